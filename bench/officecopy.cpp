@@ -8,9 +8,9 @@
 // profile, a pipe of its own), as the link's tests start theirs; without
 // an office on PATH nothing is measured.
 
+#include "document/VQReport.h"
 #include "platform/OfficeSpreadsheet.h"
 #include "platform/office/OfficeSession.h"
-#include "reports/VQReport.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>

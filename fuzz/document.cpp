@@ -14,14 +14,14 @@
 #include "dims/VQArea.h"
 #include "document/FactoryTables.h"
 #include "document/Layer.h"
+#include "document/SavedView.h"
 #include "document/SolvaneDoc.h"
+#include "document/VQReport.h"
 #include "model/LinkVertex.h"
 #include "model/VQFillShape.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/Language.h"
-#include "reports/VQReport.h"
-#include "document/SavedView.h"
 
 #include <cstdint>
 #include <cstdio>

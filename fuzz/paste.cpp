@@ -11,14 +11,14 @@
 #include "SanitizerOptions.h"
 #include "dims/VQArea.h"
 #include "document/Layer.h"
+#include "document/ShapeList.h"
 #include "document/SolvaneDoc.h"
+#include "kernel/Paint.h"
 #include "model/LinkVertex.h"
-#include "model/Paint.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "platform/Exceptions.h"
 #include "platform/Language.h"
-#include "view/ShapeList.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -8,11 +8,11 @@
 // and exits (fuzz/corpus/report/ was made so).
 
 #include "SanitizerOptions.h"
-#include "dims/DimFormat.h"
-#include "dims/DimStandard.h"
+#include "document/VQReport.h"
+#include "kernel/DimFormat.h"
+#include "kernel/DimStandard.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
-#include "reports/VQReport.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -5,8 +5,8 @@
 
 #include "SanitizerOptions.h"
 #include "formats/dxf/OpenDWGio.h"
-#include "model/StyledText.h"
-#include "model/StyledTextStyle.h"
+#include "kernel/StyledText.h"
+#include "kernel/StyledTextStyle.h"
 #include "platform/CodePage.h"
 
 #include <algorithm>

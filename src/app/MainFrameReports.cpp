@@ -10,6 +10,7 @@
 #include "app/SolvaneApp.h"
 #include "app/ViewTemplate.h"
 #include "document/SolvaneDoc.h"
+#include "document/VQReport.h"
 #include "ids/CommandIds.h"
 #include "ids/ReportCommandIds.h"
 #include "platform/CodePage.h"
@@ -22,7 +23,6 @@
 #include "reports/ReportOutputDlg.h"
 #include "reports/ReportPreFrame.h"
 #include "reports/ReportPreView.h"
-#include "reports/VQReport.h"
 #include "view/SolvaneView.h"
 
 #include <QCursor>

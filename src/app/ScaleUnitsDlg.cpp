@@ -1,13 +1,13 @@
 #include "app/ScaleUnitsDlg.h"
 
-#include "widgets/DimFormatDlgs.h"
 #include "document/ScaleTables.h"
 #include "document/SolvaneDoc.h"
 #include "ids/StringIds.h"
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 #include "platform/ModalDialog.h"
 #include "platform/Resources.h"
 #include "tools/FigureToolDlgs.h"
+#include "widgets/DimFormatDlgs.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

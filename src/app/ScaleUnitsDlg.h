@@ -5,8 +5,8 @@
 // mode (a DWG or DXF file about to be read) the scale list ends with
 // "Automatic", which is chosen at the start.
 
-#include "dims/DimStandard.h"
-#include "model/ScalePair.h"
+#include "kernel/DimStandard.h"
+#include "kernel/ScalePair.h"
 
 #include <QDialog>
 

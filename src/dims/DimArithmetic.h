@@ -3,7 +3,7 @@
 // at 32 bits as every model coordinate does (WrapAdd, WrapSub), halves are
 // arithmetic shifts, and magnitudes saturate instead of overflowing.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 
 #include <cstdint>
 

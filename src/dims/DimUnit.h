@@ -16,7 +16,7 @@
 // loaded from the string table by the first constructor of the process. They
 // are bytes of the system code page, compared and written as they stand.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 #include "platform/CString.h"
 
 #include <string_view>

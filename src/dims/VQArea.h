@@ -3,11 +3,16 @@
 // shape's area in the system's default face. It never turns: rotating does
 // nothing, and mirroring and flipping move it without turning it.
 
-#include "dims/VQDimStr.h"
+#include "model/VQDimStr.h"
 
 class CVQArea : public CVQDimStr {
     DECLARE_SERIAL(CVQArea)
 public:
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitArea(*this))
+            CVQDimStr::Accept(visitor);
+    }
     // What the archive builds: attached, no owner.
     CVQArea();
     // The dimension text's, with the ANSI character set and no face name.

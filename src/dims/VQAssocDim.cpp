@@ -6,11 +6,11 @@
 
 #include "dims/DimArithmetic.h"
 #include "dims/DimUnit.h"
-#include "dims/VQDimStr.h"
 #include "document/SolvaneDoc.h"
 #include "model/PenChanges.h"
 #include "model/ShapeViewServices.h"
 #include "model/StepSnap.h"
+#include "model/VQDimStr.h"
 #include "platform/Archive.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"

@@ -15,9 +15,9 @@
 // none, and then every operation that concerns the value text leaves the
 // label alone.
 
-#include "dims/DimFormat.h"
-#include "dims/DimGeometry.h"
-#include "dims/DimStandard.h"
+#include "kernel/DimFormat.h"
+#include "kernel/DimGeometry.h"
+#include "kernel/DimStandard.h"
 #include "model/VQShape.h"
 
 #include <memory>
@@ -27,9 +27,11 @@ class CVQDimStr;
 class CVQAssocDim : public CVQShape {
     DECLARE_SERIAL(CVQAssocDim)
 public:
-    // The object's DXF entities (formats/dxf).
-    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
-                  int resolution, const CPalette& palette) const override;
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitAssocDim(*this))
+            CVQShape::Accept(visitor);
+    }
     // The default end mark of both ends.
     static constexpr BYTE kDefaultMark = 6;
 

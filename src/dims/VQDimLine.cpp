@@ -2,8 +2,8 @@
 
 #include "dims/DimArithmetic.h"
 #include "dims/DimUnit.h"
-#include "dims/VQDimStr.h"
 #include "model/ShapeViewServices.h"
+#include "model/VQDimStr.h"
 #include "platform/Archive.h"
 #include "platform/DC.h"
 #include "render/DrawContext.h"

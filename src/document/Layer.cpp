@@ -1,23 +1,23 @@
 #include "document/Layer.h"
 
 #include "dims/VQAssocDim.h"
-#include "dims/VQDimStr.h"
 #include "document/DocumentPrompts.h"
 #include "document/LayerDrawOptions.h"
 #include "document/SolvaneDoc.h"
 #include "ids/StringIds.h"
 #include "model/LinkVertex.h"
 #include "model/PenChanges.h"
+#include "model/VQDimStr.h"
 #include "model/VQGroupShape.h"
 #include "model/VQShape.h"
-#include "render/EndMarks.h"
-#include "render/Mapper.h"
 #include "platform/Archive.h"
-#include "platform/Exceptions.h"
 #include "platform/DC.h"
+#include "platform/Exceptions.h"
 #include "platform/KeyState.h"
 #include "platform/Resources.h"
 #include "render/DrawContext.h"
+#include "render/EndMarks.h"
+#include "render/Mapper.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,10 +4,10 @@
 // its grid choice. The document owns its layers; a layer owns its objects
 // and links.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
+#include "kernel/LongRect.h"
+#include "kernel/ScalePair.h"
 #include "model/LinkVertexList.h"
-#include "model/LongRect.h"
-#include "model/ScalePair.h"
 #include "model/VQShapeArray.h"
 #include "platform/CString.h"
 #include "platform/Object.h"

@@ -10,7 +10,7 @@
 // fit-to-page entry. Layers keep an index into the table of the document's
 // unit family, or -1 for the document's custom ratio.
 
-#include "model/ScalePair.h"
+#include "kernel/ScalePair.h"
 #include "platform/Win32.h"
 
 #include <cmath>

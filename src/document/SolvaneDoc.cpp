@@ -3,14 +3,14 @@
 #include "document/DocumentPrompts.h"
 #include "document/FactoryTables.h"
 #include "document/Layer.h"
+#include "document/SavedView.h"
 #include "document/ScaleTables.h"
+#include "document/VQReport.h"
 #include "platform/CodePage.h"
 #include "platform/DibSection.h"
 #include "platform/Exceptions.h"
 #include "platform/NoCoverage.h"
 #include "platform/Resources.h"
-#include "reports/VQReport.h"
-#include "document/SavedView.h"
 
 #include <algorithm>
 #include <array>

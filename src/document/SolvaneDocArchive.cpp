@@ -14,14 +14,14 @@
 #include "document/DocumentPrompts.h"
 #include "document/FactoryTables.h"
 #include "document/Layer.h"
+#include "document/SavedView.h"
 #include "document/ScaleTables.h"
+#include "document/VQReport.h"
 #include "document/ZoomCode.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 #include "platform/FileProblem.h"
 #include "platform/Resources.h"
-#include "reports/VQReport.h"
-#include "document/SavedView.h"
 
 #if __has_include(<sanitizer/asan_interface.h>)
 #include <sanitizer/asan_interface.h>

@@ -8,7 +8,7 @@
 #include "document/DocumentPrompts.h"
 #include "document/FactoryTables.h"
 #include "document/Layer.h"
-#include "model/Paint.h"
+#include "kernel/Paint.h"
 #include "platform/File.h"
 #include "platform/FileProblem.h"
 #include "platform/KeyState.h"

@@ -4,9 +4,9 @@
 #include "document/SolvaneDoc.h"
 
 #include "document/Layer.h"
-#include "model/ShapeViewServices.h"
-#include "reports/VQReport.h"
 #include "document/SavedView.h"
+#include "document/VQReport.h"
+#include "model/ShapeViewServices.h"
 
 #include <algorithm>
 

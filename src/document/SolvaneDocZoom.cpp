@@ -2,7 +2,7 @@
 // pixels, zoom changes and the limit the drawing width puts on them.
 
 #include "document/SolvaneDoc.h"
-#include "document/ZoomedLength.h"
+#include "kernel/ZoomedLength.h"
 
 #include <algorithm>
 #include <climits>

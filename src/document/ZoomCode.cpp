@@ -1,6 +1,6 @@
 #include "document/ZoomCode.h"
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 
 #include <bit>
 #include <cmath>

@@ -1,11 +1,12 @@
 #include "library/SymbolClipboard.h"
 
 #include "dims/VQDimLine.h"
-#include "dims/VQDimStr.h"
+#include "document/ShapeList.h"
 #include "library/SymbolLibraryDoc.h"
 #include "model/LinkVertexList.h"
 #include "model/PatternRefs.h"
 #include "model/VQBitmap.h"
+#include "model/VQDimStr.h"
 #include "model/VQGroupShape.h"
 #include "model/VQShape.h"
 #include "model/VQText.h"
@@ -19,7 +20,6 @@
 #include "render/DrawContext.h"
 #include "render/Mapper.h"
 #include "view/InplaceEdit.h"
-#include "view/ShapeList.h"
 
 #include <array>
 #include <memory>

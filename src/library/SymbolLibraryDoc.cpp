@@ -1,7 +1,9 @@
 #include "library/SymbolLibraryDoc.h"
 
-#include "dims/VQDimStr.h"
 #include "document/ScaleTables.h"
+#include "ids/CommandIds.h"
+#include "ids/SymbolLibraryIds.h"
+#include "model/VQDimStr.h"
 #include "model/VQShape.h"
 #include "platform/Archive.h"
 #include "platform/AtomicSave.h"
@@ -10,8 +12,6 @@
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/View.h"
-#include "ids/CommandIds.h"
-#include "ids/SymbolLibraryIds.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,7 @@
 #include "library/SymbolLibraryView.h"
 
 #include "document/ScaleTables.h"
+#include "document/ShapeList.h"
 #include "ids/CommandIds.h"
 #include "ids/SymbolLibraryIds.h"
 #include "library/SymbolClipboard.h"
@@ -14,7 +15,6 @@
 #include "platform/MessageBox.h"
 #include "platform/PopupMenu.h"
 #include "platform/Resources.h"
-#include "view/ShapeList.h"
 
 #include <QBuffer>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "model/AttributeSet.h"
 
-#include "model/ParallelAttr.h"
+#include "kernel/ParallelAttr.h"
 #include "model/VQGroupShape.h"
 #include "model/VQShape.h"
 

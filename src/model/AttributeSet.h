@@ -3,8 +3,8 @@
 // applied to others by Edit > Apply Attributes, with the choice of which
 // parts to apply. The application holds one for its whole life.
 
-#include "model/FillModel.h"
-#include "model/PenModel.h"
+#include "kernel/FillModel.h"
+#include "kernel/PenModel.h"
 #include "platform/CString.h"
 
 #include <array>

@@ -3,8 +3,8 @@
 // smoothed polygons, Bézier curves and outlines with curved edges add to
 // the chord's trapezoid term.
 
-#include "model/FixedMath.h"
-#include "model/ScalePair.h"
+#include "kernel/FixedMath.h"
+#include "kernel/ScalePair.h"
 
 // The signed area in square real units between the segment p0, p1, p2, p3
 // and its chord p0-p3, with the sign of the integral of y dx along the

@@ -1,6 +1,6 @@
 #include "model/Edge.h"
 
-#include "model/Measures.h"
+#include "kernel/Measures.h"
 #include "model/VQLineShape.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"

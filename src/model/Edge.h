@@ -10,9 +10,9 @@
 // Point 0 is the start and point 1 the end; the curved kinds number their
 // own points after these two.
 
-#include "model/FixedMath.h"
-#include "model/LongRect.h"
-#include "model/ScalePair.h"
+#include "kernel/FixedMath.h"
+#include "kernel/LongRect.h"
+#include "kernel/ScalePair.h"
 #include "platform/Object.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // or hides its area, the label stays in the group as plain text that names
 // no object, and never points at one that is gone.
 
-#include "dims/VQDimStr.h"
+#include "model/VQDimStr.h"
 #include "model/VQShape.h"
 
 // Lets go of the object's label when a group holds it instead of a layer:

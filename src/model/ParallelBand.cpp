@@ -1,7 +1,7 @@
 #include "model/ParallelBand.h"
 
 #include "document/SolvaneDoc.h"
-#include "model/ParallelAttr.h"
+#include "kernel/ParallelAttr.h"
 #include "render/Mapper.h"
 #include "render/PackedDIB.h"
 #include "render/PackedItem.h"

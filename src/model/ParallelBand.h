@@ -4,8 +4,8 @@
 // the band fill's palette colours and pattern references, which travel with
 // the shape like those of its pen and fill.
 
-#include "model/FillModel.h"
-#include "model/FixedMath.h"
+#include "kernel/FillModel.h"
+#include "kernel/FixedMath.h"
 #include "model/PatternRefs.h"
 
 #include <cstdint>

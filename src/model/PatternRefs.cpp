@@ -1,7 +1,7 @@
 #include "model/PatternRefs.h"
 
 #include "document/VersionDoc.h"
-#include "model/Paint.h"
+#include "kernel/Paint.h"
 #include "platform/BitmapTable.h"
 #include "platform/DibSection.h"
 #include "platform/Exceptions.h"

@@ -3,7 +3,7 @@
 // of shape naming its numeric fields, and the record through which the
 // palette reads and writes their values.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 
 #include <array>
 #include <cstdint>

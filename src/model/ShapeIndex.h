@@ -20,7 +20,7 @@
 // the index keeps as increasing keys (no renumbering when an object is put
 // in front).
 
-#include "model/LongRect.h"
+#include "kernel/LongRect.h"
 
 #include <algorithm>
 #include <cstdint>

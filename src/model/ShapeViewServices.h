@@ -5,7 +5,7 @@
 // passes those on to its document). The drawing view implements it; shapes
 // never see the view's own class.
 
-#include "model/Measures.h"
+#include "kernel/Measures.h"
 #include "platform/Win32.h"
 
 #include <memory>

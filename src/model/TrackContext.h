@@ -4,7 +4,7 @@
 // geometry the handle changes and writes it back only on completion. Each
 // kind of shape derives its own record holding that copy.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 
 #include <cstdint>
 

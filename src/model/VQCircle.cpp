@@ -1,8 +1,8 @@
 #include "model/VQCircle.h"
 
-#include "dims/VQDimStr.h"
 #include "model/ArcEdge.h"
 #include "model/ShapeViewServices.h"
+#include "model/VQDimStr.h"
 #include "model/VQEllipse.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"

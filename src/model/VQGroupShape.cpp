@@ -1,6 +1,6 @@
 #include "model/VQGroupShape.h"
 
-#include "dims/VQDimStr.h"
+#include "model/VQDimStr.h"
 
 #include "model/LinkVertexContext.h"
 #include "model/LinkVertexList.h"
@@ -854,16 +854,6 @@ void CVQGroupShape::ApplyResizeInfo(const ResizeInfo& info, int handle)
         staying = code == 5 ? 0 : 2;
     }
     MapFromExtents(e, RectFromCorner(staying, e.GetCorner(staying), w, h));
-}
-
-// ---------------------------------------------------------------------------
-// File output
-
-void CVQGroupShape::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
-                             int zoomShift, int resolution, const CPalette& palette) const
-{
-    for (auto it = m_members.rbegin(); it != m_members.rend(); ++it)
-        (*it)->WriteDXF(out, layerName, page, divisor, zoomShift, resolution, palette);
 }
 
 int CVQGroupShape::CountShapes() const

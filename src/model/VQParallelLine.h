@@ -7,15 +7,17 @@
 // (handles, dragging, measures, links, the Resize palette) stays the line's.
 // Adding a vertex turns it into a two-point parallel polygon.
 
-#include "model/ParallelAttr.h"
+#include "kernel/ParallelAttr.h"
 #include "model/VQLineShape.h"
 
 class CVQParallelLine : public CVQLineShape {
     DECLARE_SERIAL(CVQParallelLine)
 public:
-    // The object's DXF entities (formats/dxf).
-    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
-                  int resolution, const CPalette& palette) const override;
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitParallelLine(*this))
+            CVQLineShape::Accept(visitor);
+    }
     // Both ends (0, 0); centred, both ends capped, 9 points wide, a colour
     // band fill.
     CVQParallelLine() = default;

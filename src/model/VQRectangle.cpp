@@ -1,10 +1,10 @@
 #include "model/VQRectangle.h"
 
-#include "dims/VQDimStr.h"
 #include "model/Edge.h"
 #include "model/LinkVertexList.h"
 #include "model/ShapeReplacements.h"
 #include "model/ShapeViewServices.h"
+#include "model/VQDimStr.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "platform/Archive.h"

@@ -7,10 +7,10 @@
 #include "model/PenChanges.h"
 
 #include "dims/VQAssocDim.h"
-#include "dims/VQDimStr.h"
 #include "document/SolvaneDoc.h"
 #include "model/Edge.h"
 #include "model/LinkVertexList.h"
+#include "model/VQDimStr.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/Gdi.h"
@@ -616,11 +616,6 @@ void CVQShape::TrackShowSize(CTrackContext&) {}
 void CVQShape::TrackDraw(CDrawContext&, const CTrackContext&) const {}
 
 void CVQShape::TrackComplete(CTrackContext&) {}
-
-void CVQShape::WriteDXF(CFile&, const CString&, const LongRect&, double, int, int, const CPalette&) const {}
-
-// ExportVQD, ExportNative and ExportVQ60 are defined beside each format's
-// record tables (formats/), which know every class.
 
 int CVQShape::CountShapes() const
 {

@@ -46,13 +46,14 @@
 //   VQShapePatterns.cpp   pattern references of the pen
 // (VQShapeArray.cpp holds CVQShapeArray, a layer's array of shapes.)
 
-#include "model/FillModel.h"
-#include "model/LongRect.h"
-#include "model/Measures.h"
-#include "model/ParallelAttr.h"
-#include "model/PenModel.h"
+#include "kernel/FillModel.h"
+#include "kernel/LongRect.h"
+#include "kernel/Measures.h"
+#include "kernel/ParallelAttr.h"
+#include "kernel/PenModel.h"
 #include "model/ResizeInfo.h"
-#include "model/TextParams.h"
+#include "model/ShapeVisitor.h"
+#include "kernel/TextParams.h"
 #include "model/TrackContext.h"
 #include "model/InfoFields.h"
 #include "platform/CString.h"
@@ -67,12 +68,10 @@
 
 class CDrawContext;
 class CEdge;
-class CFile;
 class CLinkVertexContext;
 class CLinkVertexList;
 class CMapper;
 class CPackedItem;
-class CPalette;
 class CRgn;
 class CShapeIndex;
 class CSolvaneDoc;
@@ -80,9 +79,7 @@ class CVQDimStr;
 class CVQReportRow;
 class CVQShapeArray;
 class CVersionDoc;
-class ClassicWriteContext;
 class IShapeViewServices;
-class VQ60Archive;
 
 class CVQShape : public CObject {
     DECLARE_SERIAL(CVQShape)
@@ -304,17 +301,8 @@ public:
     virtual void ApplyResizeInfo(const ResizeInfo& info, int handle);
     // The handle the palette's vertex pick chooses: FindHandleAt.
     virtual int FindHandleAtPoint(const POINT& point, const CMapper& mapper) const;
-    // File output: the DXF entities (none in the base), the classic .vqd
-    // record, the .s55 records and the .vq60 records; each answers the
-    // number of records it wrote, 0 in the base.
-    virtual void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
-                          int zoomShift, int resolution, const CPalette& palette) const;
-    virtual int ExportVQD(ClassicWriteContext& context) const;
-    // What follows every .vqd record: the information block and the
-    // property block, each when the record's head announced it.
-    void WriteVQDExtraData(ClassicWriteContext& context) const;
-    virtual int ExportNative(ClassicWriteContext& context) const;
-    virtual int ExportVQ60(VQ60Archive& archive) const;
+    // Hands the shape to the visitor's Visit of its kind (see ShapeVisitor.h).
+    virtual void Accept(ShapeVisitor& visitor) const { visitor.VisitShape(*this); }
     // The drawing objects the shape stands for: 1 in the base.
     virtual int CountShapes() const;
     // Pattern bookkeeping, for shapes that travel between documents (see

@@ -8,7 +8,7 @@
 
 #include "platform/Win32.h"
 
-#include "model/LongRect.h"
+#include "kernel/LongRect.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,12 +4,12 @@
 
 #include "model/VQShape.h"
 
-#include "dims/VQDimStr.h"
 #include "model/Edge.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexContext.h"
 #include "model/LinkVertexList.h"
 #include "model/ShapeViewServices.h"
+#include "model/VQDimStr.h"
 #include "platform/Exceptions.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 
 #include "model/VQShape.h"
 
-#include "dims/VQDimStr.h"
 #include "model/GroupedAreaLabel.h"
 #include "model/ShapeViewServices.h"
+#include "model/VQDimStr.h"
 #include "model/VQReportRow.h"
 
 #include <algorithm>

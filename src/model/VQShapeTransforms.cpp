@@ -4,8 +4,8 @@
 
 #include "model/VQShape.h"
 
-#include "dims/VQDimStr.h"
 #include "model/Edge.h"
+#include "model/VQDimStr.h"
 #include "render/Mapper.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // centre and radii in pixels, the rotation, and the two ends in drawing
 // coordinates and as angles on the unrotated ellipse.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 
 struct ArcOutlineParams {
     POINT centre{};

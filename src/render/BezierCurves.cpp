@@ -1,6 +1,6 @@
 #include "render/BezierCurves.h"
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "render/DocMapperPoints.h"
 
 #include "document/SolvaneDoc.h"
-#include "document/ZoomedLength.h"
+#include "kernel/ZoomedLength.h"
 #include "render/DrawingPreferences.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 // call that returns the pixel, without the virtual call and its result
 // passed through memory.
 
-#include "document/ZoomedLength.h"
-#include "model/LongRect.h"
+#include "kernel/LongRect.h"
+#include "kernel/ZoomedLength.h"
 
 #include <algorithm>
 #include <bit>

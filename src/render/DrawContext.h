@@ -11,12 +11,11 @@
 // except a font chosen with SelectFont, which RestoreFont gives back, and the
 // pen and its brush while a KeptPenSelection scope lives.
 
-#include "model/Edge.h"
-#include "model/FillModel.h"
-#include "model/FixedMath.h"
-#include "model/LongRect.h"
-#include "model/PenModel.h"
-#include "model/TextParams.h"
+#include "kernel/FillModel.h"
+#include "kernel/FixedMath.h"
+#include "kernel/LongRect.h"
+#include "kernel/PenModel.h"
+#include "kernel/TextParams.h"
 #include "platform/Bitmap.h"
 #include "platform/Brush.h"
 #include "platform/Font.h"
@@ -26,6 +25,7 @@
 #include "render/DrawPrim.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class CDC;
@@ -176,8 +176,21 @@ public:
                     std::int16_t startMark = 0, std::int16_t endMark = 0);
     void BezierTo(const LongPoint& p1, const LongPoint& p2, const LongPoint& p3);
     void DrawBezierSegment(const LongPoint& p0, const LongPoint& p1, const LongPoint& p2, const LongPoint& p3);
-    // Each edge draws itself, in order, as one figure.
-    void DrawEdgeList(const CEdgeList& edges, bool closed);
+    // Each edge draws itself, in order, as one figure. A template over the
+    // list so that the drawing layer needs no knowledge of the edge classes
+    // (they live above it, with the shapes they make).
+    template <class EdgeList>
+    void DrawEdgeList(const EdgeList& edges, bool closed)
+    {
+        DrawFigure([&] {
+            for (const auto& edge : edges)
+                edge->Draw(*this);
+        }, closed, edges.empty() ? nullptr : &edges.front()->m_start);
+    }
+    // One figure of the segments the callback draws with the current pen, in
+    // a path bracket where the pen allows one; closed back to start when
+    // asked.
+    void DrawFigure(const std::function<void()>& segments, bool closed, const LongPoint* start);
     void DrawParallelLine(const LongPoint& p1, const LongPoint& p2, const ParallelAttr& attr);
     void DrawParallelCaps(const LongPoint& p1, const LongPoint& p2, const ParallelAttr& attr, int extend);
 

@@ -5,17 +5,17 @@
 #include "render/DrawContext.h"
 #include "render/HandleSquares.h"
 
-#include "dims/DimFormat.h"
-#include "dims/DimGeometry.h"
-#include "dims/DimStandard.h"
-#include "model/LongRect.h"
-#include "model/ParallelAttr.h"
+#include "kernel/DimFormat.h"
+#include "kernel/DimGeometry.h"
+#include "kernel/DimStandard.h"
+#include "kernel/LongRect.h"
+#include "kernel/ParallelAttr.h"
 #include "platform/DC.h"
 #include "platform/Exceptions.h"
-#include "render/EndMarks.h"
-#include "render/GDI.h"
 #include "render/DocMapper.h"
 #include "render/DocMapperPoints.h"
+#include "render/EndMarks.h"
+#include "render/GDI.h"
 #include "render/GDIBitmapDC.h"
 #include "render/Mapper.h"
 #include "render/RenderOptions.h"
@@ -785,14 +785,13 @@ void CDrawContext::DrawBezier(const LongPoint& p0, const LongPoint& p1, const Lo
     m_current = p3;
 }
 
-void CDrawContext::DrawEdgeList(const CEdgeList& edges, bool closed)
+void CDrawContext::DrawFigure(const std::function<void()>& segments, bool closed, const LongPoint* start)
 {
     CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
     CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
     const bool bracket = CanStrokeAsPath() && (m_bInPath = m_pDC->BeginPath());
     m_bStrokingPath = m_bStrokingPath || bracket;
-    for (const auto& edge : edges)
-        edge->Draw(*this);
+    segments();
     if (bracket) {
         if (closed)
             m_pDC->CloseFigure();
@@ -800,8 +799,8 @@ void CDrawContext::DrawEdgeList(const CEdgeList& edges, bool closed)
         m_bStrokingPath = false;
         if (m_pDC->EndPath())
             m_pDC->StrokePath();
-    } else if (closed && !edges.empty()) {
-        JoinSegment(edges.front()->m_start, nullptr);
+    } else if (closed && start) {
+        JoinSegment(*start, nullptr);
     }
 }
 

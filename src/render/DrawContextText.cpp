@@ -4,8 +4,8 @@
 
 #include "render/DrawContext.h"
 
-#include "dims/DimStandard.h"
-#include "model/StyledText.h"
+#include "kernel/DimStandard.h"
+#include "kernel/StyledText.h"
 #include "platform/CString.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"

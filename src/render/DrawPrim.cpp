@@ -1,8 +1,8 @@
 #include "render/DrawPrim.h"
 
-#include "model/FixedMath.h"
-#include "model/LongRect.h"
-#include "model/PenModel.h"
+#include "kernel/FixedMath.h"
+#include "kernel/LongRect.h"
+#include "kernel/PenModel.h"
 #include "platform/Bitmap.h"
 #include "platform/DC.h"
 #include "platform/GdiPlus.h"

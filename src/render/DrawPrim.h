@@ -3,7 +3,7 @@
 // phase carried from segment to segment, the hairline dash walk, and the
 // Bézier hit test. Coordinates are device pixels (the DC's logical units).
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 #include "render/DashStyle.h"
 
 #include <array>

@@ -6,7 +6,7 @@
 
 #include "render/DrawPrim.h"
 
-#include "model/PenModel.h"
+#include "kernel/PenModel.h"
 #include "platform/DC.h"
 #include "platform/GdiPlus.h"
 #include "platform/Rgn.h"

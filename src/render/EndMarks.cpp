@@ -1,6 +1,6 @@
 #include "render/EndMarks.h"
 
-#include "model/PenModel.h"
+#include "kernel/PenModel.h"
 #include "platform/Brush.h"
 #include "platform/DC.h"
 #include "platform/GdiPlus.h"

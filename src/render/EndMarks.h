@@ -5,7 +5,7 @@
 // line's end, and the pull-back shortens the line so that it stops under the
 // mark.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 
 #include <array>
 #include <cstdint>

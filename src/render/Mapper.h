@@ -4,8 +4,8 @@
 // The base mapper is identity zoom: one drawing unit is one pixel (the
 // fixed-size sample drawings use it).
 
-#include "model/FixedMath.h"
-#include "model/LongRect.h"
+#include "kernel/FixedMath.h"
+#include "kernel/LongRect.h"
 
 class CMapper {
 public:

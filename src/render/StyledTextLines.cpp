@@ -4,7 +4,7 @@
 
 #include "render/StyledTextLines.h"
 
-#include "model/StyledText.h"
+#include "kernel/StyledText.h"
 #include "platform/CString.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"

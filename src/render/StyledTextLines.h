@@ -4,7 +4,7 @@
 // editor that keeps its layout between keys measure only the lines an edit
 // touched and draw only the lines a repaint reaches.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 
 #include <climits>
 #include <span>

@@ -1,6 +1,7 @@
 #include "reports/ReportCells.h"
 
 #include "document/SolvaneDoc.h"
+#include "document/VQReport.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
 #include "platform/FontQt.h"
@@ -8,7 +9,6 @@
 #include "platform/Resources.h"
 #include "platform/Rgn.h"
 #include "render/GDI.h"
-#include "reports/VQReport.h"
 
 #include <QFontMetrics>
 

@@ -1,8 +1,8 @@
 #include "reports/ReportClone.h"
 
+#include "document/VQReport.h"
 #include "platform/ModalDialog.h"
 #include "platform/Resources.h"
-#include "reports/VQReport.h"
 
 namespace {
 

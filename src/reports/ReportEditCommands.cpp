@@ -4,8 +4,8 @@
 
 #include "reports/ReportEditView.h"
 
-#include "widgets/FileDialogEx.h"
 #include "document/SolvaneDoc.h"
+#include "document/VQReport.h"
 #include "ids/CommandIds.h"
 #include "ids/ReportCommandIds.h"
 #include "model/VQShape.h"
@@ -15,7 +15,7 @@
 #include "platform/ModalDialog.h"
 #include "platform/Resources.h"
 #include "reports/ReportCells.h"
-#include "reports/VQReport.h"
+#include "widgets/FileDialogEx.h"
 #include "widgets/FontChoice.h"
 
 #include <QApplication>

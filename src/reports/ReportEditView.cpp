@@ -1,7 +1,7 @@
 #include "reports/ReportEditView.h"
 
-#include "widgets/WidgetPaint.h"
 #include "document/SolvaneDoc.h"
+#include "document/VQReport.h"
 #include "ids/CommandIds.h"
 #include "platform/Brush.h"
 #include "platform/CodePage.h"
@@ -15,7 +15,7 @@
 #include "render/GDI.h"
 #include "reports/ReportCells.h"
 #include "reports/ReportClone.h"
-#include "reports/VQReport.h"
+#include "widgets/WidgetPaint.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // Report evaluation: the results of the function rows, computed from the
 // drawing's objects at their own layers' scales.
 
-#include "reports/VQReport.h"
+#include "document/VQReport.h"
 
 #include "dims/DimUnit.h"
 #include "document/Layer.h"

@@ -2,8 +2,8 @@
 // named after the report, each under a workbook-wide name that finds the
 // same cell again on the next update, even after the user moved it.
 
+#include "document/VQReport.h"
 #include "reports/Spreadsheet.h"
-#include "reports/VQReport.h"
 
 #include "platform/MessageBox.h"
 #include "platform/OfficeSpreadsheet.h"

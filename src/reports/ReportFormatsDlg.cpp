@@ -1,8 +1,7 @@
 #include "reports/ReportFormatsDlg.h"
 
-#include "widgets/DialogText.h"
-#include "widgets/NameChooser.h"
 #include "document/SolvaneDoc.h"
+#include "document/VQReport.h"
 #include "platform/Archive.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -10,7 +9,8 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 #include "platform/Resources.h"
-#include "reports/VQReport.h"
+#include "widgets/DialogText.h"
+#include "widgets/NameChooser.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

@@ -1,6 +1,7 @@
 #include "reports/ReportPreView.h"
 
 #include "document/SolvaneDoc.h"
+#include "document/VQReport.h"
 #include "ids/CommandIds.h"
 #include "ids/ReportCommandIds.h"
 #include "platform/CodePage.h"
@@ -12,7 +13,6 @@
 #include "platform/Win32.h"
 #include "render/GDI.h"
 #include "reports/ReportCells.h"
-#include "reports/VQReport.h"
 
 #include <QPrintDialog>
 #include <QPageSetupDialog>

@@ -1,8 +1,8 @@
 #include "tools/ArcSketcher.h"
 
 #include "document/SolvaneDoc.h"
-#include "model/FillModel.h"
-#include "model/LongRect.h"
+#include "kernel/FillModel.h"
+#include "kernel/LongRect.h"
 #include "model/VQArcShape.h"
 #include "platform/DC.h"
 #include "platform/KeyState.h"

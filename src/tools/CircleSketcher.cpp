@@ -1,6 +1,6 @@
 #include "tools/CircleSketcher.h"
 
-#include "model/LongRect.h"
+#include "kernel/LongRect.h"
 #include "model/VQCircle.h"
 #include "platform/DC.h"
 #include "platform/KeyState.h"

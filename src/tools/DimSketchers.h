@@ -13,9 +13,9 @@
 // previous one's second point, in the Baseline mode at the chain's first
 // point; the press that continues the chain places the new second point.
 
-#include "dims/DimFormat.h"
-#include "dims/DimGeometry.h"
-#include "dims/DimStandard.h"
+#include "kernel/DimFormat.h"
+#include "kernel/DimGeometry.h"
+#include "kernel/DimStandard.h"
 #include "tools/Sketcher.h"
 
 #include <memory>

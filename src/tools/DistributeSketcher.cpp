@@ -1,10 +1,10 @@
 #include "tools/DistributeSketcher.h"
 
 #include "dims/VQAssocDim.h"
-#include "dims/VQDimStr.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
 #include "model/ShapeSlotMap.h"
+#include "model/VQDimStr.h"
 #include "model/VQShape.h"
 #include "platform/DC.h"
 #include "render/Mapper.h"

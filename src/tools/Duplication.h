@@ -4,7 +4,7 @@
 // functions only compute, so that the placements can be checked against
 // the plain geometry.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 
 #include <vector>
 

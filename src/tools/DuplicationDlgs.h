@@ -3,7 +3,7 @@
 // the counts, lengths and angles (typed in the drawing's units, read back
 // as 16.16 values); the view makes the copies (Duplication.h).
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 
 #include <QDialog>
 

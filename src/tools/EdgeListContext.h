@@ -12,8 +12,8 @@
 // list during the walk. Every list owns its edges; all of them are empty
 // between operations.
 
+#include "kernel/LongRect.h"
 #include "model/Edge.h"
-#include "model/LongRect.h"
 
 #include <cstdint>
 #include <list>

@@ -9,7 +9,7 @@
 // It is the polygon tool with the band's feedback, a first segment kept off
 // the edge's own direction, and its own completion.
 
-#include "model/ParallelAttr.h"
+#include "kernel/ParallelAttr.h"
 #include "tools/PolySketcher.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 // keep the dialog open, Apply & Close reads the offset for the view to
 // apply after the dialog, Done closes without a further move.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 
 #include <QDialog>
 

@@ -1,13 +1,13 @@
 #include "tools/OffsetArcSketcher.h"
 
 #include "ids/StringIds.h"
-#include "model/FillModel.h"
-#include "model/LongRect.h"
+#include "kernel/FillModel.h"
+#include "kernel/LongRect.h"
+#include "model/PointSnap.h"
 #include "model/VQArcShape.h"
 #include "platform/DC.h"
 #include "render/Mapper.h"
 #include "tools/OffsetCircleSketcher.h"
-#include "model/PointSnap.h"
 #include "tools/ToolViewServices.h"
 
 #include <algorithm>

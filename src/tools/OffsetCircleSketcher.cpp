@@ -1,12 +1,12 @@
 #include "tools/OffsetCircleSketcher.h"
 
 #include "ids/StringIds.h"
-#include "model/FillModel.h"
-#include "model/LongRect.h"
+#include "kernel/FillModel.h"
+#include "kernel/LongRect.h"
+#include "model/PointSnap.h"
 #include "model/VQCircle.h"
 #include "platform/DC.h"
 #include "render/Mapper.h"
-#include "model/PointSnap.h"
 #include "tools/ToolViewServices.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tools/OutlineAdd.h"
 
-#include "model/LongRect.h"
+#include "kernel/LongRect.h"
 #include "model/VQShape.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "tools/OutlineSubtract.h"
 
-#include "model/LongRect.h"
+#include "kernel/LongRect.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQShape.h"

@@ -1,11 +1,11 @@
 #include "tools/ParallelLineDlg.h"
 
-#include "widgets/NumberEdit.h"
 #include "document/SolvaneDoc.h"
-#include "model/ScalePair.h"
+#include "kernel/ScalePair.h"
 #include "platform/CodePage.h"
-#include "platform/Resources.h"
 #include "platform/ResourcePicture.h"
+#include "platform/Resources.h"
+#include "widgets/NumberEdit.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

@@ -11,8 +11,8 @@
 // stays empty, and on OK a setting still unchosen keeps the marker, so each
 // object keeps its own value of it.
 
-#include "model/FixedMath.h"
-#include "model/ParallelAttr.h"
+#include "kernel/FixedMath.h"
+#include "kernel/ParallelAttr.h"
 
 #include <QDialog>
 

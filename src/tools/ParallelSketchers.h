@@ -9,7 +9,7 @@
 //     polygon tool; the band's corners are mitred and its last placed point
 //     is marked.
 
-#include "model/ParallelAttr.h"
+#include "kernel/ParallelAttr.h"
 #include "tools/LineSketcher.h"
 #include "tools/PolySketcher.h"
 

@@ -1,6 +1,6 @@
 #include "tools/RectSketcher.h"
 
-#include "model/LongRect.h"
+#include "kernel/LongRect.h"
 #include "model/VQRectangle.h"
 #include "platform/DC.h"
 #include "platform/KeyState.h"

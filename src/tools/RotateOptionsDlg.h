@@ -4,7 +4,7 @@
 // minutes and seconds, decimal degrees, or the drawing's own units to a full
 // turn), the direction, and what the objects turn about.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 
 #include <QDialog>
 

@@ -20,7 +20,7 @@
 // (LongPoint) and draw with the view's mapper into a device context whose
 // viewport origin is minus the scroll origin.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 #include "platform/Gdi.h"
 #include "platform/Win32.h"
 #include "platform/WindowMessages.h"

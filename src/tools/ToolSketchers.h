@@ -5,7 +5,7 @@
 // the tool's sketcher with the factory of its row in the tool table
 // (ToolTable.h), runs its tracking loop and throws it away.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 #include "platform/Win32.h"
 
 class CEdge;

@@ -5,7 +5,7 @@
 // Also the extending of selected lines onto a boundary line, which the
 // Extend mode runs once it knows the boundary's two points.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include "undo/MoveLevel.h"
 
 #include "dims/VQAssocDim.h"
-#include "dims/VQDimStr.h"
+#include "model/VQDimStr.h"
 #include "model/VQGroupShape.h"
 #include "model/VQShape.h"
 

@@ -9,6 +9,8 @@
 // changes the drawing, the document and the selection are stored in a
 // memory file filed under the action's name (a string id).
 
+#include "kernel/FixedMath.h"
+#include "model/VQShapeArray.h"
 #include "platform/ArchiveParts.h"
 #include "platform/File.h"
 #include "platform/Win32.h"
@@ -16,8 +18,6 @@
 #include "undo/SnapshotChunks.h"
 #include "undo/UndoHost.h"
 #include "undo/UndoPatch.h"
-#include "model/FixedMath.h"
-#include "model/VQShapeArray.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "view/DragPictureBands.h"
 
-#include "model/FixedMath.h"
-#include "model/LongRect.h"
+#include "kernel/FixedMath.h"
+#include "kernel/LongRect.h"
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
 #include "model/VQCircle.h"

@@ -1,8 +1,7 @@
 #include "view/InplaceEdit.h"
 
-#include "widgets/KeyboardCharset.h"
 #include "document/SolvaneDoc.h"
-#include "model/LongRect.h"
+#include "kernel/LongRect.h"
 #include "platform/Archive.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
@@ -14,6 +13,7 @@
 #include "render/Mapper.h"
 #include "view/SolvaneView.h"
 #include "view/TypedText.h"
+#include "widgets/KeyboardCharset.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

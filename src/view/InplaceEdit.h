@@ -18,8 +18,8 @@
 // Its clipboard format carries a styled text in its archive form; what
 // comes from the clipboard is checked whole before anything is inserted.
 
-#include "model/StyledText.h"
-#include "model/TextParams.h"
+#include "kernel/StyledText.h"
+#include "kernel/TextParams.h"
 #include "platform/Win32.h"
 #include "render/StyledTextLines.h"
 

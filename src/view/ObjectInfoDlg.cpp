@@ -1,7 +1,7 @@
 #include "view/ObjectInfoDlg.h"
 
-#include "dims/VQDimStr.h"
 #include "document/SolvaneDoc.h"
+#include "model/VQDimStr.h"
 #include "model/VQShape.h"
 #include "platform/CodePage.h"
 #include "platform/Resources.h"

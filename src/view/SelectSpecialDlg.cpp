@@ -1,16 +1,16 @@
 #include "view/SelectSpecialDlg.h"
 
-#include "widgets/BitmapMenu.h"
-#include "widgets/ColorMenu.h"
-#include "widgets/LineStyleMenu.h"
-#include "widgets/PatternMenu.h"
 #include "document/SolvaneDoc.h"
-#include "model/Paint.h"
+#include "kernel/Paint.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
 #include "platform/ModalDialog.h"
 #include "platform/Palette.h"
 #include "platform/Resources.h"
+#include "widgets/BitmapMenu.h"
+#include "widgets/ColorMenu.h"
+#include "widgets/LineStyleMenu.h"
+#include "widgets/PatternMenu.h"
 
 #include <QCheckBox>
 #include <QComboBox>

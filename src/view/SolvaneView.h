@@ -23,12 +23,11 @@
 // The view meets commands first on their route, before its document.
 
 #include "ids/CommandIds.h"
-#include "model/FixedMath.h"
-#include "model/LongRect.h"
+#include "kernel/FixedMath.h"
+#include "kernel/LongRect.h"
+#include "kernel/ScalePair.h"
 #include "model/PointSnap.h"
 #include "model/ResizeInfo.h"
-#include "model/ScalePair.h"
-#include "tools/ToolViewServices.h"
 #include "platform/BackBufferWnd.h"
 #include "platform/CmdTarget.h"
 #include "platform/Dib.h"
@@ -39,11 +38,12 @@
 #include "render/DocMapper.h"
 #include "tools/Sketcher.h"
 #include "tools/ToolSketchers.h"
+#include "tools/ToolViewServices.h"
 #include "undo/UndoHost.h"
 #include "view/InplaceEdit.h"
 #include "view/MistakeCounter.h"
-#include "view/Viewport.h"
 #include "view/ViewSelection.h"
+#include "view/Viewport.h"
 
 #include <QByteArray>
 #include <QImage>

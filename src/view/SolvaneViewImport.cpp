@@ -9,13 +9,13 @@
 #include "library/LibraryDragDrop.h"
 #include "library/LibraryItem.h"
 
+#include "document/ShapeList.h"
 #include "document/SolvaneDoc.h"
 #include "ids/StringIds.h"
 #include "model/VQBitmap.h"
 #include "platform/BitmapTable.h"
 #include "platform/DispatchGuard.h"
 #include "platform/KeyState.h"
-#include "view/ShapeList.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -6,6 +6,7 @@
 #include "view/SolvaneViewImpl.h"
 
 #include "document/Layer.h"
+#include "document/ShapeList.h"
 #include "document/SolvaneDoc.h"
 #include "ids/StringIds.h"
 #include "ids/SymbolLibraryIds.h"
@@ -19,7 +20,6 @@
 #include "platform/Exceptions.h"
 #include "platform/GdiPlus.h"
 #include "platform/MessageBox.h"
-#include "view/ShapeList.h"
 
 #include <QPainter>
 #include <QWidget>

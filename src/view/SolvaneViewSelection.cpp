@@ -5,10 +5,10 @@
 #include "view/SolvaneView.h"
 #include "view/SolvaneViewImpl.h"
 
-#include "dims/VQDimStr.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
-#include "model/LongRect.h"
+#include "kernel/LongRect.h"
+#include "model/VQDimStr.h"
 #include "model/VQShape.h"
 #include "platform/SpareVector.h"
 

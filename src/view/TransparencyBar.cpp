@@ -1,6 +1,6 @@
 #include "view/TransparencyBar.h"
 
-#include "model/PenModel.h"
+#include "kernel/PenModel.h"
 #include "platform/Resources.h"
 #include "undo/UndoHistory.h"
 #include "view/AttributeOperations.h"

@@ -5,7 +5,7 @@
 // fit one sheet). The page arithmetic stands apart from the printer so that
 // each page's place can be checked on its own.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 
 class CDC;
 class CSolvaneDoc;

@@ -1,6 +1,6 @@
 #include "widgets/AttributeStrips.h"
 
-#include "model/PenModel.h"
+#include "kernel/PenModel.h"
 #include "platform/Bitmap.h"
 #include "platform/CString.h"
 #include "platform/DC.h"

@@ -9,8 +9,8 @@
 
 // moc cannot read the standard headers these bring in.
 #ifndef Q_MOC_RUN
-#include "dims/DimFormat.h"
-#include "dims/DimStandard.h"
+#include "kernel/DimFormat.h"
+#include "kernel/DimStandard.h"
 
 #include <array>
 #include <cstdint>

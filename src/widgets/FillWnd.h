@@ -6,7 +6,7 @@
 
 // moc cannot read the standard headers these bring in.
 #ifndef Q_MOC_RUN
-#include "model/FillModel.h"
+#include "kernel/FillModel.h"
 #endif
 #include "platform/BackBufferWnd.h"
 

@@ -10,7 +10,7 @@
 
 // moc cannot read the standard headers these bring in.
 #ifndef Q_MOC_RUN
-#include "model/PenModel.h"
+#include "kernel/PenModel.h"
 #include "render/DocMapper.h"
 #endif
 

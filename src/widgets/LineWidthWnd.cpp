@@ -1,12 +1,12 @@
 #include "widgets/LineWidthWnd.h"
 
-#include "widgets/WidgetPaint.h"
-#include "model/PenModel.h"
+#include "kernel/PenModel.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
 #include "platform/Font.h"
 #include "platform/SystemMetrics.h"
 #include "render/GDI.h"
+#include "widgets/WidgetPaint.h"
 
 #include <QString>
 

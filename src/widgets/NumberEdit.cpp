@@ -1,7 +1,7 @@
 #include "widgets/NumberEdit.h"
 
 #include "document/SolvaneDoc.h"
-#include "model/ScalePair.h"
+#include "kernel/ScalePair.h"
 #include "platform/CString.h"
 #include "platform/CodePage.h"
 

@@ -11,7 +11,7 @@
 
 // moc cannot read the standard headers these bring in.
 #ifndef Q_MOC_RUN
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 #endif
 #include "platform/Win32.h"
 

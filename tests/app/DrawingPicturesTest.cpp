@@ -6,7 +6,7 @@
 
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
-#include "model/PenModel.h"
+#include "kernel/PenModel.h"
 #include "model/VQLineShape.h"
 
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "document/SolvaneDoc.h"
-#include "model/Paint.h"
+#include "kernel/Paint.h"
 #include "model/VQLineShape.h"
 #include "view/SolvaneView.h"
 

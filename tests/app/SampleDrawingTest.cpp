@@ -11,7 +11,7 @@
 #include "app/MainFrame.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
-#include "model/Paint.h"
+#include "kernel/Paint.h"
 #include "model/VQBezierShape.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"

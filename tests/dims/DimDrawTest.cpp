@@ -3,9 +3,9 @@
 
 #include "DimTestSupport.h"
 
-#include "dims/VQDimStr.h"
 #include "dims/VQLineDim.h"
 #include "dims/VQRadialDim.h"
+#include "model/VQDimStr.h"
 #include "platform/DC.h"
 #include "platform/Language.h"
 #include "render/DrawContext.h"

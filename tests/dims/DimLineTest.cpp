@@ -5,8 +5,8 @@
 #include "DimTestSupport.h"
 
 #include "dims/VQDimLine.h"
-#include "dims/VQDimStr.h"
 #include "dims/VQLineDim.h"
+#include "model/VQDimStr.h"
 #include "model/VQLineShape.h"
 #include "platform/Language.h"
 #include "support/ArchiveBytes.h"

@@ -1,5 +1,5 @@
-#include "dims/DimFormat.h"
-#include "dims/DimStandard.h"
+#include "kernel/DimFormat.h"
+#include "kernel/DimStandard.h"
 
 #include "platform/CodePage.h"
 #include "support/ArchiveBytes.h"

@@ -4,9 +4,9 @@
 // mapper that reads the standard's lengths as inches, as a view of an inch
 // drawing does.
 
-#include "dims/DimFormat.h"
-#include "dims/DimStandard.h"
-#include "model/FixedMath.h"
+#include "kernel/DimFormat.h"
+#include "kernel/DimStandard.h"
+#include "kernel/FixedMath.h"
 #include "model/ModelPrinters.h"
 #include "render/Mapper.h"
 

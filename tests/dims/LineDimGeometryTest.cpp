@@ -3,8 +3,8 @@
 
 #include "DimTestSupport.h"
 
-#include "dims/VQDimStr.h"
 #include "dims/VQLineDim.h"
+#include "model/VQDimStr.h"
 
 #include <gtest/gtest.h>
 

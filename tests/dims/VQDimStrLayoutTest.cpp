@@ -1,10 +1,10 @@
 // Dimension texts laid out, drawn and hit through the drawing context.
 
-#include "dims/DimStandard.h"
 #include "dims/VQArea.h"
-#include "dims/VQDimStr.h"
 #include "document/SolvaneDoc.h"
+#include "kernel/DimStandard.h"
 #include "model/ModelPrinters.h"
+#include "model/VQDimStr.h"
 #include "platform/DC.h"
 #include "render/DocMapper.h"
 #include "render/DrawContext.h"

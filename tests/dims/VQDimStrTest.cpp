@@ -1,10 +1,10 @@
 // Dimension texts and area labels: the box about the anchor, transforms,
 // tracking, text settings and the archive form.
 
-#include "dims/DimStrTrackContext.h"
 #include "dims/VQArea.h"
-#include "dims/VQDimStr.h"
+#include "model/DimStrTrackContext.h"
 #include "model/ModelPrinters.h"
+#include "model/VQDimStr.h"
 #include "model/VQShapeArray.h"
 #include "render/Mapper.h"
 #include "support/ArchiveBytes.h"

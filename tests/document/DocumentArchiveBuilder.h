@@ -3,14 +3,14 @@
 // of the document's own writer: each field is a parameter, so that a test
 // can make an archive of any version or damage one field.
 
-#include "dims/DimFormat.h"
-#include "dims/DimStandard.h"
 #include "document/FactoryTables.h"
 #include "document/VersionDoc.h"
-#include "model/FillModel.h"
-#include "model/ParallelAttr.h"
-#include "model/PenModel.h"
-#include "model/TextParams.h"
+#include "kernel/DimFormat.h"
+#include "kernel/DimStandard.h"
+#include "kernel/FillModel.h"
+#include "kernel/ParallelAttr.h"
+#include "kernel/PenModel.h"
+#include "kernel/TextParams.h"
 #include "platform/Archive.h"
 #include "platform/DibSection.h"
 #include "platform/File.h"

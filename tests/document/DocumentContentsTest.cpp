@@ -1,10 +1,10 @@
 #include "document/FactoryTables.h"
+#include "document/SavedView.h"
 #include "document/SolvaneDoc.h"
-#include "model/Paint.h"
+#include "document/VQReport.h"
+#include "kernel/Paint.h"
 #include "model/VQShape.h"
 #include "platform/DibSection.h"
-#include "reports/VQReport.h"
-#include "document/SavedView.h"
 
 #include "DocumentTestSupport.h"
 

@@ -7,7 +7,7 @@
 
 #include "document/DocumentDefaultsSection.h"
 #include "document/FactoryTables.h"
-#include "model/Paint.h"
+#include "kernel/Paint.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/KeyState.h"

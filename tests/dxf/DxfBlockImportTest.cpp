@@ -6,7 +6,7 @@
 
 #include "DxfImportSupport.h"
 
-#include "model/PenModel.h"
+#include "kernel/PenModel.h"
 #include "model/VQEllipse.h"
 #include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"

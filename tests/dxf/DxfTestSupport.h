@@ -8,7 +8,7 @@
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "formats/dxf/DxfWriter.h"
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 #include "model/VQShape.h"
 #include "platform/File.h"
 

@@ -5,8 +5,8 @@
 
 #include "DxfImportSupport.h"
 
-#include "model/StyledText.h"
-#include "model/StyledTextStyle.h"
+#include "kernel/StyledText.h"
+#include "kernel/StyledTextStyle.h"
 #include "model/VQText.h"
 #include "platform/CodePage.h"
 #include "platform/Language.h"

@@ -14,8 +14,8 @@
 #include "DxfTestSupport.h"
 
 #include "formats/dxf/DxfWriter.h"
-#include "model/StyledText.h"
-#include "model/StyledTextStyle.h"
+#include "kernel/StyledText.h"
+#include "kernel/StyledTextStyle.h"
 #include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
 #include "model/VQText.h"

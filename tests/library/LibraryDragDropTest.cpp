@@ -7,9 +7,10 @@
 
 #include "LibraryTestSupport.h"
 
-#include "library/Library.h"
 #include "ids/LibraryIds.h"
+#include "kernel/Paint.h"
 #include "library/FolderFunctions.h"
+#include "library/Library.h"
 #include "library/LibraryDoc.h"
 #include "library/LibraryDragDrop.h"
 #include "library/LibraryItem.h"
@@ -18,14 +19,13 @@
 #include "library/ListEditBox.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
-#include "model/Paint.h"
-#include "platform/Resources.h"
 #include "platform/KeyState.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
-#include "view/SolvaneView.h"
+#include "platform/Resources.h"
 #include "view/ClipboardOperations.h"
 #include "view/SelectionOperations.h"
+#include "view/SolvaneView.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

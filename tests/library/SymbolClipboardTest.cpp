@@ -6,7 +6,8 @@
 #include "library/SymbolClipboard.h"
 #include "library/SymbolLibraryDoc.h"
 
-#include "model/Paint.h"
+#include "document/ShapeList.h"
+#include "kernel/Paint.h"
 #include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
 #include "model/VQRectangle.h"
@@ -15,7 +16,6 @@
 #include "platform/File.h"
 #include "platform/Language.h"
 #include "support/ShapePoints.h"
-#include "view/ShapeList.h"
 
 #include <gtest/gtest.h>
 

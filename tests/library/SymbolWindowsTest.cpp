@@ -5,13 +5,14 @@
 
 #include "view/ViewTestSupport.h"
 
+#include "document/ShapeList.h"
 #include "ids/CommandIds.h"
+#include "kernel/Paint.h"
 #include "library/SymbolClipboard.h"
 #include "library/SymbolLibraryDoc.h"
 #include "library/SymbolLibraryView.h"
 #include "library/SymbolScrollView.h"
 #include "library/SymbolToolView.h"
-#include "model/Paint.h"
 #include "model/VQBitmap.h"
 #include "model/VQGroupShape.h"
 #include "model/VQRectangle.h"
@@ -22,7 +23,6 @@
 #include "platform/MessageBox.h"
 #include "support/ShapePoints.h"
 #include "undo/UndoHistory.h"
-#include "view/ShapeList.h"
 #include "view/ClipboardOperations.h"
 #include "view/commands/ViewEditor.h"
 

@@ -1,7 +1,7 @@
 // Rounding rules, lengths, angles, degrees-minutes-seconds and rotations of
 // the 16.16 fixed-point geometry.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 #include "model/ModelPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Point coincidence, the pixel hit tests of segments and ellipses, and the
 // incremental point-in-polygon test.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 #include "model/ModelPrinters.h"
 
 #include <gtest/gtest.h>

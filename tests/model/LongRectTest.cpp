@@ -1,7 +1,7 @@
 // LongRect operations, the empty-start and zero rectangles, and the
 // intersection with a result.
 
-#include "model/LongRect.h"
+#include "kernel/LongRect.h"
 #include "model/ModelPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Readable test failure messages for the model's value types.
 
-#include "model/LongRect.h"
+#include "kernel/LongRect.h"
 
 #include <ostream>
 

@@ -1,5 +1,5 @@
-#include "model/FillModel.h"
-#include "model/PenModel.h"
+#include "kernel/FillModel.h"
+#include "kernel/PenModel.h"
 
 #include "AttributeTestSupport.h"
 #include "platform/DibSection.h"

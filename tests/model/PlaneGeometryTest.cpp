@@ -1,7 +1,7 @@
 // Lines and segments, the 45-degree constraint, line clipping and the curve
 // helpers of the fixed-point geometry.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 #include "model/ModelPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "model/StyledText.h"
+#include "kernel/StyledText.h"
 
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"

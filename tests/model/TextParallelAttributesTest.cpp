@@ -1,6 +1,6 @@
+#include "kernel/ParallelAttr.h"
+#include "kernel/TextParams.h"
 #include "model/AttributeSet.h"
-#include "model/ParallelAttr.h"
-#include "model/TextParams.h"
 
 #include "AttributeTestSupport.h"
 

@@ -2,7 +2,7 @@
 // Resize palette's side of the shape base.
 
 #include "dims/VQArea.h"
-#include "model/Measures.h"
+#include "kernel/Measures.h"
 #include "model/ModelPrinters.h"
 #include "model/ResizeInfo.h"
 #include "model/TestShapes.h"

@@ -3,10 +3,10 @@
 
 #include "Canvas.h"
 
-#include "dims/DimFormat.h"
-#include "dims/DimGeometry.h"
-#include "dims/DimStandard.h"
-#include "model/ParallelAttr.h"
+#include "kernel/DimFormat.h"
+#include "kernel/DimGeometry.h"
+#include "kernel/DimStandard.h"
+#include "kernel/ParallelAttr.h"
 #include "platform/Exceptions.h"
 #include "platform/Rgn.h"
 

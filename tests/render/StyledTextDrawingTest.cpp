@@ -4,7 +4,7 @@
 
 #include "Canvas.h"
 
-#include "model/StyledText.h"
+#include "kernel/StyledText.h"
 #include "platform/CodePage.h"
 
 #include <gtest/gtest.h>

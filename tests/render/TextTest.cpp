@@ -4,7 +4,7 @@
 
 #include "Canvas.h"
 
-#include "dims/DimStandard.h"
+#include "kernel/DimStandard.h"
 #include "platform/CString.h"
 #include "platform/CodePage.h"
 #include "platform/Font.h"

@@ -4,8 +4,8 @@
 // format and value of each cell. It can be running or not, installed or not, and
 // can refuse sheet names as the real one refuses invalid ones.
 
+#include "document/VQReport.h"
 #include "reports/Spreadsheet.h"
-#include "reports/VQReport.h"
 
 #include <QRegularExpression>
 

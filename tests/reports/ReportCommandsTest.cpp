@@ -8,6 +8,7 @@
 
 #include "app/MainFrame.h"
 #include "document/SolvaneDoc.h"
+#include "document/VQReport.h"
 #include "ids/CommandIds.h"
 #include "ids/ReportCommandIds.h"
 #include "platform/DocTemplate.h"
@@ -19,7 +20,6 @@
 #include "reports/ReportOutputDlg.h"
 #include "reports/ReportPreFrame.h"
 #include "reports/ReportPreView.h"
-#include "reports/VQReport.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>

@@ -4,13 +4,13 @@
 // test.
 
 #include "document/SolvaneDoc.h"
+#include "document/VQReport.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "platform/PopupMenu.h"
 #include "platform/ScriptedTrackSource.h"
 #include "platform/SystemMetrics.h"
 #include "reports/ReportEditView.h"
-#include "reports/VQReport.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -1,20 +1,20 @@
 // The report preview: how its rows fall on printed pages, what it draws,
 // its title and hints, and a printed PDF.
 
-#include "widgets/MacButton.h"
 #include "document/SolvaneDoc.h"
+#include "document/VQReport.h"
 #include "ids/ReportCommandIds.h"
 #include "platform/DC.h"
+#include "platform/Font.h"
 #include "platform/ModalDialog.h"
 #include "platform/Resources.h"
 #include "platform/SystemMetrics.h"
-#include "platform/Font.h"
 #include "reports/ReportCells.h"
 #include "reports/ReportFrameClient.h"
 #include "reports/ReportOutputDlg.h"
 #include "reports/ReportPreFrame.h"
 #include "reports/ReportPreView.h"
-#include "reports/VQReport.h"
+#include "widgets/MacButton.h"
 
 #include <QFile>
 #include <QImage>

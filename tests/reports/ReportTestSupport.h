@@ -4,10 +4,10 @@
 // one call, and dialogs answered from a script.
 
 #include "document/DocumentTestSupport.h"
+#include "document/VQReport.h"
 #include "model/VQShape.h"
 #include "platform/ModalDialog.h"
 #include "reports/ReportChoiceDlg.h"
-#include "reports/VQReport.h"
 
 #include <QDialog>
 

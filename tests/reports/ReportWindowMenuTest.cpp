@@ -7,13 +7,13 @@
 #include "app/MainFrame.h"
 #include "app/ReportWindowMenu.h"
 #include "document/SolvaneDoc.h"
+#include "document/VQReport.h"
 #include "ids/CommandIds.h"
 #include "ids/ReportCommandIds.h"
 #include "platform/ActionCmdUI.h"
 #include "reports/ReportEditFrame.h"
 #include "reports/ReportEditView.h"
 #include "reports/ReportPreFrame.h"
-#include "reports/VQReport.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "reports/VQReport.h"
+#include "document/VQReport.h"
 #include "model/VQReportRow.h"
 
 #include "support/ArchiveBytes.h"

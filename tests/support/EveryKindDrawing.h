@@ -15,6 +15,7 @@
 #include "dims/VQRadialDim.h"
 #include "document/Layer.h"
 #include "document/SavedView.h"
+#include "document/VQReport.h"
 #include "model/ArcEdge.h"
 #include "model/BezierEdge.h"
 #include "model/LinkVertex.h"
@@ -37,7 +38,6 @@
 #include "platform/DC.h"
 #include "render/DocMapper.h"
 #include "render/DrawContext.h"
-#include "reports/VQReport.h"
 #include "support/ShapePoints.h"
 
 #include <initializer_list>

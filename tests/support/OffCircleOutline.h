@@ -7,9 +7,9 @@
 
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "kernel/FixedMath.h"
 #include "model/ArcEdge.h"
 #include "model/Edge.h"
-#include "model/FixedMath.h"
 #include "model/VQMetaPolyShape.h"
 
 #include <gtest/gtest.h>

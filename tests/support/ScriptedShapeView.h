@@ -7,9 +7,9 @@
 // that a test can look at once a drag is over.
 
 #include "dims/DimUnit.h"
+#include "kernel/TextParams.h"
 #include "model/LinkVertexList.h"
 #include "model/ShapeViewServices.h"
-#include "model/TextParams.h"
 #include "model/VQShape.h"
 #include "model/VQShapeArray.h"
 #include "platform/DC.h"

@@ -2,7 +2,7 @@
 // A shape made with its points given in order, for tests that build
 // drawings of every kind.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 
 #include <initializer_list>
 

@@ -6,7 +6,7 @@
 
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 #include "model/VQEllipse.h"
 
 #include <gtest/gtest.h>

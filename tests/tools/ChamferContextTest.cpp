@@ -4,7 +4,7 @@
 
 #include "LineOpTestSupport.h"
 
-#include "model/PenModel.h"
+#include "kernel/PenModel.h"
 #include "tools/ChamferContext.h"
 
 #include <cmath>

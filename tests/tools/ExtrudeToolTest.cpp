@@ -7,6 +7,7 @@
 #include "ToolTestSupport.h"
 
 #include "ids/CommandIds.h"
+#include "model/Edge.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
 #include "model/VQPolygonShape.h"

@@ -3,7 +3,7 @@
 // loose line objects owned by the test, and the message boxes and beeps
 // they raise caught instead of shown.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 #include "model/VQLineShape.h"
 #include "platform/MessageBox.h"
 

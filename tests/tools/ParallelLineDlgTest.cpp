@@ -2,11 +2,11 @@
 // objects, taking only the settings chosen, and what the dialog shows and
 // writes back.
 
-#include "widgets/NumberEdit.h"
 #include "document/SolvaneDoc.h"
-#include "model/ParallelAttr.h"
+#include "kernel/ParallelAttr.h"
 #include "tools/ParallelLineDlg.h"
 #include "view/ViewTestSupport.h"
+#include "widgets/NumberEdit.h"
 
 #include <QRadioButton>
 

@@ -5,9 +5,9 @@
 
 #include "ToolTestSupport.h"
 
-#include "model/FillModel.h"
-#include "model/Paint.h"
-#include "model/PenModel.h"
+#include "kernel/FillModel.h"
+#include "kernel/Paint.h"
+#include "kernel/PenModel.h"
 #include "undo/UndoHistory.h"
 
 #include <cstdlib>

@@ -4,11 +4,11 @@
 
 #include "CommandTestSupport.h"
 
-#include "dims/VQDimStr.h"
+#include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "model/LinkVertex.h"
+#include "model/VQDimStr.h"
 #include "model/VQGroupShape.h"
-#include "ids/CommandIds.h"
 #include "support/ViewCommandRoute.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/ViewEditor.h"

@@ -7,18 +7,18 @@
 
 #include "CommandTestSupport.h"
 
+#include "ids/StringIds.h"
+#include "kernel/FillModel.h"
+#include "kernel/ParallelAttr.h"
+#include "kernel/PenModel.h"
+#include "model/VQParallelLine.h"
+#include "platform/Bitmap.h"
+#include "platform/OwnerDrawMenu.h"
 #include "undo/UndoHistory.h"
+#include "view/AttributeOperations.h"
+#include "view/TransparencyBar.h"
 #include "widgets/AttribSettingsWnd.h"
 #include "widgets/LineWidthWnd.h"
-#include "platform/Bitmap.h"
-#include "view/TransparencyBar.h"
-#include "ids/StringIds.h"
-#include "model/FillModel.h"
-#include "model/ParallelAttr.h"
-#include "model/PenModel.h"
-#include "model/VQParallelLine.h"
-#include "platform/OwnerDrawMenu.h"
-#include "view/AttributeOperations.h"
 
 #include <QSlider>
 #include <QTest>

@@ -7,9 +7,10 @@
 
 #include "dims/VQArea.h"
 #include "document/FactoryTables.h"
+#include "document/ShapeList.h"
 #include "ids/CommandIds.h"
+#include "kernel/Paint.h"
 #include "model/LinkVertex.h"
-#include "model/Paint.h"
 #include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
@@ -19,7 +20,6 @@
 #include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "platform/NestingLimits.h"
-#include "view/ShapeList.h"
 
 #include "../support/ArchiveBytes.h"
 #include "support/ViewCommandRoute.h"

@@ -8,20 +8,20 @@
 #include "dims/VQAngularDim.h"
 #include "dims/VQCenterDim.h"
 #include "dims/VQDimLine.h"
-#include "dims/VQDimStr.h"
 #include "dims/VQLineDim.h"
 #include "dims/VQRadialDim.h"
 #include "model/Edge.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
 #include "model/VQCircle.h"
+#include "model/VQDimStr.h"
 #include "model/VQEllipse.h"
 #include "model/VQLineShape.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "undo/UndoHistory.h"
-#include "view/SelectionOperations.h"
 #include "view/ClipboardOperations.h"
+#include "view/SelectionOperations.h"
 
 #include <cmath>
 #include <functional>

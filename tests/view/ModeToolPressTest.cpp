@@ -10,9 +10,9 @@
 #include "document/Layer.h"
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
+#include "kernel/Paint.h"
 #include "model/AttributeSet.h"
 #include "model/LinkVertex.h"
-#include "model/Paint.h"
 #include "model/VQCircle.h"
 #include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
@@ -20,8 +20,8 @@
 #include "platform/KeyState.h"
 #include "platform/ModalDialog.h"
 #include "reports/ShapeSelectedNotify.h"
-#include "view/MultiUnlinkDlg.h"
 #include "undo/UndoHistory.h"
+#include "view/MultiUnlinkDlg.h"
 #include "view/commands/ViewEditor.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include "CommandTestSupport.h"
 
-#include "dims/VQDimStr.h"
+#include "model/VQDimStr.h"
 #include "platform/ModalDialog.h"
 #include "undo/UndoHistory.h"
 #include "view/ObjectInfoDlg.h"

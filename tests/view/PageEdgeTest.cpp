@@ -8,7 +8,7 @@
 
 #include "ids/EditToolIds.h"
 #include "ids/StringIds.h"
-#include "model/PenModel.h"
+#include "kernel/PenModel.h"
 #include "platform/Resources.h"
 #include "undo/UndoHistory.h"
 

@@ -7,13 +7,13 @@
 #include "CommandTestSupport.h"
 
 #include "undo/UndoHistory.h"
-#include "view/commands/ViewEditor.h"
-#include "widgets/NumberEdit.h"
 #include "ids/StringIds.h"
-#include "model/ParallelAttr.h"
+#include "kernel/ParallelAttr.h"
 #include "model/VQParallelLine.h"
 #include "platform/ModalDialog.h"
 #include "tools/ParallelLineDlg.h"
+#include "view/commands/ViewEditor.h"
+#include "widgets/NumberEdit.h"
 
 #include <QRadioButton>
 

@@ -6,14 +6,14 @@
 
 #include "ViewTestSupport.h"
 
+#include "document/ShapeList.h"
+#include "ids/CommandIds.h"
 #include "model/VQBitmap.h"
 #include "platform/CmdUI.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
-#include "undo/UndoHistory.h"
-#include "view/ShapeList.h"
-#include "ids/CommandIds.h"
 #include "support/ViewCommandRoute.h"
+#include "undo/UndoHistory.h"
 #include "view/ClipboardOperations.h"
 
 #include <QBuffer>

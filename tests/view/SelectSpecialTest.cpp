@@ -7,7 +7,7 @@
 #include "dims/VQCenterDim.h"
 #include "dims/VQLineDim.h"
 #include "dims/VQRadialDim.h"
-#include "model/Paint.h"
+#include "kernel/Paint.h"
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
 #include "model/VQCircle.h"

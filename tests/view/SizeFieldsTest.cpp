@@ -8,8 +8,8 @@
 
 #include "document/Layer.h"
 #include "ids/StringIds.h"
+#include "kernel/PenModel.h"
 #include "model/LinkVertex.h"
-#include "model/PenModel.h"
 #include "model/VQGroupShape.h"
 #include "model/VQPolygonShape.h"
 #include "undo/UndoHistory.h"

@@ -16,13 +16,13 @@
 #include "support/ViewCommandRoute.h"
 #include "support/ScopedValue.h"
 
-#include "dims/VQDimStr.h"
 #include "document/ArchivedViewFields.h"
 #include "ids/StringIds.h"
-#include "model/VQGroupShape.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
+#include "model/VQDimStr.h"
 #include "model/VQEllipse.h"
+#include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
@@ -30,8 +30,8 @@
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 #include "platform/File.h"
-#include "undo/UndoPatch.h"
 #include "undo/UndoHistory.h"
+#include "undo/UndoPatch.h"
 #include "view/SelectionOperations.h"
 
 #include <algorithm>

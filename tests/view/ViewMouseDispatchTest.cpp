@@ -7,6 +7,7 @@
 #include "ViewMouseTestSupport.h"
 
 #include "ids/CommandIds.h"
+#include "model/Edge.h"
 #include "model/VQArcShape.h"
 #include "model/VQCircle.h"
 #include "model/VQLineShape.h"

@@ -6,8 +6,8 @@
 #include "CommandTestSupport.h"
 
 #include "ids/CommandIds.h"
+#include "kernel/FillModel.h"
 #include "model/AttributeSet.h"
-#include "model/FillModel.h"
 #include "platform/CmdUI.h"
 #include "platform/CommandRouter.h"
 #include "support/ScopedViewSettings.h"

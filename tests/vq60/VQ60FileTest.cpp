@@ -9,27 +9,25 @@
 #include "VQ60TestSupport.h"
 #include "support/OffCircleOutline.h"
 
+#include "app/DrawingReaders.h"
+#include "app/DrawingWriters.h"
 #include "dims/VQAngularDim.h"
 #include "dims/VQArea.h"
 #include "dims/VQCenterDim.h"
 #include "dims/VQDimLine.h"
-#include "dims/VQDimStr.h"
 #include "dims/VQLineDim.h"
 #include "dims/VQRadialDim.h"
-#include "platform/DC.h"
-#include "render/DrawContext.h"
 #include "document/Layer.h"
-#include "render/DocMapper.h"
 #include "document/SolvaneDoc.h"
+#include "document/VQReport.h"
 #include "formats/vq60/VQ60File.h"
 #include "formats/vqd/VqdFile.h"
-#include "app/DrawingReaders.h"
-#include "app/DrawingWriters.h"
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
 #include "model/VQBitmap.h"
 #include "model/VQCircle.h"
 #include "model/VQCubicShape.h"
+#include "model/VQDimStr.h"
 #include "model/VQEllipse.h"
 #include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
@@ -40,9 +38,11 @@
 #include "model/VQRndRectangle.h"
 #include "model/VQText.h"
 #include "platform/BitmapTable.h"
+#include "platform/DC.h"
 #include "platform/File.h"
 #include "platform/Language.h"
-#include "reports/VQReport.h"
+#include "render/DocMapper.h"
+#include "render/DrawContext.h"
 #include "support/ShapePoints.h"
 #include "support/SparseFiles.h"
 #include "support/TurnedEllipse.h"
@@ -465,7 +465,7 @@ TEST_F(VQ60FileTest, TextComesBackWithItsRunsAndAlignment)
 // Each run of a text reads back with the character set its font was
 // written with: "m" with a superscript two typed under a Western keyboard
 // stays a Western run, whatever the code page of the reader. A file whose
-// font table gives no character sets (as the sibling product writes it)
+// font table gives no character sets (as Tovrine writes it)
 // reads every run with character set 128.
 TEST_F(VQ60FileTest, TextRunsKeepTheCharacterSetTheirFontWasWrittenWith)
 {
@@ -1441,8 +1441,8 @@ const CVQAssocDim& ReadOneDimension(BuiltFile& b, CSolvaneDoc& doc)
 
 // A dimension inside a group stays there, whatever its round-off: the
 // round-off is no part of the record flags that say whether the parent is a
-// compound outline and how the pen ends. A file that has it there (as the
-// sibling product writes it) keeps the dimension in its group too.
+// compound outline and how the pen ends. A file that has it there (as
+// Tovrine writes it) keeps the dimension in its group too.
 TEST_F(VQ60FileTest, DimensionsInAGroupStayInTheirGroup)
 {
     for (const short roundOff : {1, 3, 5, 9, 15}) {

@@ -6,7 +6,9 @@
 
 #include "app/DrawingReaders.h"
 #include "document/Layer.h"
+#include "document/SavedView.h"
 #include "document/ScaleTables.h"
+#include "document/VQReport.h"
 #include "model/LinkVertex.h"
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
@@ -24,10 +26,8 @@
 #include "platform/BitmapTable.h"
 #include "platform/DibSection.h"
 #include "platform/Language.h"
-#include "reports/VQReport.h"
-#include "document/SavedView.h"
-#include "support/TurnedEllipse.h"
 #include "support/ShapePoints.h"
+#include "support/TurnedEllipse.h"
 
 #include <QFile>
 #include <QTemporaryDir>

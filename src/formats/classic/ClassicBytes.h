@@ -9,7 +9,7 @@
 // step of the cursor that would run past it, raises the damage error with
 // the byte of the file where the record ran short.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 #include "platform/Exceptions.h"
 #include "platform/Win32.h"
 

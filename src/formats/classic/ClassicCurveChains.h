@@ -6,7 +6,7 @@
 // not the chain; other programs draw from the chain, so it must follow the
 // curve the object draws.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -15,8 +15,8 @@
 #include "formats/classic/ByteSwapCursor.h"
 #include "formats/classic/ClassicBytes.h"
 #include "formats/classic/NativeRecords.h"
-#include "model/FillModel.h"
-#include "model/PenModel.h"
+#include "kernel/FillModel.h"
+#include "kernel/PenModel.h"
 
 #include <cstdint>
 #include <memory>

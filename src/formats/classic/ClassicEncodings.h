@@ -12,10 +12,10 @@
 // already taken; the reader pairs those up along the cycles the 95 pairs
 // form, so the tables are a permutation and its inverse.
 
-#include "dims/DimFormat.h"
-#include "dims/DimStandard.h"
+#include "kernel/DimFormat.h"
+#include "kernel/DimStandard.h"
 #include "formats/classic/ClassicBytes.h"
-#include "model/TextParams.h"
+#include "kernel/TextParams.h"
 #include "platform/CString.h"
 #include "platform/Font.h"
 

@@ -4,7 +4,7 @@
 
 #include "dims/VQAngularDim.h"
 #include "dims/VQAssocDim.h"
-#include "dims/VQDimStr.h"
+#include "model/VQDimStr.h"
 #include "document/SolvaneDoc.h"
 #include "model/VQGroupShape.h"
 #include "platform/DC.h"

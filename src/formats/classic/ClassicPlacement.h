@@ -2,7 +2,7 @@
 // What the readers of .s55 and .vqd drawings share when they put an object
 // back as its record left it.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 
 class CVQShape;
 

@@ -1,6 +1,6 @@
 #include "formats/classic/ClassicReadContext.h"
 
-#include "model/TextParams.h"
+#include "kernel/TextParams.h"
 #include "platform/BitmapTable.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "formats/classic/ClassicEncodings.h"
 #include "formats/classic/ClassicReadContext.h"
 #include "formats/classic/ClassicWriteContext.h"
-#include "model/TextParams.h"
+#include "kernel/TextParams.h"
 #include "model/VQReportRow.h"
-#include "reports/VQReport.h"
+#include "document/VQReport.h"
 
 #include <algorithm>
 #include <string>

@@ -9,7 +9,7 @@
 
 #include "dims/VQArea.h"
 #include "dims/VQDimLine.h"
-#include "dims/VQDimStr.h"
+#include "model/VQDimStr.h"
 #include "formats/classic/ClassicCurveChains.h"
 #include "formats/classic/ClassicEncodings.h"
 #include "formats/classic/ClassicReadContext.h"

@@ -20,7 +20,7 @@
 
 #include "formats/classic/ByteSwapCursor.h"
 #include "formats/classic/ClassicBytes.h"
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 
 #include <array>
 #include <cstddef>

@@ -18,13 +18,13 @@
 
 #include "dims/VQAngularDim.h"
 #include "dims/VQCenterDim.h"
-#include "dims/VQDimStr.h"
+#include "model/VQDimStr.h"
 #include "dims/VQLineDim.h"
 #include "dims/VQRadialDim.h"
 #include "formats/classic/ClassicDimensionRecords.h"
 #include "formats/classic/ClassicReadContext.h"
 #include "formats/classic/ClassicWriteContext.h"
-#include "model/TextParams.h"
+#include "kernel/TextParams.h"
 #include "platform/File.h"
 
 #include <algorithm>

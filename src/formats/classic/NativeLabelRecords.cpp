@@ -7,7 +7,7 @@
 #include "formats/classic/NativeRecords.h"
 
 #include "dims/VQArea.h"
-#include "dims/VQDimStr.h"
+#include "model/VQDimStr.h"
 
 std::unique_ptr<CVQShape> TakeClassicLabelText(NativeLayerState& layer, std::uint32_t owner, bool alongFlag,
                                                std::int32_t& linkNumber,

@@ -12,7 +12,7 @@
 
 #include "formats/classic/ByteSwapCursor.h"
 #include "formats/classic/ClassicBytes.h"
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 #include "platform/CString.h"
 
 #include <cstdint>

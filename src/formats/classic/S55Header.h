@@ -6,14 +6,14 @@
 // there, so from offset 162 on the file holds what those steps make of this
 // layout; bytes 506 to 519 stay in memory order.
 
-#include "dims/DimFormat.h"
-#include "dims/DimStandard.h"
+#include "kernel/DimFormat.h"
+#include "kernel/DimStandard.h"
 #include "formats/classic/ClassicEncodings.h"
-#include "model/FillModel.h"
-#include "model/FixedMath.h"
-#include "model/ParallelAttr.h"
-#include "model/PenModel.h"
-#include "model/TextParams.h"
+#include "kernel/FillModel.h"
+#include "kernel/FixedMath.h"
+#include "kernel/ParallelAttr.h"
+#include "kernel/PenModel.h"
+#include "kernel/TextParams.h"
 
 #include <array>
 #include <cstdint>

@@ -7,8 +7,8 @@
 
 #include "formats/dxf/OpenDWGio.h"
 
-#include "dims/DimFormat.h"
-#include "dims/DimStandard.h"
+#include "kernel/DimFormat.h"
+#include "kernel/DimStandard.h"
 #include "dims/VQAngularDim.h"
 #include "dims/VQLineDim.h"
 #include "dims/VQRadialDim.h"

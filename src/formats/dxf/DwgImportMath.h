@@ -2,7 +2,7 @@
 // How the import turns the CAD database's double values into the drawing's
 // 16.16 values.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 
 // (int)(v x 65536 + 0.5), truncated toward zero, within what a Fixed holds;
 // not-a-number gives 0.

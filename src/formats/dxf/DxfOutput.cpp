@@ -2,7 +2,7 @@
 
 #include "formats/dxf/DxfOutput.h"
 
-#include "model/PenModel.h"
+#include "kernel/PenModel.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/Palette.h"

@@ -16,7 +16,7 @@
 
 #include "exchange/CadDatabase.h"
 #include "model/AffineMatrix.h"
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 #include "platform/FileProblem.h"
 #include "platform/Win32.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// Whole .vq60 drawings of the sibling product: the header, the section
-// directory, the sections and one object block per layer.
+// Whole .vq60 drawings, the current format of the Tovrine drafting program:
+// the header, the section directory, the sections and one object block per
+// layer.
 //
 // Writing goes to a temporary file beside the target, which takes the
 // target's place only when all of it was written, so a failed save leaves
@@ -9,7 +10,7 @@
 // anything is allocated, the whole file is turned into objects before the
 // document changes, and a refused file leaves the document as it was.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 #include "platform/FileProblem.h"
 #include "platform/Win32.h"
 

@@ -5,14 +5,14 @@
 
 #include "formats/vq60/VQ60File.h"
 
-#include "dims/DimFormat.h"
-#include "dims/DimStandard.h"
+#include "kernel/DimFormat.h"
+#include "kernel/DimStandard.h"
 #include "dims/VQAngularDim.h"
 #include "dims/VQArea.h"
 #include "dims/VQCenterDim.h"
 #include "render/DocMapper.h"
 #include "dims/VQDimLine.h"
-#include "dims/VQDimStr.h"
+#include "model/VQDimStr.h"
 #include "dims/VQLineDim.h"
 #include "dims/VQRadialDim.h"
 #include "formats/classic/ClassicDimensionRecords.h"
@@ -54,7 +54,7 @@
 #include "platform/DibSection.h"
 #include "platform/File.h"
 #include "platform/WholeFile.h"
-#include "reports/VQReport.h"
+#include "document/VQReport.h"
 
 
 #include <algorithm>

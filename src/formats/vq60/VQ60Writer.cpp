@@ -5,8 +5,8 @@
 
 #include "formats/vq60/VQ60File.h"
 
-#include "dims/DimFormat.h"
-#include "dims/DimStandard.h"
+#include "kernel/DimFormat.h"
+#include "kernel/DimStandard.h"
 #include "document/DrawingNesting.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
@@ -17,7 +17,7 @@
 #include "formats/vq60/VQ60Conversions.h"
 #include "formats/vq60/VQ60Header.h"
 #include "formats/vq60/VQ60PatternTable.h"
-#include "model/ScalePair.h"
+#include "kernel/ScalePair.h"
 #include "model/VQBitmap.h"
 #include "model/VQGroupShape.h"
 #include "model/VQShape.h"
@@ -502,7 +502,7 @@ bool WriteVQ60Once(CSolvaneDoc& doc, CFile& file, std::vector<std::uint32_t>& ow
             std::uint64_t total = 0;
             objects.SerializeInt64(total);
             for (int position = layer.m_shapes.GetSize(); position > 0;) {
-                total += std::uint64_t(std::max(0, layer.m_shapes.GetPrev(position)->ExportVQ60(objects)));
+                total += std::uint64_t(std::max(0, ExportVQ60Records(*layer.m_shapes.GetPrev(position), objects)));
                 spool.FlushWhenFull();
             }
             spool.Patch(objects, block.start, [&] { objects.SerializeInt64(total); });

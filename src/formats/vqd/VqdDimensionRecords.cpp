@@ -15,7 +15,7 @@
 #include "formats/vqd/VqdKindRecords.h"
 
 #include "dims/VQAssocDim.h"
-#include "dims/VQDimStr.h"
+#include "model/VQDimStr.h"
 #include "dims/VQLineDim.h"
 #include "dims/VQRadialDim.h"
 #include "formats/classic/ClassicDimensionRecords.h"
@@ -86,7 +86,7 @@ int WriteVqdDimension(const CVQShape& shape, ClassicWriteContext& context)
     SwapClassicDimension(cursor, layout);
     context.WriteRecord(record);
     WriteClassicDimensionLabel(context, dim);
-    dim.WriteVQDExtraData(context);
+    WriteVqdExtraData(dim, context);
     return 1;
 }
 

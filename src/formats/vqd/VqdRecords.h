@@ -13,11 +13,11 @@
 #include "formats/classic/ClassicBytes.h"
 #include "formats/classic/ClassicReadContext.h"
 #include "formats/classic/NativeRecords.h"
-#include "model/FillModel.h"
-#include "model/FixedMath.h"
-#include "model/LongRect.h"
-#include "model/ParallelAttr.h"
-#include "model/PenModel.h"
+#include "kernel/FillModel.h"
+#include "kernel/FixedMath.h"
+#include "kernel/LongRect.h"
+#include "kernel/ParallelAttr.h"
+#include "kernel/PenModel.h"
 #include "platform/Dib.h"
 
 #include <bitset>
@@ -129,6 +129,10 @@ int WriteVqdRecord(VqdWriteState& state, const CVQShape& shape, RecordImage& rec
 // without a row cannot be written: it raises VqdKindUnknown, so that no
 // drawing is saved short of an object.
 int ExportVqdRecords(const CVQShape& shape, ClassicWriteContext& context);
+
+// What follows every .vqd record: the information block and the property
+// block, each when the record's head announced it.
+void WriteVqdExtraData(const CVQShape& shape, ClassicWriteContext& context);
 
 class VqdKindUnknown : public UnwritableContent {
 public:
@@ -275,6 +279,6 @@ int WriteVqdRecord(VqdWriteState& state, const CVQShape& shape, RecordImage& rec
     cursor.SwapShapeHeader();
     steps(cursor);
     state.Context().WriteRecord(record);
-    shape.WriteVQDExtraData(state.Context());
+    WriteVqdExtraData(shape, state.Context());
     return 1;
 }

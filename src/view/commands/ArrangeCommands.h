@@ -3,8 +3,8 @@
 // rotation to fixed angles, flips, alignment and distribution of the
 // selected objects.
 
+#include "kernel/FixedMath.h"
 #include "view/commands/ViewCommands.h"
-#include "model/FixedMath.h"
 
 class CVQShape;
 

@@ -10,11 +10,11 @@
 #include "ids/CommandIds.h"
 #include "ids/CursorIds.h"
 #include "ids/StringIds.h"
+#include "kernel/Paint.h"
 #include "model/AttributeSet.h"
 #include "model/Edge.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
-#include "model/Paint.h"
 #include "model/PointSnap.h"
 #include "model/VQArcShape.h"
 #include "model/VQCircle.h"
@@ -38,9 +38,9 @@
 #include "tools/ToolTable.h"
 #include "tools/ViewingSketchers.h"
 #include "view/MultiUnlinkDlg.h"
-#include "view/ViewSettings.h"
 #include "view/SelectionOperations.h"
 #include "view/ViewSelection.h"
+#include "view/ViewSettings.h"
 #include "view/commands/ViewEditor.h"
 
 #include <QCoreApplication>

@@ -4,10 +4,10 @@
 // Subtract, end marks), Trim, Fillet and Chamfer, Move, Contract and
 // Expand, the rotate, mirror and alignment options, and the duplications.
 
-#include "view/commands/ViewCommands.h"
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 #include "tools/ChamferContext.h"
 #include "tools/TrimContext.h"
+#include "view/commands/ViewCommands.h"
 
 class CTransformCommands : public CViewCommands {
 public:

@@ -5,8 +5,8 @@
 // text editing they run. The view implements it; the command groups see
 // nothing else of the view.
 
-#include "model/FixedMath.h"
-#include "model/LongRect.h"
+#include "kernel/FixedMath.h"
+#include "kernel/LongRect.h"
 #include "model/PointSnap.h"
 #include "platform/Win32.h"
 #include "view/SolvaneView.h"

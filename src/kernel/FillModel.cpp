@@ -1,4 +1,4 @@
-#include "model/FillModel.h"
+#include "kernel/FillModel.h"
 
 #include "platform/Archive.h"
 

@@ -3,8 +3,8 @@
 // draws 100 real units as one drawing unit), and measurements, reports and
 // area labels are given at real size.
 
-#include "model/FixedMath.h"
-#include "model/ScalePair.h"
+#include "kernel/FixedMath.h"
+#include "kernel/ScalePair.h"
 
 // value / 65536 x denominator / numerator, in doubles: 72.0 drawing units at
 // 1:100 are 7200 real units.

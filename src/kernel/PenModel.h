@@ -8,8 +8,8 @@
 // two records share one. Set m_kind and m_value directly only on a pen that
 // owns no bitmap (a fresh default one); SetOwnBitmap adopts a bitmap.
 
-#include "model/FixedMath.h"
-#include "model/Paint.h"
+#include "kernel/FixedMath.h"
+#include "kernel/Paint.h"
 #include "platform/Win32.h"
 
 #include <cstdint>

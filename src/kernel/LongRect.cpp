@@ -1,4 +1,4 @@
-#include "model/LongRect.h"
+#include "kernel/LongRect.h"
 
 #include <algorithm>
 #include <utility>

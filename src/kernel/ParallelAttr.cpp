@@ -1,4 +1,4 @@
-#include "model/ParallelAttr.h"
+#include "kernel/ParallelAttr.h"
 
 #include "platform/Archive.h"
 

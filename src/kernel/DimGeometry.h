@@ -4,7 +4,7 @@
 // move and read by drawing, hit testing, extents and export. The kinds add
 // their own points at the end.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "model/Measures.h"
+#include "kernel/Measures.h"
 
 double FixedToUnits(const ScalePair& scale, Fixed value)
 {

@@ -1,4 +1,4 @@
-#include "model/PenModel.h"
+#include "kernel/PenModel.h"
 
 #include "platform/Archive.h"
 

@@ -1,4 +1,4 @@
-#include "dims/DimStandard.h"
+#include "kernel/DimStandard.h"
 
 #include "platform/Archive.h"
 

@@ -15,7 +15,7 @@
 // are expected, labels that belong to exactly one object, links that name
 // the objects read. A list that fails any check is refused as a whole.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 #include "render/PackedItem.h"
 
 #include <QByteArray>

@@ -3,8 +3,8 @@
 // drawn path, which ends are closed, how corners join, the fill between the
 // two lines and their distance.
 
-#include "model/FillModel.h"
-#include "model/FixedMath.h"
+#include "kernel/FillModel.h"
+#include "kernel/FixedMath.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "dims/VQDimStr.h"
+#include "model/VQDimStr.h"
 
-#include "dims/DimStrTrackContext.h"
+#include "model/DimStrTrackContext.h"
 #include "platform/Archive.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "model/TextParams.h"
+#include "kernel/TextParams.h"
 
 #include "platform/Archive.h"
 

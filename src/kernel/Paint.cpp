@@ -1,4 +1,4 @@
-#include "model/Paint.h"
+#include "kernel/Paint.h"
 
 #include "document/VersionDoc.h"
 #include "platform/Archive.h"

@@ -1,4 +1,4 @@
-#include "reports/VQReport.h"
+#include "document/VQReport.h"
 
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"

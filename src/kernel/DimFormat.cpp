@@ -1,4 +1,4 @@
-#include "dims/DimFormat.h"
+#include "kernel/DimFormat.h"
 
 #include "platform/Archive.h"
 

@@ -6,7 +6,7 @@
 // A fill of kind 3 owns its bitmap, as a pen does (see PenModel.h): set
 // m_kind and m_value directly only on a fill that owns none.
 
-#include "model/Paint.h"
+#include "kernel/Paint.h"
 #include "platform/Win32.h"
 
 #include <cstdint>

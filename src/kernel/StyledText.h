@@ -11,8 +11,8 @@
 // Positions are byte positions, 0 up to the length (the end position). A
 // position outside the text throws CInvalidArgException.
 
-#include "model/ScalePair.h"
-#include "model/StyledTextStyle.h"
+#include "kernel/ScalePair.h"
+#include "kernel/StyledTextStyle.h"
 #include "platform/CString.h"
 #include "platform/Object.h"
 

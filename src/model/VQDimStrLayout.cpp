@@ -1,10 +1,10 @@
 // Dimension texts: layout through the drawing context, drawing, the fill
 // region's hit test and the tracked box.
 
-#include "dims/VQDimStr.h"
+#include "model/VQDimStr.h"
 
-#include "dims/DimStandard.h"
-#include "dims/DimStrTrackContext.h"
+#include "kernel/DimStandard.h"
+#include "model/DimStrTrackContext.h"
 #include "platform/DC.h"
 #include "render/DrawContext.h"
 #include "render/Mapper.h"

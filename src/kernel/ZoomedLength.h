@@ -3,7 +3,7 @@
 // conversions and for the view's mapper, which works them out inline for
 // every point a paint draws.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "model/StyledText.h"
+#include "kernel/StyledText.h"
 
 #include "platform/Archive.h"
 #include "platform/CodePage.h"

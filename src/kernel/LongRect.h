@@ -3,7 +3,7 @@
 // invalidation rectangles, handle boxes and the bounds of outline edges, grown
 // point by point and merged rectangle by rectangle.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 
 struct LongRect {
     Fixed left = 0;
