@@ -492,7 +492,7 @@ bool CSolvaneView::CClipboardOperations::PasteFromClipboard(bool unscaled, const
     // selection and the drawing alone.
     auto before = std::make_unique<CMemFile>(CUndoHistory::kSnapshotGrowBytes);
     m_view.m_impl->TakeSnapshot(before.get());
-    const POINT point = at ? *at : m_view.m_pastePoint;
+    const POINT point = at ? *at : m_pastePoint;
     if (mime->hasFormat(kShapeListMimeType)) {
         if (!PasteShapes(mime->data(kShapeListMimeType), unscaled, &point, false))
             return true;

@@ -35,11 +35,11 @@ LongPoint Spot(double x, double y)
 
 class HandlesGatheredFrom {
 public:
-    explicit HandlesGatheredFrom(std::size_t from) : m_saved(CSolvaneView::s_handlesGatheredFrom)
+    explicit HandlesGatheredFrom(std::size_t from) : m_saved(CSolvaneView::HandlesGatheredFrom())
     {
-        CSolvaneView::s_handlesGatheredFrom = from;
+        CSolvaneView::SetHandlesGatheredFrom(from);
     }
-    ~HandlesGatheredFrom() { CSolvaneView::s_handlesGatheredFrom = m_saved; }
+    ~HandlesGatheredFrom() { CSolvaneView::SetHandlesGatheredFrom(m_saved); }
 
 private:
     std::size_t m_saved;
