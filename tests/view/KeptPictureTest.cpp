@@ -389,7 +389,7 @@ TEST_P(KeptPictureLarge, SelectionStepsShowWhatAWholeRenderingShows)
             }
         }
         EXPECT_TRUE(DrawingSnapshotBytes(m_doc) == original) << "the drawing after Undo";
-        m_view->PushUndo(0);
+        m_view->UndoHistory().PushUndo(0);
     }
 }
 
