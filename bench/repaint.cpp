@@ -34,6 +34,7 @@
 #include "platform/DC.h"
 #include "render/DrawContext.h"
 #include "render/Mapper.h"
+#include "undo/UndoHistory.h"
 #include "view/SolvaneView.h"
 #include "view/SelectionOperations.h"
 
@@ -217,12 +218,12 @@ void RepaintAll(CSolvaneView& view)
 }
 
 struct HandlesOneByOne {
-    explicit HandlesOneByOne(bool on) : saved(CSolvaneView::s_handlesGatheredFrom)
+    explicit HandlesOneByOne(bool on) : saved(CSolvaneView::HandlesGatheredFrom())
     {
         if (on)
-            CSolvaneView::s_handlesGatheredFrom = SIZE_MAX;
+            CSolvaneView::SetHandlesGatheredFrom(SIZE_MAX);
     }
-    ~HandlesOneByOne() { CSolvaneView::s_handlesGatheredFrom = saved; }
+    ~HandlesOneByOne() { CSolvaneView::SetHandlesGatheredFrom(saved); }
     std::size_t saved;
 };
 
@@ -315,7 +316,7 @@ void BM_SelectAndRepaint(benchmark::State& state)
     seconds /= double(state.iterations());
     repaint /= double(state.iterations());
     view.Selecting().DeselectAll();
-    view.PushUndo(0);
+    view.UndoHistory().PushUndo(0);
     if (!kept)
         view.KeepPicture(true);
     view.UpdateWindow();
@@ -348,7 +349,7 @@ void BM_OverlayRepaint(benchmark::State& state)
     }
     seconds /= double(state.iterations());
     view.Selecting().DeselectAll();
-    view.PushUndo(0);
+    view.UndoHistory().PushUndo(0);
     RepaintAll(view);
     const std::string what = selected ? "overlay, all selected" : "overlay, none selected";
     Report(state, Key(what.c_str(), objects, density, zoom), seconds, Key("raw", objects, density, zoom));

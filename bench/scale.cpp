@@ -29,6 +29,7 @@
 #include "platform/DC.h"
 #include "render/DrawContext.h"
 #include "render/Mapper.h"
+#include "undo/UndoHistory.h"
 #include "view/SolvaneView.h"
 #include "view/SelectionOperations.h"
 
@@ -356,7 +357,7 @@ void BM_PaintSelected(benchmark::State& state)
         });
     }
     s.view->Selecting().DeselectAll();
-    s.view->PushUndo(0);
+    s.view->UndoHistory().PushUndo(0);
     state.SetLabel(indexed ? "all selected, indexed 4x" : "all selected, walking 4x");
     Report(state, indexed ? "paint selected 4x" : "paint selected walk 4x", objects, seconds, "paint raw 4x");
 }

@@ -431,7 +431,7 @@ void BM_ClickOnEmptySpace(benchmark::State& state)
         const auto click = [&] {
             view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
             view.UpdateWindow();
-            const int levels = view.GetUndoPosition();
+            const int levels = view.UndoHistory().GetUndoPosition();
             const auto start = std::chrono::steady_clock::now();
             RealClick(view, client);
             view.UpdateWindow();
@@ -440,7 +440,7 @@ void BM_ClickOnEmptySpace(benchmark::State& state)
             const double settled = Seconds(start);
             if (!view.GetSelection().empty())
                 wrong = "the click did not clear the selection";
-            else if (view.GetUndoPosition() != levels + 1)
+            else if (view.UndoHistory().GetUndoPosition() != levels + 1)
                 wrong = "the click was not recorded as one undo level";
             return std::pair{seconds, settled};
         };
@@ -509,7 +509,7 @@ void BM_DragStart(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
         seconds += Seconds(start);
         state.PauseTiming();
-        view.DiscardPendingUndo(false);
+        view.UndoHistory().DiscardPendingUndo(false);
         state.ResumeTiming();
     }
     view.Selecting().DeselectAll();
@@ -531,7 +531,7 @@ void BM_SelectAllAndDragStart(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
         seconds += Seconds(start);
         state.PauseTiming();
-        view.DiscardPendingUndo(false);
+        view.UndoHistory().DiscardPendingUndo(false);
         state.ResumeTiming();
     }
     view.Selecting().DeselectAll();
@@ -678,7 +678,7 @@ void BM_PressDragAndDrop(benchmark::State& state)
         view.Selecting().DeselectAll();
         view.UpdateWindow();
         stamps.clear();
-        const int levels = view.GetUndoPosition();
+        const int levels = view.UndoHistory().GetUndoPosition();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
@@ -686,7 +686,7 @@ void BM_PressDragAndDrop(benchmark::State& state)
         const auto end = std::chrono::steady_clock::now();
         state.PauseTiming();
         // Asked for the move and for the release, which ends the loop.
-        if (stamps.size() < 2 || view.GetUndoPosition() != levels + 1) {
+        if (stamps.size() < 2 || view.UndoHistory().GetUndoPosition() != levels + 1) {
             wrong = true;
             state.ResumeTiming();
             break;
@@ -694,12 +694,12 @@ void BM_PressDragAndDrop(benchmark::State& state)
         seconds += std::chrono::duration<double>(end - start).count();
         firstMoveSeconds += std::chrono::duration<double>(stamps[1] - start).count();
         dropSeconds += std::chrono::duration<double>(end - stamps[1]).count();
-        view.UndoAction();
+        view.UndoHistory().UndoAction();
         view.UndoHistory().FinishDrawingAside();
         state.ResumeTiming();
     }
     // The steps recorded go.
-    view.PushUndo(0);
+    view.UndoHistory().PushUndo(0);
     if (wrong)
         state.SkipWithError("the drag did not move the selection");
     const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
@@ -735,7 +735,7 @@ void BM_SelectAllAndDragStartScattered(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
         seconds += Seconds(start);
         state.PauseTiming();
-        view.DiscardPendingUndo(false);
+        view.UndoHistory().DiscardPendingUndo(false);
         state.ResumeTiming();
     }
     view.Selecting().DeselectAll();
@@ -809,7 +809,7 @@ void ClearCommand(benchmark::State& state, bool kept)
         scene.view->UndoHistory().FinishDrawingAside();
         readySeconds += Seconds(start);
         state.PauseTiming();
-        if (scene.doc->GetActiveLayer()->m_shapes.GetSize() != 0 || scene.view->GetUndoCount() != 1) {
+        if (scene.doc->GetActiveLayer()->m_shapes.GetSize() != 0 || scene.view->UndoHistory().GetUndoCount() != 1) {
             state.SkipWithError("objects were left, or no undo level was recorded");
             break;
         }
@@ -890,14 +890,16 @@ constexpr int kNudgeLevels = 5;
 // Nudges of everything by the arrow key, kNudgeLevels of them after Select
 // All, each recording its undo level (nudge_ms; nudge_ready_ms until the
 // level's pieces compressed on other threads are done too; each level's
-// memory in level_mb, the largest); then Undo of every level (undo_ms, each step until
+// memory in level_mb, the largest; nudge_shown_ms the nudge and the repaint
+// it causes); then Undo of every level (undo_ms, each step until
 // the window may repaint; undo_ready_ms until its redo level is stored too)
 // and Redo of every level again (redo_ms). left_pct: the memory in use once
 // every level is undone, against where it was before the first nudge.
 void BM_NudgeUndoRedo(benchmark::State& state)
 {
     const int objects = int(state.range(0));
-    double nudgeSeconds = 0, nudgeReadySeconds = 0, undoSeconds = 0, undoReadySeconds = 0, redoSeconds = 0;
+    double nudgeSeconds = 0, nudgeReadySeconds = 0, nudgeShownSeconds = 0, undoSeconds = 0, undoReadySeconds = 0,
+           redoSeconds = 0;
     double worstNudge = 0, worstUndo = 0, worstRedo = 0;
     double levelMb = 0, levelResidentMb = 0, leftPct = 0, leftResidentPct = 0;
     int steps = 0;
@@ -924,14 +926,18 @@ void BM_NudgeUndoRedo(benchmark::State& state)
             view.UndoHistory().FinishDrawingAside();
             nudgeReadySeconds += Seconds(start);
             nudgeSeconds += step;
+            // The window shown moved, as the user sees the nudge.
+            const auto paint = std::chrono::steady_clock::now();
+            view.UpdateWindow();
+            nudgeShownSeconds += step + Seconds(paint);
             worstNudge = std::max(worstNudge, step);
             levelMb = std::max(levelMb, (double(HeapBytes()) - double(heapBefore)) / 1e6);
             levelResidentMb = std::max(levelResidentMb, (double(ResidentBytes()) - double(residentBefore)) / 1e6);
         }
-        wrong = wrong || view.GetUndoPosition() != kNudgeLevels;
+        wrong = wrong || view.UndoHistory().GetUndoPosition() != kNudgeLevels;
         for (int level = 0; level < kNudgeLevels; ++level) {
             const auto start = std::chrono::steady_clock::now();
-            view.UndoAction();
+            view.UndoHistory().UndoAction();
             const double step = Seconds(start);
             view.UndoHistory().FinishDrawingAside();
             undoReadySeconds += Seconds(start);
@@ -950,7 +956,7 @@ void BM_NudgeUndoRedo(benchmark::State& state)
         state.ResumeTiming();
         for (int level = 0; level < kNudgeLevels; ++level) {
             const auto start = std::chrono::steady_clock::now();
-            view.RedoAction();
+            view.UndoHistory().RedoAction();
             const double step = Seconds(start);
             redoSeconds += step;
             worstRedo = std::max(worstRedo, step);
@@ -966,6 +972,7 @@ void BM_NudgeUndoRedo(benchmark::State& state)
         state.SkipWithError("a nudge was not recorded, or Undo did not bring the drawing back");
     state.counters["nudge_ms"] = nudgeSeconds / steps * 1000.0;
     state.counters["nudge_ready_ms"] = nudgeReadySeconds / steps * 1000.0;
+    state.counters["nudge_shown_ms"] = nudgeShownSeconds / steps * 1000.0;
     state.counters["undo_ms"] = undoSeconds / steps * 1000.0;
     state.counters["undo_ready_ms"] = undoReadySeconds / steps * 1000.0;
     state.counters["redo_ms"] = redoSeconds / steps * 1000.0;
@@ -993,13 +1000,13 @@ void BM_RecordUndoLevel(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        view.PushUndo(kUndoMoveString);
+        view.UndoHistory().PushUndo(kUndoMoveString);
         seconds += Seconds(start);
     }
-    const CUndoHistory::CUndoItem& level = view.UndoHistory().GetUndoItem(view.GetUndoCount() - 1);
+    const CUndoHistory::CUndoItem& level = view.UndoHistory().GetUndoItem(view.UndoHistory().GetUndoCount() - 1);
     state.counters["level_bytes"] = double(level.PackedBytes());
     state.counters["snapshot_bytes"] = double(level.SnapshotBytes());
-    view.PushUndo(0);
+    view.UndoHistory().PushUndo(0);
     view.Selecting().DeselectAll();
     Report(state, objects, seconds, "memcpy");
 }
@@ -1017,14 +1024,14 @@ void BM_UndoStep(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        view.PushUndo(kUndoMoveString);
+        view.UndoHistory().PushUndo(kUndoMoveString);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        view.UndoAction();
+        view.UndoHistory().UndoAction();
         seconds += Seconds(start);
     }
     std::size_t levelBytes = 0;
-    for (int i = 0; i < view.GetUndoCount(); ++i)
+    for (int i = 0; i < view.UndoHistory().GetUndoCount(); ++i)
         levelBytes = std::max(levelBytes, view.UndoHistory().GetUndoItem(i).PackedBytes());
     state.counters["level_bytes"] = double(levelBytes);
     if (view.GetSelection().size() != size_t(objects))
@@ -1059,7 +1066,7 @@ void BM_RecordSmallEditLevel(benchmark::State& state)
     const int objects = int(state.range(0));
     Scene& scene = SharedScene(objects);
     CSolvaneView& view = *scene.view;
-    view.PushUndo(kUndoMoveString);
+    view.UndoHistory().PushUndo(kUndoMoveString);
     double seconds = 0;
     Fixed dx = 65536;
     std::size_t levelBytes = 0;
@@ -1069,14 +1076,14 @@ void BM_RecordSmallEditLevel(benchmark::State& state)
         dx = -dx;
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        view.PushUndo(kUndoMoveString);
+        view.UndoHistory().PushUndo(kUndoMoveString);
         seconds += Seconds(start);
-        levelBytes = std::max(levelBytes, view.UndoHistory().GetUndoItem(view.GetUndoCount() - 1).PackedBytes());
+        levelBytes = std::max(levelBytes, view.UndoHistory().GetUndoItem(view.UndoHistory().GetUndoCount() - 1).PackedBytes());
     }
     state.counters["level_bytes"] = double(levelBytes);
     state.counters["first_level_bytes"] = double(view.UndoHistory().GetUndoItem(0).PackedBytes());
     state.counters["cache_bytes"] = double(view.UndoHistory().GetSnapshotCacheBytes());
-    view.PushUndo(0);
+    view.UndoHistory().PushUndo(0);
     Report(state, objects, seconds, "memcpy");
 }
 
@@ -1112,7 +1119,7 @@ void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool 
     std::size_t levelBytes = 0;
     std::size_t editLevelBytes = 0;
     if (levelBefore)
-        view.PushUndo(kUndoMoveString);
+        view.UndoHistory().PushUndo(kUndoMoveString);
     const std::size_t appliedBefore = CSnapshotLayout::AppliedCount();
     const std::size_t asideBefore = CUndoHistory::SetAsideCount();
     // The fastest step: after the first, whose memory is all fresh, the
@@ -1127,13 +1134,13 @@ void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool 
     std::vector<double> readySteps;
     for (auto _ : state) {
         state.PauseTiming();
-        view.PushUndo(kUndoMoveString);
+        view.UndoHistory().PushUndo(kUndoMoveString);
         edit(*scene.doc);
         state.ResumeTiming();
         const long faultsBefore = MinorFaults();
         const double cpuBefore = ThreadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        view.UndoAction();
+        view.UndoHistory().UndoAction();
         const double step = Seconds(start);
         cpuSteps.push_back(ThreadCpuSeconds() - cpuBefore);
         view.UndoHistory().FinishDrawingAside();
@@ -1142,9 +1149,9 @@ void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool 
         seconds += step;
         fastest = fastest == 0 ? step : std::min(fastest, step);
         steps.push_back(step);
-        for (int i = levelBefore ? 1 : 0; i < view.GetUndoCount(); ++i)
+        for (int i = levelBefore ? 1 : 0; i < view.UndoHistory().GetUndoCount(); ++i)
             levelBytes = std::max(levelBytes, view.UndoHistory().GetUndoItem(i).PackedBytes());
-        editLevelBytes = std::max(editLevelBytes, view.UndoHistory().GetUndoItem(view.GetUndoCount() - 1).PackedBytes());
+        editLevelBytes = std::max(editLevelBytes, view.UndoHistory().GetUndoItem(view.UndoHistory().GetUndoCount() - 1).PackedBytes());
     }
     state.counters["level_bytes"] = double(levelBytes);
     state.counters["edit_level_bytes"] = double(editLevelBytes);

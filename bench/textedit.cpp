@@ -16,6 +16,7 @@
 #include "platform/KeyState.h"
 #include "view/InplaceEdit.h"
 #include "view/SolvaneView.h"
+#include "view/commands/ViewEditor.h"
 
 #include <QApplication>
 #include <QFont>
@@ -100,7 +101,7 @@ std::unique_ptr<Scene> MakeScene(bool framed)
     s->view->OnInitialUpdate();
     s->view->UpdateWindow();
     s->view->Services().BeginTextEdit(text);
-    CInplaceEdit& edit = s->view->GetInplaceEdit();
+    CInplaceEdit& edit = s->view->Editor().InplaceEdit();
     edit.SetSelection(kCharacters / 2, kCharacters / 2, kCharacters / 2);
     s->view->UpdateWindow();
     return s;
@@ -123,7 +124,7 @@ void BM_TypeOneCharacter(benchmark::State& state)
 {
     const bool framed = state.range(0) == 1;
     Scene& s = TheScene(framed);
-    CInplaceEdit& edit = s.view->GetInplaceEdit();
+    CInplaceEdit& edit = s.view->Editor().InplaceEdit();
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

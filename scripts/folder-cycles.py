@@ -200,7 +200,7 @@ def main():
     parser.add_argument('--edges', action='store_true')
     parser.add_argument('--files', action='store_true')
     parser.add_argument('--floors', nargs='+', default=[])
-    parser.add_argument('--allow', nargs='+', default=[])
+    parser.add_argument('--allow', nargs='*', default=[])
     parser.add_argument('--objects')
     parser.add_argument('--check-floors', action='store_true')
     parser.add_argument('--report')

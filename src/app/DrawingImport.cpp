@@ -6,6 +6,7 @@
 #include "document/SolvaneDoc.h"
 #include "exchange/PictureLibrary.h"
 #include "exchange/TiffReader.h"
+#include "formats/FileFormats.h"
 #include "ids/StringIds.h"
 #include "platform/Archive.h"
 #include "platform/DibSection.h"
@@ -27,14 +28,12 @@ namespace {
 
 constexpr UINT kUnitsNotConvertible = 1034;   // the layer's scale has no equivalent here
 
-QString Extension(const QString& path)
+// The kind of picture a file's name says: a Windows bitmap, a TIFF picture,
+// or Unknown for a file that is no picture to place.
+FileFormat PictureFormat(const QString& path)
 {
-    return QFileInfo(path).suffix().toLower();
-}
-
-bool IsTiff(const QString& extension)
-{
-    return extension == QLatin1String("tif") || extension == QLatin1String("tiff");
+    const FileFormatRow* named = FileFormatRowOfPath(path);
+    return named && named->Serves(kPlacedAsPicture) ? named->format : FileFormat::Unknown;
 }
 
 // A TIFF picture, or the message that it cannot be read.
@@ -106,8 +105,8 @@ bool ReadSourceDrawing(CSolvaneDoc& source, const QString& path)
     if (!app)
         return false;
     source.m_pageSizeFromPrinter = 0;
-    const QString extension = Extension(path);
-    if (extension == QLatin1String("slf") || extension == QLatin1String("sls")) {
+    const FileFormatRow* named = FileFormatRowOfPath(path);
+    if (named && named->Serves(kReadAsArchive)) {
         if (!app->m_readers.openArchive)
             return false;
         return app->m_readers.openArchive(source, path);
@@ -130,13 +129,13 @@ void DropFilesOnView(CSolvaneView& view, POINT client, const QStringList& paths)
     const LongPoint at = view.ClientToDrawing(client, true);
     std::vector<CSolvaneView::CClipboardOperations::PictureToPlace> pictures;
     for (const QString& path : paths) {
-        const QString extension = Extension(path);
+        const FileFormat format = PictureFormat(path);
         CSolvaneView::CClipboardOperations::PictureToPlace picture;
-        if (extension == QLatin1String("bmp")) {
+        if (format == FileFormat::Bitmap) {
             if (!LoadBitmapFile(path, picture.picture))
                 continue;
             picture.screenSize = true;
-        } else if (IsTiff(extension)) {
+        } else if (format == FileFormat::TIFF) {
             if (!ReadTiff(path, picture.picture))
                 continue;
         } else {
@@ -168,11 +167,11 @@ bool LoadLayerFromFile(CSolvaneView& view, const QString& path, const LayerChoos
     CSolvaneDoc* doc = view.GetDocument();
     if (!doc)
         return false;
-    const QString extension = Extension(path);
+    const FileFormat picture = PictureFormat(path);
     const QString title = QFileInfo(path).completeBaseName();
-    if (extension == QLatin1String("bmp") || IsTiff(extension)) {
+    if (picture != FileFormat::Unknown) {
         std::vector<CSolvaneView::CClipboardOperations::PictureToPlace> pictures(1);
-        if (extension == QLatin1String("bmp")) {
+        if (picture == FileFormat::Bitmap) {
             if (!LoadBitmapFile(path, pictures[0].picture))
                 return false;
             pictures[0].screenSize = true;

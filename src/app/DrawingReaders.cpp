@@ -8,6 +8,7 @@
 
 #include "document/ShapeList.h"
 #include "exchange/TiffReader.h"
+#include "formats/FileFormats.h"
 #include "formats/classic/S55File.h"
 #include "formats/dxf/DwgReader.h"
 #include "formats/dxf/OpenDWGio.h"
@@ -19,7 +20,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
@@ -80,14 +80,9 @@ DrawingReaders DefaultDrawingReaders()
 {
     DrawingReaders readers;
     // DXF drawings through our reader, DWG drawings through the DWG
-    // reader's helper and then our DXF reader.
-    readers.importsFile = [](const QString& path) {
-        const QString suffix = QFileInfo(path).suffix();
-        return suffix.compare(QLatin1String("dxf"), Qt::CaseInsensitive) == 0
-               || suffix.compare(QLatin1String("dwg"), Qt::CaseInsensitive) == 0;
-    };
+    // reader's helper and then our DXF reader: every .dxf and .dwg file.
     readers.checkImport = [](const QString& path, FileProblem& problem) {
-        if (QFileInfo(path).suffix().compare(QLatin1String("dwg"), Qt::CaseInsensitive) != 0)
+        if (FileFormatOfPath(path) != FileFormat::DWG)
             return true;
         return CheckDwgReadable(path, FindDwgReader(), problem);
     };
@@ -96,7 +91,7 @@ DrawingReaders DefaultDrawingReaders()
                            FileProblem& problem) {
         constexpr UINT kReadingDxf = 1007;
         constexpr UINT kReadingDwg = 1166;
-        const bool dwg = QFileInfo(path).suffix().compare(QLatin1String("dwg"), Qt::CaseInsensitive) == 0;
+        const bool dwg = FileFormatOfPath(path) == FileFormat::DWG;
         CHostAppServicesEx host(dwg ? kReadingDwg : kReadingDxf);
         return ImportDWG(document, path, 0.0, false, host, problem, nullptr, askUnits);
     };
@@ -113,13 +108,13 @@ DrawingReaders DefaultDrawingReaders()
         const CSolvaneApp* app = GetSolvaneApp();
         return ReadS55File(document, path, app && app->m_appDefaults.removeLinks != 0, problem);
     };
-    // Classic drawings of the sibling product (a .s55 among them goes to
-    // its own reader) and the foreign .osv drawings.
+    // Tovrine's classic .vqd drawings (a .s55 or .vq60 drawing given under
+    // that name goes to its own reader).
     readers.readVQD = [](CSolvaneDoc& document, const QString& path, FileProblem& problem) {
         const CSolvaneApp* app = GetSolvaneApp();
         return ReadVQDFile(document, path, app && app->m_appDefaults.removeLinks != 0, problem);
     };
-    // Drawings of the sibling product.
+    // Tovrine's current .vq60 drawings.
     readers.readVQ60 = [](CSolvaneDoc& document, const QString& path, FileProblem& problem) {
         return ReadVQ60File(document, path, problem);
     };

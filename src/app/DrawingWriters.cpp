@@ -12,6 +12,30 @@
 #include "formats/vqd/VqdFile.h"
 #include "platform/AtomicSave.h"
 
+namespace {
+
+// Indexed by SaveKind.
+constexpr FileFormat kSaveKindFormats[kSaveKindCount] = {
+    FileFormat::S55, FileFormat::VQ60, FileFormat::VQD, FileFormat::Stationery,
+    FileFormat::DXF, FileFormat::DWG,  FileFormat::Bitmap,
+};
+
+} // namespace
+
+FileFormat SaveKindFormat(SaveKind kind)
+{
+    return kSaveKindFormats[size_t(kind)];
+}
+
+SaveKind SaveKindOf(FileFormat format)
+{
+    for (int kind = 0; kind < kSaveKindCount; ++kind) {
+        if (kSaveKindFormats[kind] == format)
+            return SaveKind(kind);
+    }
+    return SaveKind::S55;
+}
+
 bool WriteStationeryFile(CSolvaneDoc& document, const QString& path, FileProblem& problem)
 {
     // Nothing the archive would not read back, and the drawing as it was

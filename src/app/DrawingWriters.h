@@ -8,6 +8,7 @@
 // the target's place only when all of it was written: a failed save leaves
 // the file that was there as it was.
 
+#include "formats/FileFormats.h"
 #include "platform/FileProblem.h"
 
 #include <QString>
@@ -20,6 +21,11 @@ class CSolvaneDoc;
 // The file types of the Save As dialog, in its order.
 enum class SaveKind { S55, VQ60, VQD, Stationery, DXF, DWG, Bitmap };
 inline constexpr int kSaveKindCount = 7;
+
+// The format a file type writes, and the file type that writes a format
+// (S55 for a format no type writes).
+FileFormat SaveKindFormat(SaveKind kind);
+SaveKind SaveKindOf(FileFormat format);
 
 struct DrawingWriters {
     // Writes the drawing to path; false with the cause in problem.

@@ -8,6 +8,7 @@
 #include "platform/FrameWnd.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "undo/UndoHistory.h"
 #include "view/SelectionOperations.h"
 #include "view/SolvaneView.h"
 
@@ -299,7 +300,7 @@ void CFindReplaceDlg::OnFindNext()
 {
     if (!m_pView || !m_pViewWindow)
         return;
-    m_pView->PushUndo(0);
+    m_pView->UndoHistory().PushUndo(0);
     m_pUndo->setEnabled(false);
     ++m_current;
     if (m_current < int(m_found.size())) {
@@ -320,7 +321,7 @@ void CFindReplaceDlg::OnReplace()
 {
     if (!m_pView || !m_pViewWindow || m_current < 0 || m_current >= int(m_found.size()))
         return;
-    m_pView->PushUndo(kUndoReplace);
+    m_pView->UndoHistory().PushUndo(kUndoReplace);
     m_pUndo->setEnabled(true);
     ReplaceCurrent();
 }
@@ -329,7 +330,7 @@ void CFindReplaceDlg::OnReplaceAll()
 {
     if (!m_pView || !m_pViewWindow || m_found.empty())
         return;
-    m_pView->PushUndo(kUndoReplace);
+    m_pView->UndoHistory().PushUndo(kUndoReplace);
     m_pUndo->setEnabled(true);
     if (m_current < 0)
         OnFindNext();

@@ -32,6 +32,7 @@
 #include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "undo/UndoHistory.h"
 #include "view/SolvaneView.h"
 #include "platform/ModalDialog.h"
 
@@ -218,7 +219,7 @@ void CMainFrame::OnUpdateDrawingCommand(CCmdUI* ui)
 void CMainFrame::OnUpdateLayerSetup(CCmdUI* ui)
 {
     const CSolvaneView* view = GetActiveDrawingView();
-    ui->Enable(view && view->m_currentTool != kToolDatumEdit);
+    ui->Enable(view && view->CurrentTool() != kToolDatumEdit);
 }
 
 void CMainFrame::OnLayerSetup()
@@ -271,10 +272,10 @@ void CMainFrame::OnSetScaleUnits()
     // Whatever the dialog changes before it closes can be rolled back; it
     // records no level when accepted.
     doc->BeforeUnrecordedChange();
-    view->BeginPendingUndo();
+    view->UndoHistory().BeginPendingUndo();
     CScaleUnitsDlg dialog(*doc, false, this);
     if (RunModalDialog(dialog) != QDialog::Accepted) {
-        view->DiscardPendingUndo(true);
+        view->UndoHistory().DiscardPendingUndo(true);
         return;
     }
     doc->UpdateAllViews(nullptr, kHintPageGrid, nullptr);
@@ -283,10 +284,10 @@ void CMainFrame::OnSetScaleUnits()
         view->SetGridForLayer(active->m_gridIndex);
     for (int i = 0; i < doc->GetLayerCount(); ++i)
         doc->GetLayer(i)->UpdateMeasureTexts(*view);
-    view->m_pResizeShape = nullptr;
+    view->ClearResizeShape();
     // Not undoable: the snapshot goes, and with it the redo steps.
-    view->DiscardPendingUndo(false);
-    view->PushUndo(0);
+    view->UndoHistory().DiscardPendingUndo(false);
+    view->UndoHistory().PushUndo(0);
     OnUpdateFrameTitle(true);
 }
 
@@ -342,7 +343,7 @@ void CMainFrame::OnPosition()
     CPositionDlg dialog(*doc, this);
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
-    view->PushUndo(kUndoPosition);
+    view->UndoHistory().PushUndo(kUndoPosition);
     if (dialog.m_offsetX != 0 || dialog.m_offsetY != 0)
         doc->OffsetAllShapes(LongPoint{dialog.m_offsetX, dialog.m_offsetY});
     doc->UpdateAllViews(nullptr, kHintAttributes, nullptr);

@@ -39,6 +39,8 @@ class CMainFrame;
 class CSolvaneDoc;
 class CSymbolTemplate;
 class SingleInstance;
+struct FileFormatRow;
+enum class OpenKind;
 
 // The dialogs of Set Defaults: Application Defaults (on the nine values
 // that have controls) and New Document Defaults.
@@ -219,7 +221,7 @@ private:
     bool DispatchCommandLine(CCommandLineInfoEx& info);
     void RestoreMainWindowPlacement();
     void RegisterTemplates();
-    CDocument* OpenByExtension(const QString& fullPath, CDocTemplate* bestTemplate);
+    CDocument* OpenByExtension(const QString& fullPath, OpenKind kind, CDocTemplate* bestTemplate);
     void FinishForeignOpen(CSolvaneDoc& document, const QString& fullPath);
     CSolvaneDoc* OpenImage(const QString& fullPath, bool tiff);
     void UpdateActiveChildTitle();
@@ -285,8 +287,8 @@ CSolvaneDoc* GetActiveDrawingDoc();
 // cleaned.
 QString NormalizeOpenPath(const QString& path);
 
-// How OpenDocumentFile opens a file, decided by the extension (the text
-// from the last "." of the path, in any case).
-
+// How OpenDocumentFile opens a file, decided by the format its name says
+// (formats/FileFormats.h).
 enum class OpenKind { Template, DWG, OSV, Stationery, Bitmap, TIFF, VQD, S55, VQ60 };
+OpenKind OpenKindOf(const FileFormatRow* named);
 OpenKind OpenKindForPath(const QString& fullPath);

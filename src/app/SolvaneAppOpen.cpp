@@ -7,6 +7,7 @@
 #include "app/DrawingImport.h"
 #include "app/MainFrame.h"
 #include "document/SolvaneDoc.h"
+#include "formats/FileFormats.h"
 #include "platform/DocTemplate.h"
 #include "platform/FileProblem.h"
 #include "platform/Resources.h"
@@ -24,17 +25,6 @@
 namespace {
 
 constexpr UINT kTiffNotCompatible = 1029;
-
-struct ExtensionKind {
-    const char* extension;
-    OpenKind kind;
-};
-// In the order they are compared.
-constexpr ExtensionKind kExtensions[] = {
-    {".dwg", OpenKind::DWG},       {".dxf", OpenKind::DWG},    {".osv", OpenKind::OSV},
-    {".sls", OpenKind::Stationery}, {".bmp", OpenKind::Bitmap}, {".tif", OpenKind::TIFF},
-    {".vqd", OpenKind::VQD},       {".s55", OpenKind::S55},    {".vq60", OpenKind::VQ60},
-};
 
 // "Failed to open document." with the file's name and the cause.
 void ShowOpenFailure(const QString& path, const FileProblem& problem)
@@ -77,17 +67,39 @@ QString NormalizeOpenPath(const QString& path)
     return FullDocumentPath(text);
 }
 
-OpenKind OpenKindForPath(const QString& fullPath)
+OpenKind OpenKindOf(const FileFormatRow* named)
 {
-    const qsizetype dot = fullPath.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
+    if (!named || !named->Serves(kOpenedByReader))
         return OpenKind::Template;
-    const QString extension = fullPath.mid(dot);
-    for (const ExtensionKind& e : kExtensions) {
-        if (extension.compare(QLatin1String(e.extension), Qt::CaseInsensitive) == 0)
-            return e.kind;
+    switch (named->format) {
+    case FileFormat::DWG:
+    case FileFormat::DXF:
+        return OpenKind::DWG;
+    case FileFormat::OSV:
+        return OpenKind::OSV;
+    case FileFormat::Stationery:
+        return OpenKind::Stationery;
+    case FileFormat::Bitmap:
+        return OpenKind::Bitmap;
+    case FileFormat::TIFF:
+        return OpenKind::TIFF;
+    case FileFormat::VQD:
+        return OpenKind::VQD;
+    case FileFormat::S55:
+        return OpenKind::S55;
+    case FileFormat::VQ60:
+        return OpenKind::VQ60;
+    case FileFormat::Unknown:
+    case FileFormat::Archive:
+    case FileFormat::SymbolLibrary:
+        break;
     }
     return OpenKind::Template;
+}
+
+OpenKind OpenKindForPath(const QString& fullPath)
+{
+    return OpenKindOf(FileFormatRowOfPath(fullPath));
 }
 
 std::vector<std::pair<QString, QString>> CSolvaneApp::OpenDialogFilters() const
@@ -115,9 +127,10 @@ CDocument* CSolvaneApp::OpenDocumentFile(const QString& path)
     // and kept whole however long it is.
     const QString fullPath = NormalizeOpenPath(path);
     const QFileInfo info(fullPath);
+    const FileFormatRow* named = FileFormatRowOfPath(fullPath);
     // An empty symbol library is a library without symbols; any other empty
     // file holds nothing to open.
-    const bool emptyLibrary = info.size() == 0 && fullPath.endsWith(QStringLiteral(".ssy"), Qt::CaseInsensitive);
+    const bool emptyLibrary = info.size() == 0 && named && named->format == FileFormat::SymbolLibrary;
     if (fullPath.isEmpty() || !info.isFile() || !info.isReadable() || (info.size() == 0 && !emptyLibrary)) {
         ShowOpenFailure(fullPath.isEmpty() ? path : fullPath, StatusProblem(info));
         return nullptr;
@@ -156,13 +169,13 @@ CDocument* CSolvaneApp::OpenDocumentFile(const QString& path)
     std::optional<CMainFrame::ChildStates> before;
     if (m_pMainFrame)
         before = m_pMainFrame->SaveChildStates();
-    CDocument* document = OpenByExtension(fullPath, best);
+    CDocument* document = OpenByExtension(fullPath, OpenKindOf(named), best);
     if (!document && before)
         m_pMainFrame->RestoreChildStates(*before);
     return document;
 }
 
-CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* bestTemplate)
+CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, OpenKind kind, CDocTemplate* bestTemplate)
 {
     const DrawingReaders& r = m_readers;
     // Why the file was not read, for the message when no template takes it
@@ -170,7 +183,7 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* b
     // whose reader this version lacks cannot be opened yet, and a refusing
     // reader says what it found.
     FileProblem problem(FileProblem::Cause::NotADrawing);
-    switch (OpenKindForPath(fullPath)) {
+    switch (kind) {
     case OpenKind::DWG: {
         if (r.importsFile && !r.importsFile(fullPath)) {
             ShowOpenFailure(fullPath, FileProblem(FileProblem::Cause::TypeNotSupported));
@@ -246,7 +259,6 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* b
     case OpenKind::VQD:
     case OpenKind::S55:
     case OpenKind::VQ60: {
-        const OpenKind kind = OpenKindForPath(fullPath);
         const auto& read = kind == OpenKind::VQD ? r.readVQD : kind == OpenKind::S55 ? r.readS55 : r.readVQ60;
         CSolvaneDoc* document = NewDrawing();
         if (!document)

@@ -7,6 +7,7 @@
 #include "widgets/FileDialogEx.h"
 #include "app/MainFrame.h"
 #include "document/SolvaneDoc.h"
+#include "formats/FileFormats.h"
 #include "platform/ModalDialog.h"
 #include "platform/CmdUI.h"
 #include "platform/DocTemplate.h"
@@ -23,14 +24,6 @@ namespace {
 constexpr UINT kSaveAsTypes = 1057;   // the Save As dialog's types, "name|pattern|..."
 constexpr UINT kSaveAsTitle = 61441;  // "Save As"
 constexpr UINT kOpenInAnotherWindow = 62610;
-
-// The extension of a path (after its last '.'), without regard to case.
-bool HasExtension(const QString& path, const char* extension)
-{
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot >= 0 && name.mid(dot + 1).compare(QLatin1String(extension), Qt::CaseInsensitive) == 0;
-}
 
 }  // namespace
 
@@ -53,7 +46,8 @@ QString CSolvaneApp::ProposedSaveName(const CSolvaneDoc& document)
 {
     QString name = document.GetTitle();
     // A drawing opened from a .vq60 file is proposed as one again.
-    const bool vq60 = document.m_nativeFile && !document.m_stationery && HasExtension(name, "vq60");
+    const bool vq60 =
+        document.m_nativeFile && !document.m_stationery && FileFormatOfPath(name) == FileFormat::VQ60;
     // Stationery and files of another kind lose their own extension first.
     if (document.m_stationery || !document.m_nativeFile) {
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -63,7 +57,7 @@ QString CSolvaneApp::ProposedSaveName(const CSolvaneDoc& document)
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0)
         name.truncate(dot);
-    return name + (vq60 ? QStringLiteral(".vq60") : QStringLiteral(".s55"));
+    return name + FileFormatExtension(vq60 ? FileFormat::VQ60 : FileFormat::S55);
 }
 
 bool CSolvaneApp::SaveDrawing(CSolvaneDoc& document, bool saveAs)
@@ -73,17 +67,17 @@ bool CSolvaneApp::SaveDrawing(CSolvaneDoc& document, bool saveAs)
     const QString path = saveAs ? QString() : document.GetPathName();
     // A file of another kind (a .vqd or .slf drawing opened) is saved anew
     // under a name of the user's choice; so is a drawing never saved.
-    const bool foreign = HasExtension(path, "vqd") || HasExtension(path, "slf");
+    const FileFormatRow* named = FileFormatRowOfPath(path);
+    const bool foreign = named && named->Serves(kSavedUnderNewName);
     if (path.isEmpty() || foreign || !document.m_nativeFile)
         return SaveDrawingAs(document);
     // In place, the file keeps its own kind, whatever the drawing was made
     // from: stationery stays stationery and a drawing saved from stationery
-    // under a drawing's name stays a drawing.
+    // under a drawing's name stays a drawing; any other name is written as
+    // a .s55 drawing.
     SaveKind kind = SaveKind::S55;
-    if (HasExtension(path, "sls"))
-        kind = SaveKind::Stationery;
-    else if (HasExtension(path, "vq60"))
-        kind = SaveKind::VQ60;
+    if (named && named->Serves(kSavedInPlace))
+        kind = SaveKindOf(named->format);
     if (!m_writers.Of(kind))
         return SaveDrawingAs(document);
     return WriteDrawing(document, kind, path);
@@ -104,8 +98,9 @@ bool CSolvaneApp::SaveDrawingAs(CSolvaneDoc& document)
         proposed = QFileInfo(document.GetPathName()).dir().filePath(proposed);
     CFileDialogEx dialog(m_pMainFrame.get(), LoadQString(kSaveAsTitle), proposed, filters);
     // The type of the name proposed is the one selected.
+    const FileFormat proposedFormat = FileFormatOfPath(proposed);
     for (const SaveAsType& t : types) {
-        if (HasExtension(proposed, PatternExtension(t.pattern).mid(1).toLatin1().constData())) {
+        if (SaveKindFormat(t.kind) == proposedFormat) {
             dialog.selectNameFilter(QtNameFilter(t.name, t.pattern));
             break;
         }

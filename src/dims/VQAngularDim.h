@@ -36,9 +36,11 @@ void CalcAngularDimPoints(bool smallAngle, AngularDimGeometry& geometry, const C
 class CVQAngularDim : public CVQAssocDim {
     DECLARE_SERIAL(CVQAngularDim)
 public:
-    // The object's DXF entities (formats/dxf).
-    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
-                  int resolution, const CPalette& palette) const override;
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitAngularDim(*this))
+            CVQAssocDim::Accept(visitor);
+    }
     static constexpr int kNumPoints = 13;
 
     // Everything 0.

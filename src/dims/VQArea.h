@@ -8,6 +8,11 @@
 class CVQArea : public CVQDimStr {
     DECLARE_SERIAL(CVQArea)
 public:
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitArea(*this))
+            CVQDimStr::Accept(visitor);
+    }
     // What the archive builds: attached, no owner.
     CVQArea();
     // The dimension text's, with the ANSI character set and no face name.

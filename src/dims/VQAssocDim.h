@@ -27,9 +27,11 @@ class CVQDimStr;
 class CVQAssocDim : public CVQShape {
     DECLARE_SERIAL(CVQAssocDim)
 public:
-    // The object's DXF entities (formats/dxf).
-    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
-                  int resolution, const CPalette& palette) const override;
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitAssocDim(*this))
+            CVQShape::Accept(visitor);
+    }
     // The default end mark of both ends.
     static constexpr BYTE kDefaultMark = 6;
 

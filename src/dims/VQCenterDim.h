@@ -31,6 +31,11 @@ public:
 class CVQCenterDim : public CVQAssocDim {
     DECLARE_SERIAL(CVQCenterDim)
 public:
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitCenterDim(*this))
+            CVQAssocDim::Accept(visitor);
+    }
     // Every member 0.
     CVQCenterDim();
     // Marks 6 and 6, the lengths 0 until ApplyDimFormat.

@@ -15,6 +15,11 @@
 class CVQDimLine : public CVQLineShape {
     DECLARE_SERIAL(CVQDimLine)
 public:
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitDimLine(*this))
+            CVQLineShape::Accept(visitor);
+    }
     enum TextStyle : std::int16_t {
         kUnrotated = 0,
         kAlong = 1,

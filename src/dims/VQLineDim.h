@@ -48,9 +48,11 @@ void PlaceTextAlongLine(DimGeometry& geometry, short textDisplay);
 class CVQLineDim : public CVQAssocDim {
     DECLARE_SERIAL(CVQLineDim)
 public:
-    // The object's DXF entities (formats/dxf).
-    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
-                  int resolution, const CPalette& palette) const override;
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitLineDim(*this))
+            CVQAssocDim::Accept(visitor);
+    }
     enum Kind : std::int32_t {
         kHorizontal = 0,
         kVertical = 1,

@@ -35,9 +35,11 @@ void CalcRadialDimPoints(int kind, RadialDimGeometry& geometry, const CMapper& m
 class CVQRadialDim : public CVQAssocDim {
     DECLARE_SERIAL(CVQRadialDim)
 public:
-    // The object's DXF entities (formats/dxf).
-    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
-                  int resolution, const CPalette& palette) const override;
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitRadialDim(*this))
+            CVQAssocDim::Accept(visitor);
+    }
     enum Kind : BYTE {
         kRadius = 0,
         kDiameter = 1,

@@ -36,9 +36,11 @@ LongPoint EllipsePointToward(const LongPoint& centre, Fixed rx, Fixed ry, const 
 class CVQArcShape : public CVQFillShape {
     DECLARE_SERIAL(CVQArcShape)
 public:
-    // The object's DXF entities (formats/dxf).
-    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
-                  int resolution, const CPalette& palette) const override;
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitArc(*this))
+            CVQFillShape::Accept(visitor);
+    }
     enum Kind : std::int32_t {
         kRadial = 0,
         kElliptic = 1,

@@ -11,6 +11,11 @@
 class CVQBezierShape : public CVQPolygonShape {
     DECLARE_SERIAL(CVQBezierShape)
 public:
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitBezier(*this))
+            CVQPolygonShape::Accept(visitor);
+    }
     // Kind 4, open, no points; an archive gives them.
     CVQBezierShape() : CVQPolygonShape(kBezier, 0, false) {}
     // Kind 4, open, count points at (0, 0).

@@ -32,6 +32,11 @@ public:
 class CVQBitmap : public CVQFillShape {
     DECLARE_SERIAL(CVQBitmap)
 public:
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitBitmap(*this))
+            CVQFillShape::Accept(visitor);
+    }
     // No image and a zero source rectangle, until an archive fills them.
     CVQBitmap() = default;
     // Takes the image; the fill becomes palette colour 0 behind it.

@@ -24,9 +24,11 @@ public:
 class CVQCircle : public CVQFillShape {
     DECLARE_SERIAL(CVQCircle)
 public:
-    // The object's DXF entities (formats/dxf).
-    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
-                  int resolution, const CPalette& palette) const override;
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitCircle(*this))
+            CVQFillShape::Accept(visitor);
+    }
     enum Kind : std::int32_t {
         kDiameter = 0,
         kCentreRadius = 1,

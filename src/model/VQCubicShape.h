@@ -16,6 +16,11 @@
 class CVQCubicShape : public CVQPolygonShape {
     DECLARE_SERIAL(CVQCubicShape)
 public:
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitCubic(*this))
+            CVQPolygonShape::Accept(visitor);
+    }
     // Kind 5, open, no points; an archive gives them.
     CVQCubicShape() : CVQPolygonShape(kCubic, 0, false) {}
     CVQCubicShape(int count, bool closed) : CVQPolygonShape(kCubic, count, closed) {}

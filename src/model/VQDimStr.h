@@ -17,9 +17,11 @@
 class CVQDimStr : public CVQFillShape {
     DECLARE_SERIAL(CVQDimStr)
 public:
-    // The object's DXF entities (formats/dxf).
-    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
-                  int resolution, const CPalette& palette) const override;
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitDimStr(*this))
+            CVQFillShape::Accept(visitor);
+    }
     // Where the box lies relative to the anchor.
     enum Alignment : std::int32_t {
         kAlignCentred = 0,

@@ -21,9 +21,11 @@ public:
 class CVQEllipse : public CVQRectangle {
     DECLARE_SERIAL(CVQEllipse)
 public:
-    // The object's DXF entities (formats/dxf).
-    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
-                  int resolution, const CPalette& palette) const override;
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitEllipse(*this))
+            CVQRectangle::Accept(visitor);
+    }
     // Kind 1.
     CVQEllipse() = default;
     explicit CVQEllipse(std::int32_t kind) : CVQRectangle(kind) {}

@@ -10,6 +10,11 @@
 class CVQFillShape : public CVQShape {
     DECLARE_SERIAL(CVQFillShape)
 public:
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitFillShape(*this))
+            CVQShape::Accept(visitor);
+    }
     // No fill, opaque.
     CVQFillShape() = default;
     ~CVQFillShape() override = default;

@@ -856,16 +856,6 @@ void CVQGroupShape::ApplyResizeInfo(const ResizeInfo& info, int handle)
     MapFromExtents(e, RectFromCorner(staying, e.GetCorner(staying), w, h));
 }
 
-// ---------------------------------------------------------------------------
-// File output
-
-void CVQGroupShape::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
-                             int zoomShift, int resolution, const CPalette& palette) const
-{
-    for (auto it = m_members.rbegin(); it != m_members.rend(); ++it)
-        (*it)->WriteDXF(out, layerName, page, divisor, zoomShift, resolution, palette);
-}
-
 int CVQGroupShape::CountShapes() const
 {
     int count = 1;

@@ -149,8 +149,11 @@ public:
     // A new size by the percentage or the lengths, about the corner that
     // the handle code leaves in place.
     void ApplyResizeInfo(const ResizeInfo& info, int handle) override;
-    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
-                  int resolution, const CPalette& palette) const override;
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitGroup(*this))
+            CVQShape::Accept(visitor);
+    }
     // Itself and every member.
     int CountShapes() const override;
     void MarkUsedPatterns(const DrawingTables& doc, std::span<int> used) const override;

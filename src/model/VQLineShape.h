@@ -20,9 +20,11 @@ public:
 class CVQLineShape : public CVQShape {
     DECLARE_SERIAL(CVQLineShape)
 public:
-    // The object's DXF entities (formats/dxf).
-    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
-                  int resolution, const CPalette& palette) const override;
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitLine(*this))
+            CVQShape::Accept(visitor);
+    }
     // Both ends (0, 0), the lock clear.
     CVQLineShape() = default;
     // Neither the extents nor the datum are computed: callers follow with

@@ -30,9 +30,11 @@ public:
 class CVQMetaPolyShape : public CVQFillShape {
     DECLARE_SERIAL(CVQMetaPolyShape)
 public:
-    // The object's DXF entities (formats/dxf).
-    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
-                  int resolution, const CPalette& palette) const override;
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitMetaPoly(*this))
+            CVQFillShape::Accept(visitor);
+    }
     // No edges.
     CVQMetaPolyShape() = default;
     // Takes the edges over in their order; the list is left empty.

@@ -13,9 +13,11 @@
 class CVQParallelLine : public CVQLineShape {
     DECLARE_SERIAL(CVQParallelLine)
 public:
-    // The object's DXF entities (formats/dxf).
-    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
-                  int resolution, const CPalette& palette) const override;
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitParallelLine(*this))
+            CVQLineShape::Accept(visitor);
+    }
     // Both ends (0, 0); centred, both ends capped, 9 points wide, a colour
     // band fill.
     CVQParallelLine() = default;

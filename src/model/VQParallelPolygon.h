@@ -32,9 +32,11 @@
 class CVQParallelPolygon : public CVQPolygonShape {
     DECLARE_SERIAL(CVQParallelPolygon)
 public:
-    // The object's DXF entities (formats/dxf).
-    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
-                  int resolution, const CPalette& palette) const override;
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitParallelPolygon(*this))
+            CVQPolygonShape::Accept(visitor);
+    }
     // Kind 6, no points; centred, both ends capped, 9 points wide, a colour
     // band fill.
     CVQParallelPolygon() : CVQPolygonShape(kParallel, 0, false) {}

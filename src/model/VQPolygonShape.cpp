@@ -402,7 +402,7 @@ void CVQPolygonShape::DrawHandles(CDrawContext& dc) const
             dc.LineTo(m_points[0], 0, 0, 0);
     }
     if (m_kind == kPolygon || m_kind == kParallel)
-        for (int h = n; h < GetNumHandles(); ++h)
+        for (int h = n, handles = GetNumHandles(); h < handles; ++h)
             dc.DrawHandle(GetHandle(h), locked);
 }
 

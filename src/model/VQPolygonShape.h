@@ -42,9 +42,11 @@ public:
 class CVQPolygonShape : public CVQFillShape {
     DECLARE_SERIAL(CVQPolygonShape)
 public:
-    // The object's DXF entities (formats/dxf).
-    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
-                  int resolution, const CPalette& palette) const override;
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitPolygon(*this))
+            CVQFillShape::Accept(visitor);
+    }
     enum Kind : std::int32_t {
         kFreehand = 0,
         kPolygon = 1,

@@ -28,9 +28,11 @@ public:
 class CVQRectangle : public CVQFillShape {
     DECLARE_SERIAL(CVQRectangle)
 public:
-    // The object's DXF entities (formats/dxf).
-    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
-                  int resolution, const CPalette& palette) const override;
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitRectangle(*this))
+            CVQFillShape::Accept(visitor);
+    }
     enum Kind : std::int32_t {
         kCentreDrawn = 0,
         kCornerDrawn = 1,

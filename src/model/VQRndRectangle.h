@@ -30,9 +30,11 @@ public:
 class CVQRndRectangle : public CVQRectangle {
     DECLARE_SERIAL(CVQRndRectangle)
 public:
-    // The object's DXF entities (formats/dxf).
-    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
-                  int resolution, const CPalette& palette) const override;
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitRndRectangle(*this))
+            CVQRectangle::Accept(visitor);
+    }
     enum CornerMode : std::int32_t {
         kElliptical = 0,
         kCircular = 1,

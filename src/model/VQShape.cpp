@@ -617,11 +617,6 @@ void CVQShape::TrackDraw(CDrawContext&, const CTrackContext&) const {}
 
 void CVQShape::TrackComplete(CTrackContext&) {}
 
-void CVQShape::WriteDXF(CFile&, const CString&, const LongRect&, double, int, int, const CPalette&) const {}
-
-// ExportVQD, ExportNative and ExportVQ60 are defined beside each format's
-// record tables (formats/), which know every class.
-
 int CVQShape::CountShapes() const
 {
     return 1;

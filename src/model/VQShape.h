@@ -52,6 +52,7 @@
 #include "kernel/ParallelAttr.h"
 #include "kernel/PenModel.h"
 #include "model/ResizeInfo.h"
+#include "model/ShapeVisitor.h"
 #include "kernel/TextParams.h"
 #include "model/TrackContext.h"
 #include "model/InfoFields.h"
@@ -67,21 +68,17 @@
 
 class CDrawContext;
 class CEdge;
-class CFile;
 class CLinkVertexContext;
 class CLinkVertexList;
 class CMapper;
 class CPackedItem;
-class CPalette;
 class CRgn;
 class CShapeIndex;
 class CVQDimStr;
 class CVQReportRow;
 class CVQShapeArray;
 class DrawingTables;
-class ClassicWriteContext;
 class IShapeViewServices;
-class VQ60Archive;
 
 class CVQShape : public CObject {
     DECLARE_SERIAL(CVQShape)
@@ -303,17 +300,8 @@ public:
     virtual void ApplyResizeInfo(const ResizeInfo& info, int handle);
     // The handle the palette's vertex pick chooses: FindHandleAt.
     virtual int FindHandleAtPoint(const POINT& point, const CMapper& mapper) const;
-    // File output: the DXF entities (none in the base), the classic .vqd
-    // record, the .s55 records and the .vq60 records; each answers the
-    // number of records it wrote, 0 in the base.
-    virtual void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
-                          int zoomShift, int resolution, const CPalette& palette) const;
-    virtual int ExportVQD(ClassicWriteContext& context) const;
-    // What follows every .vqd record: the information block and the
-    // property block, each when the record's head announced it.
-    void WriteVQDExtraData(ClassicWriteContext& context) const;
-    virtual int ExportNative(ClassicWriteContext& context) const;
-    virtual int ExportVQ60(VQ60Archive& archive) const;
+    // Hands the shape to the visitor's Visit of its kind (see ShapeVisitor.h).
+    virtual void Accept(ShapeVisitor& visitor) const { visitor.VisitShape(*this); }
     // The drawing objects the shape stands for: 1 in the base.
     virtual int CountShapes() const;
     // Pattern bookkeeping, for shapes that travel between documents (see

@@ -95,11 +95,11 @@ public:
     long double GetLengthMeasure(const ScalePair& scale) const override;
     long double GetExtentWidth(const ScalePair& scale) const override;
     long double GetExtentHeight(const ScalePair& scale) const override;
-    // One TEXT entity per piece of a style run: a run too wide for the
-    // frame goes on in pieces on the lines below, each cut between two
-    // characters (never inside a double-byte one).
-    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
-                  int resolution, const CPalette& palette) const override;
+    void Accept(ShapeVisitor& visitor) const override
+    {
+        if (!visitor.VisitText(*this))
+            CVQFillShape::Accept(visitor);
+    }
     // Following a rectangle's corner, the text takes the rectangle's turn.
     void FollowLinkedVertex(IShapeViewServices* view, int vertex, CVQShape* other, int otherVertex) override;
     // An auto-resizing text takes no vertex links.

@@ -3,6 +3,8 @@
 // bytes may hold: objects whose move by an offset is undone exactly by the
 // move back, and objects that come back exactly when put back in their places.
 
+#include <vector>
+
 class CVQShape;
 
 namespace movelevel {
@@ -15,6 +17,9 @@ namespace movelevel {
 // from a file, or laid out elsewhere) would come back changed. Groups and
 // dimensions answer for their members and labels too.
 bool MovesBackExactly(const CVQShape& shape);
+// MovesBackExactly of every object of the list (false for a null), the
+// class hierarchy asked once for each of the few classes a large list holds.
+bool AllMoveBackExactly(const std::vector<CVQShape*>& shapes);
 
 // Whether taking the object out of its layer and putting it back in its place
 // gives the drawing back byte for byte, with no other object touched: it

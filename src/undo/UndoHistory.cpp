@@ -26,6 +26,7 @@
 #include "platform/Archive.h"
 #include "platform/ArchiveTags.h"
 #include "platform/Parallel.h"
+#include "platform/SpareVector.h"
 #include "platform/Exceptions.h"
 
 #include <algorithm>
@@ -823,9 +824,8 @@ std::unique_ptr<CUndoHistory::CUndoItem> CUndoHistory::PlanMove(int layer, const
 {
     if (!s_recordMoves || HasPendingSnapshot() || m_pendingMove || moving.empty())
         return nullptr;
-    for (const CVQShape* shape : moving)
-        if (!shape || !movelevel::MovesBackExactly(*shape))
-            return nullptr;
+    if (!movelevel::AllMoveBackExactly(moving))
+        return nullptr;
     auto move = std::make_shared<CUndoItem::CMove>();
     move->layer = layer;
     auto level = std::make_unique<CUndoItem>();
@@ -1101,8 +1101,9 @@ void CUndoHistory::StepByMove(int at, bool forward)
     m_liveStamp = m_pDocument->ChangeStamp();
     // Each place was checked against the layer's size after the step.
     const std::vector<CVQShape*>& selectionShapes = m_pDocument->GetLayer(target.m_selectionLayer)->m_shapes.Objects();
+    // Into memory a large list let go of, when there is some.
     std::vector<CVQShape*> selected;
-    selected.reserve(target.m_selection.size());
+    SpareVector::Grow(selected, target.m_selection.size());
     for (const int place : target.m_selection)
         selected.push_back(selectionShapes[size_t(place)]);
     m_host.AssignSelection(std::move(selected));

@@ -69,6 +69,10 @@ public:
     // placed (nothing then changes).
     // asStep false: the caller's step holds it.
     bool PlacePictures(std::vector<PictureToPlace>& pictures, const LongPoint& at, bool asStep = true);
+    // Where Paste puts the clipboard, in page pixels: the snapped cursor
+    // point of the last press in the drawing.
+    POINT PastePoint() const { return m_pastePoint; }
+    void SetPastePoint(POINT page) { m_pastePoint = page; }
     // The drawing point under the paste point.
     LongPoint PastePointInDrawing() const;
     // What files dropped on a view do: set by the application, which knows
@@ -84,4 +88,5 @@ public:
 
 private:
     CSolvaneView& m_view;
+    POINT m_pastePoint{0, 0};
 };

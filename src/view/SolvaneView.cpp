@@ -291,13 +291,6 @@ void CSolvaneView::OnInitialUpdate()
     Invalidate();
 }
 
-void CSolvaneView::Impl::OnActivateView(bool activate)
-{
-    // Ending in-place editing and refreshing the Layers window come with
-    // those parts of the program.
-    (void)activate;
-}
-
 void CSolvaneView::OnUpdate(CView* sender, long hint, void* object)
 {
     switch (hint) {
@@ -429,11 +422,6 @@ bool CSolvaneView::SnapValueToGrid(Fixed& value)
         v = (((d * w) / n) & ~std::int64_t(0xFFFF)) * n / d;
     value = Fixed(v);
     return true;
-}
-
-void CSolvaneView::SnapValueToStep(Fixed& value, const ScalePair& step)
-{
-    ::SnapValueToStep(value, step);
 }
 
 // The point moved along its direction from the start so that the

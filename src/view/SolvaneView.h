@@ -152,6 +152,11 @@ public:
     // The view as the objects and the tools see it (their interfaces'
     // members are the view's private affair).
     IToolViewServices& Services() { return *this; }
+    // The view as its groups of commands see it (commands/ViewEditor.h):
+    // the tools and their modes, the Resize palette's record, the Duplicate
+    // offset, the undo history and in-place text editing. Whoever acts on
+    // the view the way a command does uses it too.
+    IViewEditor& Editor() { return *m_editor; }
 
     // ---- life cycle
     // Binds the mapper, sizes the scroll range, sets the grid of the active
@@ -169,11 +174,6 @@ public:
     void SetGridForLayer(int gridIndex);
     const ScalePair& GetGridStep() const { return m_gridStep; }
     const LongPoint& GetGridOrigin() const { return m_gridOrigin; }
-    // The same with a step of its own, a half step away from zero.
-    static void SnapValueToStep(Fixed& value, const ScalePair& step);
-    // The grid point nearest to the point, the grid passing through the
-    // drawing origin.
-    void SnapToGrid(LongPoint& point) const;
     // A point of an object of the active layer near the point (within 4
     // pixels before and 5 after on both axes); false when none.
     bool SnapToObjectPoint(LongPoint& point);
@@ -181,15 +181,6 @@ public:
     // nearer end of an edge at the point, 3 the middle of a straight or arc
     // edge at the point; false when nothing matched.
     bool SnapToObjectFeature(LongPoint& point, int mode);
-    // The Duplicate offset as the grid sets it.
-    void ResetDuplicateOffset();
-    const LongPoint& GetDuplicateOffset() const { return m_duplicateOffset; }
-
-    // ---- links and the active layer
-    // The box of Zoom In 4X (steps 2) or 2X (steps 1) follows the pointer
-    // from the client point until a click zooms onto it; false when
-    // cancelled or already at the largest zoom.
-    bool TrackZoomInBox(POINT client, int steps);
 
     // ---- selection
     const std::vector<CVQShape*>& GetSelection() const { return m_selection.Items(); }
@@ -239,7 +230,8 @@ public:
 
     // Selections of more objects than this gather their handle squares
     // (HandleSquares.h); the benchmarks compare with each drawn alone.
-    static std::size_t s_handlesGatheredFrom;
+    static std::size_t HandlesGatheredFrom() { return s_handlesGatheredFrom; }
+    static void SetHandlesGatheredFrom(std::size_t count) { s_handlesGatheredFrom = count; }
     // A guard for repaints of the handles alone (SelectionOperations.h).
     class CSelectionOnlyRepaint;
 
@@ -258,16 +250,8 @@ public:
     void OnEditFieldKillFocus(UINT id, const QString& text);
     // The object the palette edits is chosen again at the next update.
     void ClearResizeShape() { m_pResizeShape = nullptr; }
-    CVQShape* GetResizeShape() const { return m_pResizeShape; }
-    const ResizeInfo& GetResizeRecord() const { return m_resizeInfo; }
-    UINT GetTrackingCursor() const { return m_trackingCursor; }
-
-    // ---- IToolViewServices
-    int GetCursorHintShowCount() const { return m_hintShowCount; }
-    int GetGuideShowCount() const { return m_guideShowCount; }
 
     // ---- commands
-    static const CCommandMap& CommandMap();
     // A command goes to the view's own map first, then to its groups of
     // commands (commands/) in turn.
     bool OnCmdMsg(UINT id, Code code, CCmdUI* ui) override;
@@ -294,16 +278,12 @@ public:
 
     // How linear dimensions follow each other: 0 Single, 1 Chained, 2
     // Baseline (the dimension palette's list); a change ends a chain.
-    int GetDimChainType() const { return m_dimChainType; }
     void OnDimChainTypeSelected(int type);
     // Whether a chain keeps its linear dimension tool for the next press.
     bool HasChainTool() const { return m_pChainTool != nullptr; }
-    // The arrow tool becomes current (after a cancelled tool, a right click).
-    void SelectArrowTool();
-    // A temporary tool that takes the next presses, with its hint and
-    // snapping; ending it puts back the hint and snapping of before.
-    void BeginModeTool(UINT toolId, UINT hintId, PointSnapMode::Value snapMode);
-    void EndModeTool();
+    // The tool current in the view (a tool command's id); a mode tool,
+    // while one runs, takes the presses in its place (Editor()).
+    UINT CurrentTool() const { return m_currentTool; }
     // The pick-an-object mode: the next press on an object of the active
     // layer tells the receiver which one and ends the mode; a press beside
     // every object leaves the mode on. The receiver's window, when given,
@@ -315,17 +295,9 @@ public:
     // The typed characters of a key or of the input method, in the system
     // code page, while editing (or starting to).
     void OnCharBytes(const std::string& bytes, bool repeat);
-    bool IsEditingText() const { return m_bEditing; }
-    CInplaceEdit& GetInplaceEdit() { return m_edit; }
     CVQShape* GetEditedText() const { return m_pEditedText; }
     // Repaints pixels of the drawing's pixel plane (client plus scroll).
     void InvalidateEditorPixels(const RECT& page);
-    CMistakeCounter& GetMistakeCounter() { return m_mistakes; }
-    // Whether the tool command is available: the view's own tools and those
-    // with a tracking tool in this build.
-    bool IsToolAvailable(UINT toolId);
-
-
 
     // ---- cursors, guides and keys
     // The resource id of the cursor the current tool or mode shows
@@ -333,11 +305,30 @@ public:
     UINT GetToolCursor(bool withKeys);
     // The cursor for a point of the client area (WM_SETCURSOR).
     bool OnSetCursor(POINT client);
-    UINT GetShownCursor() const { return m_shownCursor; }
     bool UsesCrossHairGuides();
     // The hint's picture: the tool's cursor with the text beside it.
     const QImage& GetCursorHintImage() const { return m_hintImage; }
-    bool IsCursorFeedbackOn() const { return m_bCursorFeedback; }
+    // The cursor and what goes with it as the view last set them: the
+    // cursor shown (a resource id), the one a tracking tool asked for, the
+    // hint's string id (0 for none), how many times the hint and the guides
+    // are shown (shows less hides), where the guides cross in client pixels
+    // ({-1, -1} before the first move), whether cursor feedback runs and
+    // whether a handle of an object is being dragged.
+    struct CursorReadout {
+        UINT shownCursor = 0;
+        UINT trackingCursor = 0;
+        UINT hintId = 0;
+        int hintShowCount = 0;
+        int guideShowCount = 0;
+        POINT guidePosition{-1, -1};
+        bool feedbackOn = false;
+        bool handleDragActive = false;
+    };
+    CursorReadout GetCursorReadout() const
+    {
+        return CursorReadout{m_shownCursor,    m_trackingCursor, m_cursorHintId,    m_hintShowCount,
+                             m_guideShowCount, m_guidePosition,  m_bCursorFeedback, m_handleDragActive != 0};
+    }
     // The keyboard, as virtual keys with the message's repeat flag.
     void OnKeyDown(UINT key, bool repeat);
     void OnSysKeyDown(UINT key, bool repeat);
@@ -362,56 +353,13 @@ public:
 
 
     // ---- undo and redo
-    // The history belongs to this view (undo/UndoHistory.h); these are its
-    // entries for the operations and windows that record or step.
+    // The history belongs to this view (undo/UndoHistory.h): the operations
+    // and windows that record or step do so on it.
     CUndoHistory& UndoHistory() const { return *m_undo; }
-    // Records an action (CUndoHistory::PushUndo).
-    void PushUndo(int actionStringId, CMemFile* snapshot = nullptr);
-    void UndoAction();
-    void RedoAction();
-    // The snapshot of an operation that may be cancelled or change nothing
-    // (CUndoHistory::BeginPendingUndo).
-    void BeginPendingUndo();
-    void CommitPendingUndo(int actionStringId);
-    void DiscardPendingUndo(bool restore);
-    bool HasPendingUndo() const;
-    int GetUndoCount() const;
-    int GetUndoPosition() const;
-    // A command or an event that failed is put back by the history
-    // (CDispatchParticipant).
-    void BeginDispatch() noexcept override;
-    void EndDispatch(bool failed) noexcept override;
 
     // The axis value that stands for "not moved on this axis".
     static constexpr Fixed kUnsetAxis = Fixed(0x80000000u);
 
-
-    // ---- state other parts of the view read
-    UINT m_currentTool = kToolArrow;
-    // A temporary tool that takes the next presses; 0 for none.
-    UINT m_modeTool = 0;
-    bool m_bExtendToReference = false;
-    LongPoint m_cursorPoint{0, 0};
-    POINT m_guidePosition{-1, -1};
-    BYTE m_relativeMode = 0;
-    // The object the Resize palette shows; not owned.
-    CVQShape* m_pResizeShape = nullptr;
-    int m_pickedPoint = -1;
-    // The values the Resize palette shows and takes for the resize shape.
-    ResizeInfo m_resizeInfo;
-    int m_dimensionType = 0;
-    UINT m_cursorHintId = 0;
-    // In-place text editing runs; the object edited is skipped by painting.
-    bool m_bEditing = false;
-    CVQShape* m_pEditedText = nullptr;
-    CInplaceEdit m_edit;
-    // Where Paste puts the clipboard, in page pixels.
-    POINT m_pastePoint{0, 0};
-    // 2 snap to objects and the grid, 1 objects only, 0 none.
-    PointSnapMode::Value m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
-    BYTE m_handleDragActive = 0;
-    // CSelectionOnlyRepaint's depth.
-    int m_selectionOnlyRepaints = 0;
 
 private:
     // ---- what the objects and the tools reach through their interfaces
@@ -467,6 +415,7 @@ private:
     void BeginTextEdit(CVQShape* text) override;
 
 protected:
+    static const CCommandMap& CommandMap();
     const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
     // The mouse for a tracking loop: while the source lives, the view's
     // picture is only shown, not rendered, but where the loop asks. A view
@@ -518,6 +467,71 @@ private:
 
     void CreateChildControls();
 
+    // ---- the history's entries as the view's own parts call them
+    // (undo/UndoHistory.h)
+    // Records an action (CUndoHistory::PushUndo).
+    void PushUndo(int actionStringId, CMemFile* snapshot = nullptr);
+    void UndoAction();
+    void RedoAction();
+    // The snapshot of an operation that may be cancelled or change nothing
+    // (CUndoHistory::BeginPendingUndo).
+    void BeginPendingUndo();
+    void CommitPendingUndo(int actionStringId);
+    void DiscardPendingUndo(bool restore);
+    bool HasPendingUndo() const;
+    int GetUndoCount() const;
+    int GetUndoPosition() const;
+    // A command or an event that failed is put back by the history
+    // (CDispatchParticipant).
+    void BeginDispatch() noexcept override;
+    void EndDispatch(bool failed) noexcept override;
+
+    // ---- what the view's groups of commands reach through Editor()
+    // The grid point nearest to the point, the grid passing through the
+    // drawing origin.
+    void SnapToGrid(LongPoint& point) const;
+    // The Duplicate offset as the grid sets it.
+    void ResetDuplicateOffset();
+    // The box of Zoom In 4X (steps 2) or 2X (steps 1) follows the pointer
+    // from the client point until a click zooms onto it; false when
+    // cancelled or already at the largest zoom.
+    bool TrackZoomInBox(POINT client, int steps);
+    // The arrow tool becomes current (after a cancelled tool, a right click).
+    void SelectArrowTool();
+    // A temporary tool that takes the next presses, with its hint and
+    // snapping; ending it puts back the hint and snapping of before.
+    void BeginModeTool(UINT toolId, UINT hintId, PointSnapMode::Value snapMode);
+    void EndModeTool();
+    // Whether the tool command is available: the view's own tools and those
+    // with a tracking tool in this build.
+    bool IsToolAvailable(UINT toolId);
+
+    static std::size_t s_handlesGatheredFrom;
+
+    // ---- the tools' and the editor's state the view's parts share
+    UINT m_currentTool = kToolArrow;
+    // A temporary tool that takes the next presses; 0 for none.
+    UINT m_modeTool = 0;
+    bool m_bExtendToReference = false;
+    // The snapped drawing point of the cursor, as last tracked.
+    LongPoint m_cursorPoint{0, 0};
+    POINT m_guidePosition{-1, -1};
+    BYTE m_relativeMode = 0;
+    // The object the Resize palette shows; not owned.
+    CVQShape* m_pResizeShape = nullptr;
+    int m_pickedPoint = -1;
+    // The values the Resize palette shows and takes for the resize shape.
+    ResizeInfo m_resizeInfo;
+    UINT m_cursorHintId = 0;
+    // In-place text editing runs; the object edited is skipped by painting.
+    bool m_bEditing = false;
+    CVQShape* m_pEditedText = nullptr;
+    CInplaceEdit m_edit;
+    // 2 snap to objects and the grid, 1 objects only, 0 none.
+    PointSnapMode::Value m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
+    BYTE m_handleDragActive = 0;
+    // CSelectionOnlyRepaint's depth.
+    int m_selectionOnlyRepaints = 0;
 
     CSolvaneDoc* m_pDocument;
     IViewSettings* m_pSettings = nullptr;

@@ -48,6 +48,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -707,6 +708,47 @@ LONG Shifted(LONG v, std::int64_t by)
     return LONG(std::clamp<std::int64_t>(std::int64_t(v) + by, INT32_MIN / 4, INT32_MAX / 4));
 }
 
+// Whether an object is an associative dimension, known by its class: the
+// classes met are remembered, so that a large selection, which holds a few
+// classes in turn, asks the class hierarchy once for each.
+class CAssocDimClasses {
+public:
+    bool Of(const CVQShape& shape)
+    {
+        const CRuntimeClass* kind = shape.GetRuntimeClass();
+        if (!kind)
+            return dynamic_cast<const CVQAssocDim*>(&shape) != nullptr;
+        for (const Known& known : m_known)
+            if (known.kind == kind)
+                return known.dimension;
+        const bool dimension = kind->IsDerivedFrom(RUNTIME_CLASS(CVQAssocDim));
+        m_known[m_next] = Known{kind, dimension};
+        m_next = (m_next + 1) % m_known.size();
+        return dimension;
+    }
+
+private:
+    struct Known {
+        const CRuntimeClass* kind = nullptr;
+        bool dimension = false;
+    };
+    std::array<Known, 4> m_known{};
+    std::size_t m_next = 0;
+};
+
+// Moves the objects by the offset, newest (last) first, and asks for the
+// repaint of where they were and where they are: one rectangle round each
+// side for a large move rather than one per object.
+void MoveShapesBy(CSolvaneView::CSelectionOperations& selecting, CSolvaneDoc& doc,
+                  const std::vector<CVQShape*>& moving, const LongPoint& offset)
+{
+    selecting.InvalidateShapes(moving, true);
+    for (auto it = moving.rbegin(); it != moving.rend(); ++it)
+        (*it)->MoveBy(offset);
+    selecting.InvalidateShapes(moving, true);
+    doc.SetModifiedFlag();
+}
+
 // What a move of the selection moves (MoveSelectionBy): all of it but the
 // objects that stay, or only its last object unless that one stays.
 template <class Stays>
@@ -902,9 +944,9 @@ bool CSolvaneView::Impl::TrackSelectionDrag(int x, int y, bool onlyLast)
         if (m_view.UndoHistory().HasPendingUndo() && !m_view.UndoHistory().HasPendingSnapshot())
             level = PlanSelectionMove(m_view.UndoHistory(), m_view.m_pDocument->m_activeLayer,
                                       m_view.GetActiveLinkList(), m_view.m_selection.Items(), onlyLast,
-                                      [this](CVQShape* shape) {
+                                      [this, dimensions = CAssocDimClasses()](CVQShape* shape) mutable {
                                           return shape->m_locked
-                                                 || (dynamic_cast<CVQAssocDim*>(shape)
+                                                 || (dimensions.Of(*shape)
                                                      && !m_view.Selecting().IsDimensionMovable(shape));
                                       });
         if (!level)
@@ -1017,20 +1059,12 @@ void CSolvaneView::Impl::DropShapeListAt(const QByteArray& block, POINT screen)
 
 void CSolvaneView::CSelectionOperations::MoveSelectionBy(const LongPoint& offset, bool onlyLast)
 {
-    const std::vector<CVQShape*> selection = m_view.m_selection.Items();
-    for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
-        CVQShape* shape = *it;
-        const bool skip =
-            shape->m_locked || (dynamic_cast<CVQAssocDim*>(shape) && !IsDimensionMovable(shape));
-        if (!skip) {
-            m_view.InvalidateShape(shape, true);
-            shape->MoveBy(offset);
-            m_view.InvalidateShape(shape, true);
-        }
-        if (onlyLast)
-            break;
-    }
-    m_view.m_pDocument->SetModifiedFlag();
+    CAssocDimClasses dimensions;
+    const std::vector<CVQShape*> moving =
+        MovedBySelectionMove(m_view.m_selection.Items(), onlyLast, [&](CVQShape* shape) {
+            return shape->m_locked || (dimensions.Of(*shape) && !IsDimensionMovable(shape));
+        });
+    MoveShapesBy(*this, *m_view.m_pDocument, moving, offset);
 }
 
 bool CSolvaneView::CSelectionOperations::PropagateShapeLinks(CVQShape* shape)
@@ -1108,26 +1142,42 @@ void CSolvaneView::Impl::NudgeSelection(int dx, int dy)
     else
         m_view.m_viewport.Mapper().DPtoLPLength(step, 1);
     const LongPoint offset{Clamped(std::int64_t(dx) * step), Clamped(std::int64_t(dy) * step)};
+    // What moves, found in one pass over the selection: all of it but its
+    // locked objects and the dimensions tied to objects not selected. With
+    // no locked object the pruning below leaves the selection as it is, so
+    // the same objects move after it.
+    const std::vector<CVQShape*>& selection = m_view.m_selection.Items();
+    bool anyLocked = false;
+    CAssocDimClasses dimensions;
+    const std::vector<CVQShape*> moving = MovedBySelectionMove(selection, false, [&](CVQShape* shape) {
+        if (shape->m_locked) {
+            anyLocked = true;
+            return true;
+        }
+        return dimensions.Of(*shape) && !m_view.Selecting().IsDimensionMovable(shape);
+    });
+    const auto pruneAndMove = [&] {
+        if (!anyLocked) {
+            MoveShapesBy(m_view.Selecting(), *m_view.m_pDocument, moving, offset);
+            return;
+        }
+        m_view.Selecting().PruneSelection(1);
+        m_view.Selecting().MoveSelectionBy(offset, false);
+    };
     // A move of objects that a move back gives back exactly is recorded as
     // the move, not as the drawing's bytes.
     std::unique_ptr<CUndoHistory::CUndoItem> level;
-    if (!m_view.UndoHistory().HasPendingUndo())
-        level = PlanSelectionMove(m_view.UndoHistory(), m_view.m_pDocument->m_activeLayer, m_view.GetActiveLinkList(),
-                                  m_view.m_selection.Items(), false, [this](CVQShape* shape) {
-                                      return shape->m_locked
-                                             || (dynamic_cast<CVQAssocDim*>(shape)
-                                                 && !m_view.Selecting().IsDimensionMovable(shape));
-                                  });
+    const CLinkVertexList* links = m_view.GetActiveLinkList();
+    if (!m_view.UndoHistory().HasPendingUndo() && !(links && links->GetCount() != 0))
+        level = m_view.UndoHistory().PlanMove(m_view.m_pDocument->m_activeLayer, moving, selection);
     if (level) {
-        m_view.Selecting().PruneSelection(1);
-        m_view.Selecting().MoveSelectionBy(offset, false);
+        pruneAndMove();
         m_view.UndoHistory().PushMove(kUndoMove, std::move(level), offset);
         m_view.m_pResizeShape = nullptr;
         return;
     }
     CPendingUndoScope pending(m_view.UndoHistory());
-    m_view.Selecting().PruneSelection(1);
-    m_view.Selecting().MoveSelectionBy(offset, false);
+    pruneAndMove();
     if (!m_view.Selecting().PropagateSelectionLinks(true)) {
         pending.Discard(true);
         AfxMessageBox(kTiedToLockedMessage, MB_OK);

@@ -203,22 +203,30 @@ bool CSolvaneView::CSelectionOperations::DeleteSelectionKept(int actionStringId)
         return false;
     // As DeleteSelection leaves it: locked objects stay, out of the
     // selection, and the selection is empty.
-    std::vector<CVQShape*> before = m_view.m_selection.TakeAll();
     if (anyLocked) {
-        for (CVQShape* shape : before)
+        for (CVQShape* shape : selection)
             if (shape->m_locked)
                 m_view.InvalidateShape(shape, true);
     }
-    const std::vector<CVQShape*>& gone = anyLocked ? unlocked : before;
-    InvalidateShapes(gone, true);
-    if (m_view.m_pResizeShape && std::find(gone.begin(), gone.end(), m_view.m_pResizeShape) != gone.end())
+    InvalidateShapes(deleting, true);
+    if (m_view.m_pResizeShape
+        && std::find(deleting.begin(), deleting.end(), m_view.m_pResizeShape) != deleting.end())
         m_view.m_pResizeShape = nullptr;
+    // Emptied keeping a large selection aside, for Undo to take back; a
+    // small one is copied, to come back should the delete fail.
+    std::vector<CVQShape*> before;
+    if (selection.size() < CViewSelection::kKeptFrom)
+        before = selection;
+    m_view.m_selection.Clear();
     doc->SetModifiedFlag();
     try {
         m_view.UndoHistory().PushDelete(actionStringId, std::move(level));
     } catch (...) {
         // Nothing was deleted: the selection comes back.
-        m_view.m_selection.Assign(std::move(before));
+        if (before.empty())
+            m_view.m_selection.TakeBackCleared();
+        else
+            m_view.m_selection.Assign(std::move(before));
         throw;
     }
     return true;
@@ -484,7 +492,7 @@ bool CSolvaneView::CClipboardOperations::PasteFromClipboard(bool unscaled, const
     // selection and the drawing alone.
     auto before = std::make_unique<CMemFile>(CUndoHistory::kSnapshotGrowBytes);
     m_view.m_impl->TakeSnapshot(before.get());
-    const POINT point = at ? *at : m_view.m_pastePoint;
+    const POINT point = at ? *at : m_pastePoint;
     if (mime->hasFormat(kShapeListMimeType)) {
         if (!PasteShapes(mime->data(kShapeListMimeType), unscaled, &point, false))
             return true;

@@ -125,20 +125,3 @@ void CSolvaneView::CSelectionOperations::ScaleSelection(double xFactor, double y
     pending.Commit(contract ? kUndoContract : kUndoExpand);
     m_view.m_pDocument->SetModifiedFlag();
 }
-
-bool CSolvaneView::Impl::GetSelectionDatum(LongPoint& out)
-{
-    bool found = false;
-    for (const CVQShape* shape : m_view.m_selection) {
-        if (shape->m_locked || shape->IsKindOf(RUNTIME_CLASS(CVQDimStr)))
-            continue;
-        const LongPoint d = shape->GetDatum();
-        if (!found || (d.x <= out.x && d.y <= out.y))
-            out = d;
-        found = true;
-    }
-    if (found)
-        out = LongPoint{Fixed(std::int64_t(out.x) - m_view.m_pDocument->m_origin.x),
-                        Fixed(std::int64_t(out.y) - m_view.m_pDocument->m_origin.y)};
-    return found;
-}

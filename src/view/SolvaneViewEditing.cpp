@@ -39,7 +39,6 @@ public:
     }
     void ShowOpacityBar(int target) override { m_view.m_impl->ShowOpacityBar(target); }
     void GetCurrentTextParams(TextParams& out, int mask) override { m_view.GetCurrentTextParams(out, mask); }
-    bool GetSelectionDatum(LongPoint& out) override { return m_view.m_impl->GetSelectionDatum(out); }
 
     // ---- undo
     CUndoHistory& UndoHistory() override { return *m_view.m_undo; }
@@ -104,12 +103,7 @@ public:
         m_view.m_impl->ApplyAttributeSet(shape, set);
     }
     int DimChainType() const override { return m_view.m_dimChainType; }
-    int& PolygonSides() override { return m_view.m_impl->m_polygonSides; }
-    int& StarPoints() override { return m_view.m_impl->m_starPoints; }
-    int& StarSecond() override { return m_view.m_impl->m_starSecond; }
-    CTrimContext& TrimContext() override { return m_view.m_impl->m_trimContext; }
     CFilletContext& FilletContext() override { return m_view.m_impl->m_filletContext; }
-    CChamferContext& ChamferContext() override { return m_view.m_impl->m_chamferContext; }
     bool& ExtendToReference() override { return m_view.m_bExtendToReference; }
     CVQShape* ResizeShape() override { return m_view.m_pResizeShape; }
     void ChooseResizeShape() override { m_view.m_impl->ChooseResizeShape(); }

@@ -11,9 +11,7 @@
 #include "view/SelectionOperations.h"
 
 #include "platform/Bitmap.h"
-#include "tools/ChamferContext.h"
 #include "tools/FilletContext.h"
-#include "tools/TrimContext.h"
 
 #include <QPointer>
 
@@ -46,8 +44,6 @@ struct CSolvaneView::Impl {
     struct OverlayAttributes;
 
     // ---- what the view's own parts and its command groups call
-    // Losing activation ends in-place text editing.
-    void OnActivateView(bool activate);
     // After a change of the window size, the rulers or the extent.
     void UpdateScrollBars();
     bool FindActiveLayerLink(CVQShape* shape, int vertex, CVQShape*& partner);
@@ -73,7 +69,6 @@ struct CSolvaneView::Impl {
     // (width x height) shows at rect's corner.
     bool TrackImageButton(int image, const RECT& rect, int width, int height, int firstRow);
     // ---- dimensions (SolvaneViewDimensions.cpp)
-    static bool IsLineDimensionTool(UINT toolId) { return toolId >= kToolLineDimensionFirst && toolId <= kToolEdgeDimension; }
     // A press of a linear dimension tool: its tool is made, tracked and, in
     // the Chained and Baseline modes, kept for the next press under the
     // chain's mode tool.
@@ -118,8 +113,6 @@ struct CSolvaneView::Impl {
     // A shape list dragged in from another view, placed with its reference
     // point at a screen point and selected (unscaled with Shift held).
     void DropShapeListAt(const QByteArray& block, POINT screen);
-    // The symbol the place-symbol tool places; empty before the first.
-    const QByteArray& GetPlaceSymbolData() const { return m_placeSymbol; }
     // Ends an Extend of lines in the pending step: the linked objects
     // follow and the pages grow; false, the step discarded with its
     // message, when a tied object is locked or the drawing cannot grow.
@@ -141,8 +134,6 @@ struct CSolvaneView::Impl {
     // A press of the datum tool: the first selected object's datum at the
     // snapped cursor point or at its shape point there.
     void OnDatumEditPress();
-    // Whether a drag adds its movement to the Duplicate offset.
-    bool IsTrackingDuplicateOffset() const { return m_duplicateOffsetSet != 0; }
     // The cursor and cursor feedback again at the pointer, for a changed
     // modifier key.
     void RefreshCursor();
@@ -164,9 +155,6 @@ struct CSolvaneView::Impl {
     // The Attribute Options dialog on the set: which parts Apply Attributes
     // applies (applyMode: opened to apply them at once). False on Cancel.
     bool ChooseAttributeParts(AttributeSet& set, bool applyMode);
-    // The datum point of the upper-left-most unlocked selected object that is
-    // not a dimension text, less the drawing's origin; false when none.
-    bool GetSelectionDatum(LongPoint& out);
     // Applies a fillet candidate: 553 when the result stays in the document.
     void ApplyFillet(int candidate);
     // The fillet and chamfer picks. A click that gives the pick nothing to
@@ -265,15 +253,9 @@ struct CSolvaneView::Impl {
     IShapeSelectedNotify* m_pPickNotify = nullptr;
     QPointer<QObject> m_pickReceiverWindow;
     bool m_bPickGuarded = false;
-    // The line operations' contexts and the Extend mode's choice (a drawn
-    // reference line rather than a clicked one); they last the view's life.
-    CTrimContext m_trimContext;
-    CChamferContext m_chamferContext;
+    // The fillet's context: its candidates are drawn over the drawing and
+    // picked in the view; it lasts the view's life.
     CFilletContext m_filletContext;
-    int m_printMode = 0;
-    int m_polygonSides = 6;
-    int m_starPoints = 5;
-    int m_starSecond = 50;
     POINT m_mousePosition{0, 0};
     // The edited object's turn, taken off while editing and given back after.
     Fixed m_editRotation = 0;

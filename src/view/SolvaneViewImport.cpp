@@ -68,7 +68,7 @@ LongPoint CSolvaneView::ClientToDrawing(POINT client, bool snap)
 LongPoint CSolvaneView::CClipboardOperations::PastePointInDrawing() const
 {
     LongPoint point;
-    m_view.m_viewport.Mapper().DPtoLPPoint(point, m_view.m_pastePoint);
+    m_view.m_viewport.Mapper().DPtoLPPoint(point, m_pastePoint);
     return point;
 }
 

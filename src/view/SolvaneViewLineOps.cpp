@@ -1,8 +1,9 @@
 // The drawing view's part in the line operations: a fillet candidate
 // applied, the clicks of the Extend, Fillet and Chamfer modes, extending the
-// selected lines, and moving the selection. The geometry lives in the view's
-// trim, fillet and chamfer contexts; the view adds what they make to the
-// drawing and files the undo step.
+// selected lines, and moving the selection. The geometry lives in the
+// fillet context here and in the trim and chamfer contexts of the transform
+// commands; the view adds what they make to the drawing and files the undo
+// step.
 
 #include "view/SolvaneView.h"
 #include "view/SolvaneViewImpl.h"

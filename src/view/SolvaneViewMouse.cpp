@@ -173,7 +173,9 @@ void CSolvaneView::OnLButtonDown(UINT flags, POINT client)
         return;
     }
     // Paste puts the clipboard where the snapped cursor was last.
-    m_viewport.Mapper().LPtoDPPoint(m_pastePoint, m_cursorPoint);
+    POINT pastePoint{0, 0};
+    m_viewport.Mapper().LPtoDPPoint(pastePoint, m_cursorPoint);
+    m_clipboard->SetPastePoint(pastePoint);
     m_impl->OnCurrentToolPress(flags, page);
 }
 
@@ -302,9 +304,9 @@ void CSolvaneView::Impl::OnCurrentToolPress(UINT pressFlags, POINT page)
     ToolTarget target;
     m_view.m_viewport.Mapper().DPtoLPPoint(target.point, page);
     target.mistakes = &m_view.m_mistakes;
-    target.polygonSides = m_polygonSides;
-    target.starPoints = m_starPoints;
-    target.starThickness = m_starSecond;
+    target.polygonSides = m_view.m_toolCommands->PolygonSides();
+    target.starPoints = m_view.m_toolCommands->StarPoints();
+    target.starThickness = m_view.m_toolCommands->StarSecond();
     target.parallelAttr = &m_view.m_pDocument->m_parallelAttr;
     target.dimStandard = &m_view.m_pDocument->m_dimStandard;
     target.dimFormats = m_view.m_pDocument->m_dimFormats.data();

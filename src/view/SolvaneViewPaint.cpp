@@ -25,6 +25,7 @@
 #include "platform/Parallel.h"
 #include "render/DrawContext.h"
 #include "render/HandleSquares.h"
+#include "platform/SpareVector.h"
 #include "view/DragPictureBands.h"
 
 #include <QImage>
@@ -865,47 +866,52 @@ namespace {
 
 // Whether an object's handles are squares and nothing else: a Bézier's and
 // a poly-spline's control polygons run between their handles, and a text
-// of fixed size shows its dotted frame with them.
-bool DrawsHandleSquaresOnly(const CVQShape& shape)
-{
-    // What the object's class says, found once per class (a few classes
-    // alternate in a paint's run of objects): the kind decides for
-    // polygons and texts.
+// of fixed size shows its dotted frame with them. What the object's class
+// says is found once per class and remembered by the walk that asks (a few
+// classes alternate in a paint's run of objects): the kind decides for
+// polygons and texts.
+class CSquaresOnlyClasses {
+public:
+    bool Of(const CVQShape& shape)
+    {
+        const CRuntimeClass* runtimeClass = shape.GetRuntimeClass();
+        const Known* found = nullptr;
+        for (const Known& k : m_known) {
+            if (k.runtimeClass == runtimeClass) {
+                found = &k;
+                break;
+            }
+        }
+        if (!found) {
+            Kind kind = kSquares;
+            if (shape.IsKindOf(RUNTIME_CLASS(CVQBezierShape)))
+                kind = kLines;
+            else if (shape.IsKindOf(RUNTIME_CLASS(CVQPolygonShape)))
+                kind = kPolygon;
+            else if (shape.IsKindOf(RUNTIME_CLASS(CVQText)))
+                kind = kText;
+            m_known[m_next] = Known{runtimeClass, kind};
+            found = &m_known[m_next];
+            m_next = (m_next + 1) % kKnown;
+        }
+        switch (found->kind) {
+        case kLines: return false;
+        case kPolygon: return static_cast<const CVQPolygonShape&>(shape).GetKind() != CVQPolygonShape::kPolySpline;
+        case kText: return static_cast<const CVQText&>(shape).IsAutoResizing();
+        default: return true;
+        }
+    }
+
+private:
     enum Kind { kSquares, kLines, kPolygon, kText };
     struct Known {
         const CRuntimeClass* runtimeClass = nullptr;
         Kind kind = kSquares;
     };
-    constexpr std::size_t kKnown = 8;
-    thread_local Known known[kKnown];
-    thread_local std::size_t next = 0;
-    const CRuntimeClass* runtimeClass = shape.GetRuntimeClass();
-    const Known* found = nullptr;
-    for (const Known& k : known) {
-        if (k.runtimeClass == runtimeClass) {
-            found = &k;
-            break;
-        }
-    }
-    if (!found) {
-        Kind kind = kSquares;
-        if (shape.IsKindOf(RUNTIME_CLASS(CVQBezierShape)))
-            kind = kLines;
-        else if (shape.IsKindOf(RUNTIME_CLASS(CVQPolygonShape)))
-            kind = kPolygon;
-        else if (shape.IsKindOf(RUNTIME_CLASS(CVQText)))
-            kind = kText;
-        known[next] = Known{runtimeClass, kind};
-        found = &known[next];
-        next = (next + 1) % kKnown;
-    }
-    switch (found->kind) {
-    case kLines: return false;
-    case kPolygon: return static_cast<const CVQPolygonShape&>(shape).GetKind() != CVQPolygonShape::kPolySpline;
-    case kText: return static_cast<const CVQText&>(shape).IsAutoResizing();
-    default: return true;
-    }
-}
+    static constexpr std::size_t kKnown = 8;
+    Known m_known[kKnown];
+    std::size_t m_next = 0;
+};
 
 } // namespace
 
@@ -933,21 +939,63 @@ void CSolvaneView::Impl::DrawSelectionHandles(CDC* dc)
     context.GatherHandles(&squares);
     // The objects whose handles show, in selection order; then which of them
     // draw lines among their squares, found on the threads that gather.
+    // Into memory the last large paint's list let go of, when there is some.
     std::vector<const CVQShape*> shown;
-    shown.reserve(m_view.m_selection.Size());
+    SpareVector::Grow(shown, m_view.m_selection.Size());
+    struct GiveBackAfter {
+        std::vector<const CVQShape*>& list;
+        ~GiveBackAfter() { SpareVector::GiveBack(list); }
+    } giveBack{shown};
     DrawSelectionHandlesWith(context, [&](const CVQShape* shape) { shown.push_back(shape); });
     const unsigned threads = maps ? DragPictureBands::ThreadsFor(shown.size()) : 1;
+    if (threads > 1) {
+        // Mostly every object draws squares only: the parts gather their
+        // squares in the same pass that asks, each stopping at the first
+        // object that draws lines. When none does, the batches are the
+        // whole paint; else they are dropped and the objects go in order.
+        std::vector<std::optional<CHandleSquares>> batches(threads);
+        std::vector<char> linesMet(threads, 0);
+        RunInParts(threads, threads, [&](std::size_t part, unsigned) {
+            CHandleSquares& batch = batches[part].emplace(clip);
+            batch.MapWith(scale);
+            CDrawContext own(dc, &m_view.m_viewport.Mapper(), m_view.m_pDocument, nullptr);
+            own.GatherHandles(&batch);
+            CSquaresOnlyClasses classes;
+            const std::size_t n = shown.size();
+            const std::size_t end = n * (part + 1) / threads;
+            for (std::size_t i = n * part / threads; i < end; ++i) {
+                // The objects lie anywhere in memory: fetched some places ahead.
+                if (i + 16 < end)
+                    __builtin_prefetch(reinterpret_cast<const char*>(shown[i + 16]));
+                if (!classes.Of(*shown[i])) {
+                    linesMet[part] = 1;
+                    return;
+                }
+                shown[i]->DrawHandles(own);
+            }
+        });
+        if (std::none_of(linesMet.begin(), linesMet.end(), [](char met) { return met != 0; })) {
+            for (const std::optional<CHandleSquares>& batch : batches)
+                if (batch)
+                    squares.Merge(*batch);
+            context.GatherHandles(nullptr);
+            squares.Flush(*dc);
+            return;
+        }
+    }
     std::vector<std::size_t> drawnAlone;
     if (threads <= 1) {
+        CSquaresOnlyClasses classes;
         for (std::size_t i = 0; i < shown.size(); ++i)
-            if (!DrawsHandleSquaresOnly(*shown[i]))
+            if (!classes.Of(*shown[i]))
                 drawnAlone.push_back(i);
     } else {
         std::vector<std::vector<std::size_t>> found(threads);
         RunInParts(threads, threads, [&](std::size_t part, unsigned) {
+            CSquaresOnlyClasses classes;
             const std::size_t n = shown.size();
             for (std::size_t i = n * part / threads; i < n * (part + 1) / threads; ++i)
-                if (!DrawsHandleSquaresOnly(*shown[i]))
+                if (!classes.Of(*shown[i]))
                     found[part].push_back(i);
         });
         for (const std::vector<std::size_t>& part : found)
@@ -1093,15 +1141,20 @@ void CSolvaneView::CSelectionOperations::InvalidateShapes(const std::vector<CVQS
         OffsetRect(all, -O.x, -O.y);
         return all;
     };
-    // Once what is gathered covers the window, the rest cannot add to what
-    // is repainted: a large selection in a zoomed-in view stops there
-    // instead of visiting every object. A large list is gathered in parts
-    // on several threads (reading extents and pens only), each part
-    // stopping once it, or any other, covers the window.
+    // Once what is gathered covers the part of the window objects are drawn
+    // in (the drawing area: the layers and the handles are clipped to it),
+    // the rest cannot add to what shows repainted: a large selection stops
+    // there instead of visiting every object, at the zoom that fits the
+    // drawing as much as zoomed in. A large list is gathered in parts on
+    // several threads (reading extents and pens only), each part stopping
+    // once it, or any other, covers that part.
     constexpr std::size_t kCoverCheckEvery = 4096;
     const RECT client = m_view.GetClientRect();
+    const RECT area = m_view.GetDrawingAreaRect();
+    const RECT shown{std::max(client.left, area.left), std::max(client.top, area.top),
+                     std::min(client.right, area.right), std::min(client.bottom, area.bottom)};
     const auto covers = [&](const RECT& r) {
-        return r.left <= client.left && r.top <= client.top && r.right >= client.right && r.bottom >= client.bottom;
+        return r.left <= shown.left && r.top <= shown.top && r.right >= shown.right && r.bottom >= shown.bottom;
     };
     // The least and the greatest of each coordinate.
     const auto lower = [](const LongRect& a, const LongRect& b) {
@@ -1112,6 +1165,27 @@ void CSolvaneView::CSelectionOperations::InvalidateShapes(const std::vector<CVQS
         return LongRect{std::max(a.left, b.left), std::max(a.top, b.top), std::max(a.right, b.right),
                         std::max(a.bottom, b.bottom)};
     };
+    // First a look at objects spread over the whole list: a large
+    // selection at a zoom that shows all of it covers the drawing area among
+    // them, whatever the order of the list (a drawing made row by row lists
+    // a band of rows in each part of it).
+    constexpr std::size_t kSampleStep = 256;
+    if (shapes.size() >= 16 * kSampleStep) {
+        LongRect lo = least, hi = most;
+        bool sampled = false;
+        for (std::size_t i = 0; i < shapes.size(); i += kSampleStep) {
+            if (!shapes[i])
+                continue;
+            const LongRect e = ShapeInvalidArea(*shapes[i]);
+            lo = lower(lo, e);
+            hi = upper(hi, e);
+            sampled = true;
+        }
+        if (sampled && covers(windowRectOf(lo, hi))) {
+            m_view.m_impl->InvalidateObjectRect(windowRectOf(lo, hi));
+            return;
+        }
+    }
     const unsigned threads = DragPictureBands::ThreadsFor(shapes.size());
     const std::size_t parts = threads;
     std::vector<LongRect> leastOf(parts, least), mostOf(parts, most);

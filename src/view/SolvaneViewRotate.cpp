@@ -44,14 +44,14 @@ public:
     {
         m_view.Selecting().DrawSelectionTrack(dc, transform);
     }
-    void BeginPendingUndo() override { m_view.BeginPendingUndo(); }
-    void CommitPendingUndo(int actionStringId) override { m_view.CommitPendingUndo(actionStringId); }
-    void DiscardPendingUndo(bool restore) override { m_view.DiscardPendingUndo(restore); }
+    void BeginPendingUndo() override { m_view.UndoHistory().BeginPendingUndo(); }
+    void CommitPendingUndo(int actionStringId) override { m_view.UndoHistory().CommitPendingUndo(actionStringId); }
+    void DiscardPendingUndo(bool restore) override { m_view.UndoHistory().DiscardPendingUndo(restore); }
     bool RotateSelection(Fixed angle, int pivotCode, const LongPoint* pivot) override
     {
         return m_view.Selecting().RotateSelection(angle, pivotCode, pivot);
     }
-    void ClearResizeShape() override { m_view.m_pResizeShape = nullptr; }
+    void ClearResizeShape() override { m_view.ClearResizeShape(); }
 
 private:
     CSolvaneView& m_view;

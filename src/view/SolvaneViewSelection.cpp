@@ -32,10 +32,9 @@ bool CSolvaneView::CSelectionOperations::SelectAt(int x, int y, bool extend, CVQ
 
 void CSolvaneView::CSelectionOperations::DeselectAll()
 {
-    std::vector<CVQShape*> taken = m_view.m_selection.TakeAll();
-    InvalidateShapes(taken, true);
-    // Its memory serves the next large selection (Select All).
-    SpareVector::GiveBack(taken);
+    InvalidateShapes(m_view.m_selection.Items(), true);
+    // A large selection is kept aside, for Undo or Select All again.
+    m_view.m_selection.Clear();
 }
 
 void CSolvaneView::CSelectionOperations::PruneSelection(int flags)
@@ -63,15 +62,33 @@ void CSolvaneView::CSelectionOperations::SelectShapesInRect(const LongRect& rect
         return;
     const CSelectionOnlyRepaint selectionOnly(m_view);
     const bool hideText = m_view.m_pDocument->m_hideText != 0;
+    // Touching: the extents (not inverted) and the rectangle share a point.
+    // Inside: the extents lie within the rectangle. An object of no size at
+    // the origin is told by its extents, not by an overlap that comes out
+    // all zero.
+    const auto takes = [&](const CVQShape& shape) {
+        if (hideText && IsShapeOfClass(shape, "CVQText"))
+            return false;
+        const LongRect e = shape.GetExtents();
+        if (e.left > e.right || e.top > e.bottom)
+            return false;
+        if (touch)
+            return e.left <= rect.right && rect.left <= e.right && e.top <= rect.bottom && rect.top <= e.bottom;
+        return rect.left <= e.left && e.right <= rect.right && rect.top <= e.top && e.bottom <= rect.bottom;
+    };
+    // Back to front. On a large layer only the objects its spatial index
+    // names near the rectangle (every object that can touch it among them)
+    // are looked at, not the whole layer.
+    std::vector<CVQShape*> buffer;
+    if (const std::vector<CVQShape*>* near = layer->ShapesNear(rect, buffer)) {
+        for (auto it = near->rbegin(); it != near->rend(); ++it)
+            if (takes(**it))
+                m_view.SelectShape(*it, true, false);
+        return;
+    }
     for (int i = layer->m_shapes.GetSize() - 1; i >= 0; --i) {
         CVQShape* shape = layer->m_shapes[i];
-        if (hideText && IsShapeOfClass(*shape, "CVQText"))
-            continue;
-        const LongRect extents = shape->GetExtents();
-        LongRect overlap = extents;
-        overlap.IntersectRect(rect);
-        const bool take = touch ? !(overlap == kZeroLongRect) : overlap == extents;
-        if (take)
+        if (takes(*shape))
             m_view.SelectShape(shape, true, false);
     }
 }

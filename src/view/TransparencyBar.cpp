@@ -2,6 +2,7 @@
 
 #include "kernel/PenModel.h"
 #include "platform/Resources.h"
+#include "undo/UndoHistory.h"
 #include "view/AttributeOperations.h"
 #include "view/SolvaneView.h"
 
@@ -83,7 +84,7 @@ void CTransparencyBar::OnSliderMoved(int position)
         case kPenOpacity:
         {
             if (m_bNewChange)
-                m_pView->PushUndo(int(kPenChange));
+                m_pView->UndoHistory().PushUndo(int(kPenChange));
             PenModel pen;
             pen.m_opacity = opacity;
             m_pView->Attributes().ApplyPenAttributes(pen, PenModel::kMaskOpacity);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 // ---- the selection -----------------------------------------------------------------------
 
@@ -106,15 +108,61 @@ void EmptySlots(ShapeSlotMap& table, const std::vector<CVQShape*>& items)
     table.Reset();
 }
 
+// Below this many objects the plain one-by-one filing is as fast.
+constexpr std::size_t kFileInOrderFrom = 4096;
+
 }  // namespace
 
-void CViewSelection::Clear()
+void CViewSelection::ClearNow()
 {
     EmptySlots(m_slots, m_items);
     m_items.clear();
     m_empty = 0;
     m_head = 0;
     m_heldBy = {};
+}
+
+void CViewSelection::Clear()
+{
+    if (m_slots.Size() < kKeptFrom) {
+        ClearNow();
+        return;
+    }
+    // Kept aside whole, in the form Assign would give it: no empty slot,
+    // each object under the number of its place.
+    Compact();
+    DropCleared();
+    std::swap(m_slots, m_clearedSlots);
+    m_clearedItems = std::exchange(m_items, {});
+    m_clearedFirst = m_firstNumber;
+    ClearNow();
+}
+
+void CViewSelection::DropCleared()
+{
+    if (m_clearedSlots.Size() == 0 && m_clearedItems.empty())
+        return;
+    if (m_slots.Size() == 0) {
+        m_clearedSlots.Reset();
+        std::swap(m_slots, m_clearedSlots);
+    }
+    m_clearedSlots = ShapeSlotMap();
+    SpareVector::GiveBack(m_clearedItems);
+    m_clearedItems = {};
+}
+
+bool CViewSelection::IsCleared(const std::vector<CVQShape*>& items) const
+{
+    return !m_clearedItems.empty() && items.size() == m_clearedItems.size()
+           && std::memcmp(items.data(), m_clearedItems.data(), items.size() * sizeof(CVQShape*)) == 0;
+}
+
+bool CViewSelection::TakeBackCleared()
+{
+    if (!Empty() || m_clearedItems.empty())
+        return false;
+    Assign(std::vector<CVQShape*>(m_clearedItems));
+    return true;
 }
 
 namespace {
@@ -153,14 +201,23 @@ std::vector<std::uint32_t> FilingOrder(const std::vector<CVQShape*>& items)
     return order;
 }
 
-// Below this many objects the plain one-by-one filing is as fast.
-constexpr std::size_t kFileInOrderFrom = 4096;
-
 }  // namespace
 
 void CViewSelection::Assign(std::vector<CVQShape*> items)
 {
-    Clear();
+    if (IsCleared(items)) {
+        // The list Clear kept aside: its table comes back as it was.
+        ClearNow();
+        std::swap(m_slots, m_clearedSlots);
+        m_clearedSlots = ShapeSlotMap();
+        m_firstNumber = m_clearedFirst;
+        m_items = std::move(items);
+        SpareVector::GiveBack(m_clearedItems);
+        m_clearedItems = {};
+        return;
+    }
+    ClearNow();
+    DropCleared();
     // The list's memory serves the next large list (a Select All's), which
     // would otherwise be fresh memory, a fault for each of its pages.
     SpareVector::GiveBack(m_items);
@@ -190,7 +247,7 @@ void CViewSelection::Assign(std::vector<CVQShape*> items)
             m_items = std::move(items);
             return;
         }
-        Clear();
+        ClearNow();
         m_slots.Reserve(items.size());
     }
     m_items.reserve(items.size());
@@ -230,7 +287,7 @@ std::vector<CVQShape*> CViewSelection::TakeAll()
     Compact();
     EmptySlots(m_slots, m_items);
     std::vector<CVQShape*> all = std::exchange(m_items, {});
-    Clear();
+    ClearNow();
     return all;
 }
 

@@ -89,7 +89,17 @@ public:
         DropTrailingEmpty();
         Compact();
     }
+    // Empties the selection. A large one's (kKeptFrom objects or more) list and membership table are
+    // kept aside as they are (the last one only): an Assign of the same list
+    // (Undo of a delete or of Select None, Select All again) takes them back
+    // without filing every object anew, and any other large Assign reuses
+    // the table's memory.
     void Clear();
+    static constexpr std::size_t kKeptFrom = 4096;
+    // Brings back the large selection kept aside by the last Clear that
+    // kept one, while the selection is empty and that one is still kept (no
+    // Assign since); false otherwise.
+    bool TakeBackCleared();
     // The selection becomes the objects given, in their order; a repeat
     // keeps its first place.
     void Assign(std::vector<CVQShape*> items);
@@ -106,6 +116,13 @@ public:
 private:
     // Drops the empty slots, renumbering the slots that move.
     void Compact() const;
+    // Empties the list and the table, keeping nothing aside.
+    void ClearNow();
+    // Lets the selection kept aside by Clear go, its table's memory
+    // becoming the selection's own when that has none in use.
+    void DropCleared();
+    // Whether the list is the one Clear kept aside.
+    bool IsCleared(const std::vector<CVQShape*>& items) const;
     // Keeps the last slot filled, so that Back answers at once.
     void DropTrailingEmpty();
 
@@ -121,4 +138,10 @@ private:
     // The contents of the array that holds every selected object, when
     // known; no array has the empty mark.
     CVQShapeArray::ContentsMark m_heldBy;
+    // The large selection the last Clear emptied: its list, its table (each
+    // object under the number of its place, counted from m_clearedFirst)
+    // (none when the selection cleared was small).
+    std::vector<CVQShape*> m_clearedItems;
+    ShapeSlotMap m_clearedSlots;
+    std::uint64_t m_clearedFirst = 0;
 };

@@ -8,6 +8,7 @@
 #include "AppTestSupport.h"
 
 #include "app/CustomMiniDockFrameWnd.h"
+#include "view/commands/ViewEditor.h"
 #include "widgets/DimFormatDlgs.h"
 #include "app/DimPalette.h"
 #include "widgets/EndmarksWnd.h"
@@ -345,11 +346,11 @@ TEST_F(DimCommands, DefaultsAreEditedWithoutUndoOrModifiedMark)
             return dialog->result();
         };
         const bool framed = m_doc->m_dimFormats[size_t(c.type)].m_textFramed;
-        const int undo = m_view->GetUndoCount();
+        const int undo = m_view->UndoHistory().GetUndoCount();
         EXPECT_TRUE(Run(kCmdDimFormat));
         EXPECT_EQ(shownType, c.type);
         EXPECT_NE(m_doc->m_dimFormats[size_t(c.type)].m_textFramed, framed);
-        EXPECT_EQ(m_view->GetUndoCount(), undo);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), undo);
         EXPECT_FALSE(m_doc->IsModified());
     }
 }
@@ -368,7 +369,7 @@ TEST_F(DimCommands, FormatOnASelectionChangesTheSameTypeAndRecordsOneStep)
         dialog.accept();
         return dialog.result();
     };
-    const int undo = m_view->GetUndoCount();
+    const int undo = m_view->UndoHistory().GetUndoCount();
     EXPECT_TRUE(Run(kCmdDimFormat));
     EXPECT_EQ(m_dialogs, 1);
     EXPECT_TRUE(first->m_format.m_textFramed);
@@ -380,7 +381,7 @@ TEST_F(DimCommands, FormatOnASelectionChangesTheSameTypeAndRecordsOneStep)
     CString value, t1, t2;
     second->GetDimStr()->GetTexts(value, t1, t2);
     EXPECT_FALSE(t1.empty());
-    ASSERT_EQ(m_view->GetUndoCount(), undo + 1);
+    ASSERT_EQ(m_view->UndoHistory().GetUndoCount(), undo + 1);
     EXPECT_EQ(m_view->UndoHistory().GetUndoItem(undo).m_actionStringId, kUndoDimensionFormat);
     EXPECT_TRUE(m_doc->IsModified());
 
@@ -393,8 +394,8 @@ TEST_F(DimCommands, FormatOnASelectionChangesTheSameTypeAndRecordsOneStep)
             return d.result();
         };
         EXPECT_TRUE(Run(kCmdDimFormat));
-        EXPECT_EQ(m_view->GetUndoCount(), undo + 1);
-        EXPECT_FALSE(m_view->HasPendingUndo());
+        EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), undo + 1);
+        EXPECT_FALSE(m_view->UndoHistory().HasPendingUndo());
     }
 }
 
@@ -450,7 +451,7 @@ TEST_F(DimCommands, EndMarksGoToTheSelectedDimensionsOrTheDrawing)
     }
     EXPECT_TRUE(line->m_pen == linePen);
     EXPECT_EQ(m_doc->m_dimEndMarks, drawingMarks);
-    EXPECT_EQ(m_view->UndoHistory().GetUndoItem(m_view->GetUndoCount() - 1).m_actionStringId, kUndoEndmark);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoItem(m_view->UndoHistory().GetUndoCount() - 1).m_actionStringId, kUndoEndmark);
 
     // Only locked dimensions: the drawing's marks (end column).
     a->m_locked = true;
@@ -462,9 +463,9 @@ TEST_F(DimCommands, EndMarksGoToTheSelectedDimensionsOrTheDrawing)
 
     // A cancelled menu: nothing at all.
     m_doc->SetModifiedFlag(false);
-    const int undo = m_view->GetUndoCount();
+    const int undo = m_view->UndoHistory().GetUndoCount();
     m_view->Attributes().ApplyDimEndmarkChoice(-1);
-    EXPECT_EQ(m_view->GetUndoCount(), undo);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), undo);
     EXPECT_FALSE(m_doc->IsModified());
 }
 
@@ -495,7 +496,7 @@ TEST_F(DimCommands, ThePaletteFollowsTheActiveView)
     for (int i = 0; i < CDimPalette::kToolCount; ++i)
         EXPECT_TRUE(palette->GetToolButton(i)->isEnabled()) << i;
     palette->GetToolButton(5)->click();
-    EXPECT_EQ(m_view->m_currentTool, kToolRadiusDimension);
+    EXPECT_EQ(m_view->CurrentTool(), kToolRadiusDimension);
     EXPECT_TRUE(palette->GetToolButton(5)->isChecked());
     EXPECT_FALSE(palette->GetToolButton(0)->isChecked());
     EXPECT_TRUE(palette->GetFormatButton()->isEnabled());
@@ -503,7 +504,7 @@ TEST_F(DimCommands, ThePaletteFollowsTheActiveView)
     // The list sets the view's mode, and follows it.
     palette->GetChainList()->setCurrentIndex(2);
     palette->OnChainListChosen(2);
-    EXPECT_EQ(m_view->GetDimChainType(), 2);
+    EXPECT_EQ(m_view->Editor().DimChainType(), 2);
     m_view->OnDimChainTypeSelected(1);
     palette->UpdateControls();
     EXPECT_EQ(palette->GetChainList()->currentIndex(), 1);

@@ -99,7 +99,7 @@ protected:
 TEST_F(DocumentDialogCommands, ScaleUnitsCancelRollsBackAndOkCannotBeUndone)
 {
     AddLine();
-    m_view->PushUndo(kUndoCreation);
+    m_view->UndoHistory().PushUndo(kUndoCreation);
     const QByteArray before = Bytes(*m_doc);
     Answer<CScaleUnitsDlg>([](CScaleUnitsDlg& d) {
         d.OnMetric();
@@ -109,10 +109,10 @@ TEST_F(DocumentDialogCommands, ScaleUnitsCancelRollsBackAndOkCannotBeUndone)
     ASSERT_TRUE(Run(kCmdSetScaleUnits));
     EXPECT_EQ(m_dialogs, 1);
     EXPECT_EQ(Bytes(*m_doc), before);
-    EXPECT_FALSE(m_view->HasPendingUndo());
+    EXPECT_FALSE(m_view->UndoHistory().HasPendingUndo());
 
     SendCommand(*m_view, kCmdEditUndo);   // a redo step to lose
-    ASSERT_EQ(m_view->GetUndoPosition(), 0);
+    ASSERT_EQ(m_view->UndoHistory().GetUndoPosition(), 0);
     Answer<CScaleUnitsDlg>([](CScaleUnitsDlg& d) {
         d.OnMetric();
         d.accept();
@@ -122,8 +122,8 @@ TEST_F(DocumentDialogCommands, ScaleUnitsCancelRollsBackAndOkCannotBeUndone)
     ASSERT_TRUE(Run(kCmdSetScaleUnits));
     EXPECT_EQ(m_doc->m_englishUnits, 0);
     EXPECT_TRUE(m_doc->IsModified());
-    EXPECT_EQ(m_view->GetUndoCount(), 0);
-    EXPECT_FALSE(m_view->HasPendingUndo());
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
+    EXPECT_FALSE(m_view->UndoHistory().HasPendingUndo());
 }
 
 TEST_F(DocumentDialogCommands, PositionIsOneUndoStepAndDisabledWhenEmpty)
@@ -135,7 +135,7 @@ TEST_F(DocumentDialogCommands, PositionIsOneUndoStepAndDisabledWhenEmpty)
     const QByteArray before = Bytes(*m_doc);
     ASSERT_TRUE(Run(kCmdPosition));
     EXPECT_EQ(Bytes(*m_doc), before);
-    EXPECT_EQ(m_view->GetUndoCount(), 0);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
 
     Answer<CPositionDlg>([](CPositionDlg& d) {
         d.m_pLeft->setText(QStringLiteral("0"));
@@ -148,7 +148,7 @@ TEST_F(DocumentDialogCommands, PositionIsOneUndoStepAndDisabledWhenEmpty)
     m_doc->GetExtents(extents, true);
     EXPECT_EQ(extents.left, 0);
     EXPECT_EQ(extents.top, 0);
-    ASSERT_EQ(m_view->GetUndoCount(), 1);
+    ASSERT_EQ(m_view->UndoHistory().GetUndoCount(), 1);
     EXPECT_EQ(m_view->UndoHistory().GetUndoItem(0).m_actionStringId, 547);
     SendCommand(*m_view, kCmdEditUndo);
     m_doc->GetExtents(extents, true);

@@ -412,12 +412,12 @@ TEST_F(Shell, TheToolPaletteChoosesTheDrawingToolsThatExistAndFollowsTheView)
     ASSERT_TRUE(palette->IsButtonEnabled(kLineButton));
     click(kLineButton);
     CSolvaneView* view = Frame().MDIGetActive()->GetView();
-    EXPECT_EQ(view->m_currentTool, 41004u);
+    EXPECT_EQ(view->CurrentTool(), 41004u);
     palette->UpdateButtons();
     EXPECT_TRUE(palette->IsButtonChecked(kLineButton));
     EXPECT_FALSE(palette->IsButtonChecked(kCircleButton));
     click(kCircleButton);
-    EXPECT_EQ(view->m_currentTool, 41026u);
+    EXPECT_EQ(view->CurrentTool(), 41026u);
 
     // A tool chosen by other means shows on its group's button.
     ASSERT_TRUE(m_app->GetRouter().Execute(kToolCentreCircle));

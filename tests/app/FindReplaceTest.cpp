@@ -12,6 +12,7 @@
 #include "ids/CommandIds.h"
 #include "model/VQLineShape.h"
 #include "model/VQRectangle.h"
+#include "undo/UndoHistory.h"
 #include "view/SolvaneView.h"
 
 #include <QCheckBox>
@@ -142,20 +143,20 @@ TEST_F(FindReplace, DataOnlyChangesOnlyTheTypedFieldsInOneUndoStep)
     emit dialog->ModeBox()->activated(CFindReplaceDlg::kDataOnly);
     Type(dialog->ReplaceEdit(1), "Pine");
     CSolvaneView* view = dialog->BoundView();
-    const int undo = view->GetUndoPosition();
+    const int undo = view->UndoHistory().GetUndoPosition();
     dialog->OnReplaceAll();
     EXPECT_EQ(Name(a), "Door");
     EXPECT_EQ(Name(a, 1), "Pine");
     EXPECT_EQ(Name(b), "Door");
     EXPECT_EQ(Name(b, 1), "Pine");
     EXPECT_EQ(Name(other, 1), "Oak");
-    EXPECT_EQ(view->GetUndoPosition(), undo + 1);
+    EXPECT_EQ(view->UndoHistory().GetUndoPosition(), undo + 1);
     EXPECT_TRUE(m_doc->IsModified());
     EXPECT_TRUE(dialog->UndoButton()->isEnabled());
 
     // Undo gives every object back in one step and searches again.
     dialog->OnUndo();
-    EXPECT_EQ(view->GetUndoPosition(), undo);
+    EXPECT_EQ(view->UndoHistory().GetUndoPosition(), undo);
     const std::vector<CVQShape*>& shapes = m_doc->GetActiveLayer()->m_shapes.Objects();
     int oak = 0, empty = 0;
     for (const CVQShape* s : shapes) {
@@ -188,9 +189,9 @@ TEST_F(FindReplace, ObjectOnlyPutsCopiesOfTheSourceAtEachDatumKeepingTheFields)
     emit dialog->ModeBox()->activated(CFindReplaceDlg::kObjectOnly);
     ASSERT_TRUE(dialog->ReplaceAllButton()->isEnabled());
     CSolvaneView* view = dialog->BoundView();
-    const int undo = view->GetUndoPosition();
+    const int undo = view->UndoHistory().GetUndoPosition();
     dialog->OnReplaceAll();
-    EXPECT_EQ(view->GetUndoPosition(), undo + 1);
+    EXPECT_EQ(view->UndoHistory().GetUndoPosition(), undo + 1);
 
     int lines = 0;
     std::vector<std::string> kept;
@@ -255,7 +256,7 @@ TEST_F(FindReplace, OneReplaceIsAStepOfItsOwn)
     emit dialog->ModeBox()->activated(CFindReplaceDlg::kDataOnly);
     Type(dialog->ReplaceEdit(1), "Pine");
     CSolvaneView* view = dialog->BoundView();
-    const int undo = view->GetUndoPosition();
+    const int undo = view->UndoHistory().GetUndoPosition();
     dialog->OnFindNext();
     ASSERT_TRUE(dialog->ReplaceButton()->isEnabled());
     CVQShape* first = dialog->Found()[0].shape;
@@ -263,11 +264,11 @@ TEST_F(FindReplace, OneReplaceIsAStepOfItsOwn)
     dialog->OnReplace();
     EXPECT_EQ(Name(first, 1), "Pine");
     EXPECT_EQ(Name(second, 1), "Oak");
-    EXPECT_EQ(view->GetUndoPosition(), undo + 1);
+    EXPECT_EQ(view->UndoHistory().GetUndoPosition(), undo + 1);
     EXPECT_TRUE(dialog->UndoButton()->isEnabled());
     // Undo takes back that one replacement, and only it.
     dialog->OnUndo();
-    EXPECT_EQ(view->GetUndoPosition(), undo);
+    EXPECT_EQ(view->UndoHistory().GetUndoPosition(), undo);
     int oak = 0;
     for (const CVQShape* s : m_doc->GetActiveLayer()->m_shapes.Objects())
         oak += Name(s, 1) == "Oak";

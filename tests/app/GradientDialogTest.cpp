@@ -518,7 +518,7 @@ TEST_F(GradientCommands, NewAndDuplicateAddOnOkOrApplyAndApplyFillsTheSelection)
         m_view->Selecting().ClearSelectionList();
         m_doc->GetLayer(0)->DeleteAllShapes();
         AddSelectedRect();
-        const int undoBefore = m_view->GetUndoPosition();
+        const int undoBefore = m_view->UndoHistory().GetUndoPosition();
         const FillModel fillBefore = OnlyShape()->GetFillModel();
         const int gradients = m_doc->m_gradientCount;
         const size_t items = m_doc->m_packedItems.size();
@@ -551,13 +551,13 @@ TEST_F(GradientCommands, NewAndDuplicateAddOnOkOrApplyAndApplyFillsTheSelection)
         if (row.applied) {
             EXPECT_EQ(fill.m_kind, kPaintPattern);
             EXPECT_EQ(fill.m_value, std::int32_t(m_doc->m_packedItems.size()) - 1);
-            ASSERT_EQ(m_view->GetUndoPosition(), undoBefore + 1);
+            ASSERT_EQ(m_view->UndoHistory().GetUndoPosition(), undoBefore + 1);
             EXPECT_EQ(m_view->UndoHistory().GetUndoItem(undoBefore).m_actionStringId, kUndoFillChange);
             SendCommand(*m_view, kCmdEditUndo);
             EXPECT_TRUE(OnlyShape()->GetFillModel() == fillBefore);
         } else {
             EXPECT_TRUE(fill == fillBefore);
-            EXPECT_EQ(m_view->GetUndoPosition(), undoBefore);
+            EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), undoBefore);
         }
     }
 }

@@ -35,6 +35,7 @@
 #include "tools/MoveObjectDlg.h"
 #include "view/SelectionOperations.h"
 #include "view/SolvaneView.h"
+#include "view/commands/ViewEditor.h"
 #include "widgets/FileDialogEx.h"
 
 #include <QApplication>
@@ -199,7 +200,7 @@ void ExpectSelectionCleared(KeysFixture& k)
     EXPECT_EQ(k.Objects(), 1);
     for (CVQShape* shape : k.doc->GetLayer(k.doc->m_activeLayer)->m_shapes)
         EXPECT_EQ(dynamic_cast<CVQText*>(shape), nullptr);
-    EXPECT_FALSE(k.View()->m_bEditing);
+    EXPECT_FALSE(k.View()->Editor().IsEditingText());
 }
 
 // A click in the drawing window once the key's tracking has started.
@@ -269,7 +270,7 @@ const KeyCase kCases[] = {
     {"Move", Qt::CTRL | Qt::Key_M, {}, [](KeysFixture& k) { EXPECT_TRUE(k.dialogTypes.count(typeid(CMoveObjectDlg))); }},
     {"EditDatum", Qt::CTRL | Qt::Key_E,
      [](KeysFixture& k) { k.View()->Services().SelectShape(k.lines[2], false, false); },
-     [](KeysFixture& k) { EXPECT_EQ(k.View()->m_currentTool, UINT(kToolDatumEdit)); }},
+     [](KeysFixture& k) { EXPECT_EQ(k.View()->CurrentTool(), UINT(kToolDatumEdit)); }},
     // The zoom-in box follows the pointer until a click.
     {"ZoomIn4X", Qt::CTRL | Qt::Key_1, ClickWhileTracking, [](KeysFixture& k) { EXPECT_EQ(k.ZoomLevel(), 2); }},
     {"ZoomIn2X", Qt::CTRL | Qt::Key_2, ClickWhileTracking, [](KeysFixture& k) { EXPECT_EQ(k.ZoomLevel(), 1); }},
@@ -358,7 +359,7 @@ const KeyCase kCases[] = {
      }},
     {"Unlock", Qt::CTRL | Qt::SHIFT | Qt::Key_L, [](KeysFixture& k) { ASSERT_TRUE(k.Run(kCmdLock)); },
      [](KeysFixture& k) { EXPECT_FALSE(k.lines[0]->m_locked); }},
-    {"RotateTool", Qt::CTRL | Qt::Key_R, {}, [](KeysFixture& k) { EXPECT_EQ(k.View()->m_currentTool, UINT(kToolRotate)); }},
+    {"RotateTool", Qt::CTRL | Qt::Key_R, {}, [](KeysFixture& k) { EXPECT_EQ(k.View()->CurrentTool(), UINT(kToolRotate)); }},
     {"RotateToZero", Qt::CTRL | Qt::SHIFT | Qt::Key_R,
      [](KeysFixture& k) {
          k.AddSelected(WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn),
@@ -369,7 +370,7 @@ const KeyCase kCases[] = {
      [](KeysFixture& k) { EXPECT_EQ(k.added->m_rotation, 0); }},
     {"AlignAgain", Qt::CTRL | Qt::Key_T, [](KeysFixture&) { CSolvaneView::CSelectionOperations::Alignment().mode = 1; },
      [](KeysFixture& k) {
-         EXPECT_EQ(k.View()->m_modeTool, UINT(kModeToolAlignObject));
+         EXPECT_EQ(k.View()->Editor().ModeTool(), UINT(kModeToolAlignObject));
          CSolvaneView::CSelectionOperations::Alignment().mode = 0;
      }},
     {"Smooth", Qt::CTRL | Qt::Key_Minus, [](KeysFixture& k) { k.AddSquare(); },

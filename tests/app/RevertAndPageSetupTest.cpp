@@ -20,6 +20,7 @@
 #include "platform/FileProblem.h"
 #include "platform/ModalDialog.h"
 #include "view/SolvaneView.h"
+#include "view/commands/ViewEditor.h"
 
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -195,11 +196,11 @@ TEST_F(DrawingFileCommands, RevertWhileTypingEndsTheEdit)
     doc->SetModifiedFlag();
     View()->Services().BeginTextEdit(text);
     QTest::keyClicks(View(), "way");
-    ASSERT_TRUE(View()->IsEditingText());
+    ASSERT_TRUE(View()->Editor().IsEditingText());
 
     m_messages.answers = {IDOK};
     Run(kCmdRevert);
-    EXPECT_FALSE(View()->IsEditingText());
+    EXPECT_FALSE(View()->Editor().IsEditingText());
     EXPECT_EQ(Bytes(*doc), m_saved);
     // The view goes on: typing now reaches no text.
     QTest::keyClicks(View(), "x");

@@ -6,6 +6,8 @@
 
 #include "app/ChildFrame.h"
 #include "app/LayerDoc.h"
+#include "view/commands/ViewEditor.h"
+#include "widgets/FileDialogEx.h"
 #include "app/MainFrame.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
@@ -362,11 +364,11 @@ TEST_F(SaveDrawing, ANudgeSavedThenALayerChangedIsUndoneWithTheChange)
         layers.CycleLayerState(1);
         const QByteArray changed = SnapshotOf(*view);
         ASSERT_NE(changed, before);
-        view->UndoAction();
+        view->UndoHistory().UndoAction();
         EXPECT_EQ(SnapshotOf(*view), before);
-        view->RedoAction();
+        view->UndoHistory().RedoAction();
         EXPECT_EQ(SnapshotOf(*view), changed);
-        view->UndoAction();
+        view->UndoHistory().UndoAction();
         EXPECT_EQ(SnapshotOf(*view), before);
         // Closed without the question whether to save.
         doc->SetModifiedFlag(false);
@@ -806,16 +808,16 @@ TEST_F(SaveDrawing, TextTypedInPlaceIsSavedAndAskedAbout)
         view->Services().BeginTextEdit(text);
         QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(view, keys);
-        ASSERT_TRUE(view->IsEditingText());
+        ASSERT_TRUE(view->Editor().IsEditingText());
     };
 
     // Saved in place while typing: the typed text is in the file.
     type(" 12");
-    const int steps = view->GetUndoPosition();
+    const int steps = view->UndoHistory().GetUndoPosition();
     Run(kCmdFileSave);
-    EXPECT_FALSE(view->IsEditingText());
+    EXPECT_FALSE(view->Editor().IsEditingText());
     EXPECT_FALSE(doc->IsModified());
-    ASSERT_EQ(view->GetUndoPosition(), steps + 1);
+    ASSERT_EQ(view->UndoHistory().GetUndoPosition(), steps + 1);
     EXPECT_EQ(view->UndoHistory().GetUndoItem(steps).m_actionStringId, kUndoTyping);
     CSolvaneDoc read;
     read.OnNewDocument(nullptr);

@@ -20,6 +20,8 @@
 #include "model/VQGroupShape.h"
 #include "model/VQPolygonShape.h"
 #include "platform/CommandRouter.h"
+#include "undo/UndoHistory.h"
+#include "view/commands/ViewEditor.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -226,7 +228,7 @@ TEST_F(ResizePaletteTest, TheFieldsShowTheSelectedObjectsValues)
     // Rel switches the view's mode, which the fields then show.
     qobject_cast<QRadioButton*>(Control(kCmdResizeRelative))->click();
     m_palette->UpdateControls();
-    EXPECT_EQ(m_view->m_relativeMode, 1);
+    EXPECT_EQ(m_view->Editor().RelativeMode(), 1);
     EXPECT_EQ(Text(kCmdResizeFieldFirst + 1), "0.00\"");
 
     // Without a drawing the buttons are disabled and the switch stays.
@@ -251,7 +253,7 @@ TEST_F(ResizePaletteTest, EnterAppliesTheFieldBeingTypedAndLeavesTheCaretThere)
     PressEnter(width);
     EXPECT_EQ(rect->GetExtents().right, Pt(244));
     EXPECT_EQ(LastUndoId(), kUndoResize);
-    EXPECT_EQ(m_view->GetUndoCount(), 1);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 1);
     EXPECT_TRUE(width->hasFocus());
     EXPECT_EQ(width->text(), "2.00\"");
 
@@ -261,13 +263,13 @@ TEST_F(ResizePaletteTest, EnterAppliesTheFieldBeingTypedAndLeavesTheCaretThere)
     width->setText("5");
     PressEnter(width);
     EXPECT_EQ(rect->GetExtents().right, Pt(244));
-    EXPECT_EQ(m_view->GetUndoCount(), 1);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 1);
     // Nor while Apply is shown disabled, though the view could take the
     // values by now (the palette has not asked since).
     m_bNoView = false;
     PressEnter(width);
     EXPECT_EQ(rect->GetExtents().right, Pt(244));
-    EXPECT_EQ(m_view->GetUndoCount(), 1);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 1);
 }
 
 TEST_F(ResizePaletteTest, LeavingAFieldReadsItButAppliesNothing)
@@ -278,10 +280,10 @@ TEST_F(ResizePaletteTest, LeavingAFieldReadsItButAppliesNothing)
     m_palette->GetField(1)->setText("1");
     m_palette->OnFieldLeft(kCmdResizeFieldFirst + 1);
     EXPECT_EQ(rect->GetExtents().bottom, Pt(136));
-    EXPECT_EQ(m_view->GetResizeRecord().m_slots[1].length, Pt(72));
+    EXPECT_EQ(m_view->Editor().ResizeRecord().m_slots[1].length, Pt(72));
     m_palette->GetField(1)->setText("nonsense");
     m_palette->OnFieldLeft(kCmdResizeFieldFirst + 1);
-    EXPECT_EQ(m_view->GetResizeRecord().m_slots[1].length, Pt(72));
+    EXPECT_EQ(m_view->Editor().ResizeRecord().m_slots[1].length, Pt(72));
     m_palette->UpdateControls();
     EXPECT_EQ(Text(kCmdResizeFieldFirst + 1), "1.00\"");
 }

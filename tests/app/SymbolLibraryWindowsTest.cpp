@@ -224,7 +224,7 @@ TEST_F(SymbolLibraryWindows, TheToolWindowAndTheLibraryWindowTakeEachOthersPlace
 
     // Place goes to the drawing window that is active.
     ASSERT_TRUE(tool->GetView()->OnPlace());
-    EXPECT_EQ(drawingView->m_currentTool, UINT(kToolPlaceSymbol));
+    EXPECT_EQ(drawingView->CurrentTool(), UINT(kToolPlaceSymbol));
 
     QTest::mouseClick(tool->GetView()->GetLibraryWindowButton(), Qt::LeftButton);
     Idle();

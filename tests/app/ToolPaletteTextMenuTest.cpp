@@ -48,7 +48,7 @@ TEST(ToolPaletteTextMenu, AHeldTextButtonPopsUpTheTextMenu)
     EXPECT_EQ(title, LoadQString(3401));
     EXPECT_GT(items, 5);
     CSolvaneView* view = app->GetMainFrame()->MDIGetActive()->GetView();
-    EXPECT_EQ(view->m_currentTool, UINT(kToolText));
+    EXPECT_EQ(view->CurrentTool(), UINT(kToolText));
 }
 
 } // namespace

@@ -52,11 +52,11 @@ TEST_F(TransparencyBarTest, OneDragOfThePenOpacityIsOneUndoStep)
     m_bar->SetPosition(100);
     m_bar->ShowAt(QPoint(40, 60));
     EXPECT_EQ(m_bar->pos(), QPoint(58, 78));
-    EXPECT_EQ(m_view->GetUndoCount(), 0);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
     EXPECT_TRUE(m_bar->IsNewChange());
     for (int p : {80, 50, 20, 0})
         m_bar->GetSlider()->setValue(p);
-    EXPECT_EQ(m_view->GetUndoCount(), 1);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 1);
     EXPECT_EQ(m_view->UndoHistory().GetUndoItem(0).m_actionStringId, 516);
     EXPECT_FALSE(m_bar->IsNewChange());
 
@@ -67,7 +67,7 @@ TEST_F(TransparencyBarTest, OneDragOfThePenOpacityIsOneUndoStep)
     m_bar->ShowAt(QPoint(40, 60));
     m_bar->GetSlider()->setValue(30);
     m_bar->GetSlider()->setValue(40);
-    EXPECT_EQ(m_view->GetUndoCount(), 2);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 2);
 }
 
 TEST_F(TransparencyBarTest, PlacingTheSliderAppliesNothing)
@@ -75,7 +75,7 @@ TEST_F(TransparencyBarTest, PlacingTheSliderAppliesNothing)
     m_bar->SetTarget(CTransparencyBar::kPenOpacity);
     m_bar->SetPosition(37);
     EXPECT_EQ(m_bar->GetPosition(), 37);
-    EXPECT_EQ(m_view->GetUndoCount(), 0);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
     EXPECT_TRUE(m_bar->IsNewChange());
 }
 
@@ -91,11 +91,11 @@ TEST_F(TransparencyBarTest, OneDragOfAFillOpacityIsOneStepOfItsFill)
         SCOPED_TRACE(c.target);
         m_bar->SetTarget(c.target);
         Deactivate();
-        const int steps = m_view->GetUndoCount();
+        const int steps = m_view->UndoHistory().GetUndoCount();
         for (int p : {80, 50, 20})
             m_bar->GetSlider()->setValue(p);
         EXPECT_FALSE(m_bar->IsNewChange());
-        EXPECT_EQ(m_view->GetUndoCount(), steps + 1);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), steps + 1);
         EXPECT_EQ(m_view->UndoHistory().GetUndoItem(steps).m_actionStringId, c.undoName);
         const int opacity = c.target == CTransparencyBar::kFillOpacity ? m_doc.m_fill.m_opacity
                                                                        : m_doc.m_parallelAttr.m_fill.m_opacity;

@@ -22,7 +22,9 @@
 #include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "support/ShapePoints.h"
+#include "undo/UndoHistory.h"
 #include "view/ClipboardOperations.h"
+#include "view/commands/ViewEditor.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -507,8 +509,8 @@ TEST_F(PlaceSymbol, PlaceHandsTheSymbolWithItsGradientToTheDrawing)
     EXPECT_FALSE(tool.OnPlace());
     tool.m_activeDrawingView = [this] { return m_view.get(); };
     ASSERT_TRUE(tool.OnPlace());
-    EXPECT_EQ(m_view->m_currentTool, UINT(kToolPlaceSymbol));
-    EXPECT_TRUE(m_view->IsToolAvailable(kToolPlaceSymbol));
+    EXPECT_EQ(m_view->CurrentTool(), UINT(kToolPlaceSymbol));
+    EXPECT_TRUE(m_view->Editor().IsToolAvailable(kToolPlaceSymbol));
 
     // Each press places a copy, one step of the history each.
     const int before = m_doc.GetActiveLayer()->m_shapes.GetSize();
@@ -516,7 +518,7 @@ TEST_F(PlaceSymbol, PlaceHandsTheSymbolWithItsGradientToTheDrawing)
         m_view->OnLButtonDown(MK_LBUTTON, ClientOf(100 + 200 * i, 100));
     }
     ASSERT_EQ(m_doc.GetActiveLayer()->m_shapes.GetSize(), before + 2);
-    EXPECT_EQ(m_view->GetUndoPosition(), 2);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), 2);
     ASSERT_EQ(m_view->GetSelection().size(), 1u);
     const CVQShape* placed = m_view->GetSelection()[0];
     EXPECT_EQ(NameOf(placed), "Tile");
@@ -532,7 +534,7 @@ TEST_F(PlaceSymbol, PlaceHandsTheSymbolWithItsGradientToTheDrawing)
     const LongRect r = placed->GetExtents();
     EXPECT_EQ(r.right - r.left, 2 * kOne * 65536);
 
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(m_doc.GetActiveLayer()->m_shapes.GetSize(), before + 1);
 }
 

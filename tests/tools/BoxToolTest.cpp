@@ -10,6 +10,7 @@
 #include "model/VQRectangle.h"
 #include "model/VQRndRectangle.h"
 #include "tools/RubberBandSketcher.h"
+#include "undo/UndoHistory.h"
 
 #include <QImage>
 
@@ -90,7 +91,7 @@ TEST_F(BoxTool, EachToolMakesOneSelectedObjectOfItsKindAsOneUndoStep)
         }
         ExpectCreated(shape);
         ExpectAidsBalanced();
-        m_view->UndoAction();
+        m_view->UndoHistory().UndoAction();
         EXPECT_EQ(Layer().m_shapes.GetSize(), 0);
     }
 }

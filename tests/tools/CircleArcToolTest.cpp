@@ -9,6 +9,7 @@
 #include "ids/CommandIds.h"
 #include "model/VQArcShape.h"
 #include "model/VQCircle.h"
+#include "undo/UndoHistory.h"
 
 #include <QImage>
 
@@ -85,7 +86,7 @@ TEST_F(CircleArcTool, EachCircleToolMakesOneSelectedCircleAsOneUndoStep)
         EXPECT_EQ(circle->GetFillModel(), m_doc.m_fill);
         ExpectCreated(circle);
         ExpectAidsBalanced();
-        m_view->UndoAction();
+        m_view->UndoHistory().UndoAction();
         EXPECT_EQ(Layer().m_shapes.GetSize(), 0);
     }
 }

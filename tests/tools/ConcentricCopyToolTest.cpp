@@ -9,6 +9,7 @@
 #include "model/VQArcShape.h"
 #include "model/VQCircle.h"
 #include "model/VQEllipse.h"
+#include "undo/UndoHistory.h"
 
 #include <QImage>
 
@@ -107,7 +108,7 @@ public:
         EXPECT_EQ(copy->GetFillModel(), FillModel());
         ExpectCreated(copy);
         ExpectAidsBalanced();
-        EXPECT_EQ(m_view->m_pointSnapMode, 0);
+        EXPECT_EQ(m_view->Services().GetPointSnapMode(), 0);
     }
 };
 
@@ -227,8 +228,8 @@ TEST_F(ConcentricCopyTool, HintAndSnappingWhileItRunsAndWhatEndsItWithoutACopy)
         std::vector<int> snapModes;
         m_view->m_onWait = [&, base = m_view->m_onWait] {
             base();
-            hints.push_back(m_view->m_cursorHintId);
-            snapModes.push_back(m_view->m_pointSnapMode);
+            hints.push_back(m_view->GetCursorReadout().hintId);
+            snapModes.push_back(m_view->Services().GetPointSnapMode());
         };
         const QImage painted = m_view->BackBuffer().copy();
         // The pick's release and keys other than Escape change nothing.
@@ -246,7 +247,7 @@ TEST_F(ConcentricCopyTool, HintAndSnappingWhileItRunsAndWhatEndsItWithoutACopy)
         ASSERT_GE(hints.size(), 5u);
         EXPECT_EQ(hints[0], 688u);
         EXPECT_EQ(snapModes[0], 2);
-        EXPECT_EQ(m_view->m_pointSnapMode, 0);
+        EXPECT_EQ(m_view->Services().GetPointSnapMode(), 0);
         // A band from the start, the same until the pointer moves, then
         // another; all of it taken away.
         EXPECT_NE(DrawingPart(m_view->m_pictures[0]), DrawingPart(painted));
@@ -277,7 +278,7 @@ TEST_F(ConcentricCopyTool, OnlyCirclesAndCircularArcsAreCopied)
         EXPECT_FALSE(Run(c.tool, 350, 300, target));
         EXPECT_EQ(m_view->m_captures, 0);
         EXPECT_EQ(Layer().m_shapes.GetSize(), 2);
-        EXPECT_EQ(m_view->GetUndoCount(), 0);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "tools/DimSketchers.h"
 #include "undo/UndoHistory.h"
 #include "view/SelectionOperations.h"
+#include "view/commands/ViewEditor.h"
 
 #include <functional>
 #include <string>
@@ -155,7 +156,7 @@ TEST_F(DimTool, EveryToolGivesItsDimensionValueAndTies)
             s->UpdateExtents();
             m_doc.AddShape(s);
         }
-        const int undoBefore = m_view->GetUndoCount();
+        const int undoBefore = m_view->UndoHistory().GetUndoCount();
         ChooseTool(c.tool);
         for (const LongPoint& p : c.clicks)
             Click(p.x / 65536.0, p.y / 65536.0);
@@ -168,7 +169,7 @@ TEST_F(DimTool, EveryToolGivesItsDimensionValueAndTies)
         EXPECT_EQ(ValueText(*dim), c.value(*this));
         EXPECT_TRUE(m_view->Selecting().IsShapeSelected(dim));
         EXPECT_TRUE(m_script.AtEnd());
-        ASSERT_EQ(m_view->GetUndoCount(), undoBefore + 1);
+        ASSERT_EQ(m_view->UndoHistory().GetUndoCount(), undoBefore + 1);
         EXPECT_EQ(m_view->UndoHistory().GetUndoItem(undoBefore).m_actionStringId, kUndoCreation);
         switch (c.ties) {
         case Ties::Vertices:
@@ -194,8 +195,8 @@ TEST_F(DimTool, EveryToolGivesItsDimensionValueAndTies)
         }
         // The tool stays current; a radial or angle tool's next press asks
         // for an object again.
-        EXPECT_EQ(m_view->m_currentTool, c.tool);
-        EXPECT_EQ(m_view->m_modeTool, 0u);
+        EXPECT_EQ(m_view->CurrentTool(), c.tool);
+        EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
     }
 }
 
@@ -239,7 +240,7 @@ TEST_F(DimTool, SingleChainedAndBaselineModes)
         Click(150, 80);
         PressWithTool(100, 100);
         ASSERT_EQ(Dimensions().size(), 1u);
-        EXPECT_EQ(m_view->m_modeTool, c.mode == kChainSingle ? 0u : kModeToolDimensionChain);
+        EXPECT_EQ(m_view->Editor().ModeTool(), c.mode == kChainSingle ? 0u : kModeToolDimensionChain);
         EXPECT_EQ(m_view->HasChainTool(), c.mode != kChainSingle);
         // The next press: in a chain it places the new second point at once.
         if (c.mode == kChainSingle) {
@@ -259,7 +260,7 @@ TEST_F(DimTool, SingleChainedAndBaselineModes)
         EXPECT_EQ(second->m_geometry.m_location.y, Pt(70));
         // A chain's dimensions stay selected together.
         EXPECT_EQ(m_view->GetSelection().size(), c.mode == kChainSingle ? 1u : 2u);
-        m_view->SelectArrowTool();
+        m_view->Editor().SelectArrowTool();
         EXPECT_FALSE(m_view->HasChainTool());
     }
 }
@@ -289,36 +290,36 @@ TEST_F(DimTool, ChangingTheModeOrCancellingEndsTheChain)
     Click(200, 100);
     Click(150, 80);
     PressWithTool(100, 100);
-    ASSERT_EQ(m_view->m_modeTool, kModeToolDimensionChain);
+    ASSERT_EQ(m_view->Editor().ModeTool(), kModeToolDimensionChain);
     // Single from the list: the chain ends, the next press starts anew.
     m_view->OnDimChainTypeSelected(kChainSingle);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
     EXPECT_FALSE(m_view->HasChainTool());
-    EXPECT_EQ(m_view->m_currentTool, kToolLineDimensionFirst);
+    EXPECT_EQ(m_view->CurrentTool(), kToolLineDimensionFirst);
 
     // A cancelled continuation ends the chain and keeps the tool.
     m_view->OnDimChainTypeSelected(kChainChained);
     Click(300, 100);
     Click(250, 80);
     PressWithTool(200, 100);
-    ASSERT_EQ(m_view->m_modeTool, kModeToolDimensionChain);
+    ASSERT_EQ(m_view->Editor().ModeTool(), kModeToolDimensionChain);
     const size_t before = Dimensions().size();
     Key(VK_ESCAPE, true);
     PressWithTool(400, 100);
     EXPECT_EQ(Dimensions().size(), before);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
     EXPECT_FALSE(m_view->HasChainTool());
-    EXPECT_EQ(m_view->m_currentTool, kToolLineDimensionFirst);
+    EXPECT_EQ(m_view->CurrentTool(), kToolLineDimensionFirst);
 
     // A cancelled first use returns to the arrow, with no undo step.
-    const int undo = m_view->GetUndoCount();
+    const int undo = m_view->UndoHistory().GetUndoCount();
     m_view->OnDimChainTypeSelected(kChainSingle);
     MoveTo(250, 250);
     PressAt(250, 250, MK_RBUTTON);
     PressWithTool(200, 200);
     EXPECT_EQ(Dimensions().size(), before);
-    EXPECT_EQ(m_view->GetUndoCount(), undo);
-    EXPECT_EQ(m_view->m_currentTool, kToolArrow);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), undo);
+    EXPECT_EQ(m_view->CurrentTool(), kToolArrow);
 }
 
 TEST_F(DimTool, LabelsTolerancesAndLimitsMakeTheTexts)
@@ -442,8 +443,8 @@ TEST_F(DimTool, WrongSecondPicksAreCountedAndTheFirstEdgeAgainCancels)
     Click(550, 500);
     PressWithTool(500, 500);
     EXPECT_TRUE(Dimensions().empty());
-    EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 1);
-    EXPECT_EQ(m_view->m_currentTool, kToolArrow);
+    EXPECT_EQ(m_view->Editor().Mistakes().GetCount(), 1);
+    EXPECT_EQ(m_view->CurrentTool(), kToolArrow);
 }
 
 TEST(FarPoint, TheEndBeyondTheVertexOnTheFootsSide)

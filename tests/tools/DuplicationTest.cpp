@@ -408,9 +408,9 @@ TEST_F(DuplicationCommands, LinearCopiesGoInFrontSelectedAndUndoTakesThemAway)
         EXPECT_EQ(backCopy.left - back->m_extents.left, Pt(72 * (k + 1)));
     }
     EXPECT_EQ(m_view->GetSelection().size(), 8u);
-    ASSERT_EQ(m_view->GetUndoPosition(), 1);
+    ASSERT_EQ(m_view->UndoHistory().GetUndoPosition(), 1);
     EXPECT_EQ(m_view->UndoHistory().GetUndoItem(0).m_actionStringId, kUndoDuplicate);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 }
 
@@ -451,7 +451,7 @@ TEST_F(DuplicationCommands, CircularCopiesLieOnTheCircleTurnedByTheirAngle)
             // Rotate Copies: each copy turned by its angle.
             EXPECT_NEAR(std::remainder(copy->m_rotation - Deg(c.expected[k]), Deg(360)), 0, 2) << k;
         }
-        EXPECT_EQ(m_view->UndoHistory().GetUndoItem(m_view->GetUndoPosition() - 1).m_actionStringId, kUndoDuplicate);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoItem(m_view->UndoHistory().GetUndoPosition() - 1).m_actionStringId, kUndoDuplicate);
     }
 }
 
@@ -513,13 +513,13 @@ TEST_F(DuplicationCommands, CountsOfOneMakeNothingAndCancelChangesNothing)
     CircularDupParams p;
     m_view->Selecting().DuplicateSelectionCircular(p, P(0, 0), false, true);
     EXPECT_EQ(DocBytes(), before);
-    EXPECT_EQ(m_view->GetUndoCount(), 0);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
 
     Answer(nullptr);
     Run(kCmdLinearDuplication);
     Run(kCmdCircularDuplication);
     EXPECT_EQ(DocBytes(), before);
-    EXPECT_EQ(m_view->GetUndoCount(), 0);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
 }
 
 TEST_F(DuplicationCommands, TheCentreIsPickedWithTheNextClickAndEscEndsTheCommand)
@@ -536,7 +536,7 @@ TEST_F(DuplicationCommands, TheCentreIsPickedWithTheNextClickAndEscEndsTheComman
     Key(VK_ESCAPE, true);
     Run(kCmdCircularDuplication);
     EXPECT_EQ(DocBytes(), before);
-    EXPECT_EQ(m_view->GetUndoCount(), 0);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
     // A click at (300, 300): the copy lies opposite, 100 to the left.
     MoveTo(300, 300);
     PressAt(300, 300);

@@ -145,8 +145,8 @@ TEST_F(ExtrudeTool, PullsATabOffTheEdgeOfClosedAndOpenObjects)
             EXPECT_EQ(made[i]->GetPenModel().m_widthCode, 6);
             EXPECT_TRUE(m_view->Selecting().IsShapeSelected(made[i], false));
         }
-        EXPECT_EQ(m_view->UndoHistory().GetUndoItem(m_view->GetUndoPosition() - 1).m_actionStringId, kUndoExtrude);
-        m_view->UndoAction();
+        EXPECT_EQ(m_view->UndoHistory().GetUndoItem(m_view->UndoHistory().GetUndoPosition() - 1).m_actionStringId, kUndoExtrude);
+        m_view->UndoHistory().UndoAction();
         EXPECT_EQ(DocBytes(), before);
     }
 }
@@ -260,7 +260,7 @@ TEST_F(ExtrudeTool, ABandThatCannotStartChangesNothing)
         m_doc.m_parallelAttr.m_width = row.width;
         CVQPolygonShape* box = AddBox();
         const QByteArray before = DocBytes();
-        const int undo = m_view->GetUndoPosition();
+        const int undo = m_view->UndoHistory().GetUndoPosition();
         // A script of its own: a refused band ends at its first event and
         // leaves the rest of the gesture unread.
         ScriptedTrackSource script{m_clock};
@@ -271,7 +271,7 @@ TEST_F(ExtrudeTool, ABandThatCannotStartChangesNothing)
         EXPECT_FALSE(Run(kToolExtrude, row.x0, row.y0, TargetOn(box, 2)));
         m_view->m_pScript = &m_script;
         EXPECT_EQ(DocBytes(), before);
-        EXPECT_EQ(m_view->GetUndoPosition(), undo);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), undo);
     }
 }
 

@@ -17,6 +17,8 @@
 #include "tools/ContractExpandDlg.h"
 #include "tools/ExtendLineDlg.h"
 #include "tools/MoveObjectDlg.h"
+#include "undo/UndoHistory.h"
+#include "view/commands/ViewEditor.h"
 #include "widgets/NumberEdit.h"
 
 #include <QCheckBox>
@@ -73,7 +75,7 @@ TEST_F(LineOpCommands, TrimCutsTheSelectedLinesAndUndoGivesThemBack)
     ExpectEnds(a, 160, 200, 300, 200);
     ExpectEnds(b, 160, 100, 160, 200);
     EXPECT_EQ(LastUndoId(), kUndoTrim);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 
     // Manual trim (set up with Alt) leaves all four pieces, the new ones
@@ -95,7 +97,7 @@ TEST_F(LineOpCommands, TrimCutsTheSelectedLinesAndUndoGivesThemBack)
     Run(kCmdTrim);
     EXPECT_EQ(Layer()->m_shapes.GetSize(), 4);
     EXPECT_EQ(Selection().size(), 4u);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 }
 
@@ -104,11 +106,11 @@ TEST_F(LineOpCommands, TrimOfLinesThatDoNotMeetSaysSoAndRecordsNothing)
     CVQShape* a = AddLine(100, 200, 140, 200);
     CVQShape* b = AddLine(300, 100, 300, 150);
     Select({a, b});
-    const int undos = m_view->GetUndoPosition();
+    const int undos = m_view->UndoHistory().GetUndoPosition();
     Run(kCmdTrim);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], LoadQString(kMsgSelectLinesTrim));
-    EXPECT_EQ(m_view->GetUndoPosition(), undos);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), undos);
 }
 
 TEST_F(LineOpCommands, FilletOfACornerAddsTheArcAndUndoRemovesIt)
@@ -118,7 +120,7 @@ TEST_F(LineOpCommands, FilletOfACornerAddsTheArcAndUndoRemovesIt)
     Select({a, b});
     const QByteArray before = DocBytes();
     Run(kModeToolFillet);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
     ASSERT_EQ(Layer()->m_shapes.GetSize(), 3);
     auto* arc = dynamic_cast<CVQArcShape*>(Layer()->m_shapes[0]);
     ASSERT_NE(arc, nullptr);
@@ -127,7 +129,7 @@ TEST_F(LineOpCommands, FilletOfACornerAddsTheArcAndUndoRemovesIt)
     ExpectEnds(b, 100, 118, 100, 300);
     EXPECT_TRUE(m_view->Selecting().IsShapeSelected(arc, false));
     EXPECT_EQ(LastUndoId(), kUndoFillet);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 }
 
@@ -144,11 +146,11 @@ TEST_F(LineOpCommands, TheArrangeCommandsWaitWhileFilletWaitsForItsClick)
     for (const UINT id : arrange)
         EXPECT_TRUE(Enabled(id)) << id;
     Run(kModeToolFillet);
-    ASSERT_EQ(m_view->m_modeTool, kModeToolFillet);
+    ASSERT_EQ(m_view->Editor().ModeTool(), kModeToolFillet);
     for (const UINT id : arrange)
         EXPECT_FALSE(Enabled(id)) << id;
     m_view->OnKeyDown(VK_ESCAPE, false);
-    ASSERT_EQ(m_view->m_modeTool, 0u);
+    ASSERT_EQ(m_view->Editor().ModeTool(), 0u);
     Select({a, b});
     for (const UINT id : arrange)
         EXPECT_TRUE(Enabled(id)) << id;
@@ -161,27 +163,27 @@ TEST_F(LineOpCommands, CrossingLinesWaitForAClickInACorner)
     Select({a, b});
     const QByteArray before = DocBytes();
     Run(kModeToolFillet);
-    EXPECT_EQ(m_view->m_modeTool, kModeToolFillet);
+    EXPECT_EQ(m_view->Editor().ModeTool(), kModeToolFillet);
     EXPECT_EQ(Layer()->m_shapes.GetSize(), 2);
     // Undo and the editing commands wait while the candidates are shown.
     EXPECT_FALSE(Enabled(kCmdContract));
     PressAt(250, 250);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
     ASSERT_EQ(Layer()->m_shapes.GetSize(), 3);
     auto* arc = dynamic_cast<CVQArcShape*>(Layer()->m_shapes[0]);
     ASSERT_NE(arc, nullptr);
     EXPECT_EQ(arc->GetShapePoint(0), (LongPoint{Pt(218), Pt(218)}));
     EXPECT_EQ(LastUndoId(), kUndoFillet);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 
     // Fillet again while candidates are shown starts over.
     Select({Layer()->m_shapes[1], Layer()->m_shapes[0]});
     Run(kModeToolFillet);
-    EXPECT_EQ(m_view->m_modeTool, kModeToolFillet);
+    EXPECT_EQ(m_view->Editor().ModeTool(), kModeToolFillet);
     Run(kModeToolFillet);
-    EXPECT_EQ(m_view->m_modeTool, kModeToolFillet);
-    m_view->EndModeTool();
+    EXPECT_EQ(m_view->Editor().ModeTool(), kModeToolFillet);
+    m_view->Editor().EndModeTool();
     EXPECT_EQ(DocBytes(), before);
 }
 
@@ -199,13 +201,13 @@ TEST_F(LineOpCommands, AFilletLeavingTheDocumentIsUndoneWithItsMessage)
     Run(kModeToolFillet);
     KeyState().SetDown(VK_MENU, false);
     const QByteArray before = DocBytes();
-    const int undos = m_view->GetUndoPosition();
+    const int undos = m_view->UndoHistory().GetUndoPosition();
     Select({a, b});
     Run(kModeToolFillet);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], LoadQString(kMsgFilletOutside));
     EXPECT_EQ(DocBytes(), before);
-    EXPECT_EQ(m_view->GetUndoPosition(), undos);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), undos);
 }
 
 TEST_F(LineOpCommands, ChamferCutsTheCornerAndUndoGivesItBack)
@@ -220,7 +222,7 @@ TEST_F(LineOpCommands, ChamferCutsTheCornerAndUndoGivesItBack)
     ExpectEnds(a, 118, 100, 300, 100);
     ExpectEnds(b, 100, 118, 100, 300);
     EXPECT_EQ(LastUndoId(), kUndoChamfer);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 }
 
@@ -231,14 +233,14 @@ TEST_F(LineOpCommands, ARefusedChamferRecordsNoUndoStep)
     CVQShape* rect = AddRect(400, 400, 420, 420);
     Select({rect});
     Run(kCmdBringToFront);
-    const int undos = m_view->GetUndoPosition();
+    const int undos = m_view->UndoHistory().GetUndoPosition();
     const int last = LastUndoId();
     const QByteArray before = DocBytes();
     Select({a, b});
     Run(kModeToolChamfer);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], LoadQString(kMsgChamferTooLong));
-    EXPECT_EQ(m_view->GetUndoPosition(), undos);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), undos);
     EXPECT_EQ(LastUndoId(), last);
     EXPECT_EQ(DocBytes(), before);
 }
@@ -251,12 +253,12 @@ TEST_F(LineOpCommands, AChamferLeavingTheDocumentIsUndoneWithItsOwnMessage)
     CVQShape* b = AddLine(0, 40, 20, 100);
     Select({a, b});
     const QByteArray before = DocBytes();
-    const int undos = m_view->GetUndoPosition();
+    const int undos = m_view->UndoHistory().GetUndoPosition();
     Run(kModeToolChamfer);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], LoadQString(kMsgChamferOutside));
     EXPECT_EQ(DocBytes(), before);
-    EXPECT_EQ(m_view->GetUndoPosition(), undos);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), undos);
 }
 
 TEST_F(LineOpCommands, WithNothingSelectedChamferPicksTheLinesByClicks)
@@ -266,16 +268,16 @@ TEST_F(LineOpCommands, WithNothingSelectedChamferPicksTheLinesByClicks)
     AddRect(150, 150, 190, 190);
     m_view->Selecting().DeselectAll();
     Run(kModeToolChamfer);
-    EXPECT_EQ(m_view->m_modeTool, kModeToolChamfer);
+    EXPECT_EQ(m_view->Editor().ModeTool(), kModeToolChamfer);
     PressAt(150, 170);   // a rectangle's edge, no line: a wrong click
     EXPECT_TRUE(Selection().empty());
     EXPECT_EQ(m_beeps, 1);
-    EXPECT_EQ(m_view->m_modeTool, kModeToolChamfer);
+    EXPECT_EQ(m_view->Editor().ModeTool(), kModeToolChamfer);
     PressAt(200, 100);
-    EXPECT_EQ(m_view->m_modeTool, kModeToolChamfer);
+    EXPECT_EQ(m_view->Editor().ModeTool(), kModeToolChamfer);
     EXPECT_EQ(Selection(), (std::vector<CVQShape*>{a}));
     PressAt(100, 200);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
     EXPECT_EQ(Layer()->m_shapes.GetSize(), 4);  // the chamfer's line added
     EXPECT_EQ(LastUndoId(), kUndoChamfer);
     ExpectEnds(a, 118, 100, 300, 100);
@@ -293,7 +295,7 @@ TEST_F(LineOpCommands, ExtendWithOtherSelectionsExtendsToAClickedLine)
     Answer([](QDialog&) { return int(QDialog::Rejected); });
     Run(kModeToolExtend);
     EXPECT_EQ(m_dialogCount, 1);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
     Answer([](QDialog& dialog) {
         auto* extend = dynamic_cast<CExtendLineDlg*>(&dialog);
         EXPECT_NE(extend, nullptr);
@@ -302,17 +304,17 @@ TEST_F(LineOpCommands, ExtendWithOtherSelectionsExtendsToAClickedLine)
         return dialog.result();
     });
     Run(kModeToolExtend);
-    EXPECT_EQ(m_view->m_modeTool, kModeToolExtend);
+    EXPECT_EQ(m_view->Editor().ModeTool(), kModeToolExtend);
     const QByteArray before = DocBytes();
     PressAt(400, 100);   // no line there: the mode stays
-    EXPECT_EQ(m_view->m_modeTool, kModeToolExtend);
+    EXPECT_EQ(m_view->Editor().ModeTool(), kModeToolExtend);
     PressAt(250, 200);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
     ExpectEnds(a, 100, 100, 250, 100);
     ExpectEnds(b, 100, 150, 250, 150);
     ExpectEnds(boundary, 250, 50, 250, 250);
     EXPECT_EQ(LastUndoId(), kUndoExtend);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 }
 
@@ -321,13 +323,13 @@ TEST_F(LineOpCommands, ExtendingPastThePageIsUndoneWithItsMessage)
     CVQShape* a = AddLine(100, 100, 140, 100);
     Select({a});
     const QByteArray before = DocBytes();
-    const int undos = m_view->GetUndoPosition();
+    const int undos = m_view->UndoHistory().GetUndoPosition();
     // A boundary right of the 612-point page.
     m_view->Selecting().ExtendSelectionTo(LongPoint{Pt(700), Pt(0)}, LongPoint{Pt(700), Pt(10)});
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], LoadQString(kMsgCannotExtendOutside));
     EXPECT_EQ(DocBytes(), before);
-    EXPECT_EQ(m_view->GetUndoPosition(), undos);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), undos);
     // A boundary on the page: the line reaches it, as one undo step.
     a = Layer()->m_shapes[0];
     Select({a});
@@ -366,7 +368,7 @@ TEST_F(LineOpCommands, AlignmentOptionsStoreTheChoiceOnAlignOnly)
     // The grid alignment ran at once.
     EXPECT_NE(DocBytes(), before);
     EXPECT_EQ(LastUndoId(), kUndoAlign);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 }
 
@@ -388,8 +390,8 @@ TEST_F(LineOpCommands, MoveObjectMovesByTheDialogsOffsetAsOneStepEach)
     Run(kCmdMove);
     EXPECT_EQ(rect->GetShapePoint(0), (LongPoint{Pt(244), Pt(100)}));
     EXPECT_EQ(LastUndoId(), kUndoMove);
-    m_view->UndoAction();
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 
     // As a copy: the original stays and the copy is the selection.
@@ -407,7 +409,7 @@ TEST_F(LineOpCommands, MoveObjectMovesByTheDialogsOffsetAsOneStepEach)
     ASSERT_EQ(Selection().size(), 1u);
     EXPECT_EQ(Selection()[0], Layer()->m_shapes[0]);
     EXPECT_EQ(Selection()[0]->GetExtents().top, Layer()->m_shapes[1]->GetExtents().top + Pt(72));
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 }
 
@@ -499,7 +501,7 @@ TEST_P(MoveObjectTies, CopiesAndLayerChangesTakeTheTiesAmongTheMovedObjects)
                 EXPECT_EQ(m_boxes[0], LoadQString(kMsgTiedToLocked));
             }
         }
-        m_view->UndoAction();
+        m_view->UndoHistory().UndoAction();
         EXPECT_EQ(DocBytes(), before);
     }
 }
@@ -520,7 +522,7 @@ TEST_F(LineOpCommands, ContractAndExpandScaleOnOkAndCancelChangesNothing)
     EXPECT_TRUE(Enabled(kCmdContract));
     EXPECT_TRUE(Enabled(kCmdExpand));
     const QByteArray before = DocBytes();
-    const int undos = m_view->GetUndoPosition();
+    const int undos = m_view->UndoHistory().GetUndoPosition();
     Answer([](QDialog& dialog) {
         dialog.findChildren<QLineEdit*>()[0]->setText(QStringLiteral("4"));
         dialog.reject();
@@ -528,7 +530,7 @@ TEST_F(LineOpCommands, ContractAndExpandScaleOnOkAndCancelChangesNothing)
     });
     Run(kCmdExpand);
     EXPECT_EQ(DocBytes(), before);
-    EXPECT_EQ(m_view->GetUndoPosition(), undos);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), undos);
     EXPECT_EQ(ContractExpandSettings().x, 1.5);
 
     Answer([](QDialog& dialog) {
@@ -551,7 +553,7 @@ TEST_F(LineOpCommands, ContractAndExpandScaleOnOkAndCancelChangesNothing)
     EXPECT_NEAR(top, 90, 0.01);
     EXPECT_NEAR(bottom, 130, 0.01);
     EXPECT_EQ(LastUndoId(), kUndoExpand);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
     Run(kCmdContract);
     EXPECT_EQ(LastUndoId(), kUndoContract);

@@ -56,10 +56,10 @@ TEST_F(LineTool, PressDragReleaseMakesOneSelectedLineWithTheDocumentsPen)
     ExpectAidsBalanced();
 
     // One undo step "Creation", holding the drawing without the line.
-    ASSERT_EQ(m_view->GetUndoCount(), 1);
+    ASSERT_EQ(m_view->UndoHistory().GetUndoCount(), 1);
     EXPECT_EQ(m_view->UndoHistory().GetUndoItem(0).m_actionStringId, 505);
-    EXPECT_EQ(m_view->GetUndoPosition(), 1);
-    m_view->UndoAction();
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), 1);
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(Layer().m_shapes.GetSize(), 0);
     EXPECT_TRUE(m_view->GetSelection().empty());
 }
@@ -127,7 +127,7 @@ TEST_F(LineTool, CancelledOrEmptyDragsCreateNothing)
         EXPECT_FALSE(Run(kToolLine, 100, 100));
         EXPECT_EQ(Layer().m_shapes.GetSize(), 1);
         EXPECT_FALSE(m_doc.IsModified());
-        EXPECT_EQ(m_view->GetUndoCount(), 0);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
         ASSERT_EQ(m_view->GetSelection().size(), 1u);
         EXPECT_EQ(m_view->GetSelection()[0], kept);
         EXPECT_FALSE(m_view->IsRenderingHeld());
@@ -301,8 +301,8 @@ TEST_F(LineTool, SnapKeysShowTheirCursorsAndSnapToTheObjectUnderThePointer)
     std::vector<UINT> cursors;
     std::vector<int> hints;
     m_view->m_onWait = [&] {
-        cursors.push_back(m_view->GetTrackingCursor());
-        hints.push_back(m_view->GetCursorHintShowCount());
+        cursors.push_back(m_view->GetCursorReadout().trackingCursor);
+        hints.push_back(m_view->GetCursorReadout().hintShowCount);
     };
     Key('C', true);
     MoveTo(430, 420);

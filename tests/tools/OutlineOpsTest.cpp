@@ -20,6 +20,7 @@
 #include "tools/OutlineAdd.h"
 #include "tools/OutlineAttach.h"
 #include "tools/OutlineSubtract.h"
+#include "undo/UndoHistory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -727,7 +728,7 @@ TEST_F(OutlineCommands, AttachJoinsTheSelectionWithTheDrawingsAttributesAndUndoe
     EXPECT_TRUE(SameFill(joined->GetFillModel(), m_doc.m_fill));
     EXPECT_EQ(m_view->GetSelection(), std::vector<CVQShape*>{joined});
     EXPECT_EQ(LastUndoId(), kUndoAttach);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 }
 
@@ -742,10 +743,10 @@ TEST_F(OutlineCommands, AttachChecksTheCurrentSelectionItself)
     ASSERT_TRUE(Enabled(kCmdAttach));
     Select({a, square});
     const QByteArray before = DocBytes();
-    const int undoBefore = m_view->GetUndoPosition();
+    const int undoBefore = m_view->UndoHistory().GetUndoPosition();
     Run(kCmdAttach);
     EXPECT_EQ(DocBytes(), before);
-    EXPECT_EQ(m_view->GetUndoPosition(), undoBefore);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), undoBefore);
     // A command with no update before it at all still attaches.
     Select({b, a});
     Run(kCmdAttach);
@@ -765,7 +766,7 @@ TEST_F(OutlineCommands, AddReplacesTheFrontObjectByTheUnionAndUndoes)
     EXPECT_EQ(LastUndoId(), kUndoAdd);
     ASSERT_EQ(m_view->GetSelection().size(), 1u);
     EXPECT_NEAR(Area(*m_view->GetSelection()[0]), 17500, 1);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 
     // Nothing that crosses: the command changes nothing and keeps no step.
@@ -775,10 +776,10 @@ TEST_F(OutlineCommands, AddReplacesTheFrontObjectByTheUnionAndUndoes)
     CVQShape* inner = Put(Square(25, 25, 50));
     Select({outer, inner});
     const QByteArray nested = DocBytes();
-    const int undoBefore = m_view->GetUndoPosition();
+    const int undoBefore = m_view->UndoHistory().GetUndoPosition();
     Run(kCmdAdd);
     EXPECT_EQ(DocBytes(), nested);
-    EXPECT_EQ(m_view->GetUndoPosition(), undoBefore);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), undoBefore);
 }
 
 TEST_F(OutlineCommands, SubtractCutsTheFrontObjectOutOfTheOthersAndUndoes)
@@ -800,7 +801,7 @@ TEST_F(OutlineCommands, SubtractCutsTheFrontObjectOutOfTheOthersAndUndoes)
         EXPECT_NE(std::find(Order().begin(), Order().end(), line), Order().end());
         EXPECT_EQ(m_view->GetSelection().size(), 3u);
         EXPECT_EQ(LastUndoId(), kUndoSubtract);
-        m_view->UndoAction();
+        m_view->UndoHistory().UndoAction();
         EXPECT_EQ(DocBytes(), before);
     }
     // A cutter inside its target changes nothing.
@@ -810,10 +811,10 @@ TEST_F(OutlineCommands, SubtractCutsTheFrontObjectOutOfTheOthersAndUndoes)
     CVQShape* inner = Put(Square(25, 25, 50));
     Select({outer, inner});
     const QByteArray nested = DocBytes();
-    const int undoBefore = m_view->GetUndoPosition();
+    const int undoBefore = m_view->UndoHistory().GetUndoPosition();
     Run(kCmdSubtract);
     EXPECT_EQ(DocBytes(), nested);
-    EXPECT_EQ(m_view->GetUndoPosition(), undoBefore);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), undoBefore);
 }
 
 // A target whose cut fails stops the whole command: it says so, and the
@@ -834,10 +835,10 @@ TEST_F(OutlineCommands, ASubtractThatCannotCutSaysSoAndChangesNothing)
     ASSERT_TRUE(Enabled(kCmdSubtract));
     m_doc.SetModifiedFlag(false);
     const QByteArray before = DocBytes();
-    const int undoBefore = m_view->GetUndoPosition();
+    const int undoBefore = m_view->UndoHistory().GetUndoPosition();
     Run(kCmdSubtract);
     EXPECT_EQ(DocBytes(), before);
-    EXPECT_EQ(m_view->GetUndoPosition(), undoBefore);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), undoBefore);
     EXPECT_EQ(m_boxes, std::vector<QString>{LoadQString(kMsgOutlineNotCut)});
     EXPECT_FALSE(m_doc.IsModified());
 }

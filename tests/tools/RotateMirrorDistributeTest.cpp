@@ -25,6 +25,7 @@
 #include "tools/RotateSketcher.h"
 #include "undo/UndoHistory.h"
 #include "view/SelectionOperations.h"
+#include "view/commands/ViewEditor.h"
 
 #include <QRadioButton>
 
@@ -303,7 +304,7 @@ public:
     // true when the tool ran once and turned (or refused to turn) the selection.
     bool PressRotateAt(double x, double y)
     {
-        m_view->m_currentTool = kToolRotate;
+        m_view->Editor().SetCurrentTool(kToolRotate);
         m_view->SetToolRunner(&m_tools);
         m_script.SetCursorPos(ClientOf(x, y));
         m_view->OnLButtonDown(MK_LBUTTON, ClientOf(x, y));
@@ -328,10 +329,10 @@ TEST_F(RotateInView, AltTurnsTheSelectionAboutThePressedPointAndUndoPutsItBack)
     EXPECT_EQ(line->m_ends[0], P(300, 300));
     EXPECT_NEAR(line->m_ends[1].x, P(300, 300).x, 2);
     EXPECT_NEAR(line->m_ends[1].y, P(300, 200).y, 2);
-    ASSERT_EQ(m_view->GetUndoPosition(), 1);
+    ASSERT_EQ(m_view->UndoHistory().GetUndoPosition(), 1);
     EXPECT_EQ(m_view->UndoHistory().GetUndoItem(0).m_actionStringId, kUndoRotate);
-    EXPECT_FALSE(m_view->HasPendingUndo());
-    m_view->UndoAction();
+    EXPECT_FALSE(m_view->UndoHistory().HasPendingUndo());
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 }
 
@@ -350,8 +351,8 @@ TEST_F(RotateInView, APressWithNothingMovableSelectedTurnsNothing)
         EXPECT_FALSE(PressRotateAt(300, 300));
         EXPECT_EQ(m_tools.runs, 1);
         EXPECT_EQ(DocBytes(), before);
-        EXPECT_EQ(m_view->m_currentTool, UINT(kToolRotate));
-        EXPECT_EQ(m_view->GetUndoPosition(), 0);
+        EXPECT_EQ(m_view->CurrentTool(), UINT(kToolRotate));
+        EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), 0);
     }
 }
 
@@ -369,8 +370,8 @@ TEST_F(RotateInView, ATiedLockedObjectPutsTheDrawingBackWith6118)
     ReleaseAt(x, y);
     EXPECT_TRUE(PressRotateAt(300, 300));
     EXPECT_EQ(DocBytes(), before);
-    EXPECT_EQ(m_view->GetUndoPosition(), 0);
-    EXPECT_FALSE(m_view->HasPendingUndo());
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), 0);
+    EXPECT_FALSE(m_view->UndoHistory().HasPendingUndo());
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], TiedToLockedText());
 }
@@ -414,7 +415,7 @@ TEST_F(ReferenceTools, TheLineGivesItsTwoPointsAndNothingWhenItHasNoLength)
         }
         // The line is only a reference: no object is made.
         EXPECT_EQ(Layer().m_shapes.GetSize(), 0);
-        EXPECT_EQ(m_view->GetUndoCount(), 0);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
     }
 }
 
@@ -449,7 +450,7 @@ public:
         m_script.SetCursorPos(ClientOf(x1, y1));
         MoveTo(x2, y2, 0, alt);
         ReleaseAt(x2, y2);
-        m_view->BeginModeTool(kModeToolDistribute, 0, PointSnapMode::Off);
+        m_view->Editor().BeginModeTool(kModeToolDistribute, 0, PointSnapMode::Off);
         m_view->Selecting().OnDistributeModePress(PageOf(x1, y1));
     }
     std::vector<CVQShape*> m_rects;
@@ -462,7 +463,7 @@ TEST_F(DistributeOnLine, CentresOrDatumsGoToTheStartMiddleAndEnd)
         RemoveAll();
         MakeThree();
         const QByteArray before = DocBytes();
-        const int steps = m_view->GetUndoPosition();
+        const int steps = m_view->UndoHistory().GetUndoPosition();
         DrawLine(100, 100, 300, 200, alt);
         const LongPoint expected[] = {P(100, 100), P(200, 150), P(300, 200)};
         for (int i = 0; i < 3; ++i) {
@@ -470,10 +471,10 @@ TEST_F(DistributeOnLine, CentresOrDatumsGoToTheStartMiddleAndEnd)
             EXPECT_NEAR(r.x, expected[i].x, 1) << i;
             EXPECT_NEAR(r.y, expected[i].y, 1) << i;
         }
-        EXPECT_EQ(m_view->m_modeTool, 0u);
-        ASSERT_EQ(m_view->GetUndoPosition(), steps + 1);
+        EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
+        ASSERT_EQ(m_view->UndoHistory().GetUndoPosition(), steps + 1);
         EXPECT_EQ(m_view->UndoHistory().GetUndoItem(steps).m_actionStringId, kUndoDistribute);
-        m_view->UndoAction();
+        m_view->UndoHistory().UndoAction();
         EXPECT_EQ(DocBytes(), before);
         KeyState().Reset();
     }
@@ -505,22 +506,22 @@ TEST_F(DistributeOnLine, ATiedLockedObjectPutsTheDrawingBackWith6118AndCancelCha
     const QByteArray before = DocBytes();
     DrawLine(100, 100, 300, 200, false);
     EXPECT_EQ(DocBytes(), before);
-    EXPECT_EQ(m_view->GetUndoPosition(), 0);
-    EXPECT_FALSE(m_view->HasPendingUndo());
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), 0);
+    EXPECT_FALSE(m_view->UndoHistory().HasPendingUndo());
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], TiedToLockedText());
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
 
     // Esc while the line is drawn: nothing moves, no undo step.
     m_script.SetCursorPos(ClientOf(100, 100));
     MoveTo(300, 200);
     Key(VK_ESCAPE, true);
-    m_view->BeginModeTool(kModeToolDistribute, 0, PointSnapMode::Off);
+    m_view->Editor().BeginModeTool(kModeToolDistribute, 0, PointSnapMode::Off);
     m_view->Selecting().OnDistributeModePress(PageOf(100, 100));
     EXPECT_EQ(DocBytes(), before);
-    EXPECT_EQ(m_view->GetUndoPosition(), 0);
-    EXPECT_FALSE(m_view->HasPendingUndo());
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), 0);
+    EXPECT_FALSE(m_view->UndoHistory().HasPendingUndo());
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
 }
 
 // ---- Mirror -----------------------------------------------------------------------------------
@@ -533,7 +534,7 @@ public:
         if (x1 != x2 || y1 != y2)
             MoveTo(x2, y2);
         ReleaseAt(x2, y2);
-        m_view->BeginModeTool(kModeToolMirror, 0, PointSnapMode::ObjectsOrGrid);
+        m_view->Editor().BeginModeTool(kModeToolMirror, 0, PointSnapMode::ObjectsOrGrid);
         m_view->Selecting().OnMirrorModePress(PageOf(x1, y1));
     }
 };
@@ -556,17 +557,17 @@ TEST_F(MirrorTool, ObjectsAreReflectedAboutTheDrawnAxis)
         CVQShape* rect = AddRect(100, 100, 140, 120);
         m_view->Services().SelectShape(rect, false, false);
         const QByteArray before = DocBytes();
-        const int steps = m_view->GetUndoPosition();
+        const int steps = m_view->UndoHistory().GetUndoPosition();
         DrawAxis(c.x1, c.y1, c.x2, c.y2);
         const LongRect e = rect->m_extents;
         EXPECT_NEAR(e.left, Pt(c.left), 2);
         EXPECT_NEAR(e.top, Pt(c.top), 2);
         EXPECT_NEAR(e.right, Pt(c.right), 2);
         EXPECT_NEAR(e.bottom, Pt(c.bottom), 2);
-        EXPECT_EQ(m_view->m_modeTool, 0u);
-        ASSERT_EQ(m_view->GetUndoPosition(), steps + 1);
+        EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
+        ASSERT_EQ(m_view->UndoHistory().GetUndoPosition(), steps + 1);
         EXPECT_EQ(m_view->UndoHistory().GetUndoItem(steps).m_actionStringId, kUndoMirror);
-        m_view->UndoAction();
+        m_view->UndoHistory().UndoAction();
         EXPECT_EQ(DocBytes(), before);
     }
 }
@@ -606,19 +607,19 @@ TEST_F(MirrorTool, ExtendReachesALineTheUserDraws)
         if (x1 != x2 || y1 != y2)
             MoveTo(x2, y2);
         ReleaseAt(x2, y2);
-        m_view->m_bExtendToReference = true;
-        m_view->BeginModeTool(kModeToolExtend, 0, PointSnapMode::ObjectsOrGrid);
+        m_view->Editor().ExtendToReference() = true;
+        m_view->Editor().BeginModeTool(kModeToolExtend, 0, PointSnapMode::ObjectsOrGrid);
         m_view->Selecting().OnExtendModePress(PageOf(x1, y1));
     };
     extend(200, 200, 200, 200);
     EXPECT_EQ(DocBytes(), before);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
     extend(200, 50, 200, 400);
     EXPECT_NEAR(line->GetShapePoint(1).x, Pt(200), 2);
     EXPECT_NEAR(line->GetShapePoint(1).y, Pt(100), 2);
     EXPECT_EQ(line->GetShapePoint(0), (LongPoint{Pt(100), Pt(100)}));
-    EXPECT_EQ(m_view->m_modeTool, 0u);
-    m_view->UndoAction();
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 }
 
@@ -632,11 +633,11 @@ TEST_F(MirrorTool, ATiedLockedObjectPutsTheDrawingBackWith6118)
     const QByteArray before = DocBytes();
     DrawAxis(200, 50, 200, 400);
     EXPECT_EQ(DocBytes(), before);
-    EXPECT_EQ(m_view->GetUndoPosition(), 0);
-    EXPECT_FALSE(m_view->HasPendingUndo());
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), 0);
+    EXPECT_FALSE(m_view->UndoHistory().HasPendingUndo());
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], TiedToLockedText());
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
 }
 
 TEST_F(MirrorTool, AnAxisWithoutLengthChangesNothingAndEndsTheMode)
@@ -646,8 +647,8 @@ TEST_F(MirrorTool, AnAxisWithoutLengthChangesNothingAndEndsTheMode)
     const QByteArray before = DocBytes();
     DrawAxis(200, 200, 200, 200);
     EXPECT_EQ(DocBytes(), before);
-    EXPECT_EQ(m_view->GetUndoCount(), 0);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
 }
 
 TEST_F(MirrorTool, TheCommandEntersTheModeOrRefusesAndAltSetsTheCopyChoice)
@@ -656,14 +657,14 @@ TEST_F(MirrorTool, TheCommandEntersTheModeOrRefusesAndAltSetsTheCopyChoice)
     ScopedViewSettings handed(*m_view, app.GetViewSettings());
     // Nothing movable: message 1024.
     SendCommand(*m_view, kModeToolMirror);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], LoadQString(kMsgSelectionIncompatible).toStdString());
     CVQShape* rect = AddRect(100, 100, 140, 120);
     m_view->Services().SelectShape(rect, false, false);
     SendCommand(*m_view, kModeToolMirror);
-    EXPECT_EQ(m_view->m_modeTool, kModeToolMirror);
-    m_view->EndModeTool();
+    EXPECT_EQ(m_view->Editor().ModeTool(), kModeToolMirror);
+    m_view->Editor().EndModeTool();
 
     // Alt: the setup dialog shows the setting and OK stores the choice.
     int shownValue = -1;
@@ -682,7 +683,7 @@ TEST_F(MirrorTool, TheCommandEntersTheModeOrRefusesAndAltSetsTheCopyChoice)
     SetModalDialogRunner(old);
     EXPECT_EQ(shownValue, 0);
     EXPECT_EQ(app.m_mirrorCopy, 1);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
 }
 
 }  // namespace

@@ -214,8 +214,8 @@ TEST_F(RotateOptions, OneObjectTakesTheTypedRotationSeveralTurnByIt)
         if (c.both) {
             EXPECT_NEAR(b->m_rotation, Deg(c.rotationAfter), 2);
         }
-        EXPECT_EQ(m_view->UndoHistory().GetUndoItem(m_view->GetUndoPosition() - 1).m_actionStringId, kUndoRotate);
-        m_view->UndoAction();
+        EXPECT_EQ(m_view->UndoHistory().GetUndoItem(m_view->UndoHistory().GetUndoPosition() - 1).m_actionStringId, kUndoRotate);
+        m_view->UndoHistory().UndoAction();
         EXPECT_EQ(DocBytes(), before);
     }
 }
@@ -235,7 +235,7 @@ TEST_F(RotateOptions, APickedPivotAndARefusedTurn)
     Key(VK_ESCAPE, true);
     Run(kCmdRotateOptions);
     EXPECT_EQ(DocBytes(), before);
-    EXPECT_EQ(m_view->GetUndoCount(), 0);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
     // A click at (300, 300): a quarter turn counterclockwise on the screen
     // about it takes the middle (210, 300) down to (300, 390).
     MoveTo(300, 300);
@@ -253,11 +253,11 @@ TEST_F(RotateOptions, APickedPivotAndARefusedTurn)
     Layer().m_links.AddTail(new CLinkVertex(key, locked, 0));
     Answer([](CRotateOptionsDlg& d) { d.Edit(CRotateOptionsDlg::kDegreesEdit)->setText("45"); });
     const QByteArray tied = DocBytes();
-    const int steps = m_view->GetUndoPosition();
+    const int steps = m_view->UndoHistory().GetUndoPosition();
     Run(kCmdRotateOptions);
     EXPECT_EQ(DocBytes(), tied);
-    EXPECT_EQ(m_view->GetUndoPosition(), steps);
-    EXPECT_FALSE(m_view->HasPendingUndo());
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), steps);
+    EXPECT_FALSE(m_view->UndoHistory().HasPendingUndo());
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], LoadQString(kMsgTiedToLocked));
 }

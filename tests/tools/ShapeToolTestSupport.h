@@ -46,7 +46,7 @@ public:
         ASSERT_NE(shape, nullptr);
         ASSERT_EQ(m_view->GetSelection().size(), 1u);
         EXPECT_EQ(m_view->GetSelection()[0], shape);
-        ASSERT_EQ(m_view->GetUndoCount(), 1);
+        ASSERT_EQ(m_view->UndoHistory().GetUndoCount(), 1);
         EXPECT_EQ(m_view->UndoHistory().GetUndoItem(0).m_actionStringId, 505);
         // The default datum.
         EXPECT_EQ(shape->m_datumCode, shape->GetDefaultDatumCode());
@@ -59,7 +59,7 @@ public:
     void ExpectNothingMade(int objectsBefore = 0)
     {
         EXPECT_EQ(Layer().m_shapes.GetSize(), objectsBefore);
-        EXPECT_EQ(m_view->GetUndoCount(), 0);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
         EXPECT_FALSE(m_view->IsRenderingHeld());
     }
     // Starts again with a new drawing and view.

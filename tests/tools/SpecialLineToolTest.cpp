@@ -61,8 +61,8 @@ TEST_F(SpecialLineTool, LinesFromAPointTakeTheirAnchorFromThePick)
         UINT hint = 0;
         int snapMode = -1;
         m_view->m_onWait = [&] {
-            hint = m_view->m_cursorHintId;
-            snapMode = m_view->m_pointSnapMode;
+            hint = m_view->GetCursorReadout().hintId;
+            snapMode = m_view->Services().GetPointSnapMode();
         };
         ToolTarget target;
         target.shape = c.shape;
@@ -78,7 +78,7 @@ TEST_F(SpecialLineTool, LinesFromAPointTakeTheirAnchorFromThePick)
         // points and the grid; none afterwards.
         EXPECT_EQ(hint, 681u);
         EXPECT_EQ(snapMode, 2);
-        EXPECT_EQ(m_view->m_pointSnapMode, 0);
+        EXPECT_EQ(m_view->Services().GetPointSnapMode(), 0);
         ExpectAidsBalanced();
     }
 }
@@ -95,7 +95,7 @@ TEST_F(SpecialLineTool, ThePickReleaseDoesNotEndTheLineAndEscapeCancels)
     Key(VK_ESCAPE, true);
     EXPECT_FALSE(Run(kToolMidpointLine, 200, 100, target));
     EXPECT_EQ(Layer().m_shapes.GetSize(), 1);
-    EXPECT_EQ(m_view->m_pointSnapMode, 0);
+    EXPECT_EQ(m_view->Services().GetPointSnapMode(), 0);
     ExpectAidsBalanced();
 }
 
@@ -234,7 +234,7 @@ TEST_F(SpecialLineTool, ParallelLinesCopyTheEdgeThroughThePointerWithItsObjectsP
                          - (copy->m_ends[1].y - copy->m_ends[0].y) / 65536.0 * (180 - copy->m_ends[0].x / 65536.0);
     EXPECT_NEAR(cross, 0.0, 0.5);
     EXPECT_EQ(copy->GetPenModel(), own);
-    ASSERT_EQ(m_view->GetUndoCount(), 1);
+    ASSERT_EQ(m_view->UndoHistory().GetUndoCount(), 1);
     EXPECT_EQ(m_view->UndoHistory().GetUndoItem(0).m_actionStringId, 505);
     EXPECT_TRUE(readOut.startsWith(QStringLiteral("Perpn = ")));
 

@@ -173,7 +173,7 @@ TEST_F(TangentLineTool, TheSecondCircleEndsTheToolWithTheTangent)
     m_doc.AddShape(a);
     m_doc.AddShape(b);
     UINT hint = 0;
-    m_view->m_onWait = [&] { hint = m_view->m_cursorHintId; };
+    m_view->m_onWait = [&] { hint = m_view->GetCursorReadout().hintId; };
     ReleaseAt(100, 250);
     ClickAt(400, 250);
     EXPECT_TRUE(RunFrom(a, 100, 250));
@@ -186,10 +186,10 @@ TEST_F(TangentLineTool, TheSecondCircleEndsTheToolWithTheTangent)
     ASSERT_EQ(m_view->GetSelection().size(), 1u);
     EXPECT_EQ(m_view->GetSelection()[0], line);
     EXPECT_EQ(hint, 698u);
-    EXPECT_EQ(m_view->m_cursorHintId, 698u);
+    EXPECT_EQ(m_view->GetCursorReadout().hintId, 698u);
     EXPECT_EQ(m_mistakes.resets, 1);
     EXPECT_TRUE(m_mistakes.counted.empty());
-    ASSERT_EQ(m_view->GetUndoCount(), 1);
+    ASSERT_EQ(m_view->UndoHistory().GetUndoCount(), 1);
     EXPECT_EQ(m_view->UndoHistory().GetUndoItem(0).m_actionStringId, 505);
     EXPECT_TRUE(m_messages.empty());
     ExpectAidsBalanced();
@@ -235,7 +235,7 @@ TEST_F(TangentLineTool, WrongClicksAreCountedAndTheToolWaits)
     EXPECT_EQ(m_mistakes.resets, 0);
     EXPECT_EQ(Layer().m_shapes.GetSize(), 3);
     // Cancelled: the hint asks for the first circle again.
-    EXPECT_EQ(m_view->m_cursorHintId, 697u);
+    EXPECT_EQ(m_view->GetCursorReadout().hintId, 697u);
     EXPECT_TRUE(m_messages.empty());
 }
 
@@ -251,7 +251,7 @@ TEST_F(TangentLineTool, TheFirstCircleAgainHasNoTangentAndCancels)
     EXPECT_EQ(m_mistakes.resets, 1);
     EXPECT_EQ(Layer().m_shapes.GetSize(), 1);
     EXPECT_FALSE(m_doc.IsModified());
-    EXPECT_EQ(m_view->m_cursorHintId, 697u);
+    EXPECT_EQ(m_view->GetCursorReadout().hintId, 697u);
 }
 
 TEST_F(TangentLineTool, CirclesWithoutTheTangentReportItAndCreateNothing)
@@ -284,7 +284,7 @@ TEST_F(TangentLineTool, CirclesWithoutTheTangentReportItAndCreateNothing)
         EXPECT_EQ(m_messages, std::vector<QString>{kNoTangent});
         EXPECT_EQ(Layer().m_shapes.GetSize(), 2);
         EXPECT_FALSE(m_doc.IsModified());
-        EXPECT_EQ(m_view->GetUndoCount(), 0);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "view/InplaceEdit.h"
 #include "support/ViewCommandRoute.h"
 #include "undo/UndoHistory.h"
+#include "view/commands/ViewEditor.h"
 
 #include <array>
 
@@ -35,7 +36,7 @@ public:
     std::vector<int> UndoNames() const
     {
         std::vector<int> names;
-        for (int i = 0; i < m_view->GetUndoPosition(); ++i)
+        for (int i = 0; i < m_view->UndoHistory().GetUndoPosition(); ++i)
             names.push_back(m_view->UndoHistory().GetUndoItem(i).m_actionStringId);
         return names;
     }
@@ -96,9 +97,9 @@ TEST_F(TextTool, AClickMakesAnAutoSizedTextAndADragAFramedOneBothEditedAtOnce)
 
         // The editor is open on it, over its place, with the caret at the
         // start.
-        ASSERT_TRUE(m_view->IsEditingText());
+        ASSERT_TRUE(m_view->Editor().IsEditingText());
         EXPECT_EQ(m_view->GetEditedText(), text);
-        const CInplaceEdit& edit = m_view->GetInplaceEdit();
+        const CInplaceEdit& edit = m_view->Editor().InplaceEdit();
         EXPECT_EQ(edit.IsAutoSize(), !c.framed);
         EXPECT_EQ(edit.GetCaret(), 0);
         POINT inner;

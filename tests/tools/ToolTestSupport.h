@@ -176,8 +176,8 @@ public:
         const POINT c = ClientOf(x, y);
         m_script.SetCursorPos(c);
         m_view->Services().UpdateCursorFeedback(c, false);
-        m_hintsBefore = m_view->GetCursorHintShowCount();
-        m_guidesBefore = m_view->GetGuideShowCount();
+        m_hintsBefore = m_view->GetCursorReadout().hintShowCount;
+        m_guidesBefore = m_view->GetCursorReadout().guideShowCount;
         const POINT o = m_view->Services().GetScrollOrigin(true);
         const RECT clip = m_view->Services().GetDrawingAreaRect();
         return RunSketcherTool(tool, *m_view, target, POINT{c.x + o.x, c.y + o.y}, &clip, flags);
@@ -192,8 +192,8 @@ public:
     // The hint and guides are shown and hidden in pairs.
     void ExpectAidsBalanced() const
     {
-        EXPECT_EQ(m_view->GetCursorHintShowCount(), m_hintsBefore);
-        EXPECT_EQ(m_view->GetGuideShowCount(), m_guidesBefore);
+        EXPECT_EQ(m_view->GetCursorReadout().hintShowCount, m_hintsBefore);
+        EXPECT_EQ(m_view->GetCursorReadout().guideShowCount, m_guidesBefore);
     }
 
     CLayer& Layer() { return *m_doc.GetActiveLayer(); }

@@ -10,6 +10,8 @@
 #include "model/VQDimStr.h"
 #include "model/VQGroupShape.h"
 #include "support/ViewCommandRoute.h"
+#include "undo/UndoHistory.h"
+#include "view/commands/ViewEditor.h"
 
 #include <algorithm>
 #include <map>
@@ -79,7 +81,7 @@ TEST_F(Arrange, StackingOrderCommands)
         EXPECT_EQ(Names(), row.order);
         EXPECT_EQ(LastUndoId(), row.undo);
         EXPECT_EQ(m_view->GetSelection().size(), std::string(row.selected).size());
-        m_view->UndoAction();
+        m_view->UndoHistory().UndoAction();
         EXPECT_EQ(DocBytes(), before);
     }
 }
@@ -120,9 +122,9 @@ TEST_F(Arrange, GroupTakesTheFrontmostMembersPlaceAndUngroupGivesThemBack)
     EXPECT_EQ(Names(), "ABDC");
     EXPECT_TRUE(m_view->GetSelection().empty());
     EXPECT_EQ(LastUndoId(), kUndoUngroup);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), grouped);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 }
 
@@ -224,9 +226,9 @@ TEST_P(ArrangeGroupedLabel, NeitherTheLabelNorItsObjectIsLeftPointingAtTheOther)
     EXPECT_NE(after, grouped);
     if (then == AfterLabelGrouped::kHideArea)
         return;
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), grouped);
-    m_view->RedoAction();
+    m_view->UndoHistory().RedoAction();
     EXPECT_EQ(DocBytes(), after);
 }
 
@@ -251,8 +253,8 @@ TEST_F(Arrange, LockAndUnlockKeepTheSelection)
     EXPECT_FALSE(m_byName['A']->m_locked || m_byName['B']->m_locked);
     EXPECT_EQ(LastUndoId(), kUndoUnlock);
     EXPECT_FALSE(Enabled(kCmdUnlock));
-    m_view->UndoAction();
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 }
 
@@ -281,7 +283,7 @@ TEST_F(Arrange, FlipTurnsEachObjectOverInItsOwnPlace)
         EXPECT_EQ(b->GetShapePoint(0), row.second[0]);
         EXPECT_EQ(b->GetShapePoint(1), row.second[1]);
         EXPECT_EQ(LastUndoId(), kUndoFlip);
-        m_view->UndoAction();
+        m_view->UndoHistory().UndoAction();
         EXPECT_EQ(DocBytes(), before);
     }
 }
@@ -296,7 +298,7 @@ TEST_F(Arrange, RotateToZeroTurnsBackUnlessTiedToAnotherSelectedObject)
     Run(kCmdRotateToZero);
     EXPECT_EQ(rect->m_rotation, 0);
     EXPECT_EQ(LastUndoId(), kUndoRotateToZero);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 
     rect = Layer()->m_shapes[0];
@@ -305,11 +307,11 @@ TEST_F(Arrange, RotateToZeroTurnsBackUnlessTiedToAnotherSelectedObject)
     Layer()->m_links.AddTail(new CLinkVertex(1, line, 0));
     Select({rect, line});
     const Fixed turned = rect->m_rotation;
-    const int steps = m_view->GetUndoPosition();
+    const int steps = m_view->UndoHistory().GetUndoPosition();
     Run(kCmdRotateToZero);
     EXPECT_EQ(m_beeps, 1);
     EXPECT_EQ(Layer()->m_shapes[1]->m_rotation, turned);
-    EXPECT_EQ(m_view->GetUndoPosition(), steps);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), steps);
 }
 
 class Align : public CommandFixture {
@@ -373,9 +375,9 @@ TEST_F(Align, ButtonsAlignOnTheClickedObjectAndLeaveTheOptions)
         const QByteArray before = DocBytes();
         ASSERT_TRUE(Enabled(row.command));
         Run(row.command);
-        ASSERT_EQ(m_view->m_modeTool, kModeToolAlignObject);
+        ASSERT_EQ(m_view->Editor().ModeTool(), kModeToolAlignObject);
         m_view->Selecting().OnAlignModePress(PageOf(200, 125), true);
-        EXPECT_EQ(m_view->m_modeTool, 0u);
+        EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
         for (auto [shape, was] : {std::pair{m_first, firstBefore}, std::pair{m_second, secondBefore}}) {
             const LongRect e = shape->GetExtents();
             const Fixed value = row.command == kCmdAlignLeft         ? e.left
@@ -393,7 +395,7 @@ TEST_F(Align, ButtonsAlignOnTheClickedObjectAndLeaveTheOptions)
         }
         EXPECT_EQ(LastUndoId(), kUndoAlign);
         ExpectUserChoices();
-        m_view->UndoAction();
+        m_view->UndoHistory().UndoAction();
         EXPECT_EQ(DocBytes(), before);
         m_first = Layer()->m_shapes[2];
         m_second = Layer()->m_shapes[1];
@@ -410,19 +412,19 @@ TEST_F(Align, LeavingTheButtonsModeWithoutAClickLeavesTheOptions)
     const Ending endings[] = {
         {"Esc", [](CSolvaneView& v) { v.OnKeyDown(VK_ESCAPE, false); }},
         {"another tool", [](CSolvaneView& v) { v.OnCmdMsg(kToolMarquee, CCmdTarget::Code::Command, nullptr); }},
-        {"the arrow tool", [](CSolvaneView& v) { v.SelectArrowTool(); }},
-        {"another mode", [](CSolvaneView& v) { v.BeginModeTool(kModeToolLink, 0, PointSnapMode::Off); }},
+        {"the arrow tool", [](CSolvaneView& v) { v.Editor().SelectArrowTool(); }},
+        {"another mode", [](CSolvaneView& v) { v.Editor().BeginModeTool(kModeToolLink, 0, PointSnapMode::Off); }},
     };
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.name);
         const QByteArray before = DocBytes();
         Run(kCmdAlignBottom);
-        ASSERT_EQ(m_view->m_modeTool, kModeToolAlignObject);
+        ASSERT_EQ(m_view->Editor().ModeTool(), kModeToolAlignObject);
         EXPECT_EQ(CSolvaneView::CSelectionOperations::Alignment().mode, 1);
         ending.end(*m_view);
         ExpectUserChoices();
         EXPECT_EQ(DocBytes(), before);
-        m_view->EndModeTool();
+        m_view->Editor().EndModeTool();
     }
 }
 
@@ -431,7 +433,7 @@ TEST_F(Align, APressOnEmptySpaceKeepsWaitingForTheReference)
     const QByteArray before = DocBytes();
     Run(kCmdAlignLeft);
     m_view->Selecting().OnAlignModePress(PageOf(400, 400), true);
-    EXPECT_EQ(m_view->m_modeTool, kModeToolAlignObject);
+    EXPECT_EQ(m_view->Editor().ModeTool(), kModeToolAlignObject);
     EXPECT_EQ(DocBytes(), before);
     m_view->Selecting().OnAlignModePress(PageOf(200, 125), true);
     EXPECT_EQ(m_first->GetExtents().left, Pt(200));
@@ -468,7 +470,7 @@ TEST_F(Align, DistributeSpacesTheObjectsInSelectionOrder)
         EXPECT_EQ(order[i]->GetExtentsCenter(), (LongPoint{Pt(xs[i]), Pt(55)}));
     }
     EXPECT_EQ(LastUndoId(), kUndoDistribute);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 }
 

@@ -79,7 +79,7 @@ public:
     std::vector<int> UndoNames() const
     {
         std::vector<int> names;
-        for (int i = 0; i < m_view->GetUndoPosition(); ++i)
+        for (int i = 0; i < m_view->UndoHistory().GetUndoPosition(); ++i)
             names.push_back(m_view->UndoHistory().GetUndoItem(i).m_actionStringId);
         return names;
     }
@@ -109,9 +109,9 @@ TEST_F(ArrowTool, ClickSelectsTheFrontmostObjectAndClicksThereCycleThroughTheSta
     Click(200, 200);
     EXPECT_EQ(Selection(), std::vector<CVQShape*>{front});
     // Selecting by clicking records nothing and changes nothing.
-    EXPECT_EQ(m_view->GetUndoCount(), 0);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
     EXPECT_FALSE(m_doc.IsModified());
-    EXPECT_FALSE(m_view->HasPendingUndo());
+    EXPECT_FALSE(m_view->UndoHistory().HasPendingUndo());
 }
 
 TEST_F(ArrowTool, ShiftClickAddsAnObjectAndTakesASelectedOneOut)
@@ -182,7 +182,7 @@ TEST_F(ArrowTool, ShiftMarqueeKeepsTheSelectionAndAClickOnNothingClearsItAsResel
     Click(260, 420);
     EXPECT_TRUE(Selection().empty());
     EXPECT_EQ(UndoNames(), std::vector<int>{kReselect});
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(Selection().size(), 2u);
 }
 
@@ -201,10 +201,10 @@ TEST_F(ArrowTool, DragMovesBySnappedOffsetAndRecordsMove)
     EXPECT_EQ(line->m_ends[1], P(230, 140));
     EXPECT_EQ(UndoNames(), std::vector<int>{kMove});
     EXPECT_TRUE(m_doc.IsModified());
-    EXPECT_FALSE(m_view->HasPendingUndo());
+    EXPECT_FALSE(m_view->UndoHistory().HasPendingUndo());
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(m_view->GetSizeLine(i).isEmpty());
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     line = OnlyLine();
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->m_ends[0], P(100, 100));
@@ -239,9 +239,9 @@ TEST_F(ArrowTool, EscapeOrAZeroDragLeavesDocumentAndHistoryAlone)
     Key(VK_ESCAPE, true);
     Press(150, 100);
     EXPECT_EQ(line->m_ends[0], P(100, 100));
-    EXPECT_EQ(m_view->GetUndoCount(), 0);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
     EXPECT_FALSE(m_doc.IsModified());
-    EXPECT_FALSE(m_view->HasPendingUndo());
+    EXPECT_FALSE(m_view->UndoHistory().HasPendingUndo());
     EXPECT_EQ(Selection(), std::vector<CVQShape*>{line});
 }
 
@@ -254,8 +254,8 @@ TEST_F(ArrowTool, AnExceptionInADragLeavesNoSnapshotForTheNextDrag)
     MoveTo(180, 150, MK_LBUTTON);
     ReleaseAt(180, 150);
     EXPECT_THROW(Press(150, 100), std::runtime_error);
-    EXPECT_FALSE(m_view->HasPendingUndo());
-    EXPECT_EQ(m_view->GetUndoCount(), 0);
+    EXPECT_FALSE(m_view->UndoHistory().HasPendingUndo());
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
 
     // A change made after the failed drag, then a drag that works. Its undo
     // step holds the state just before it: undoing keeps the new line. A
@@ -265,8 +265,8 @@ TEST_F(ArrowTool, AnExceptionInADragLeavesNoSnapshotForTheNextDrag)
     Press(150, 100);
     EXPECT_EQ(line->m_ends[0], P(130, 150));
     EXPECT_EQ(UndoNames(), std::vector<int>{kMove});
-    EXPECT_FALSE(m_view->HasPendingUndo());
-    m_view->UndoAction();
+    EXPECT_FALSE(m_view->UndoHistory().HasPendingUndo());
+    m_view->UndoHistory().UndoAction();
     ASSERT_EQ(Layer().m_shapes.GetSize(), 2);
     std::vector<LongPoint> starts;
     for (int i = 0; i < 2; ++i) {
@@ -315,9 +315,9 @@ TEST_P(DeferredDragSnapshot, IsTakenOnlyBeforeTheFirstChangeAndUndoGivesTheSameB
     ASSERT_FALSE(taken.empty());
     for (const bool t : taken)
         EXPECT_EQ(t, c.takenMeanwhile);
-    EXPECT_FALSE(m_view->HasPendingUndo());
+    EXPECT_FALSE(m_view->UndoHistory().HasPendingUndo());
     if (c.cancelled) {
-        EXPECT_EQ(m_view->GetUndoCount(), 0);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
         EXPECT_EQ(older->m_ends[0], P(100, 100));
         return;
     }
@@ -325,7 +325,7 @@ TEST_P(DeferredDragSnapshot, IsTakenOnlyBeforeTheFirstChangeAndUndoGivesTheSameB
     EXPECT_EQ(newer->m_ends[0], c.shift ? P(100, 300) : P(130, 350));
     EXPECT_EQ(UndoNames(), std::vector<int>{kMove});
     EXPECT_NE(SnapshotBytes(*m_view), before);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(SnapshotBytes(*m_view), before);
 }
 
@@ -347,11 +347,11 @@ TEST_F(ArrowTool, LockedObjectsAreSelectedButNeverMovedOrReshaped)
         Press(x, 100);
     EXPECT_EQ(line->m_ends[0], P(100, 100));
     EXPECT_EQ(line->m_ends[1], P(200, 100));
-    EXPECT_EQ(m_view->GetUndoCount(), 0);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
     // The arrow keys leave it too, recording nothing.
     m_view->OnKeyDown(VK_RIGHT, false);
     EXPECT_EQ(line->m_ends[0], P(100, 100));
-    EXPECT_EQ(m_view->GetUndoCount(), 0);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
 }
 
 TEST_F(ArrowTool, HandleDragsReshapeALineAndAPolygonAsResize)
@@ -373,7 +373,7 @@ TEST_F(ArrowTool, HandleDragsReshapeALineAndAPolygonAsResize)
     EXPECT_EQ(square->GetShapePoint(2), P(450, 420));
     EXPECT_EQ(square->GetShapePoint(0), P(300, 300));
     EXPECT_EQ(UndoNames(), (std::vector<int>{kResize, kResize}));
-    EXPECT_EQ(m_view->m_handleDragActive, 0);
+    EXPECT_FALSE(m_view->GetCursorReadout().handleDragActive);
 }
 
 TEST_F(ArrowTool, LinkedVerticesFollowAMoveAndALockedPartnerUndoesIt)
@@ -435,7 +435,7 @@ TEST_F(ArrowTool, ArrowKeysNudgeByTheGridStepOrOnePixelWithCtrl)
     // Nothing selected: nothing happens.
     m_view->Selecting().DeselectAll();
     m_view->OnKeyDown(VK_RIGHT, false);
-    EXPECT_EQ(m_view->GetUndoCount(), 6);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 6);
 }
 
 TEST_F(ArrowTool, CtrlAltDragOfAnObjectDuplicatesItAtTheOffset)
@@ -463,7 +463,7 @@ TEST_F(ArrowTool, CtrlAltDragOfAnObjectDuplicatesItAtTheOffset)
     m_view->Services().GetMapper().DPtoLPLength(dy, to.y - from.y);
     EXPECT_EQ(copy->m_ends[0], (LongPoint{Pt(100) + dx, Pt(100) + dy}));
     EXPECT_EQ(UndoNames(), std::vector<int>{kMove});
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(Layer().m_shapes.GetSize(), 1);
 }
 
@@ -475,7 +475,7 @@ TEST_F(ArrowTool, SelectAllAndSelectNone)
     EXPECT_TRUE(Enabled(kCmdSelectAll));
     m_view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
     EXPECT_EQ(Selection().size(), 2u);
-    EXPECT_EQ(m_view->GetUndoCount(), 0);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
     m_view->OnCmdMsg(kCmdSelectNone, CCmdTarget::Code::Command, nullptr);
     EXPECT_TRUE(Selection().empty());
     EXPECT_EQ(UndoNames(), std::vector<int>{kReselect});
@@ -488,7 +488,7 @@ TEST_F(ArrowTool, EditDatumTwiceCentresTheDatum)
     m_view->Services().SelectShape(square, false, false);
     EXPECT_TRUE(Enabled(kCmdEditDatum));
     SendCommand(*m_view, kCmdEditDatum);
-    EXPECT_EQ(m_view->m_currentTool, kToolDatumEdit);
+    EXPECT_EQ(m_view->CurrentTool(), kToolDatumEdit);
     SendCommand(*m_view, kCmdEditDatum);
     EXPECT_EQ(square->GetDatum(), P(150, 150));
 }
@@ -500,14 +500,14 @@ TEST_F(ArrowTool, AreaLabelCommandsDropTheRedoStates)
     m_view->Services().SelectShape(square, false, false);
     ASSERT_TRUE(Enabled(kCmdShowArea));
     m_view->OnKeyDown(VK_RIGHT, false);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     square = dynamic_cast<CVQPolygonShape*>(Layer().m_shapes[0]);
     ASSERT_NE(square, nullptr);
     m_view->Services().SelectShape(square, false, false);
     SendCommand(*m_view, kCmdShowArea);
     ASSERT_TRUE(square->HasAreaLabel());
-    EXPECT_EQ(m_view->GetUndoPosition(), m_view->GetUndoCount());
-    m_view->RedoAction();
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), m_view->UndoHistory().GetUndoCount());
+    m_view->UndoHistory().RedoAction();
     // The label made after the undo is still there.
     bool labelled = false;
     for (CVQShape* s : Layer().m_shapes)

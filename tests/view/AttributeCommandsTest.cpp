@@ -5,6 +5,7 @@
 
 #include "CommandTestSupport.h"
 
+#include "undo/UndoHistory.h"
 #include "app/SolvaneApp.h"
 #include "ids/StringIds.h"
 #include "kernel/FillModel.h"
@@ -18,6 +19,7 @@
 #include "support/ScopedViewSettings.h"
 #include "view/AttributeOperations.h"
 #include "view/ClipboardOperations.h"
+#include "view/commands/ViewEditor.h"
 #include "widgets/AttributeOptionsDlg.h"
 #include "widgets/FontChoice.h"
 
@@ -96,7 +98,7 @@ TEST_F(AttributeCommands, EachCommandChangesTheSelectionAndUndoGivesItBack)
         EXPECT_EQ(m_doc.m_fill, docFill);
         // The item now shows the object's value.
         EXPECT_TRUE(Checked(row.command));
-        m_view->UndoAction();
+        m_view->UndoHistory().UndoAction();
         EXPECT_EQ(DocBytes(), before);
     }
 }
@@ -184,19 +186,19 @@ TEST_F(AttributeCommands, ApplyAttributesIsOneUndoStepAndDropsTheRedoStates)
     Run(kCmdCopyAttributes);
 
     // A redo state: something done and undone.
-    m_view->PushUndo(kUndoMove);
+    m_view->UndoHistory().PushUndo(kUndoMove);
     m_doc.OffsetAllShapes(LongPoint{Pt(5), 0});
-    m_view->UndoAction();
-    ASSERT_GT(m_view->GetUndoCount(), m_view->GetUndoPosition());
+    m_view->UndoHistory().UndoAction();
+    ASSERT_GT(m_view->UndoHistory().GetUndoCount(), m_view->UndoHistory().GetUndoPosition());
     target = Layer()->m_shapes[1];
     Select({target});
     const QByteArray before = DocBytes();
     ASSERT_TRUE(Enabled(kCmdApplyAttributes));
     Run(kCmdApplyAttributes);
     EXPECT_EQ(target->GetFillModel(), fill);
-    EXPECT_EQ(m_view->GetUndoCount(), m_view->GetUndoPosition());
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), m_view->UndoHistory().GetUndoPosition());
     EXPECT_EQ(LastUndoId(), kUndoEyeDropper);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
     m_view.reset();
 }
@@ -240,10 +242,10 @@ TEST_F(AttributeCommands, AttributeOptionsChooseThePartsApplied)
     EXPECT_EQ(target()->GetFillModel(), before);
 
     KeyState().SetDown(VK_SHIFT, true);
-    const int steps = m_view->GetUndoPosition();
+    const int steps = m_view->UndoHistory().GetUndoPosition();
     SetModalDialogRunner(answer(true, false));
     Run(kCmdApplyAttributes);
-    EXPECT_EQ(m_view->GetUndoPosition(), steps);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), steps);
     EXPECT_EQ(target()->GetFillModel(), before);
     SetModalDialogRunner(answer(true, true));
     Run(kCmdApplyAttributes);
@@ -277,8 +279,8 @@ TEST_F(TextCommands, FontIsOneUndoStep)
     EXPECT_EQ(text->GetTextParams().m_font.lfWeight, FW_BOLD);
     EXPECT_EQ(text->GetTextParams().m_font.lfHeight, -24);
     EXPECT_EQ(LastUndoId(), kUndoFont);
-    EXPECT_EQ(m_view->GetUndoCount(), m_view->GetUndoPosition());
-    m_view->UndoAction();
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), m_view->UndoHistory().GetUndoPosition());
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 }
 
@@ -287,10 +289,10 @@ TEST_F(TextCommands, ACancelledFontChangesNothing)
     MakeText();
     m_oldRunner = SetFontChoiceRunner([](LOGFONTA&, QWidget*) { return false; });
     const QByteArray before = DocBytes();
-    const int steps = m_view->GetUndoPosition();
+    const int steps = m_view->UndoHistory().GetUndoPosition();
     Run(kCmdFontSelect);
     EXPECT_EQ(DocBytes(), before);
-    EXPECT_EQ(m_view->GetUndoPosition(), steps);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), steps);
 }
 
 TEST_F(TextCommands, ParagraphSettingsOfASelectedText)
@@ -318,7 +320,7 @@ TEST_F(TextCommands, ParagraphSettingsOfASelectedText)
         if (row.command != kCmdTextLower) {
             EXPECT_TRUE(Checked(row.command));
         }
-        m_view->UndoAction();
+        m_view->UndoHistory().UndoAction();
         EXPECT_EQ(DocBytes(), before);
         text = Layer()->m_shapes[0];
         Select({text});
@@ -365,7 +367,7 @@ TEST_F(TextCommands, SelectAllTextFollowsTheTextsOfTheActiveLayer)
     Run(kCmdEditClear);
     ASSERT_EQ(Layer()->m_shapes.GetSize(), 1);
     EXPECT_FALSE(Enabled(kCmdSelectAllText));
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     ASSERT_EQ(Layer()->m_shapes.GetSize(), 2);
     EXPECT_TRUE(Enabled(kCmdSelectAllText));
 
@@ -431,7 +433,7 @@ TEST_F(AttributeCommands, ToolOptionsServesTheToolsWithOptions)
                         {kToolApplyAttributes, true}, {kToolMarker, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tool);
-        m_view->m_currentTool = row.tool;
+        m_view->Editor().SetCurrentTool(row.tool);
         EXPECT_EQ(Enabled(kCmdToolOptions), row.enabled);
     }
 }

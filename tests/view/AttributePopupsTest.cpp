@@ -14,6 +14,7 @@
 #include "model/VQParallelLine.h"
 #include "platform/Bitmap.h"
 #include "platform/OwnerDrawMenu.h"
+#include "undo/UndoHistory.h"
 #include "view/AttributeOperations.h"
 #include "view/TransparencyBar.h"
 #include "widgets/AttribSettingsWnd.h"
@@ -185,7 +186,7 @@ TEST_F(AttributePopups, EachButtonOpensItsMenuAndTheChoiceIsOneUndoStep)
             EXPECT_EQ(look.shown.checked.size(), 1u);
         }
         Hold(VK_MENU, false);
-        m_view->UndoAction();
+        m_view->UndoHistory().UndoAction();
         EXPECT_EQ(DocBytes(), before);
     }
 }
@@ -196,14 +197,14 @@ TEST_F(AttributePopups, ADismissedMenuChangesNothingAndRecordsNoStep)
     Select({rect});
     m_doc.SetModifiedFlag(false);
     const QByteArray before = DocBytes();
-    const int steps = m_view->GetUndoPosition();
+    const int steps = m_view->UndoHistory().GetUndoPosition();
     for (UINT button : {kCmdFillColorButton, kCmdPenPatternButton, kCmdLineWeightMenu, kCmdLineStyleMenu}) {
         SCOPED_TRACE(button);
         MenuAnswer none(0);
         Run(button);
         EXPECT_EQ(none.runs, 1);
     }
-    EXPECT_EQ(m_view->GetUndoPosition(), steps);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), steps);
     EXPECT_EQ(DocBytes(), before);
     EXPECT_FALSE(m_doc.IsModified());
 }
@@ -283,7 +284,7 @@ TEST_F(AttributePopups, TheOpacityPercentagesOpenTheSliderAtTheShownValue)
         EXPECT_EQ(row.opacity(*line), 128);
         EXPECT_EQ(LastUndoId(), row.undo);
         bar->hide();
-        m_view->UndoAction();
+        m_view->UndoHistory().UndoAction();
         EXPECT_EQ(DocBytes(), before);
     }
 }

@@ -92,9 +92,9 @@ TEST_F(CaptureLost, TheFeedbackOfEveryDragIsTakenOffThePicture)
         EXPECT_EQ(Layer().m_shapes[0], line);
         EXPECT_EQ(line->m_ends[0], P(400, 400));
         EXPECT_EQ(line->m_ends[1], P(500, 400));
-        for (int i = 0; i < m_view->GetUndoCount(); ++i)
+        for (int i = 0; i < m_view->UndoHistory().GetUndoCount(); ++i)
             EXPECT_EQ(m_view->UndoHistory().GetUndoItem(i).m_actionStringId, 504);
-        EXPECT_FALSE(m_view->HasPendingUndo());
+        EXPECT_FALSE(m_view->UndoHistory().HasPendingUndo());
 
         // Once the pointer's marks go, the picture is the drawing again.
         m_view->Services().EndCursorFeedback(false);

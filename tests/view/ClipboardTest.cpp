@@ -26,6 +26,7 @@
 #include "undo/UndoHistory.h"
 #include "view/SelectionOperations.h"
 #include "view/ClipboardOperations.h"
+#include "view/commands/ViewEditor.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -184,7 +185,7 @@ TEST_F(Clipboard, ReferencePointLandsOnThePastePoint)
     Open(target, false, 4);
     // One object: its datum on the point.
     const LongPoint point = At(200, 300);
-    target.view->m_pastePoint = PageOf(target, point);
+    target.view->Clipboard().SetPastePoint(PageOf(target, point));
     ASSERT_TRUE(target.view->Clipboard().PasteFromClipboard(false, nullptr));
     CVQShape* pasted = target.Layer()->m_shapes.GetAt(0);
     EXPECT_EQ(pasted->GetDatum().x, point.x);
@@ -368,7 +369,7 @@ TEST_F(Clipboard, RepeatedPastePutsACopyAtEachClick)
     Drawing target;
     Open(target, false, 4, true);
     SendCommand(*target.view, kCmdRepeatedPaste);
-    EXPECT_EQ(target.view->m_currentTool, kToolRepeatedPaste);
+    EXPECT_EQ(target.view->CurrentTool(), kToolRepeatedPaste);
     // Clicks off the grid paste at the grid point nearest.
     const LongPoint clicks[] = {At(100.3, 200.2), At(300.1, 150.4), At(300.1, 150.4)};
     for (const LongPoint& click : clicks) {
@@ -381,7 +382,7 @@ TEST_F(Clipboard, RepeatedPastePutsACopyAtEachClick)
         LongPoint expected;
         const POINT page = PageOf(target, clicks[i]);
         target.view->Services().GetMapper().DPtoLPPoint(expected, page);
-        target.view->SnapToGrid(expected);
+        target.view->Editor().SnapToGrid(expected);
         EXPECT_EQ(shapes[i]->GetDatum().x, expected.x) << i;
         EXPECT_EQ(shapes[i]->GetDatum().y, expected.y) << i;
         EXPECT_EQ(LengthOf(shapes[i]), Pt(30));
@@ -455,16 +456,16 @@ TEST_F(Clipboard, CutPasteAndClearAreUndoSteps)
     d.view->OnCmdMsg(kCmdEditClear, CCmdTarget::Code::Command, nullptr);
     ASSERT_EQ(count(), 0);
 
-    ASSERT_EQ(d.view->GetUndoCount(), 3);
+    ASSERT_EQ(d.view->UndoHistory().GetUndoCount(), 3);
     EXPECT_EQ(d.view->UndoHistory().GetUndoItem(0).m_actionStringId, 512);
     EXPECT_EQ(d.view->UndoHistory().GetUndoItem(1).m_actionStringId, 514);
     EXPECT_EQ(d.view->UndoHistory().GetUndoItem(2).m_actionStringId, 506);
     // Each undo brings back the drawing as the step found it.
-    d.view->UndoAction();
+    d.view->UndoHistory().UndoAction();
     EXPECT_EQ(Saved(d.doc), afterPaste);
-    d.view->UndoAction();
+    d.view->UndoHistory().UndoAction();
     EXPECT_EQ(Saved(d.doc), afterCut);
-    d.view->UndoAction();
+    d.view->UndoHistory().UndoAction();
     EXPECT_EQ(Saved(d.doc), start);
     EXPECT_EQ(count(), 2);
 }
@@ -493,7 +494,7 @@ TEST_F(Clipboard, UpdateHandlersFollowSelectionAndClipboard)
     EXPECT_TRUE(paste.enabled);
     EXPECT_TRUE(unscaled.enabled);
     // A mode tool takes the presses: nothing is pasted meanwhile.
-    d.view->m_modeTool = kModeToolFillet;
+    d.view->Editor().BeginModeTool(kModeToolFillet, 0, PointSnapMode::Off);
     RunUpdate(*d.view, kCmdEditPaste, paste);
     RunUpdate(*d.view, kCmdEditCopy, copy);
     EXPECT_FALSE(paste.enabled);
@@ -894,7 +895,7 @@ TEST_F(Clipboard, APasteThatPastesNothingIsNoUndoStepAndKeepsTheSelection)
     auto unscaledCommand = [](Drawing& d) { d.view->OnCmdMsg(kCmdPasteOptions, CCmdTarget::Code::Command, nullptr); };
     auto repeatedClick = [](Drawing& d) {
         SendCommand(*d.view, kCmdRepeatedPaste);
-        ASSERT_EQ(d.view->m_currentTool, kToolRepeatedPaste);
+        ASSERT_EQ(d.view->CurrentTool(), kToolRepeatedPaste);
         d.view->OnLButtonDown(MK_LBUTTON, POINT{300, 250});
     };
     const Case cases[] = {
@@ -914,18 +915,18 @@ TEST_F(Clipboard, APasteThatPastesNothingIsNoUndoStepAndKeepsTheSelection)
         Open(d, false, 4);
         // Two steps, the second undone: a redo state that a new step would drop.
         d.Add(Line(0, 0, 10, 0));
-        d.view->PushUndo(505);
+        d.view->UndoHistory().PushUndo(505);
         CVQLineShape* selected = d.Add(Line(0, 20, 10, 20));
-        d.view->PushUndo(505);
+        d.view->UndoHistory().PushUndo(505);
         d.Add(Line(0, 40, 10, 40));
-        d.view->UndoAction();
+        d.view->UndoHistory().UndoAction();
         selected = static_cast<CVQLineShape*>(d.Layer()->m_shapes.GetAt(0));
         d.view->Selecting().InvalidateSelection();
         d.view->Selecting().ClearSelectionList();
         d.view->Services().SelectShape(selected, false, false);
         d.doc.SetModifiedFlag(false);
-        const int count = d.view->GetUndoCount();
-        const int position = d.view->GetUndoPosition();
+        const int count = d.view->UndoHistory().GetUndoCount();
+        const int position = d.view->UndoHistory().GetUndoPosition();
         ASSERT_LT(position, count - 1);
         const QByteArray before = Saved(d.doc);
 
@@ -934,8 +935,8 @@ TEST_F(Clipboard, APasteThatPastesNothingIsNoUndoStepAndKeepsTheSelection)
         QGuiApplication::clipboard()->setMimeData(mime);
         c.paste(d);
 
-        EXPECT_EQ(d.view->GetUndoCount(), count);
-        EXPECT_EQ(d.view->GetUndoPosition(), position);
+        EXPECT_EQ(d.view->UndoHistory().GetUndoCount(), count);
+        EXPECT_EQ(d.view->UndoHistory().GetUndoPosition(), position);
         EXPECT_EQ(d.view->GetSelection(), std::vector<CVQShape*>{selected});
         EXPECT_EQ(Saved(d.doc), before);
         EXPECT_FALSE(d.doc.IsModified());

@@ -91,7 +91,7 @@ protected:
     std::vector<CVQShape*> Order() { return Layer()->m_shapes.Objects(); }
     int LastUndoId() const
     {
-        const int n = m_view->GetUndoPosition();
+        const int n = m_view->UndoHistory().GetUndoPosition();
         return n > 0 ? m_view->UndoHistory().GetUndoItem(n - 1).m_actionStringId : 0;
     }
 

@@ -19,6 +19,7 @@
 #include "model/VQLineShape.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "undo/UndoHistory.h"
 #include "view/ClipboardOperations.h"
 #include "view/SelectionOperations.h"
 
@@ -272,7 +273,7 @@ TEST_P(DimensionsFollow, TheirObjectsAndUndoRestoresThem)
     CVQAngularDim* angular = AddAngular(first, second, Pos(150, 450));
     const QByteArray before = Saved(m_doc);
 
-    m_view->PushUndo(kMove);
+    m_view->UndoHistory().PushUndo(kMove);
     GetParam().change(*m_view, Measured{line, circle, ellipse, reference, {first, second}});
     // The linear dimension's anchors sit on the line's ends.
     EXPECT_EQ(linear->m_geometry.m_p0, line->m_ends[0]);
@@ -300,14 +301,14 @@ TEST_P(DimensionsFollow, TheirObjectsAndUndoRestoresThem)
     const QByteArray after = Saved(m_doc);
     EXPECT_NE(after, before);
 
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(Saved(m_doc), before);
     // The restored dimensions are whole objects with their labels.
     auto* restored = FindFirst<CVQLineDim>(m_doc);
     ASSERT_NE(restored, nullptr);
     ASSERT_NE(restored->GetDimStr(), nullptr);
     EXPECT_EQ(restored->GetDimStr()->m_pOwner, restored);
-    m_view->RedoAction();
+    m_view->UndoHistory().RedoAction();
     EXPECT_EQ(Saved(m_doc), after);
 }
 
@@ -363,7 +364,7 @@ TEST_F(DimensionLinks, DeletingTheObjectLeavesAFreeDimension)
     const QByteArray before = Saved(m_doc);
     ASSERT_EQ(Layer()->m_links.GetCount(), 6u);
 
-    m_view->PushUndo(506);
+    m_view->UndoHistory().PushUndo(506);
     Select({line, circle});
     m_view->Selecting().DeleteSelection();
     EXPECT_EQ(Layer()->m_shapes.GetSize(), 2);
@@ -375,7 +376,7 @@ TEST_F(DimensionLinks, DeletingTheObjectLeavesAFreeDimension)
     MoveSelected(Pos(10, 0));
     EXPECT_EQ(linear->m_geometry.m_p0, kept.m_p0 + Pos(10, 0));
 
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(Saved(m_doc), before);
     EXPECT_EQ(Layer()->m_links.GetCount(), 6u);
 }
@@ -408,8 +409,8 @@ TEST_F(DimensionLinks, ABrokenApartDimensionLineKeepsItsTextStyleThroughUndo)
     EXPECT_EQ(label->m_rotation, 0);
     EXPECT_EQ(label->m_alignment, CVQDimStr::kAlignAbove);
 
-    m_view->PushUndo(kMove);
-    m_view->UndoAction();
+    m_view->UndoHistory().PushUndo(kMove);
+    m_view->UndoHistory().UndoAction();
     auto* restored = FindFirst<CVQDimLine>(m_doc);
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->m_textStyle, CVQDimLine::kAbove);

@@ -24,6 +24,8 @@
 #include "platform/ModalDialog.h"
 #include "tools/DuplicationDlgs.h"
 #include "tools/MoveObjectDlg.h"
+#include "undo/UndoHistory.h"
+#include "view/commands/ViewEditor.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/FontChoice.h"
 #include "view/InplaceEdit.h"
@@ -113,7 +115,7 @@ public:
     }
     void TearDown() override
     {
-        if (m_view && m_view->IsEditingText())
+        if (m_view && m_view->Editor().IsEditingText())
             m_view->EndTextEdit();
         m_view.reset();
         m_app.reset();
@@ -222,7 +224,7 @@ Step CopyAttributesOf(Obj source)
 // The mirror axis drawn from (350,0) down to (350,300).
 void DrawMirrorAxis(EditCommandTable& t)
 {
-    ASSERT_EQ(t.m_view->m_modeTool, kModeToolMirror);
+    ASSERT_EQ(t.m_view->Editor().ModeTool(), kModeToolMirror);
     t.MoveTo(350, 300);
     t.ReleaseAt(350, 300);
     t.m_view->OnLButtonDown(0, t.ClientOf(350, 0));
@@ -232,7 +234,7 @@ void DrawMirrorAxis(EditCommandTable& t)
 // circle's edge.
 void ClickAlignReference(EditCommandTable& t)
 {
-    ASSERT_EQ(t.m_view->m_modeTool, kModeToolAlignObject);
+    ASSERT_EQ(t.m_view->Editor().ModeTool(), kModeToolAlignObject);
     t.m_view->OnLButtonDown(0, t.ClientOf(290, 450));
 }
 
@@ -340,8 +342,8 @@ TEST_P(EditCommandTable, TheDrawingChangesOnlyWithTheModifiedMarkAndOneUndoStep)
     m_doc.SetModifiedFlag(false);
     m_boxes.clear();
     const QByteArray before = DocBytes();
-    const int steps = m_view->GetUndoPosition();
-    const int levels = m_view->GetUndoCount();
+    const int steps = m_view->UndoHistory().GetUndoPosition();
+    const int levels = m_view->UndoHistory().GetUndoCount();
     ASSERT_EQ(steps, levels);
 
     if (row.dialog)
@@ -351,20 +353,20 @@ TEST_P(EditCommandTable, TheDrawingChangesOnlyWithTheModifiedMarkAndOneUndoStep)
         row.then(*this);
     SetModalDialogRunner({});
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().toStdString();
-    EXPECT_EQ(m_view->m_modeTool, 0u) << "the command is over";
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u) << "the command is over";
 
     const QByteArray after = DocBytes();
     const bool changed = after != before;
     EXPECT_EQ(changed, row.changes);
     EXPECT_EQ(m_doc.IsModified(), changed) << "the drawing is marked modified when, and only when, it changed";
-    EXPECT_EQ(m_view->GetUndoPosition(), steps + int(changed)) << "one undo step when it changed, none when not";
-    EXPECT_EQ(m_view->GetUndoCount(), levels + int(changed));
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), steps + int(changed)) << "one undo step when it changed, none when not";
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), levels + int(changed));
     if (!changed)
         return;
 
     ASSERT_TRUE(Execute(kCmdEditUndo));
     EXPECT_EQ(DocBytes(), before);
-    EXPECT_EQ(m_view->GetUndoPosition(), steps);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), steps);
     ASSERT_TRUE(Execute(kCmdEditRedo));
     EXPECT_EQ(DocBytes(), after);
     EXPECT_TRUE(m_boxes.empty());
@@ -385,7 +387,7 @@ protected:
                 return text;
         return nullptr;
     }
-    std::string Chars() { return std::string(m_view->GetInplaceEdit().GetText().Chars().begin(), m_view->GetInplaceEdit().GetText().Chars().end()); }
+    std::string Chars() { return std::string(m_view->Editor().InplaceEdit().GetText().Chars().begin(), m_view->Editor().InplaceEdit().GetText().Chars().end()); }
 };
 
 TEST_F(TextInPlace, EditingAnExistingTextIsOneStepAndMarksTheDrawing)
@@ -394,9 +396,9 @@ TEST_F(TextInPlace, EditingAnExistingTextIsOneStepAndMarksTheDrawing)
         SCOPED_TRACE(typing);
         m_doc.SetModifiedFlag(false);
         const QByteArray before = DocBytes();
-        const int steps = m_view->GetUndoPosition();
+        const int steps = m_view->UndoHistory().GetUndoPosition();
         m_view->Services().BeginTextEdit(Text());
-        ASSERT_TRUE(m_view->IsEditingText());
+        ASSERT_TRUE(m_view->Editor().IsEditingText());
         if (typing)
             QTest::keyClicks(m_view.get(), "s");
         else
@@ -404,7 +406,7 @@ TEST_F(TextInPlace, EditingAnExistingTextIsOneStepAndMarksTheDrawing)
         m_view->EndTextEdit();
         EXPECT_EQ(DocBytes() != before, typing);
         EXPECT_EQ(m_doc.IsModified(), typing);
-        EXPECT_EQ(m_view->GetUndoPosition(), steps + int(typing));
+        EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), steps + int(typing));
         if (typing) {
             ASSERT_TRUE(Execute(kCmdEditUndo));
             EXPECT_EQ(DocBytes(), before);
@@ -436,10 +438,10 @@ TEST_F(TextInPlace, EachEditInsideTheTextIsTakenBackByUndo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_view->Services().BeginTextEdit(Text());
-        ASSERT_TRUE(m_view->IsEditingText());
+        ASSERT_TRUE(m_view->Editor().IsEditingText());
         ASSERT_EQ(Chars(), "Door");
         // "oor" selected.
-        m_view->GetInplaceEdit().SetSelection(1, 4, 4);
+        m_view->Editor().InplaceEdit().SetSelection(1, 4, 4);
         c.act(*this);
         EXPECT_EQ(Chars(), c.edited);
         ASSERT_TRUE(Execute(kCmdEditUndo));
@@ -462,8 +464,8 @@ TEST_F(TextInPlace, TypedCharactersTheCodePageLacksTakeTheirBestFitAndADropIsTol
     ResetTypedTextNotice();
     m_boxes.clear();
     m_view->Services().BeginTextEdit(Text());
-    ASSERT_TRUE(m_view->IsEditingText());
-    m_view->GetInplaceEdit().SetSelection(4, 4, 4);
+    ASSERT_TRUE(m_view->Editor().IsEditingText());
+    m_view->Editor().InplaceEdit().SetSelection(4, 4, 4);
     QTest::keyClicks(m_view.get(), QString::fromUtf8(" m\u00B2"));
     const std::string fitted = Chars();
     const size_t toldAfterFit = m_boxes.size();

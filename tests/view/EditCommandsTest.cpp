@@ -12,6 +12,8 @@
 #include "model/VQPolygonShape.h"
 #include "platform/BitmapTable.h"
 #include "platform/Dib.h"
+#include "undo/UndoHistory.h"
+#include "view/commands/ViewEditor.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ class EditCommands : public CommandFixture {};
 TEST_F(EditCommands, DuplicateRepeatsItsOffsetAndShiftPutsTheCopyOnItsSource)
 {
     m_view->SetGrid(ScalePair{9, 1}, LongPoint{0, 0});
-    m_view->ResetDuplicateOffset();
+    m_view->Editor().ResetDuplicateOffset();
     CVQShape* source = AddRect(99, 99, 135, 117);
     Select({source});
     ASSERT_TRUE(Enabled(kCmdDuplicate));
@@ -46,7 +48,7 @@ TEST_F(EditCommands, DuplicateRepeatsItsOffsetAndShiftPutsTheCopyOnItsSource)
     EXPECT_EQ(Layer()->m_shapes.GetSize(), 4);
 
     for (int i = 0; i < 3; ++i)
-        m_view->UndoAction();
+        m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 }
 
@@ -98,8 +100,8 @@ TEST_F(EditCommands, SmoothSkipsLockedObjectsButRecordsItsStep)
     Run(kCmdUnsmooth);
     EXPECT_FALSE(open->IsSmoothed());
     EXPECT_EQ(LastUndoId(), kUndoUnsmooth);
-    m_view->UndoAction();
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 }
 
@@ -111,7 +113,7 @@ TEST_F(EditCommands, ContractHalvesAboutTheCentre)
     m_view->Selecting().ScaleSelection(2, 2, true);
     EXPECT_EQ(square->GetExtents(), (LongRect{Pt(110), Pt(110), Pt(130), Pt(130)}));
     EXPECT_EQ(LastUndoId(), kUndoContract);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 }
 
@@ -137,7 +139,7 @@ TEST_F(EditCommands, AStretchedCircleBecomesAnEllipseAndTakesNoLinkWithIt)
     for (const CLinkVertex* link : Layer()->m_links)
         EXPECT_GE(Layer()->m_shapes.Find(link->Shape()), 0);
     EXPECT_EQ(LastUndoId(), kUndoExpand);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 }
 
@@ -155,7 +157,7 @@ TEST_F(EditCommands, Rotate90TurnsTheSelectionAndRefusesPlacedPicturesAlone)
     EXPECT_NEAR(e.top, Pt(80), 4);
     EXPECT_NEAR(e.bottom, Pt(120), 4);
     EXPECT_EQ(LastUndoId(), kUndoRotate);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 
     m_view->Selecting().ClearSelectionList();
@@ -166,12 +168,12 @@ TEST_F(EditCommands, Rotate90TurnsTheSelectionAndRefusesPlacedPicturesAlone)
     m_doc.AddShape(picture);
     Select({picture});
     const QByteArray pictureOnly = DocBytes();
-    const int steps = m_view->GetUndoPosition();
+    const int steps = m_view->UndoHistory().GetUndoPosition();
     Run(kCmdRotate90);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].toStdString(), "Selection incompatible with request.");
     EXPECT_EQ(DocBytes(), pictureOnly);
-    EXPECT_EQ(m_view->GetUndoPosition(), steps);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), steps);
 }
 
 TEST_F(EditCommands, SeparateBreaksARectangleIntoItsSelectedParts)
@@ -191,7 +193,7 @@ TEST_F(EditCommands, SeparateBreaksARectangleIntoItsSelectedParts)
     EXPECT_EQ(m_view->GetSelection(), parts);
     EXPECT_EQ(Layer()->m_shapes.Find(rect), -1);
     EXPECT_EQ(LastUndoId(), kUndoBreak);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 }
 
@@ -227,7 +229,7 @@ TEST_F(EditCommands, ExtendMeetsTwoLinesAtTheirCrossing)
         EXPECT_EQ(b->GetShapePoint(0), (LongPoint{Pt(row.bAfter[0]), Pt(row.bAfter[1])}));
         EXPECT_EQ(b->GetShapePoint(1), (LongPoint{Pt(row.bAfter[2]), Pt(row.bAfter[3])}));
         EXPECT_EQ(LastUndoId(), kUndoExtend);
-        m_view->UndoAction();
+        m_view->UndoHistory().UndoAction();
         EXPECT_EQ(DocBytes(), before);
     }
 }
@@ -259,12 +261,12 @@ TEST_F(EditCommands, ExtendOfParallelLinesSaysSoAndChangesNothing)
     CVQShape* b = AddLine(100, 120, 140, 120);
     Select({a, b});
     const QByteArray before = DocBytes();
-    const int steps = m_view->GetUndoPosition();
+    const int steps = m_view->UndoHistory().GetUndoPosition();
     Run(kModeToolExtend);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].toStdString(), "Both lines do not intersect.");
     EXPECT_EQ(DocBytes(), before);
-    EXPECT_EQ(m_view->GetUndoPosition(), steps);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), steps);
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ protected:
     };
     State Now()
     {
-        return State{DocBytes(), m_view->GetUndoCount(), m_view->GetUndoPosition(), m_doc.IsModified(),
+        return State{DocBytes(), m_view->UndoHistory().GetUndoCount(), m_view->UndoHistory().GetUndoPosition(), m_doc.IsModified(),
                      m_view->GetSelection().size()};
     }
 
@@ -165,7 +165,7 @@ TEST_F(FailedHandler, ACommandThatFailsHalfwayLeavesTheDrawingAsItWas)
         EXPECT_TRUE(m_router.Execute(command));
         EXPECT_NE(DocBytes(), before.bytes);
         EXPECT_TRUE(m_doc.IsModified());
-        EXPECT_EQ(m_view->GetUndoPosition(), before.undoPosition + 1);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), before.undoPosition + 1);
         Run(kCmdEditUndo);
         EXPECT_EQ(DocBytes(), before.bytes);
     }

@@ -7,6 +7,7 @@
 // bring the picture up to date.
 
 #include "ViewTestSupport.h"
+#include "SnapshotBytes.h"
 
 #include "ids/CommandIds.h"
 #include "support/ViewCommandRoute.h"
@@ -34,11 +35,11 @@ LongPoint Spot(double x, double y)
 
 class HandlesGatheredFrom {
 public:
-    explicit HandlesGatheredFrom(std::size_t from) : m_saved(CSolvaneView::s_handlesGatheredFrom)
+    explicit HandlesGatheredFrom(std::size_t from) : m_saved(CSolvaneView::HandlesGatheredFrom())
     {
-        CSolvaneView::s_handlesGatheredFrom = from;
+        CSolvaneView::SetHandlesGatheredFrom(from);
     }
-    ~HandlesGatheredFrom() { CSolvaneView::s_handlesGatheredFrom = m_saved; }
+    ~HandlesGatheredFrom() { CSolvaneView::SetHandlesGatheredFrom(m_saved); }
 
 private:
     std::size_t m_saved;
@@ -317,6 +318,82 @@ TEST_F(KeptPicture, SelectionChangesCopyThePictureAndDrawingChangesRenderIt)
     EXPECT_EQ(PixelAt(shown, after.x, after.y), kWhite);
     EXPECT_TRUE(shown == Fresh());
 }
+
+// Lines and boxes whose handles are squares alone, over the whole sheet,
+// every lockedEvery-th locked (none with 0).
+void AddPlain(CSolvaneDoc& doc, unsigned seed, int count, int lockedEvery)
+{
+    std::mt19937 random(seed);
+    const auto coordinate = [&](double from, double to) { return std::uniform_real_distribution<double>(from, to)(random); };
+    for (int i = 0; i < count; ++i) {
+        CVQShape* shape = MakeBoxPolygonOrLine(i % 2 == 1, coordinate(10, 560), coordinate(10, 760), coordinate(1, 9),
+                                               coordinate(1, 9));
+        shape->m_locked = lockedEvery > 0 && i % lockedEvery == 0 ? 1 : 0;
+        shape->UpdateExtents();
+        doc.AddShape(shape);
+    }
+}
+
+// A selection large enough for the ways a large one is kept and shown
+// (emptied and taken back whole, invalidated by a look over all of it,
+// its handles gathered on several threads in one pass): each step of the
+// user's shows what a whole new rendering shows, and Undo and Redo of the
+// nudge and of the delete bring back the drawing's bytes and the selection.
+class KeptPictureLarge : public KeptPicture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KeptPictureLarge, SelectionStepsShowWhatAWholeRenderingShows)
+{
+    const int lockedEvery = GetParam();
+    constexpr int kObjects = 6000;
+    MakeMetricDrawing(m_doc);
+    AddPlain(m_doc, 21, kObjects, lockedEvery);
+    Show(640, 480);
+    const PassThreads passes(3, 1);
+    const std::size_t all = kObjects;
+    const std::size_t unlocked = all - std::size_t(lockedEvery > 0 ? (kObjects + lockedEvery - 1) / lockedEvery : 0);
+    for (const bool fit : {true, false}) {
+        SCOPED_TRACE(fit ? "fit zoom" : "4x");
+        Zoom(fit);
+        const QByteArray original = DrawingSnapshotBytes(m_doc);
+        struct Step {
+            const char* name;
+            std::function<void()> run;
+            std::size_t selected;
+        };
+        const std::vector<Step> steps = {
+            {"Select All", [&] { SendCommand(*m_view, kCmdSelectAll); }, all},
+            {"Select None", [&] { SendCommand(*m_view, kCmdSelectNone); }, 0},
+            {"Select All again", [&] { SendCommand(*m_view, kCmdSelectAll); }, all},
+            {"a nudge", [&] { m_view->OnKeyDown(VK_RIGHT, false); }, unlocked},
+            {"Undo of the nudge", [&] { SendCommand(*m_view, kCmdEditUndo); }, all},
+            {"Delete", [&] { SendCommand(*m_view, kCmdEditClear); }, 0},
+            {"Undo of the delete", [&] { SendCommand(*m_view, kCmdEditUndo); }, all},
+            {"Redo of the delete", [&] { SendCommand(*m_view, kCmdEditRedo); }, 0},
+            {"Undo again", [&] { SendCommand(*m_view, kCmdEditUndo); }, all},
+            {"deselected", [&] { m_view->Selecting().DeselectAll(); }, 0},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.run();
+            EXPECT_EQ(m_view->GetSelection().size(), step.selected);
+            const QImage shown = Updated();
+            EXPECT_TRUE(shown == Fresh());
+            if (step.selected == all) {
+                // Gathered on several threads: the pixels of each drawn alone.
+                QImage alone;
+                {
+                    const HandlesGatheredFrom from(SIZE_MAX);
+                    alone = Fresh();
+                }
+                EXPECT_TRUE(alone == shown);
+            }
+        }
+        EXPECT_TRUE(DrawingSnapshotBytes(m_doc) == original) << "the drawing after Undo";
+        m_view->UndoHistory().PushUndo(0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locked, KeptPictureLarge, ::testing::Values(0, 97));
 
 // Scrolls move the kept picture with the window's pixels and zooms render
 // it again: after each, a change of the selection shows what a whole new

@@ -22,6 +22,7 @@
 #include "undo/UndoHistory.h"
 #include "view/MultiUnlinkDlg.h"
 #include "view/ShapeSelectedNotify.h"
+#include "view/commands/ViewEditor.h"
 
 #include <cmath>
 #include <vector>
@@ -89,7 +90,7 @@ public:
         Add(line);
         return line;
     }
-    int Undos() { return m_view->GetUndoCount(); }
+    int Undos() { return m_view->UndoHistory().GetUndoCount(); }
     int LastUndo() { return m_view->UndoHistory().GetUndoItem(Undos() - 1).m_actionStringId; }
     static double X(const LongPoint& p) { return p.x / 65536.0; }
     static double Y(const LongPoint& p) { return p.y / 65536.0; }
@@ -126,7 +127,7 @@ TEST_F(ModeToolPress, TheMarkerIsAGroupAtTheSnappedCursorPoint)
     EXPECT_EQ(m_view->GetSelection()[0], group);
     ASSERT_EQ(Undos(), 1);
     EXPECT_EQ(LastUndo(), kUndoCreation);
-    EXPECT_EQ(m_view->m_currentTool, kToolMarker);
+    EXPECT_EQ(m_view->CurrentTool(), kToolMarker);
 }
 
 TEST_F(ModeToolPress, TheCentreMarkMarksARadialObjectAndIsTiedToIt)
@@ -156,7 +157,7 @@ TEST_F(ModeToolPress, TheCentreMarkMarksARadialObjectAndIsTiedToIt)
     EXPECT_EQ(links[1]->Shape(), mark);
     EXPECT_EQ(links[0]->m_vertex, -3);
     EXPECT_EQ(links[1]->m_vertex, -3);
-    EXPECT_EQ(m_view->m_currentTool, kToolCentreMark);
+    EXPECT_EQ(m_view->CurrentTool(), kToolCentreMark);
 }
 
 TEST_F(ModeToolPress, TheApplicatorAppliesTheAttributeSetToUnlockedObjectsOnly)
@@ -179,7 +180,7 @@ TEST_F(ModeToolPress, TheApplicatorAppliesTheAttributeSetToUnlockedObjectsOnly)
     EXPECT_EQ(circle->GetFillModel().m_value, set.m_fill.m_value);
     EXPECT_EQ(circle->GetPenModel().m_value, set.m_pen.m_value);
     EXPECT_TRUE(m_doc.IsModified());
-    EXPECT_EQ(m_view->m_currentTool, kToolApplyAttributes);
+    EXPECT_EQ(m_view->CurrentTool(), kToolApplyAttributes);
 }
 
 TEST_F(ModeToolPress, TheHandleToolAddsAHandleOnAnEdgeAndAltDeletesOne)
@@ -225,7 +226,7 @@ TEST_F(ModeToolPress, TheHandScrollsByThePointersMoves)
     m_view->OnLButtonDown(0, start);
     EXPECT_EQ(m_view->Viewport().HorizontalPosition(), h + 50);
     EXPECT_EQ(m_view->Viewport().VerticalPosition(), v + 20);
-    EXPECT_EQ(m_view->m_currentTool, kToolHand);
+    EXPECT_EQ(m_view->CurrentTool(), kToolHand);
 }
 
 // ---- the zoom tool
@@ -260,7 +261,7 @@ TEST_F(ModeToolPress, AZoomClickDoublesAboutThePointAndADragFitsItsRectangle)
     EXPECT_LE(b2.x - a2.x, m_view->width());
     EXPECT_GE(a2.x, 0);
     EXPECT_LE(b2.x, m_view->width());
-    EXPECT_EQ(m_view->m_currentTool, kToolZoom);
+    EXPECT_EQ(m_view->CurrentTool(), kToolZoom);
 
     // Cancelled with Escape: nothing changes and the tool stays.
     const int before = m_doc.m_zoomLevel;
@@ -270,7 +271,7 @@ TEST_F(ModeToolPress, AZoomClickDoublesAboutThePointAndADragFitsItsRectangle)
     m_view->OnLButtonDown(0, a);
     EXPECT_EQ(m_doc.m_zoomLevel, before);
     EXPECT_EQ(m_doc.m_zoomFactor, factor);
-    EXPECT_EQ(m_view->m_currentTool, kToolZoom);
+    EXPECT_EQ(m_view->CurrentTool(), kToolZoom);
 }
 
 TEST_F(ModeToolPress, ZoomingPastEitherLimitOnlyBeeps)
@@ -313,7 +314,7 @@ TEST_F(ModeToolPress, TheZoomInBoxFollowsThePointerUntilAClickAndEscapeCancels)
     const POINT start = ClientOf(200, 200);
     MoveToClient(POINT{start.x + 10, start.y});
     Key(VK_ESCAPE);
-    EXPECT_FALSE(m_view->TrackZoomInBox(start, 2));
+    EXPECT_FALSE(m_view->Editor().TrackZoomInBox(start, 2));
     EXPECT_EQ(m_doc.m_zoomLevel, level);
 
     // Moved and clicked: four times, the box's corner at the view's corner.
@@ -321,7 +322,7 @@ TEST_F(ModeToolPress, TheZoomInBoxFollowsThePointerUntilAClickAndEscapeCancels)
     MoveToClient(to);
     m_script.Add(TrackEvent::Press(MK_LBUTTON, to.x, to.y), 20);
     m_script.Add(TrackEvent::Release(MK_LBUTTON, to.x, to.y), 20);
-    EXPECT_TRUE(m_view->TrackZoomInBox(start, 2));
+    EXPECT_TRUE(m_view->Editor().TrackZoomInBox(start, 2));
     EXPECT_EQ(m_doc.m_zoomLevel, level + 2);
     // The point clicked shows near the middle of the view.
     const POINT now = ClientOf(300, 250);
@@ -342,7 +343,7 @@ TEST_F(ModeToolPress, TheZoomInBoxStaysInsideTheVisibleDrawing)
     m_view->Services().GetMapper().DPtoLPPoint(d, POINT{corner.x + o.x, corner.y + o.y});
     m_script.Add(TrackEvent::Press(MK_LBUTTON, corner.x, corner.y), 20);
     m_script.Add(TrackEvent::Release(MK_LBUTTON, corner.x, corner.y), 20);
-    EXPECT_TRUE(m_view->TrackZoomInBox(corner, 1));
+    EXPECT_TRUE(m_view->Editor().TrackZoomInBox(corner, 1));
     const POINT now = ClientOf(X(d), Y(d));
     const int w = area.right - area.left;
     const int h = area.bottom - area.top;
@@ -386,9 +387,9 @@ TEST_F(ModeToolPress, LinkingTiesTheHandlesUnderTheClickAndUnlinkingFreesThem)
     CVQLineShape* a = AddLine(100, 100, 200, 200);
     CVQLineShape* b = AddLine(200, 200, 300, 100);
     AddLine(400, 400, 500, 400);
-    m_view->BeginModeTool(kModeToolLink, 0, PointSnapMode::Off);
+    m_view->Editor().BeginModeTool(kModeToolLink, 0, PointSnapMode::Off);
     PressAt(200, 200);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
     std::vector<const CLinkVertex*> links(Layer().m_links.begin(), Layer().m_links.end());
     ASSERT_EQ(links.size(), 2u);
     EXPECT_EQ(links[0]->m_key, links[1]->m_key);
@@ -399,15 +400,15 @@ TEST_F(ModeToolPress, LinkingTiesTheHandlesUnderTheClickAndUnlinkingFreesThem)
     EXPECT_EQ(Undos(), 0);
 
     // One handle alone: a beep and no link.
-    m_view->BeginModeTool(kModeToolLink, 0, PointSnapMode::Off);
+    m_view->Editor().BeginModeTool(kModeToolLink, 0, PointSnapMode::Off);
     PressAt(400, 400);
     EXPECT_EQ(m_dialogs.m_beeps, 1);
     EXPECT_EQ(Layer().m_links.GetCount(), 2u);
 
-    m_view->BeginModeTool(kModeToolUnlink, 0, PointSnapMode::Off);
+    m_view->Editor().BeginModeTool(kModeToolUnlink, 0, PointSnapMode::Off);
     PressAt(200, 200);
     EXPECT_EQ(Layer().m_links.GetCount(), 0u);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
 }
 
 // The accessory palette's Link, Unlink and Unlink All, as commands.
@@ -418,13 +419,13 @@ TEST_F(ModeToolPress, TheLinkCommandsTieVerticesByHandAndUnlinkAllUntiesTheSelec
     CVQLineShape* c = AddLine(300, 100, 400, 200);
     auto run = [this](UINT id) { EXPECT_TRUE(m_view->OnCmdMsg(id, CCmdTarget::Code::Command, nullptr)) << id; };
     run(kModeToolLink);
-    EXPECT_EQ(m_view->m_modeTool, UINT(kModeToolLink));
+    EXPECT_EQ(m_view->Editor().ModeTool(), UINT(kModeToolLink));
     PressAt(200, 200);
     run(kModeToolLink);
     PressAt(300, 100);
     ASSERT_EQ(Layer().m_links.GetCount(), 4u);
     run(kModeToolUnlink);
-    EXPECT_EQ(m_view->m_modeTool, UINT(kModeToolUnlink));
+    EXPECT_EQ(m_view->Editor().ModeTool(), UINT(kModeToolUnlink));
     PressAt(300, 100);
     ASSERT_EQ(Layer().m_links.GetCount(), 2u);
     run(kModeToolLink);
@@ -480,11 +481,11 @@ TEST_F(ModeToolPress, AFilletOrChamferPickEndsOnAClickThatGivesItNothing)
     m_view->Services().SelectShape(level, false, false);
     m_view->Services().SelectShape(upright, true, false);
     run(kModeToolFillet);
-    ASSERT_EQ(m_view->m_modeTool, UINT(kModeToolFillet));
+    ASSERT_EQ(m_view->Editor().ModeTool(), UINT(kModeToolFillet));
     // Above the level line no candidate can be reached.
     ReleaseAt(200, 100);
     PressAt(200, 100);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
     EXPECT_TRUE(m_view->GetSelection().empty());
     EXPECT_EQ(Layer().m_shapes.GetSize(), 2);
 
@@ -492,16 +493,16 @@ TEST_F(ModeToolPress, AFilletOrChamferPickEndsOnAClickThatGivesItNothing)
     // wrong click, empty space ends the pick and deselects.
     CVQCircle* circle = AddCircle(450, 450, 30);
     run(kModeToolChamfer);
-    ASSERT_EQ(m_view->m_modeTool, UINT(kModeToolChamfer));
+    ASSERT_EQ(m_view->Editor().ModeTool(), UINT(kModeToolChamfer));
     PressAt(250, 200);
     EXPECT_EQ(m_view->GetSelection(), std::vector<CVQShape*>{level});
     PressAt(450, 450);
     EXPECT_EQ(m_dialogs.m_beeps, 1);
-    EXPECT_EQ(m_view->m_modeTool, UINT(kModeToolChamfer));
+    EXPECT_EQ(m_view->Editor().ModeTool(), UINT(kModeToolChamfer));
     EXPECT_EQ(m_view->GetSelection(), std::vector<CVQShape*>{level});
     ReleaseAt(600, 100);
     PressAt(600, 100);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
     EXPECT_TRUE(m_view->GetSelection().empty());
     (void)circle;
 }
@@ -513,10 +514,10 @@ TEST_F(ModeToolPress, TheLayerPickMakesTheClickedObjectsLayerActive)
     m_doc.SetActiveLayer(1);
     AddLine(100, 100, 300, 100);
     m_doc.SetActiveLayer(0);
-    m_view->BeginModeTool(kModeToolLayerPick, 0, PointSnapMode::Off);
+    m_view->Editor().BeginModeTool(kModeToolLayerPick, 0, PointSnapMode::Off);
     PressAt(200, 100);
     EXPECT_EQ(m_doc.m_activeLayer, 1);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
 }
 
 }  // namespace
@@ -538,14 +539,14 @@ TEST_F(ModeToolPress, PickingAnObjectTellsTheReceiverAndEndsTheMode)
     CVQLineShape* line = AddLine(100, 100, 200, 100);
     PickReceiver receiver;
     m_view->BeginPickShape(&receiver);
-    EXPECT_EQ(m_view->m_modeTool, kModeToolObjectPick);
+    EXPECT_EQ(m_view->Editor().ModeTool(), kModeToolObjectPick);
     PressAt(150, 300);
     EXPECT_TRUE(receiver.picked.empty());
-    EXPECT_EQ(m_view->m_modeTool, kModeToolObjectPick);
+    EXPECT_EQ(m_view->Editor().ModeTool(), kModeToolObjectPick);
     PressAt(150, 100);
     ASSERT_EQ(receiver.picked.size(), 1u);
     EXPECT_EQ(receiver.picked[0], line);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
     // The mode is over: a press picks nothing more.
     PressAt(150, 100);
     EXPECT_EQ(receiver.picked.size(), 1u);
@@ -556,5 +557,5 @@ TEST_F(ModeToolPress, PickingAnObjectTellsTheReceiverAndEndsTheMode)
     window.reset();
     PressAt(150, 100);
     EXPECT_EQ(receiver.picked.size(), 1u);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
 }

@@ -6,6 +6,7 @@
 
 #include "model/VQDimStr.h"
 #include "platform/ModalDialog.h"
+#include "undo/UndoHistory.h"
 #include "view/ObjectInfoDlg.h"
 
 #include <QLineEdit>
@@ -62,7 +63,7 @@ TEST_F(ObjectInfoCommand, OneObjectShowsItsFieldsAndTakesAllFiveEmptyOnesToo)
     CVQRectangle* rect = AddRect(1, 1, 2, 2);
     SetFields(*rect, "Door", "Oak", "");
     Select({rect});
-    const int undo = m_view->GetUndoPosition();
+    const int undo = m_view->UndoHistory().GetUndoPosition();
     m_type = [](CObjectInfoDlg& dialog) {
         dialog.ValueEdit(1)->clear();
         dialog.ValueEdit(3)->setText(QStringLiteral("Left"));
@@ -72,7 +73,7 @@ TEST_F(ObjectInfoCommand, OneObjectShowsItsFieldsAndTakesAllFiveEmptyOnesToo)
     EXPECT_EQ(m_shown[1], QStringLiteral("Oak"));
     EXPECT_EQ(Fields(*rect), (std::array<std::string, 5>{"Door", "", "", "Left", ""}));
     EXPECT_TRUE(m_doc.IsModified());
-    EXPECT_EQ(m_view->GetUndoPosition(), undo + 1);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), undo + 1);
     EXPECT_EQ(LastUndoId(), 569);
 }
 
@@ -112,15 +113,15 @@ TEST_F(ObjectInfoCommand, NothingTypedOrCancelledRecordsNothing)
     SetFields(*a, "A", "", "");
     Select({a, b});
     m_doc.SetModifiedFlag(false);
-    const int undo = m_view->GetUndoPosition();
+    const int undo = m_view->UndoHistory().GetUndoPosition();
     m_type = [](CObjectInfoDlg&) {};
     Run(kCmdEditObjectInfo);
-    EXPECT_EQ(m_view->GetUndoPosition(), undo);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), undo);
     EXPECT_FALSE(m_doc.IsModified());
     m_type = nullptr;
     Run(kCmdEditObjectInfo);
     EXPECT_EQ(m_dialogs, 2);
-    EXPECT_EQ(m_view->GetUndoPosition(), undo);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), undo);
     EXPECT_EQ(Fields(*a)[0], "A");
 }
 

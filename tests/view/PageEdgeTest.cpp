@@ -10,6 +10,7 @@
 #include "ids/StringIds.h"
 #include "kernel/PenModel.h"
 #include "platform/Resources.h"
+#include "undo/UndoHistory.h"
 
 #include <functional>
 
@@ -105,16 +106,16 @@ TEST_P(PageEdgeCases, AnEditIsRefusedOnlyForWhatItTakesPastTheEdge)
         m_boxes.clear();
         if (stray)
             AddStrayLines();
-        const int undos = m_view->GetUndoPosition();
+        const int undos = m_view->UndoHistory().GetUndoPosition();
         const QByteArray before = DocBytes();
         c.edit(*this);
         if (c.pastTheEdge) {
             ASSERT_EQ(m_boxes.size(), 1u);
             EXPECT_EQ(m_boxes[0], LoadQString(c.refusal));
-            EXPECT_EQ(m_view->GetUndoPosition(), undos);
+            EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), undos);
         } else {
             EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].toStdString());
-            ASSERT_GT(m_view->GetUndoPosition(), undos);
+            ASSERT_GT(m_view->UndoHistory().GetUndoPosition(), undos);
             EXPECT_EQ(LastUndoId(), c.undo);
             EXPECT_NE(DocBytes(), before);
         }

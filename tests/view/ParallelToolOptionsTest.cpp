@@ -6,11 +6,13 @@
 
 #include "CommandTestSupport.h"
 
+#include "undo/UndoHistory.h"
 #include "ids/StringIds.h"
 #include "kernel/ParallelAttr.h"
 #include "model/VQParallelLine.h"
 #include "platform/ModalDialog.h"
 #include "tools/ParallelLineDlg.h"
+#include "view/commands/ViewEditor.h"
 #include "widgets/NumberEdit.h"
 
 #include <QRadioButton>
@@ -95,8 +97,8 @@ TEST_F(ParallelToolOptions, OnlyTheSettingsChosenReachEachObject)
         CVQParallelLine* second = AddParallel(200, 0, 1, 12);
         Select({first, second});
         const QByteArray before = DocBytes();
-        const int steps = m_view->GetUndoPosition();
-        m_view->m_currentTool = kToolParallelLine;
+        const int steps = m_view->UndoHistory().GetUndoPosition();
+        m_view->Editor().SetCurrentTool(kToolParallelLine);
         ASSERT_TRUE(Enabled(kCmdToolOptions));
         Answer(row.user);
         Run(kCmdToolOptions);
@@ -109,9 +111,9 @@ TEST_F(ParallelToolOptions, OnlyTheSettingsChosenReachEachObject)
             EXPECT_EQ(attr.m_lineJoints, expect.joints);
             EXPECT_EQ(attr.m_width, Pt(expect.width));
         }
-        EXPECT_EQ(m_view->GetUndoPosition(), steps + 1);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), steps + 1);
         EXPECT_EQ(LastUndoId(), kUndoParallelAttributes);
-        m_view->UndoAction();
+        m_view->UndoHistory().UndoAction();
         EXPECT_EQ(DocBytes(), before);
     }
 }
@@ -121,7 +123,7 @@ TEST_F(ParallelToolOptions, TheDialogShowsDifferingSettingsUnset)
     CVQParallelLine* first = AddParallel(100, 0, 3, 9);
     CVQParallelLine* second = AddParallel(200, 0, 1, 12);
     Select({first, second});
-    m_view->m_currentTool = kToolParallelPolygon;
+    m_view->Editor().SetCurrentTool(kToolParallelPolygon);
     Answer([](CParallelLineDlg& d) {
         EXPECT_TRUE(d.AlignmentButton(0)->isChecked());
         for (int v = 0; v < 4; ++v)
@@ -131,11 +133,11 @@ TEST_F(ParallelToolOptions, TheDialogShowsDifferingSettingsUnset)
         return false;
     });
     const QByteArray before = DocBytes();
-    const int steps = m_view->GetUndoPosition();
+    const int steps = m_view->UndoHistory().GetUndoPosition();
     Run(kCmdToolOptions);
     EXPECT_EQ(m_dialogs, 1);
     // Cancel: no step, nothing changed.
-    EXPECT_EQ(m_view->GetUndoPosition(), steps);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), steps);
     EXPECT_EQ(DocBytes(), before);
 }
 
@@ -146,7 +148,7 @@ TEST_F(ParallelToolOptions, WithoutAnUnlockedParallelObjectTheDrawingsSettingsCh
     locked->m_locked = 1;
     Select({rect, locked});
     const ParallelAttr lockedBefore = locked->GetParallelAttr();
-    m_view->m_currentTool = kToolExtrude;
+    m_view->Editor().SetCurrentTool(kToolExtrude);
     Answer([](CParallelLineDlg& d) {
         d.AlignmentButton(2)->setChecked(true);
         d.WidthEdit()->SetUnitValue(CNumberEdit::kLength, Pt(36));
@@ -159,7 +161,7 @@ TEST_F(ParallelToolOptions, WithoutAnUnlockedParallelObjectTheDrawingsSettingsCh
     EXPECT_EQ(locked->GetParallelAttr(), lockedBefore);
     EXPECT_TRUE(m_doc.IsModified());
     // The next parallel line takes them: not an undo step of its own.
-    EXPECT_EQ(m_view->GetUndoPosition(), 0);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "support/ViewCommandRoute.h"
+#include "undo/UndoHistory.h"
 #include "view/ClipboardOperations.h"
 
 #include <QBuffer>
@@ -210,7 +211,7 @@ TEST_F(PastePicture, APictureBecomesABitmapAtThePastePoint)
     EXPECT_EQ(m_doc.GetActiveLayer()->m_shapes.GetSize(), 2);
     EXPECT_TRUE(m_messages.empty());
     // One undo step per paste.
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(m_doc.GetActiveLayer()->m_shapes.GetSize(), 1);
 }
 

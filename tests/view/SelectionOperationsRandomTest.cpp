@@ -187,22 +187,22 @@ TEST_P(SelectionOperationsRandom, UndoAndRedoThroughCompressedLevelsRestoreTheBy
     const QByteArray before = DocBytes(d.doc);
     const size_t selectedBefore = d.view->GetSelection().size();
 
-    d.view->PushUndo(kMoveString);
+    d.view->UndoHistory().PushUndo(kMoveString);
     d.view->Selecting().DeleteSelection();
     d.doc.OffsetAllShapes(LongPoint{Pt(3), Pt(-2)});
     const QByteArray after = DocBytes(d.doc);
 
-    ASSERT_EQ(d.view->GetUndoCount(), 1);
+    ASSERT_EQ(d.view->UndoHistory().GetUndoCount(), 1);
     const CUndoHistory::CUndoItem& level = d.view->UndoHistory().GetUndoItem(0);
     EXPECT_GT(level.SnapshotBytes(), size_t(before.size()));
     EXPECT_LT(level.PackedBytes(), level.SnapshotBytes() / 2);
 
-    d.view->UndoAction();
+    d.view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(d.doc), before);
     EXPECT_EQ(d.view->GetSelection().size(), selectedBefore);
-    d.view->RedoAction();
+    d.view->UndoHistory().RedoAction();
     EXPECT_EQ(DocBytes(d.doc), after);
-    d.view->UndoAction();
+    d.view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(d.doc), before);
 }
 

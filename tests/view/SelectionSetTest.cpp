@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -294,7 +295,18 @@ TEST(SelectionSet, EmptyingAndRefillingALargeSelectionKeepsMembership)
     for (size_t i = 0; i < pool.size(); i += 2)
         evens.push_back(pool[i]);
 
-    enum class Op { AssignAll, AssignReversed, AssignEvens, TakeAll, Clear, AddFew, RemoveMostOneByOne, RemoveFew };
+    enum class Op {
+        AssignAll,
+        AssignReversed,
+        AssignEvens,
+        AssignLastCleared,
+        TakeBack,
+        TakeAll,
+        Clear,
+        AddFew,
+        RemoveMostOneByOne,
+        RemoveFew
+    };
     struct Case {
         const char* what;
         std::vector<Op> ops;
@@ -309,22 +321,55 @@ TEST(SelectionSet, EmptyingAndRefillingALargeSelectionKeepsMembership)
         {"a few added into the table of a large selection",
          {Op::AssignEvens, Op::TakeAll, Op::AddFew, Op::RemoveFew, Op::AddFew, Op::TakeAll, Op::AssignEvens}},
         {"emptied twice between fillings", {Op::AssignAll, Op::Clear, Op::Clear, Op::TakeAll, Op::AddFew, Op::AssignAll}},
+        // A large selection emptied is kept aside, and the same list again
+        // takes it back (an Undo after a delete or Select None).
+        {"all, none, all again, then changed",
+         {Op::AssignAll, Op::Clear, Op::AssignAll, Op::RemoveFew, Op::AddFew, Op::Clear, Op::TakeBack, Op::RemoveFew,
+          Op::RemoveMostOneByOne}},
+        {"emptied with removals pending, the list left assigned again",
+         {Op::AssignReversed, Op::RemoveFew, Op::Clear, Op::AssignLastCleared, Op::AddFew, Op::RemoveMostOneByOne}},
+        {"kept through a few added and taken",
+         {Op::AssignAll, Op::Clear, Op::AddFew, Op::TakeAll, Op::AssignAll, Op::RemoveFew, Op::TakeAll}},
+        {"kept, then another large list in its place",
+         {Op::AssignAll, Op::Clear, Op::AssignEvens, Op::TakeBack, Op::Clear, Op::AssignAll, Op::Clear, Op::TakeBack}},
+        {"nothing to take back, or a selection in the way",
+         {Op::TakeBack, Op::AssignEvens, Op::TakeBack, Op::TakeAll, Op::TakeBack, Op::AssignAll, Op::Clear, Op::AddFew,
+          Op::TakeBack, Op::Clear, Op::AssignLastCleared}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CViewSelection selection;
         ReferenceSelection reference;
+        // The large selection the last Clear kept aside, while it is kept,
+        // and the last list a Clear emptied.
+        std::optional<std::vector<CVQShape*>> kept;
+        std::vector<CVQShape*> lastCleared;
         int step = 0;
         for (const Op op : c.ops) {
             SCOPED_TRACE(step++);
             switch (op) {
             case Op::AssignAll:
             case Op::AssignReversed:
-            case Op::AssignEvens: {
-                const std::vector<CVQShape*>& list =
-                    op == Op::AssignAll ? all : op == Op::AssignReversed ? reversed : evens;
+            case Op::AssignEvens:
+            case Op::AssignLastCleared: {
+                const std::vector<CVQShape*>& list = op == Op::AssignAll        ? all
+                                                     : op == Op::AssignReversed ? reversed
+                                                     : op == Op::AssignEvens    ? evens
+                                                                                : lastCleared;
                 selection.Assign(list);
-                reference.items = list;
+                reference.items.clear();
+                for (CVQShape* shape : list)
+                    reference.Add(shape);
+                kept.reset();
+                break;
+            }
+            case Op::TakeBack: {
+                const bool expected = reference.items.empty() && kept.has_value();
+                ASSERT_EQ(selection.TakeBackCleared(), expected);
+                if (expected) {
+                    reference.items = *kept;
+                    kept.reset();
+                }
                 break;
             }
             case Op::TakeAll:
@@ -333,6 +378,9 @@ TEST(SelectionSet, EmptyingAndRefillingALargeSelectionKeepsMembership)
                 break;
             case Op::Clear:
                 selection.Clear();
+                if (reference.items.size() >= CViewSelection::kKeptFrom)
+                    kept = reference.items;
+                lastCleared = reference.items;
                 reference.items.clear();
                 break;
             case Op::AddFew:

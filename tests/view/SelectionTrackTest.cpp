@@ -6,6 +6,7 @@
 
 #include "model/TrackContext.h"
 #include "platform/Pen.h"
+#include "view/commands/ViewEditor.h"
 
 #include <QImage>
 
@@ -102,7 +103,7 @@ TEST_F(SelectionTrack, TheCommandsAreEnabledForWhatTheyCanChange)
     // Distribute On Line enters its mode.
     Select({a, b});
     Run(kCmdDistributeOnLine);
-    EXPECT_EQ(m_view->m_modeTool, kModeToolDistribute);
+    EXPECT_EQ(m_view->Editor().ModeTool(), kModeToolDistribute);
 }
 
 }  // namespace

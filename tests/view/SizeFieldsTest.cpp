@@ -12,7 +12,9 @@
 #include "model/LinkVertex.h"
 #include "model/VQGroupShape.h"
 #include "model/VQPolygonShape.h"
+#include "undo/UndoHistory.h"
 #include "view/AttributeOperations.h"
+#include "view/commands/ViewEditor.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -82,7 +84,7 @@ TEST_F(SizeFields, TheFieldsFollowTheMostRecentlySelectedObjectThatOffersThem)
 
     Select({line, rect});
     EXPECT_EQ(ShownFields(), 2);
-    EXPECT_EQ(m_view->GetResizeShape(), rect);
+    EXPECT_EQ(m_view->Editor().ResizeShape(), rect);
     EXPECT_EQ(Control(kCmdResizeTitle).m_strText, "Rectangle:");
     EXPECT_EQ(Control(kCmdResizeLabelFirst).m_strText, "Width");
     EXPECT_EQ(Control(kCmdResizeLabelFirst + 1).m_strText, "Height");
@@ -90,7 +92,7 @@ TEST_F(SizeFields, TheFieldsFollowTheMostRecentlySelectedObjectThatOffersThem)
 
     Select({rect, line});
     IdleUpdate();
-    EXPECT_EQ(m_view->GetResizeShape(), line);
+    EXPECT_EQ(m_view->Editor().ResizeShape(), line);
     EXPECT_EQ(Control(kCmdResizeTitle).m_strText, "Line:");
 }
 
@@ -106,13 +108,13 @@ TEST_F(SizeFields, ADeletedObjectIsNoLongerEdited)
         const Fixed width = Width(rect);
         Select({rect});
         IdleUpdate();
-        ASSERT_EQ(m_view->GetResizeShape(), rect);
+        ASSERT_EQ(m_view->Editor().ResizeShape(), rect);
         Run(command);
         ASSERT_EQ(m_doc.GetActiveLayer()->m_shapes.Find(rect), -1);
-        EXPECT_EQ(m_view->GetResizeShape(), nullptr);
+        EXPECT_EQ(m_view->Editor().ResizeShape(), nullptr);
         Type(kWidth, "5");
         Apply();
-        m_view->UndoAction();
+        m_view->UndoHistory().UndoAction();
         ASSERT_EQ(m_doc.GetActiveLayer()->m_shapes.Find(rect), 0);
         EXPECT_EQ(Width(rect), width);
         m_view->Selecting().ClearSelectionList();
@@ -141,15 +143,15 @@ TEST_F(SizeFields, NothingIsEditedForALockedObjectOrInFilletMode)
 
     rect->m_locked = 1;
     EXPECT_EQ(ShownFields(), 0);
-    EXPECT_EQ(m_view->GetResizeShape(), nullptr);
+    EXPECT_EQ(m_view->Editor().ResizeShape(), nullptr);
     EXPECT_FALSE(Enabled(kCmdResizeSelectPoint));
     rect->m_locked = 0;
     ASSERT_EQ(ShownFields(), 2);
 
-    m_view->BeginModeTool(kModeToolFillet, 0, PointSnapMode::ObjectsOrGrid);
+    m_view->Editor().BeginModeTool(kModeToolFillet, 0, PointSnapMode::ObjectsOrGrid);
     EXPECT_EQ(ShownFields(), 0);
     EXPECT_EQ(Control(kCmdResizeTitle).m_strText, "");
-    m_view->EndModeTool();
+    m_view->Editor().EndModeTool();
 }
 
 // A typed length in each unit system, at the active layer's scale; texts
@@ -269,16 +271,16 @@ TEST_F(SizeFields, ApplyIsOneResizeStepThatUndoGivesBack)
     Type(kHeight, "0.75");
     // Nothing happens to the object until Apply.
     EXPECT_EQ(Width(rect), Pt(72));
-    EXPECT_EQ(m_view->GetUndoCount(), 0);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
     Apply();
     EXPECT_EQ(rect->GetExtents(), (LongRect{Pt(100), Pt(100), Pt(316), Pt(154)}));
-    EXPECT_EQ(m_view->GetUndoCount(), 1);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 1);
     EXPECT_EQ(LastUndoId(), kUndoResize);
-    EXPECT_FALSE(m_view->HasPendingUndo());
+    EXPECT_FALSE(m_view->UndoHistory().HasPendingUndo());
     EXPECT_TRUE(m_doc.IsModified());
     EXPECT_TRUE(m_boxes.empty());
 
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DocBytes(), before);
 }
 
@@ -324,14 +326,14 @@ TEST_F(SizeFields, RefusedApplyRestoresTheDrawingAndSaysWhy)
         partner->m_locked = c.lockedPartner ? 1 : 0;
         Select({line});
         const QByteArray before = DocBytes();
-        const int steps = m_view->GetUndoCount();
+        const int steps = m_view->UndoHistory().GetUndoCount();
         m_boxes.clear();
         IdleUpdate();
         Type(kLength, c.typed);
         Apply();
         EXPECT_EQ(DocBytes(), before);
-        EXPECT_EQ(m_view->GetUndoCount(), steps);
-        EXPECT_FALSE(m_view->HasPendingUndo());
+        EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), steps);
+        EXPECT_FALSE(m_view->UndoHistory().HasPendingUndo());
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_EQ(m_boxes[0], c.message);
     }
@@ -399,11 +401,11 @@ TEST_F(SizeFields, APointIsEditedOnceSelectPointPicksIt)
     EXPECT_EQ(Field(1), "");
 
     Run(kCmdResizeSelectPoint);
-    EXPECT_EQ(m_view->m_modeTool, kModeToolVertexPick);
+    EXPECT_EQ(m_view->Editor().ModeTool(), kModeToolVertexPick);
     m_view->OnLButtonDown(0, ClientOf(200, 100));
-    EXPECT_EQ(m_view->m_modeTool, 0u);
-    EXPECT_EQ(m_view->m_currentTool, kToolArrow);
-    EXPECT_EQ(m_view->m_pickedPoint, 1);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
+    EXPECT_EQ(m_view->CurrentTool(), kToolArrow);
+    EXPECT_EQ(m_view->Editor().PickedPoint(), 1);
     EXPECT_EQ(Field(0), "2.78\"");
     EXPECT_EQ(Field(1), "1.39\"");
 
@@ -428,21 +430,21 @@ TEST_F(SizeFields, FillOpacityGoesToTheSelectionOrTheDrawingWithItsStep)
         CVQShape* rect = AddRect(100, 100, 172, 136);
         CVQShape* locked = AddRect(200, 100, 272, 136);
         locked->m_locked = 1;
-        const int steps = m_view->GetUndoPosition();
+        const int steps = m_view->UndoHistory().GetUndoPosition();
         int lockedBefore = 0;
         locked->GetFillOpacity(lockedBefore);
 
         // Nothing selected: the drawing's own fill takes it.
         m_view->Attributes().ApplyFillOpacity(100, c.parallel, true);
         EXPECT_EQ(c.parallel ? m_doc.m_parallelAttr.m_fill.m_opacity : m_doc.m_fill.m_opacity, 100);
-        EXPECT_EQ(m_view->GetUndoPosition(), steps + 1);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), steps + 1);
         EXPECT_EQ(LastUndoId(), c.undoName);
 
         Select({rect, locked});
         const int docBefore = c.parallel ? m_doc.m_parallelAttr.m_fill.m_opacity : m_doc.m_fill.m_opacity;
         m_view->Attributes().ApplyFillOpacity(40, c.parallel, true);
         m_view->Attributes().ApplyFillOpacity(30, c.parallel, false);
-        EXPECT_EQ(m_view->GetUndoPosition(), steps + 2);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), steps + 2);
         int opacity = -1;
         locked->GetFillOpacity(opacity);
         EXPECT_EQ(opacity, lockedBefore);
@@ -454,7 +456,7 @@ TEST_F(SizeFields, FillOpacityGoesToTheSelectionOrTheDrawingWithItsStep)
             // Rectangles draw no parallel bands: the drawing's bands take it.
             EXPECT_EQ(m_doc.m_parallelAttr.m_fill.m_opacity, 30);
         }
-        m_view->UndoAction();
+        m_view->UndoHistory().UndoAction();
         rect = Layer()->m_shapes[1];
         rect->GetFillOpacity(opacity);
         EXPECT_NE(opacity, 30);

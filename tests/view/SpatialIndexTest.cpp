@@ -23,6 +23,7 @@
 #include "ids/CommandIds.h"
 #include "model/ShapeIndex.h"
 #include "support/ScopedValue.h"
+#include "undo/UndoHistory.h"
 #include "view/SelectionOperations.h"
 
 #include <climits>
@@ -364,7 +365,7 @@ TEST_F(SpatialIndex, FollowsUndoAndRedo)
 {
     Fill(500);
     ExpectSameAsWalk("as made");
-    m_view->PushUndo(kMove);
+    m_view->UndoHistory().PushUndo(kMove);
     {
         IndexUse use(true);
         Clicks(ClickPoints(5));
@@ -373,9 +374,9 @@ TEST_F(SpatialIndex, FollowsUndoAndRedo)
     ExpectSameAsWalk("all moved");
     Edit();
     ExpectSameAsWalk("edited");
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     ExpectSameAsWalk("undone");
-    m_view->RedoAction();
+    m_view->UndoHistory().RedoAction();
     ExpectSameAsWalk("redone");
 }
 
@@ -398,13 +399,13 @@ TEST_F(SpatialIndex, FollowsALayerMovedWhole)
         m_view->OnKeyDown(VK_DOWN, false);
         m_view->OnKeyDown(VK_RIGHT, false);
     });
-    ASSERT_EQ(m_view->GetUndoPosition(), 3);
+    ASSERT_EQ(m_view->UndoHistory().GetUndoPosition(), 3);
     ExpectSameAsWalk("nudged");
     withIndex([this] {
-        m_view->UndoAction();
-        m_view->UndoAction();
+        m_view->UndoHistory().UndoAction();
+        m_view->UndoHistory().UndoAction();
     });
-    withIndex([this] { m_view->RedoAction(); });
+    withIndex([this] { m_view->UndoHistory().RedoAction(); });
     ExpectSameAsWalk("undone and redone");
     const LongPoint far{Pt(31990.37), Pt(-5.11)};
     withIndex([&] { m_doc.OffsetAllShapes(far); });

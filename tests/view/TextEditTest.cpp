@@ -15,6 +15,7 @@
 #include "support/ViewCommandRoute.h"
 #include "undo/UndoHistory.h"
 #include "view/ClipboardOperations.h"
+#include "view/commands/ViewEditor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -40,7 +41,7 @@ public:
     std::vector<int> UndoNames() const
     {
         std::vector<int> names;
-        for (int i = 0; i < m_view->GetUndoPosition(); ++i)
+        for (int i = 0; i < m_view->UndoHistory().GetUndoPosition(); ++i)
             names.push_back(m_view->UndoHistory().GetUndoItem(i).m_actionStringId);
         return names;
     }
@@ -75,21 +76,21 @@ TEST_F(TextEdit, AClickStartsATextThatTakesWhatIsTypedAsOneUndoStep)
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->IsAutoResizing());
     EXPECT_EQ(text->GetShapePoint(0), P(97, 94)) << "3 points left and 6 up of the click";
-    ASSERT_TRUE(m_view->IsEditingText());
+    ASSERT_TRUE(m_view->Editor().IsEditingText());
     EXPECT_TRUE(UndoNames().empty()) << "a click records no step of its own";
 
     // Space, tab and Escape are characters of the text.
     Type("Hi there");
     QTest::keyClick(m_view.get(), Qt::Key_Tab);
     QTest::keyClick(m_view.get(), Qt::Key_Escape);
-    EXPECT_EQ(CharsOf(m_view->GetInplaceEdit().GetText()), "Hi there\t\x1b");
+    EXPECT_EQ(CharsOf(m_view->Editor().InplaceEdit().GetText()), "Hi there\t\x1b");
     QTest::keyClick(m_view.get(), Qt::Key_Backspace);
     QTest::keyClick(m_view.get(), Qt::Key_Backspace);
     QTest::keyClick(m_view.get(), Qt::Key_Return);
     Type("x");
     EXPECT_EQ(CharsOf(text->GetBody()), "") << "the object changes only when the edit ends";
     m_view->EndTextEdit();
-    EXPECT_FALSE(m_view->IsEditingText());
+    EXPECT_FALSE(m_view->Editor().IsEditingText());
     EXPECT_EQ(CharsOf(text->GetBody()), "Hi there\nx");
     EXPECT_EQ(UndoNames(), std::vector<int>{kUndoTyping});
     EXPECT_TRUE(m_doc.IsModified());
@@ -120,7 +121,7 @@ TEST_F(TextEdit, ADragMakesAFixedFrameWithACreationStep)
     EXPECT_EQ(text->GetShapePoint(0), P(100, 100));
     EXPECT_EQ(text->GetShapePoint(2), P(200, 160));
     EXPECT_EQ(UndoNames(), std::vector<int>{kUndoCreation});
-    ASSERT_TRUE(m_view->IsEditingText());
+    ASSERT_TRUE(m_view->Editor().IsEditingText());
     Type("wrapped words in a box");
     m_view->EndTextEdit();
     EXPECT_EQ(text->GetShapePoint(2), P(200, 160)) << "a fixed frame keeps its size";
@@ -141,8 +142,8 @@ TEST_F(TextEdit, SelectingByKeysAndMouseStylingAndTheEditorsUndo)
     ReleaseAt(x, y);
     m_script.SetCursorPos(ClientOf(x, y));
     m_view->OnLButtonDown(MK_LBUTTON, ClientOf(x, y));
-    ASSERT_TRUE(m_view->IsEditingText());
-    CInplaceEdit& edit = m_view->GetInplaceEdit();
+    ASSERT_TRUE(m_view->Editor().IsEditingText());
+    CInplaceEdit& edit = m_view->Editor().InplaceEdit();
     EXPECT_EQ(edit.GetCaret(), 0) << "the caret at the click, before the first letter";
 
     // End, then Shift+Ctrl+Left selects the last word.
@@ -180,13 +181,13 @@ TEST_F(TextEdit, SelectingByKeysAndMouseStylingAndTheEditorsUndo)
     edit.GetSelection(start, end);
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, 11);
-    EXPECT_TRUE(m_view->IsEditingText());
+    EXPECT_TRUE(m_view->Editor().IsEditingText());
 
     // A press outside ends the edit; the change is one step.
     ReleaseAt(500, 500);
     m_script.SetCursorPos(ClientOf(500, 500));
     m_view->OnLButtonDown(MK_LBUTTON, ClientOf(500, 500));
-    EXPECT_FALSE(m_view->IsEditingText());
+    EXPECT_FALSE(m_view->Editor().IsEditingText());
     EXPECT_EQ(CharsOf(text->GetBody()), "Hello there");
     auto expected = undoBefore;
     expected.push_back(kUndoTyping);
@@ -216,7 +217,7 @@ TEST_F(TextEdit, CopyAndPasteInsideTheTextAndDamagedStyledTextRefusedWhole)
     CVQText* text = HelloWorld();
     ASSERT_NE(text, nullptr);
     m_view->Services().BeginTextEdit(text);
-    CInplaceEdit& edit = m_view->GetInplaceEdit();
+    CInplaceEdit& edit = m_view->Editor().InplaceEdit();
     edit.SetSelection(0, 5, 5);
     SendCommand(*m_view, kCmdEditCopy);
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
@@ -271,7 +272,7 @@ TEST_F(TextEdit, AnEmptiedTextGoesAloneAndComesBackWithUndo)
     m_view->Services().BeginTextEdit(text);
     // Another object joins the selection while the edit runs.
     m_view->Services().SelectShape(line, true, false);
-    m_view->GetInplaceEdit().SelectAll();
+    m_view->Editor().InplaceEdit().SelectAll();
     QTest::keyClick(m_view.get(), Qt::Key_Delete);
     m_view->EndTextEdit();
     ASSERT_EQ(Layer().m_shapes.GetSize(), 1);
@@ -294,7 +295,7 @@ TEST_F(TextEdit, PlainTextFromAnotherProgramBecomesANewText)
     // At the grid-snapped paste point, 3 points outside the text.
     LongPoint snapped;
     m_view->Services().GetMapper().DPtoLPPoint(snapped, page);
-    m_view->SnapToGrid(snapped);
+    m_view->Editor().SnapToGrid(snapped);
     EXPECT_EQ(text->GetShapePoint(0), snapped - P(3, 3));
     EXPECT_EQ(UndoNames(), std::vector<int>{kUndoPaste});
     EXPECT_EQ(m_view->GetSelection(), std::vector<CVQShape*>{text});
@@ -311,8 +312,8 @@ TEST_F(TextEdit, TheEditorFollowsAScrollAndAZoom)
     ASSERT_TRUE(Run(kToolText, 100, 100));
     CVQText* text = OnlyText();
     ASSERT_NE(text, nullptr);
-    ASSERT_TRUE(m_view->IsEditingText());
-    CInplaceEdit& edit = m_view->GetInplaceEdit();
+    ASSERT_TRUE(m_view->Editor().IsEditingText());
+    CInplaceEdit& edit = m_view->Editor().InplaceEdit();
     Type("abc");
     // The frame less its margins, in client pixels, and the caret after "c".
     const auto frameInClient = [&] {

@@ -10,6 +10,7 @@
 #include "model/VQText.h"
 #include "platform/CodePage.h"
 #include "view/InplaceEdit.h"
+#include "view/commands/ViewEditor.h"
 
 #include <QImage>
 #include <QRegion>
@@ -74,7 +75,7 @@ protected:
         m_doc.GetLayer(0)->m_shapes.Add(text);
         m_view->Services().BeginTextEdit(text);
         m_view->UpdateWindow();
-        return m_view->GetInplaceEdit();
+        return m_view->Editor().InplaceEdit();
     }
 
     // A fresh editor over the same view, text and settings lays the text out

@@ -54,11 +54,11 @@ History RunHistory(unsigned seed, DWORD elementsPerPart, bool labels, bool pendi
     AddRandomObjects(doc, *view, random, 300, labels);
 
     if (pending) {
-        view->BeginPendingUndo();
+        view->UndoHistory().BeginPendingUndo();
         doc.OffsetAllShapes(LongPoint{65536, -65536});
-        view->CommitPendingUndo(kMoveString);
+        view->UndoHistory().CommitPendingUndo(kMoveString);
     } else {
-        view->PushUndo(kMoveString);
+        view->UndoHistory().PushUndo(kMoveString);
         doc.OffsetAllShapes(LongPoint{65536, -65536});
     }
     History history;
@@ -66,13 +66,13 @@ History RunHistory(unsigned seed, DWORD elementsPerPart, bool labels, bool pendi
         history.snapshots.push_back(SnapshotOf(*view));
         history.selections.push_back(SelectedPlaces(*view, doc.GetActiveLayer()->m_shapes));
     };
-    view->UndoAction();
+    view->UndoHistory().UndoAction();
     note();
-    view->RedoAction();
+    view->UndoHistory().RedoAction();
     note();
-    view->UndoAction();
+    view->UndoHistory().UndoAction();
     note();
-    for (int i = 0; i < view->GetUndoCount(); ++i)
+    for (int i = 0; i < view->UndoHistory().GetUndoCount(); ++i)
         history.levelsWithParts += view->UndoHistory().GetUndoItem(i).Parts().empty() ? 0 : 1;
     return history;
 }

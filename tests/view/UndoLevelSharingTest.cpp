@@ -728,7 +728,7 @@ TEST_P(UndoLevelSharing, UndoAndRedoGiveBackTheWholeSnapshotOfEachState)
         const Step& step = Steps()[d.random() % Steps().size()];
         states.push_back(Snapshot(*d.view));
         selected.push_back(d.view->GetSelection().size());
-        d.view->PushUndo(kMoveString);
+        d.view->UndoHistory().PushUndo(kMoveString);
         step.edit(d);
         done.push_back(step.what);
     }
@@ -737,26 +737,26 @@ TEST_P(UndoLevelSharing, UndoAndRedoGiveBackTheWholeSnapshotOfEachState)
     const int last = int(states.size()) - 1;
 
     for (int at = last - 1; at >= 0; --at) {
-        d.view->UndoAction();
+        d.view->UndoHistory().UndoAction();
         ASSERT_EQ(Snapshot(*d.view), states[size_t(at)]) << "undoing " << done[size_t(at)];
         EXPECT_EQ(d.view->GetSelection().size(), selected[size_t(at)]);
     }
     for (int at = 1; at <= last; ++at) {
-        d.view->RedoAction();
+        d.view->UndoHistory().RedoAction();
         ASSERT_EQ(Snapshot(*d.view), states[size_t(at)]) << "redoing " << done[size_t(at - 1)];
         EXPECT_EQ(d.view->GetSelection().size(), selected[size_t(at)]);
     }
     // Every level, expanded on its own, holds its state's bytes.
-    for (int i = 0; i < d.view->GetUndoCount(); ++i)
+    for (int i = 0; i < d.view->UndoHistory().GetUndoCount(); ++i)
         EXPECT_EQ(Bytes(*d.view->UndoHistory().GetUndoItem(i).Unpack()), states[size_t(i)]) << "level " << i;
     // Back half way, and a new step drops the redo states but keeps the rest.
     for (int at = last - 1; at >= last / 2; --at)
-        d.view->UndoAction();
+        d.view->UndoHistory().UndoAction();
     ASSERT_EQ(Snapshot(*d.view), states[size_t(last / 2)]);
-    d.view->PushUndo(kMoveString);
+    d.view->UndoHistory().PushUndo(kMoveString);
     d.doc.OffsetAllShapes(LongPoint{Pt(1), Pt(1)});
     for (int at = last / 2; at >= 0; --at) {
-        d.view->UndoAction();
+        d.view->UndoHistory().UndoAction();
         ASSERT_EQ(Snapshot(*d.view), states[size_t(at)]);
     }
 }
@@ -768,13 +768,13 @@ INSTANTIATE_TEST_SUITE_P(Seeds, UndoLevelSharing, ::testing::Values(3u, 17u, 202
 TEST_F(ViewFixture, ALevelCostsWhatItsStepChanged)
 {
     RandomDrawing d(7, 12000);
-    d.view->PushUndo(kMoveString);
+    d.view->UndoHistory().PushUndo(kMoveString);
     const QByteArray before = Snapshot(*d.view);
     std::vector<CVQShape*> shapes = d.Shapes();
     CVQShape* shape = shapes[shapes.size() / 2];
     shape->SetShapePoint(0, LongPoint{shape->GetShapePoint(0).x + Pt(2), shape->GetShapePoint(0).y});
     shape->UpdateExtents();
-    d.view->PushUndo(kMoveString);
+    d.view->UndoHistory().PushUndo(kMoveString);
     const QByteArray after = Snapshot(*d.view);
     ASSERT_NE(before, after);
 
@@ -784,9 +784,9 @@ TEST_F(ViewFixture, ALevelCostsWhatItsStepChanged)
     EXPECT_LT(small * 20, whole);
 
     d.doc.OffsetAllShapes(LongPoint{Pt(5), 0});
-    d.view->UndoAction();
+    d.view->UndoHistory().UndoAction();
     EXPECT_EQ(Snapshot(*d.view), after);
-    d.view->UndoAction();
+    d.view->UndoHistory().UndoAction();
     EXPECT_EQ(Snapshot(*d.view), before);
 }
 
@@ -807,7 +807,7 @@ TEST_F(ViewFixture, TheRedoLevelOfAnUndoneMoveOfEverythingIsWhole)
                 d.AddRandomShape();
         }
         SendCommand(*d.view, kCmdSelectAll);
-        d.view->PushUndo(kMoveString);
+        d.view->UndoHistory().PushUndo(kMoveString);
         const QByteArray before = Snapshot(*d.view);
         d.doc.OffsetAllShapes(LongPoint{Pt(4), Pt(-3)});
         const QByteArray after = Snapshot(*d.view);
@@ -815,9 +815,9 @@ TEST_F(ViewFixture, TheRedoLevelOfAnUndoneMoveOfEverythingIsWhole)
         ASSERT_GT(selected, 0u);
         ASSERT_NE(before, after);
 
-        d.view->UndoAction();
+        d.view->UndoHistory().UndoAction();
         ASSERT_EQ(Snapshot(*d.view), before);
-        ASSERT_EQ(d.view->GetUndoCount(), 2);
+        ASSERT_EQ(d.view->UndoHistory().GetUndoCount(), 2);
         const CUndoHistory::CUndoItem& redo = d.view->UndoHistory().GetUndoItem(1);
         EXPECT_EQ(Bytes(*redo.Unpack()), after);
         CSnapshotChunkCache cache;
@@ -827,12 +827,12 @@ TEST_F(ViewFixture, TheRedoLevelOfAnUndoneMoveOfEverythingIsWhole)
         EXPECT_GT(added, 0u);
         EXPECT_EQ(redo.PackedBytes(), added + chunks.capacity() * sizeof(CSnapshotChunkList::value_type));
 
-        d.view->RedoAction();
+        d.view->UndoHistory().RedoAction();
         EXPECT_EQ(Snapshot(*d.view), after);
         EXPECT_EQ(d.view->GetSelection().size(), selected);
-        d.view->UndoAction();
+        d.view->UndoHistory().UndoAction();
         EXPECT_EQ(Snapshot(*d.view), before);
-        d.view->RedoAction();
+        d.view->UndoHistory().RedoAction();
         EXPECT_EQ(Snapshot(*d.view), after);
     }
 }

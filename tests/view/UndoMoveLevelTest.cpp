@@ -226,9 +226,9 @@ void StepBoth(Drawing& moves, Drawing& bytes, bool undo)
     for (Drawing* d : {&moves, &bytes}) {
         const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
         if (undo)
-            d->view->UndoAction();
+            d->view->UndoHistory().UndoAction();
         else
-            d->view->RedoAction();
+            d->view->UndoHistory().RedoAction();
     }
 }
 
@@ -315,11 +315,11 @@ void Step(EveryKindView& d, unsigned what, unsigned pick)
     case 7:
     case 8:
     case 9:
-        view.UndoAction();
+        view.UndoHistory().UndoAction();
         break;
     case 10:
     case 11:
-        view.RedoAction();
+        view.UndoHistory().RedoAction();
         break;
     case 12:
         layers.ActivateLayer(int(pick % unsigned(d.doc.GetLayerCount())));
@@ -404,7 +404,7 @@ TEST(MoveLevel, MoveThenUndoGivesBackADimensionWhoseLabelItsAnchorWouldNotGive)
     ASSERT_EQ(d.view->UndoHistory().GetUndoCount(), 1);
     EXPECT_FALSE(d.view->UndoHistory().GetUndoItem(0).m_moveToNext);
     ASSERT_NE(DrawingSnapshotBytes(d.doc), before);
-    d.view->UndoAction();
+    d.view->UndoHistory().UndoAction();
     EXPECT_EQ(DrawingSnapshotBytes(d.doc), before);
 }
 
@@ -468,7 +468,7 @@ TEST(MoveLevel, ALevelDroppedForAFailedCompressionTakesTheMovesStandingOnIt)
             CDeferredPieces::s_failures = 1;
             d->view->OnCmdMsg(kCmdEditClear, CCmdTarget::Code::Command, nullptr);
             // The failure is told, and the level goes, at the next step.
-            EXPECT_THROW(d->view->UndoAction(), std::bad_alloc);
+            EXPECT_THROW(d->view->UndoHistory().UndoAction(), std::bad_alloc);
             EXPECT_EQ(CDeferredPieces::s_failures, 0);
         }
         const CUndoHistory& history = moves.view->UndoHistory();
@@ -484,7 +484,7 @@ TEST(MoveLevel, ALevelDroppedForAFailedCompressionTakesTheMovesStandingOnIt)
         } else {
             // Nothing left to undo: the drawing stays as the Delete left it.
             EXPECT_EQ(history.GetUndoPosition(), 0);
-            moves.view->UndoAction();
+            moves.view->UndoHistory().UndoAction();
             EXPECT_EQ(SnapshotOf(*moves.view), deleted);
         }
     }
@@ -624,7 +624,7 @@ TEST(MoveLevel, UndoOfADeleteOfEverythingGivesBackTheLayersIndexAndMark)
         EXPECT_EQ(doc.GetActiveLayer()->GetPenReach(), 0);
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round);
-            view->UndoAction();
+            view->UndoHistory().UndoAction();
             ASSERT_EQ(shapes.Objects(), objects);
             EXPECT_EQ(shapes.GetContentsMark(), before);
             bool filed = true;
@@ -634,7 +634,7 @@ TEST(MoveLevel, UndoOfADeleteOfEverythingGivesBackTheLayersIndexAndMark)
             EXPECT_EQ(view->GetSelection().size(), objects.size());
             EXPECT_EQ(doc.GetActiveLayer()->GetPenReach(), reach);
             EXPECT_EQ(indexAnswers(), answers);
-            view->RedoAction();
+            view->UndoHistory().RedoAction();
             EXPECT_TRUE(shapes.IsEmpty());
         }
         // The history goes while the delete's level holds the objects.
@@ -668,7 +668,7 @@ TEST(MoveLevel, ALevelDroppedForAFailedCompressionTakesTheDeleteStandingOnIt)
             (void)d->view->UndoHistory().GetSnapshotCacheBytes();
             CDeferredPieces::s_failures = 1;
             d->view->OnCmdMsg(kCmdDuplicate, CCmdTarget::Code::Command, nullptr);
-            EXPECT_THROW(d->view->UndoAction(), std::bad_alloc);
+            EXPECT_THROW(d->view->UndoHistory().UndoAction(), std::bad_alloc);
             EXPECT_EQ(CDeferredPieces::s_failures, 0);
         }
         const CUndoHistory& history = moves.view->UndoHistory();
@@ -680,7 +680,7 @@ TEST(MoveLevel, ALevelDroppedForAFailedCompressionTakesTheDeleteStandingOnIt)
         const QByteArray duplicated = SnapshotOf(*bytes.view);
         ASSERT_EQ(SnapshotOf(*moves.view), duplicated);
         if (!withBytes) {
-            moves.view->UndoAction();
+            moves.view->UndoHistory().UndoAction();
             EXPECT_EQ(SnapshotOf(*moves.view), duplicated);
             continue;
         }
@@ -812,8 +812,8 @@ TEST(MoveLevel, ScriptsOfStepsAndChangesLeaveWhatTheBytesOnlyHistoryLeaves)
         case 'n': selectSome(); view.OnKeyDown(VK_RIGHT, false); break;
         case 'c': selectSome(); view.OnCmdMsg(kCmdEditClear, CCmdTarget::Code::Command, nullptr); break;
         case 'x': selectSome(); view.OnCmdMsg(kCmdEditCut, CCmdTarget::Code::Command, nullptr); break;
-        case 'u': view.UndoAction(); break;
-        case 'r': view.RedoAction(); break;
+        case 'u': view.UndoHistory().UndoAction(); break;
+        case 'r': view.UndoHistory().RedoAction(); break;
         case 'L': {
             CLayerDoc layers;
             layers.Bind(&d.doc);
@@ -954,9 +954,9 @@ TEST(MoveLevel, DeletesKeptInPlaceRepaintWhereTheObjectsWere)
         const std::vector<QRgb> gone = atMiddles(updated());
         EXPECT_EQ(gone, atMiddles(full()));
         EXPECT_NE(gone, drawn);
-        view.UndoAction();
+        view.UndoHistory().UndoAction();
         EXPECT_EQ(atMiddles(updated()), atMiddles(full()));
-        view.RedoAction();
+        view.UndoHistory().RedoAction();
         EXPECT_EQ(atMiddles(updated()), gone);
     }
 }

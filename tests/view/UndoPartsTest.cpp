@@ -13,6 +13,7 @@
 #include "platform/File.h"
 #include "platform/Parallel.h"
 #include "undo/SnapshotOverFile.h"
+#include "undo/UndoHistory.h"
 #include "undo/UndoPatch.h"
 #include "view/SelectionOperations.h"
 
@@ -219,7 +220,7 @@ TEST_F(ViewFixture, AnUndoOfASmallEditAtALongDrawingReplacesTheObject)
         GTEST_SKIP() << "one core: nothing is written apart";
     constexpr int kObjects = int(2 * CArchiveArrayParts::kElementsPerPart) + 3000;
     PartsDrawing d(17, kObjects, false, false, false);
-    d.view->PushUndo(kMoveString);
+    d.view->UndoHistory().PushUndo(kMoveString);
     const QByteArray recorded = SnapshotOf(*d.view);
     CVQShapeArray& shapes = d.doc.GetActiveLayer()->m_shapes;
     const int place = shapes.GetSize() - 1000;
@@ -233,9 +234,9 @@ TEST_F(ViewFixture, AnUndoOfASmallEditAtALongDrawingReplacesTheObject)
         const std::size_t appliedBefore = CSnapshotLayout::AppliedCount();
         const std::size_t partsBefore = CArchive::PartsAppendedInProgram();
         if (undo)
-            d.view->UndoAction();
+            d.view->UndoHistory().UndoAction();
         else
-            d.view->RedoAction();
+            d.view->UndoHistory().RedoAction();
         EXPECT_EQ(CSnapshotLayout::AppliedCount(), appliedBefore + 1) << "the drawing was rebuilt";
         EXPECT_GT(CArchive::PartsAppendedInProgram(), partsBefore);
         EXPECT_EQ(shapes.GetSize(), kObjects);

@@ -287,7 +287,7 @@ TEST_P(UndoSameDrawing, EveryStepLeavesWhatAFullRebuildLeaves)
 
     auto record = [&d]() {
         const Step& step = Steps()[d.random() % Steps().size()];
-        d.view->PushUndo(kMoveString);
+        d.view->UndoHistory().PushUndo(kMoveString);
         step.edit(d);
         return std::string(step.what);
     };
@@ -296,8 +296,8 @@ TEST_P(UndoSameDrawing, EveryStepLeavesWhatAFullRebuildLeaves)
         done.push_back(record());
 
     for (int move = 0; move < 60; ++move) {
-        const int position = d.view->GetUndoPosition();
-        const int count = d.view->GetUndoCount();
+        const int position = d.view->UndoHistory().GetUndoPosition();
+        const int count = d.view->UndoHistory().GetUndoCount();
         const bool canUndo = position > 0;
         const bool canRedo = position < count - 1;
         const unsigned roll = d.random() % 10;
@@ -316,11 +316,11 @@ TEST_P(UndoSameDrawing, EveryStepLeavesWhatAFullRebuildLeaves)
         const std::size_t appliedBefore = CSnapshotLayout::AppliedCount();
         const int target = undo ? position - 1 : position + 1;
         if (undo)
-            d.view->UndoAction();
+            d.view->UndoHistory().UndoAction();
         else
-            d.view->RedoAction();
+            d.view->UndoHistory().RedoAction();
         SCOPED_TRACE(std::string(undo ? "undo" : "redo") + " at move " + std::to_string(move));
-        ASSERT_EQ(d.view->GetUndoPosition(), target);
+        ASSERT_EQ(d.view->UndoHistory().GetUndoPosition(), target);
 
         const std::unique_ptr<CMemFile> level = d.view->UndoHistory().GetUndoItem(target).Unpack();
         const QByteArray levelBytes = level->GetBytes().left(qsizetype(level->GetLength()));
@@ -373,12 +373,12 @@ TEST_P(UndoSameDrawingStray, ASelectedObjectOutsideTheDrawingLeavesTheSelection)
     d.view->Services().SelectShape(kept, true, false);
     d.view->Services().SelectShape(stray.get(), true, false);
     ASSERT_EQ(d.view->GetSelection().size(), 2u);
-    d.view->PushUndo(kUndoReselect);
+    d.view->UndoHistory().PushUndo(kUndoReselect);
     d.view->Selecting().ClearSelectionList();
     stray.reset();
     const std::vector<const CVQShape*> before = d.AllObjects();
 
-    d.view->UndoAction();
+    d.view->UndoHistory().UndoAction();
 
     EXPECT_EQ(d.AllObjects(), before) << "the drawing did not change and need not be rebuilt";
     rebuilt.view->UndoHistory().RestoreSnapshot(d.view->UndoHistory().GetUndoItem(0).Unpack().get());
@@ -387,7 +387,7 @@ TEST_P(UndoSameDrawingStray, ASelectedObjectOutsideTheDrawingLeavesTheSelection)
     EXPECT_EQ(d.Layer().m_shapes.Find(d.view->GetSelection()[0]), 3);
 
     const std::vector<const CVQShape*> undone = d.AllObjects();
-    d.view->RedoAction();
+    d.view->UndoHistory().RedoAction();
     EXPECT_TRUE(d.view->GetSelection().empty());
     EXPECT_EQ(d.AllObjects(), undone);
 }
@@ -435,9 +435,9 @@ TEST_P(UndoUnchangedStep, TheLevelsSelectionComesBackAsALoadGivesIt)
         if (shape != strayLine.get() && shape != strayRectangle.get())
             expected.push_back(shape);
     const std::vector<const CVQShape*> before = d.AllObjects();
-    d.view->PushUndo(kMoveString);
+    d.view->UndoHistory().PushUndo(kMoveString);
 
-    d.view->UndoAction();
+    d.view->UndoHistory().UndoAction();
 
     EXPECT_EQ(d.AllObjects(), before) << "nothing changed: the live objects stay";
     EXPECT_EQ(d.view->GetSelection(), expected);
@@ -445,7 +445,7 @@ TEST_P(UndoUnchangedStep, TheLevelsSelectionComesBackAsALoadGivesIt)
     rebuilt.view->UndoHistory().RestoreSnapshot(level.get());
     EXPECT_EQ(SnapshotOf(*d.view), SnapshotOf(*rebuilt.view));
 
-    d.view->RedoAction();
+    d.view->UndoHistory().RedoAction();
     EXPECT_EQ(d.AllObjects(), before);
     EXPECT_EQ(d.view->GetSelection(), expected);
 }
@@ -478,19 +478,19 @@ TEST_P(UndoSameDrawingDiffers, ALevelWithAnotherDrawingIsRebuilt)
     SendCommand(*d.view, kCmdSelectAll);
     const QByteArray recorded = SnapshotOf(*d.view);
     const std::size_t recordedSelection = d.view->GetSelection().size();
-    d.view->PushUndo(kMoveString);
+    d.view->UndoHistory().PushUndo(kMoveString);
     GetParam().edit(d);
     const QByteArray edited = SnapshotOf(*d.view);
     ASSERT_NE(edited, recorded);
 
-    d.view->UndoAction();
+    d.view->UndoHistory().UndoAction();
 
     EXPECT_EQ(SnapshotOf(*d.view), recorded);
     const std::vector<const CVQShape*> after = d.AllObjects();
     ASSERT_EQ(d.view->GetSelection().size(), recordedSelection);
     for (const CVQShape* shape : d.view->GetSelection())
         EXPECT_NE(std::find(after.begin(), after.end(), shape), after.end());
-    d.view->RedoAction();
+    d.view->UndoHistory().RedoAction();
     EXPECT_EQ(SnapshotOf(*d.view), edited);
 }
 
@@ -590,7 +590,7 @@ TEST_P(UndoInPlace, OnlyStandaloneObjectsAreReplaced)
     if (c.prepare)
         c.prepare(d);
     d.SelectSome();
-    d.view->PushUndo(kMoveString);
+    d.view->UndoHistory().PushUndo(kMoveString);
     const QByteArray recorded = SnapshotOf(*d.view);
     const std::vector<const CVQShape*> recordedObjects = d.AllObjects();
     c.edit(d);
@@ -603,9 +603,9 @@ TEST_P(UndoInPlace, OnlyStandaloneObjectsAreReplaced)
         const std::vector<const CVQShape*> before = d.AllObjects();
         const std::size_t appliedBefore = CSnapshotLayout::AppliedCount();
         if (undo)
-            d.view->UndoAction();
+            d.view->UndoHistory().UndoAction();
         else
-            d.view->RedoAction();
+            d.view->UndoHistory().RedoAction();
         EXPECT_EQ(WithoutViewValues(SnapshotOf(*d.view)), WithoutViewValues(undo ? recorded : edited));
         const std::vector<const CVQShape*> after = d.AllObjects();
         if (c.replaced < 0) {
@@ -624,7 +624,7 @@ TEST_P(UndoInPlace, OnlyStandaloneObjectsAreReplaced)
             });
             EXPECT_EQ(kept, stayed);
         }
-        ExpectAsRebuiltFrom(*d.view->UndoHistory().GetUndoItem(d.view->GetUndoPosition()).Unpack(), d, rebuilt);
+        ExpectAsRebuiltFrom(*d.view->UndoHistory().GetUndoItem(d.view->UndoHistory().GetUndoPosition()).Unpack(), d, rebuilt);
     }
 }
 

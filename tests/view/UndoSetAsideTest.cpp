@@ -100,11 +100,11 @@ struct Scene {
             }
         };
         if (pending) {
-            view->BeginPendingUndo();
+            view->UndoHistory().BeginPendingUndo();
             move();
-            view->CommitPendingUndo(kMoveString);
+            view->UndoHistory().CommitPendingUndo(kMoveString);
         } else {
-            view->PushUndo(kMoveString);
+            view->UndoHistory().PushUndo(kMoveString);
             move();
         }
     }
@@ -134,17 +134,17 @@ History RunHistory(unsigned seed, bool aside, bool labels, bool pending)
     const std::size_t before = CUndoHistory::SetAsideCount();
     scene.EditRecorded(Scene::Edit::kMove, kObjects, pending);
     note();
-    scene.view->UndoAction();
+    scene.view->UndoHistory().UndoAction();
     history.setAside = CUndoHistory::SetAsideCount() - before;
     note();
-    const CUndoHistory::CUndoItem& redo = scene.view->UndoHistory().GetUndoItem(scene.view->GetUndoCount() - 1);
+    const CUndoHistory::CUndoItem& redo = scene.view->UndoHistory().GetUndoItem(scene.view->UndoHistory().GetUndoCount() - 1);
     const std::unique_ptr<CMemFile> bytes = redo.Unpack();
     history.redoLevel = bytes->GetBytes().left(qsizetype(redo.SnapshotBytes()));
-    scene.view->RedoAction();
+    scene.view->UndoHistory().RedoAction();
     note();
-    scene.view->UndoAction();
+    scene.view->UndoHistory().UndoAction();
     note();
-    scene.view->RedoAction();
+    scene.view->UndoHistory().RedoAction();
     note();
     return history;
 }
@@ -233,7 +233,7 @@ TEST(UndoSetAsideTest, AFewObjectsOrASmallDrawingTakeTheUsualStep)
         const QByteArray start = SnapshotOf(*scene.view);
         scene.EditRecorded(c.edit, c.count, c.pending);
         const std::size_t before = CUndoHistory::SetAsideCount();
-        scene.view->UndoAction();
+        scene.view->UndoHistory().UndoAction();
         EXPECT_EQ(CUndoHistory::SetAsideCount() - before, c.setsAside ? 1u : 0u);
         EXPECT_EQ(SnapshotOf(*scene.view), start);
     }
@@ -252,26 +252,26 @@ TEST(UndoSetAsideTest, TheHistoryWaitsForTheLevelSetAside)
         const QByteArray start = SnapshotOf(*scene.view);
         scene.EditRecorded(Scene::Edit::kMove, kObjects, pending);
         const QByteArray moved = SnapshotOf(*scene.view);
-        scene.view->UndoAction();
+        scene.view->UndoHistory().UndoAction();
         // A new action at once: the level being written goes.
         scene.EditRecorded(Scene::Edit::kMove, kObjects, pending);
         scene.EditRecorded(Scene::Edit::kMove, kObjects, pending);
         const QByteArray twice = SnapshotOf(*scene.view);
-        ASSERT_EQ(scene.view->GetUndoCount(), 2);
+        ASSERT_EQ(scene.view->UndoHistory().GetUndoCount(), 2);
         const std::size_t before = CUndoHistory::SetAsideCount();
-        scene.view->UndoAction();
+        scene.view->UndoHistory().UndoAction();
         EXPECT_EQ(CUndoHistory::SetAsideCount() - before, 1u);
         EXPECT_EQ(SnapshotOf(*scene.view), moved);
-        scene.view->UndoAction();
+        scene.view->UndoHistory().UndoAction();
         EXPECT_EQ(SnapshotOf(*scene.view), start);
-        scene.view->RedoAction();
-        scene.view->RedoAction();
+        scene.view->UndoHistory().RedoAction();
+        scene.view->UndoHistory().RedoAction();
         EXPECT_EQ(SnapshotOf(*scene.view), twice);
         // Closed right after a step that set aside.
-        scene.view->UndoAction();
-        scene.view->UndoAction();
+        scene.view->UndoHistory().UndoAction();
+        scene.view->UndoHistory().UndoAction();
         scene.EditRecorded(Scene::Edit::kMove, kObjects, pending);
-        scene.view->UndoAction();
+        scene.view->UndoHistory().UndoAction();
         EXPECT_EQ(SnapshotOf(*scene.view), start);
         scene.view.reset();
     }
@@ -302,11 +302,11 @@ TEST(UndoSetAsideTest, LevelsCompressedAsideAreThoseCompressedAtOnce)
         }
         // Straight on: the history is read and stepped before anything waits.
         out.snapshots.push_back(SnapshotOf(*scene.view));
-        scene.view->UndoAction();
+        scene.view->UndoHistory().UndoAction();
         out.snapshots.push_back(SnapshotOf(*scene.view));
-        scene.view->RedoAction();
+        scene.view->UndoHistory().RedoAction();
         out.snapshots.push_back(SnapshotOf(*scene.view));
-        scene.view->UndoAction();
+        scene.view->UndoHistory().UndoAction();
         out.snapshots.push_back(SnapshotOf(*scene.view));
         const CUndoHistory::CUndoItem& level = scene.view->UndoHistory().GetUndoItem(0);
         out.levelMemory = level.PackedBytes();

@@ -19,6 +19,7 @@
 #include "undo/UndoHistory.h"
 #include "undo/UndoPatch.h"
 #include "view/SelectionOperations.h"
+#include "view/commands/ViewEditor.h"
 
 #include <cstring>
 
@@ -64,7 +65,7 @@ protected:
     std::vector<int> Ids() const
     {
         std::vector<int> ids;
-        for (int i = 0; i < m_view->GetUndoCount(); ++i)
+        for (int i = 0; i < m_view->UndoHistory().GetUndoCount(); ++i)
             ids.push_back(m_view->UndoHistory().GetUndoItem(i).m_actionStringId);
         return ids;
     }
@@ -84,10 +85,10 @@ TEST_F(Undo, AnEmptyHistoryOffersNothing)
     AddLine(10, 10);
     const QByteArray before = DrawingSnapshotBytes(m_doc);
     ExpectMenu("Can't Undo\tCtrl+Z", false, "Redo\tCtrl+Shift+Z", false);
-    m_view->UndoAction();
-    m_view->RedoAction();
-    EXPECT_EQ(m_view->GetUndoCount(), 0);
-    EXPECT_EQ(m_view->GetUndoPosition(), 0);
+    m_view->UndoHistory().UndoAction();
+    m_view->UndoHistory().RedoAction();
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), 0);
     EXPECT_EQ(DrawingSnapshotBytes(m_doc), before);
     EXPECT_EQ(ShellMenuItemText(ShellMenuItem{kUndo, 0}), "Undo");
     EXPECT_EQ(ShellMenuItemText(ShellMenuItem{kRedo, 0}), "Redo");
@@ -98,14 +99,14 @@ TEST_F(Undo, AnEmptyHistoryOffersNothing)
 TEST_F(Undo, WorkedHistory)
 {
     const QByteArray beforeA = DrawingSnapshotBytes(m_doc);
-    m_view->PushUndo(kCreation);
+    m_view->UndoHistory().PushUndo(kCreation);
     AddLine(10, 10);
     const QByteArray beforeB = DrawingSnapshotBytes(m_doc);
-    m_view->PushUndo(kMove);
+    m_view->UndoHistory().PushUndo(kMove);
     MoveAll(30);
     const QByteArray afterB = DrawingSnapshotBytes(m_doc);
     EXPECT_EQ(Ids(), (std::vector<int>{kCreation, kMove}));
-    EXPECT_EQ(m_view->GetUndoPosition(), 2);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), 2);
     ExpectMenu("Undo Move\tCtrl+Z", true, "Redo\tCtrl+Shift+Z", false);
 
     struct Step {
@@ -130,66 +131,66 @@ TEST_F(Undo, WorkedHistory)
     for (const Step& step : steps) {
         SCOPED_TRACE(n++);
         if (step.undo)
-            m_view->UndoAction();
+            m_view->UndoHistory().UndoAction();
         else
-            m_view->RedoAction();
+            m_view->UndoHistory().RedoAction();
         EXPECT_EQ(Ids(), step.ids);
-        EXPECT_EQ(m_view->GetUndoPosition(), step.position);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), step.position);
         EXPECT_EQ(DrawingSnapshotBytes(m_doc), *step.state);
         ExpectMenu(step.undoText, step.undoEnabled, step.redoText, step.redoEnabled);
     }
 
     // Back to the state before B, then C: the redo states go.
-    m_view->UndoAction();
-    ASSERT_EQ(m_view->GetUndoPosition(), 1);
-    m_view->PushUndo(kResize);
+    m_view->UndoHistory().UndoAction();
+    ASSERT_EQ(m_view->UndoHistory().GetUndoPosition(), 1);
+    m_view->UndoHistory().PushUndo(kResize);
     EXPECT_EQ(Ids(), (std::vector<int>{kCreation, kResize}));
-    EXPECT_EQ(m_view->GetUndoPosition(), 2);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), 2);
     ExpectMenu("Undo Resize\tCtrl+Z", true, "Redo\tCtrl+Shift+Z", false);
-    m_view->RedoAction();
+    m_view->UndoHistory().RedoAction();
     EXPECT_EQ(DrawingSnapshotBytes(m_doc), beforeB);
     // The entry of C holds the state it was taken in.
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DrawingSnapshotBytes(m_doc), beforeB);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DrawingSnapshotBytes(m_doc), beforeA);
 }
 
 TEST_F(Undo, TheEditCommandsMoveTheHistory)
 {
-    m_view->PushUndo(kCreation);
+    m_view->UndoHistory().PushUndo(kCreation);
     AddLine(10, 10);
     ASSERT_TRUE(m_view->OnCmdMsg(kUndo, CCmdTarget::Code::Command, nullptr));
     EXPECT_EQ(Active()->m_shapes.GetSize(), 0);
-    EXPECT_EQ(m_view->GetUndoPosition(), 0);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), 0);
     ASSERT_TRUE(m_view->OnCmdMsg(kRedo, CCmdTarget::Code::Command, nullptr));
     EXPECT_EQ(Active()->m_shapes.GetSize(), 1);
-    EXPECT_EQ(m_view->GetUndoPosition(), 1);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), 1);
 }
 
 TEST_F(Undo, ReselectHasNoPrefix)
 {
-    m_view->PushUndo(kReselect);
+    m_view->UndoHistory().PushUndo(kReselect);
     ExpectMenu("Reselect\tCtrl+Z", true, "Redo\tCtrl+Shift+Z", false);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     ExpectMenu("Can't Undo\tCtrl+Z", false, "Reselect\tCtrl+Shift+Z", true);
 }
 
 TEST_F(Undo, TheFilletPickModeDisablesBoth)
 {
-    m_view->PushUndo(kCreation);
-    m_view->PushUndo(kMove);
-    m_view->UndoAction();
-    m_view->m_modeTool = kModeToolFillet;
+    m_view->UndoHistory().PushUndo(kCreation);
+    m_view->UndoHistory().PushUndo(kMove);
+    m_view->UndoHistory().UndoAction();
+    m_view->Editor().BeginModeTool(kModeToolFillet, 0, PointSnapMode::Off);
     ExpectMenu("Can't Undo\tCtrl+Z", false, "Redo\tCtrl+Shift+Z", false);
-    m_view->m_modeTool = 0;
+    m_view->Editor().EndModeTool();
     ExpectMenu("Undo Creation\tCtrl+Z", true, "Redo Move\tCtrl+Shift+Z", true);
 }
 
 TEST_F(Undo, TheJapaneseMenuTextsComeFromTheirTable)
 {
     SetInterfaceLanguage(UiLanguage::Japanese);
-    m_view->PushUndo(kMove);
+    m_view->UndoHistory().PushUndo(kMove);
     const CCmdUI undo = Update(kUndo);
     SetInterfaceLanguage(UiLanguage::English);
     EXPECT_EQ(undo.m_strText.toStdString(), "元に戻す 移動\tCtrl+Z");
@@ -203,7 +204,7 @@ TEST_F(Undo, ViewPreferencesStayAcrossUndoAndRedo)
     m_doc.m_zoomFactor = 0.0;
     m_doc.m_rulersShown = 1;
     m_doc.m_hideFills = 0;
-    m_view->PushUndo(kCreation);
+    m_view->UndoHistory().PushUndo(kCreation);
     AddLine(10, 10);
     m_doc.m_zoomLevel = 2;
     m_doc.m_zoomFactor = 1.5;
@@ -211,9 +212,9 @@ TEST_F(Undo, ViewPreferencesStayAcrossUndoAndRedo)
     m_doc.m_hideFills = 1;
     for (bool undo : {true, false}) {
         if (undo)
-            m_view->UndoAction();
+            m_view->UndoHistory().UndoAction();
         else
-            m_view->RedoAction();
+            m_view->UndoHistory().RedoAction();
         EXPECT_EQ(Active()->m_shapes.GetSize(), undo ? 0 : 1);
         EXPECT_EQ(m_doc.m_zoomLevel, 2);
         EXPECT_EQ(m_doc.m_zoomFactor, 1.5);
@@ -247,11 +248,11 @@ TEST_F(Undo, RestoreRebuildsTheSelectionOnTheReloadedShapes)
         indices.push_back(Active()->m_shapes.Find(shape));
     const QByteArray before = DrawingSnapshotBytes(m_doc);
 
-    m_view->PushUndo(kMove);
+    m_view->UndoHistory().PushUndo(kMove);
     MoveAll(25);
     m_view->Services().SelectShape(Active()->m_shapes[0], false, true);
 
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DrawingSnapshotBytes(m_doc), before);
     const std::vector<CVQShape*>& selection = m_view->GetSelection();
     ASSERT_EQ(selection.size(), 3u);
@@ -265,7 +266,7 @@ TEST_F(Undo, RestoreRebuildsTheSelectionOnTheReloadedShapes)
     EXPECT_EQ(selection[2]->GetShapePoint(0), (LongPoint{Pt(10), Pt(10)}));
 
     // Redo brings back the selection made after the move.
-    m_view->RedoAction();
+    m_view->UndoHistory().RedoAction();
     ASSERT_EQ(m_view->GetSelection().size(), 1u);
     EXPECT_EQ(m_view->GetSelection()[0], Active()->m_shapes[0]);
 }
@@ -299,21 +300,21 @@ TEST_F(Undo, SnapshotsAfterUndoAndRedoHaveTheExpectedBytes)
     }
     EXPECT_NE(tail[1], tail[2]);
 
-    m_view->PushUndo(kDelete);
+    m_view->UndoHistory().PushUndo(kDelete);
     m_doc.DeleteShape(second);
     m_view->Selecting().ClearSelectionList();
     CMemFile after;
     m_view->UndoHistory().TakeSnapshot(&after);
     const QByteArray afterBytes = Contents(after);
 
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     CMemFile undone;
     m_view->UndoHistory().TakeSnapshot(&undone);
     EXPECT_EQ(Contents(undone), beforeBytes);
     EXPECT_EQ(Contents(*m_view->UndoHistory().GetUndoItem(0).Unpack()), beforeBytes);
     EXPECT_EQ(Contents(*m_view->UndoHistory().GetUndoItem(1).Unpack()), afterBytes);
 
-    m_view->RedoAction();
+    m_view->UndoHistory().RedoAction();
     CMemFile redone;
     m_view->UndoHistory().TakeSnapshot(&redone);
     EXPECT_EQ(Contents(redone), afterBytes);
@@ -367,7 +368,7 @@ protected:
         AddLine(10, 10);
         m_view->Services().SelectShape(Active()->m_shapes[0], false, true);
         m_before = DrawingSnapshotBytes(m_doc);
-        m_view->BeginPendingUndo();
+        m_view->UndoHistory().BeginPendingUndo();
         MoveAll(20);
         m_changed = DrawingSnapshotBytes(m_doc);
     }
@@ -377,15 +378,15 @@ protected:
 
 TEST_F(PendingUndo, CommitFilesTheStateBeforeTheOperation)
 {
-    ASSERT_TRUE(m_view->HasPendingUndo());
+    ASSERT_TRUE(m_view->UndoHistory().HasPendingUndo());
     // A second opening keeps the first snapshot.
-    m_view->BeginPendingUndo();
-    m_view->CommitPendingUndo(kMove);
-    EXPECT_FALSE(m_view->HasPendingUndo());
+    m_view->UndoHistory().BeginPendingUndo();
+    m_view->UndoHistory().CommitPendingUndo(kMove);
+    EXPECT_FALSE(m_view->UndoHistory().HasPendingUndo());
     EXPECT_EQ(Ids(), (std::vector<int>{kMove}));
-    EXPECT_EQ(m_view->GetUndoPosition(), 1);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), 1);
     EXPECT_EQ(DrawingSnapshotBytes(m_doc), m_changed);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(DrawingSnapshotBytes(m_doc), m_before);
     ASSERT_EQ(m_view->GetSelection().size(), 1u);
     EXPECT_EQ(m_view->GetSelection()[0], Active()->m_shapes[0]);
@@ -393,66 +394,66 @@ TEST_F(PendingUndo, CommitFilesTheStateBeforeTheOperation)
 
 TEST_F(PendingUndo, DiscardingWithoutRestoreKeepsTheChange)
 {
-    m_view->DiscardPendingUndo(false);
-    EXPECT_FALSE(m_view->HasPendingUndo());
-    EXPECT_EQ(m_view->GetUndoCount(), 0);
+    m_view->UndoHistory().DiscardPendingUndo(false);
+    EXPECT_FALSE(m_view->UndoHistory().HasPendingUndo());
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
     EXPECT_EQ(DrawingSnapshotBytes(m_doc), m_changed);
     EXPECT_EQ(m_view->GetSelection().size(), 1u);
     // Nothing pending: nothing happens.
-    m_view->DiscardPendingUndo(true);
+    m_view->UndoHistory().DiscardPendingUndo(true);
     EXPECT_EQ(DrawingSnapshotBytes(m_doc), m_changed);
     // A new opening takes the state as it is now.
-    m_view->BeginPendingUndo();
+    m_view->UndoHistory().BeginPendingUndo();
     MoveAll(5);
-    m_view->DiscardPendingUndo(true);
+    m_view->UndoHistory().DiscardPendingUndo(true);
     EXPECT_EQ(DrawingSnapshotBytes(m_doc), m_changed);
 }
 
 TEST_F(PendingUndo, DiscardAndRestoreBringsBackTheStateBeforeTheOperation)
 {
-    m_view->DiscardPendingUndo(true);
+    m_view->UndoHistory().DiscardPendingUndo(true);
     EXPECT_EQ(DrawingSnapshotBytes(m_doc), m_before);
     ASSERT_EQ(m_view->GetSelection().size(), 1u);
     EXPECT_EQ(m_view->GetSelection()[0], Active()->m_shapes[0]);
-    EXPECT_EQ(m_view->GetUndoCount(), 0);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
 }
 
 TEST_F(Undo, RecordingNothingDropsTheRedoStates)
 {
-    m_view->PushUndo(kCreation);
+    m_view->UndoHistory().PushUndo(kCreation);
     AddLine(10, 10);
-    m_view->PushUndo(kMove);
+    m_view->UndoHistory().PushUndo(kMove);
     MoveAll(10);
-    m_view->UndoAction();
-    m_view->UndoAction();
-    ASSERT_EQ(m_view->GetUndoCount(), 3);
-    m_view->RedoAction();
-    ASSERT_EQ(m_view->GetUndoPosition(), 1);
+    m_view->UndoHistory().UndoAction();
+    m_view->UndoHistory().UndoAction();
+    ASSERT_EQ(m_view->UndoHistory().GetUndoCount(), 3);
+    m_view->UndoHistory().RedoAction();
+    ASSERT_EQ(m_view->UndoHistory().GetUndoPosition(), 1);
 
-    m_view->PushUndo(0);
+    m_view->UndoHistory().PushUndo(0);
     EXPECT_EQ(Ids(), (std::vector<int>{kCreation}));
-    EXPECT_EQ(m_view->GetUndoPosition(), 1);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), 1);
     ExpectMenu("Undo Creation\tCtrl+Z", true, "Redo\tCtrl+Shift+Z", false);
-    m_view->RedoAction();
-    EXPECT_EQ(m_view->GetUndoPosition(), 1);
+    m_view->UndoHistory().RedoAction();
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), 1);
     EXPECT_EQ(Active()->m_shapes.GetSize(), 1);
 
     // With nothing undone, recording nothing changes nothing.
-    m_view->PushUndo(0);
+    m_view->UndoHistory().PushUndo(0);
     EXPECT_EQ(Ids(), (std::vector<int>{kCreation}));
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(Active()->m_shapes.GetSize(), 0);
 }
 
 TEST_F(Undo, ANewActiveLayerDropsTheRedoStates)
 {
-    m_view->PushUndo(kCreation);
+    m_view->UndoHistory().PushUndo(kCreation);
     AddLine(10, 10);
-    m_view->UndoAction();
-    ASSERT_EQ(m_view->GetUndoCount(), 2);
+    m_view->UndoHistory().UndoAction();
+    ASSERT_EQ(m_view->UndoHistory().GetUndoCount(), 2);
     m_doc.AddLayer();
-    EXPECT_EQ(m_view->GetUndoCount(), 0);
-    EXPECT_EQ(m_view->GetUndoPosition(), 0);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), 0);
 }
 
 // Another view of the same drawing loses its selection when this one
@@ -464,9 +465,9 @@ TEST_F(Undo, OtherViewsOfTheDrawingDropTheirSelection)
     other.OnInitialUpdate();
     other.Services().SelectShape(line, false, true);
     m_view->Services().SelectShape(line, false, true);
-    m_view->PushUndo(kMove);
+    m_view->UndoHistory().PushUndo(kMove);
     MoveAll(10);
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_TRUE(other.GetSelection().empty());
     ASSERT_EQ(m_view->GetSelection().size(), 1u);
     EXPECT_EQ(m_view->GetSelection()[0], Active()->m_shapes[0]);
@@ -518,20 +519,20 @@ TEST_F(Undo, ALargeDrawingReplacedByAStepComesBackWhole)
     std::vector<CVQShape*> found;
     ASSERT_TRUE(layer->m_shapes.QueryRect(LongRect{Pt(0), Pt(0), Pt(10), Pt(10)}, found));
 
-    m_view->PushUndo(kMove);
+    m_view->UndoHistory().PushUndo(kMove);
     MoveAll(5);
     const QByteArray moved = DrawingSnapshotBytes(m_doc);
     ASSERT_NE(moved, before);
 
     for (int round = 0; round < 2; ++round) {
-        m_view->UndoAction();
+        m_view->UndoHistory().UndoAction();
         EXPECT_EQ(DrawingSnapshotBytes(m_doc), before);
         ASSERT_EQ(m_view->GetSelection().size(), 1u);
         EXPECT_EQ(m_view->GetSelection()[0], Active()->m_shapes[7]);
         found.clear();
         ASSERT_TRUE(Active()->m_shapes.QueryRect(LongRect{Pt(0), Pt(0), Pt(10), Pt(10)}, found));
         EXPECT_FALSE(found.empty());
-        m_view->RedoAction();
+        m_view->UndoHistory().RedoAction();
         EXPECT_EQ(DrawingSnapshotBytes(m_doc), moved);
     }
     LayerDisposal::Wait();

@@ -10,7 +10,10 @@
 #include "ids/CommandIds.h"
 #include "platform/CmdUI.h"
 #include "platform/Cursors.h"
+#include "model/VQText.h"
+#include "support/ShapePoints.h"
 #include "support/ViewCommandRoute.h"
+#include "view/commands/ViewEditor.h"
 
 #include <QTest>
 
@@ -47,7 +50,7 @@ TEST_F(ViewCursor, TheGridSnapsToTheNearestLineCountedFromItsOrigin)
                                           << " at " << c.in);
         m_view->SetGrid(c.step, LongPoint{Pt(c.origin), Pt(c.origin)});
         LongPoint p{Pt(c.in), Pt(c.in)};
-        m_view->SnapToGrid(p);
+        m_view->Editor().SnapToGrid(p);
         EXPECT_NEAR(p.x, Pt(c.out), 1);
         EXPECT_NEAR(p.y, Pt(c.out), 1);
     }
@@ -63,18 +66,18 @@ TEST_F(ViewCursor, FeedbackSnapsUnlessCtrlIsHeldAndReadsOutThePositionFromTheOri
     Show();
     ScopedViewSettings handed(*m_view, app.GetViewSettings());
     m_view->Services().UpdateCursorFeedback(ClientOf(110, 75), false);
-    EXPECT_EQ(m_view->m_cursorPoint, (LongPoint{Pt(108), Pt(72)}));
+    EXPECT_EQ(m_view->Editor().CursorPoint(), (LongPoint{Pt(108), Pt(72)}));
     const QString position = m_view->GetTitleFieldText();
     EXPECT_TRUE(position.startsWith(QStringLiteral("1.00"))) << position.toStdString();
     EXPECT_TRUE(position.contains(QStringLiteral(" , 1.00"))) << position.toStdString();
     KeyState().SetDown(VK_CONTROL, true);
     m_view->Services().UpdateCursorFeedback(ClientOf(110, 75), false);
     KeyState().SetDown(VK_CONTROL, false);
-    EXPECT_NEAR(m_view->m_cursorPoint.x, Pt(110), Pt(1));
+    EXPECT_NEAR(m_view->Editor().CursorPoint().x, Pt(110), Pt(1));
     // A picking tool's feedback is not snapped at all.
     SendCommand(*m_view, kToolConcentricCircle);
     m_view->Services().UpdateCursorFeedback(ClientOf(110, 75), false);
-    EXPECT_NEAR(m_view->m_cursorPoint.x, Pt(110), Pt(1));
+    EXPECT_NEAR(m_view->Editor().CursorPoint().x, Pt(110), Pt(1));
     // Without the position the title shows.
     app.m_appDefaults.showCursorPosition = 0;
     SendCommand(*m_view, kToolLine);
@@ -108,8 +111,11 @@ TEST_F(ViewCursor, EachToolAndKeyHasItsCursor)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.tool << " mode " << c.mode << " key " << c.key);
-        m_view->m_currentTool = c.tool;
-        m_view->m_modeTool = c.mode;
+        m_view->Editor().SetCurrentTool(c.tool);
+        if (c.mode)
+            m_view->Editor().BeginModeTool(c.mode, 0, PointSnapMode::ObjectsOrGrid);
+        else
+            m_view->Editor().EndModeTool();
         if (c.key)
             KeyState().SetDown(c.key, true);
         EXPECT_EQ(m_view->GetToolCursor(c.withKeys), c.cursor);
@@ -120,15 +126,15 @@ TEST_F(ViewCursor, EachToolAndKeyHasItsCursor)
             EXPECT_TRUE(HasCursorImage(c.cursor));
         }
     }
-    m_view->m_modeTool = 0;
+    m_view->Editor().EndModeTool();
     // Off the drawing area the cursor is the arrow.
-    m_view->m_currentTool = kToolLine;
+    m_view->Editor().SetCurrentTool(kToolLine);
     m_view->OnSetCursor(POINT{2, 2});
-    EXPECT_EQ(m_view->GetShownCursor(), UINT(IDC_ARROW));
+    EXPECT_EQ(m_view->GetCursorReadout().shownCursor, UINT(IDC_ARROW));
     m_view->OnSetCursor(ClientOf(100, 100));
-    EXPECT_EQ(m_view->GetShownCursor(), 176u);
+    EXPECT_EQ(m_view->GetCursorReadout().shownCursor, 176u);
     // While a handle is dragged the arrow tool shows the cross.
-    m_view->m_currentTool = kToolArrow;
+    m_view->Editor().SetCurrentTool(kToolArrow);
     m_view->Services().SetHandleTracking(true);
     EXPECT_EQ(m_view->GetToolCursor(true), 176u);
     EXPECT_TRUE(m_view->UsesCrossHairGuides());
@@ -144,8 +150,8 @@ TEST_F(ViewCursor, GuidesFollowTheSnappedPointAndLeaveNoTrace)
     ASSERT_TRUE(m_view->UsesCrossHairGuides());
     m_view->Services().UpdateCursorFeedback(ClientOf(110, 75), false);
     const POINT snapped = ClientOf(108, 72);
-    EXPECT_EQ(m_view->m_guidePosition.x, snapped.x);
-    EXPECT_EQ(m_view->m_guidePosition.y, snapped.y);
+    EXPECT_EQ(m_view->GetCursorReadout().guidePosition.x, snapped.x);
+    EXPECT_EQ(m_view->GetCursorReadout().guidePosition.y, snapped.y);
     const QImage& shown = m_view->BackBuffer();
     // The lines cross the drawing and the rulers; a pixel off them is as it was.
     const RECT area = m_view->Services().GetDrawingAreaRect();
@@ -161,8 +167,8 @@ TEST_F(ViewCursor, GuidesFollowTheSnappedPointAndLeaveNoTrace)
     SendCommand(*m_view, kToolRectangle);
     m_view->Services().UpdateCursorFeedback(ClientOf(300, 300), false);
     m_view->OnMouseLeave();
-    EXPECT_EQ(m_view->GetGuideShowCount(), 0);
-    EXPECT_EQ(m_view->GetCursorHintShowCount(), 0);
+    EXPECT_EQ(m_view->GetCursorReadout().guideShowCount, 0);
+    EXPECT_EQ(m_view->GetCursorReadout().hintShowCount, 0);
     EXPECT_EQ(Picture(), before);
 }
 
@@ -173,10 +179,10 @@ TEST_F(ViewCursor, TheArrowDrawsRulerMarksOnlyAndTheyGoWithTheFeedback)
     EXPECT_FALSE(m_view->UsesCrossHairGuides());
     const POINT p = ClientOf(100, 100);
     m_view->Services().UpdateCursorFeedback(p, false);
-    EXPECT_TRUE(m_view->IsCursorFeedbackOn());
+    EXPECT_TRUE(m_view->GetCursorReadout().feedbackOn);
     // A mark in each ruler, none in the drawing.
     int rulerChanged = 0;
-    const POINT g = m_view->m_guidePosition;
+    const POINT g = m_view->GetCursorReadout().guidePosition;
     for (int x = 0; x < 16; ++x)
         rulerChanged += m_view->BackBuffer().pixel(x, g.y) != before.pixel(x, g.y);
     EXPECT_GT(rulerChanged, 0);
@@ -184,7 +190,7 @@ TEST_F(ViewCursor, TheArrowDrawsRulerMarksOnlyAndTheyGoWithTheFeedback)
         EXPECT_EQ(m_view->BackBuffer().pixel(x, g.y), before.pixel(x, g.y));
     m_view->Services().UpdateCursorFeedback(ClientOf(150, 120), false);
     m_view->Services().UpdateCursorFeedback(POINT{2, 2}, false);
-    EXPECT_FALSE(m_view->IsCursorFeedbackOn());
+    EXPECT_FALSE(m_view->GetCursorReadout().feedbackOn);
     EXPECT_EQ(Picture(), before);
 }
 
@@ -208,12 +214,12 @@ TEST_F(ViewCursor, TheHintIsTheToolsCursorWithTheText)
     EXPECT_GT(inked, 20);
     // The arrow has none; feedback shows and hides it in pairs.
     m_view->Services().UpdateCursorFeedback(ClientOf(100, 100), false);
-    EXPECT_EQ(m_view->GetCursorHintShowCount(), 1);
-    m_view->SelectArrowTool();
+    EXPECT_EQ(m_view->GetCursorReadout().hintShowCount, 1);
+    m_view->Editor().SelectArrowTool();
     EXPECT_TRUE(m_view->GetCursorHintImage().isNull());
-    EXPECT_EQ(m_view->GetCursorHintShowCount(), 1);
+    EXPECT_EQ(m_view->GetCursorReadout().hintShowCount, 1);
     m_view->Services().EndCursorFeedback(true);
-    EXPECT_EQ(m_view->GetCursorHintShowCount(), 0);
+    EXPECT_EQ(m_view->GetCursorReadout().hintShowCount, 0);
 }
 
 TEST_F(ViewCursor, KeysEndModesTakeTheHandAndLeaveTheDatumToolAlone)
@@ -221,35 +227,41 @@ TEST_F(ViewCursor, KeysEndModesTakeTheHandAndLeaveTheDatumToolAlone)
     Show();
     m_view->SetToolRunner(&m_tools);
     // Space with the arrow takes the hand; again changes nothing.
-    m_view->GetMistakeCounter().CountMistake(6101);
+    m_view->Editor().Mistakes().CountMistake(6101);
     m_view->OnKeyDown(VK_SPACE, false);
-    EXPECT_EQ(m_view->m_currentTool, 41101u);
-    EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 0);
+    EXPECT_EQ(m_view->CurrentTool(), 41101u);
+    EXPECT_EQ(m_view->Editor().Mistakes().GetCount(), 0);
     m_view->OnKeyDown(VK_SPACE, false);
-    EXPECT_EQ(m_view->m_currentTool, 41101u);
+    EXPECT_EQ(m_view->CurrentTool(), 41101u);
     // Space with another tool does nothing.
     SendCommand(*m_view, kToolLine);
     m_view->OnKeyDown(VK_SPACE, false);
-    EXPECT_EQ(m_view->m_currentTool, 41004u);
+    EXPECT_EQ(m_view->CurrentTool(), 41004u);
     // Esc ends a mode, and only a mode.
-    m_view->BeginModeTool(kModeToolVertexPick, 0, PointSnapMode::ObjectsOrGrid);
+    m_view->Editor().BeginModeTool(kModeToolVertexPick, 0, PointSnapMode::ObjectsOrGrid);
     m_view->OnKeyDown(VK_ESCAPE, false);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
-    EXPECT_EQ(m_view->m_currentTool, 41004u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
+    EXPECT_EQ(m_view->CurrentTool(), 41004u);
     // While editing text the keys are the editor's.
-    m_view->BeginModeTool(kModeToolVertexPick, 0, PointSnapMode::ObjectsOrGrid);
-    m_view->m_bEditing = true;
+    auto* text = WithPoints(new CVQText(CVQText::kFixedFrame), {LongPoint{Pt(100), Pt(100)}, LongPoint{Pt(200), Pt(100)},
+                                                               LongPoint{Pt(200), Pt(130)}, LongPoint{Pt(100), Pt(130)}});
+    text->GetBody().AppendChar('A', CStyledTextStyle());
+    text->UpdateExtents();
+    m_doc.AddShape(text);
+    m_view->Editor().BeginModeTool(kModeToolVertexPick, 0, PointSnapMode::ObjectsOrGrid);
+    m_view->Services().BeginTextEdit(text);
+    ASSERT_TRUE(m_view->Editor().IsEditingText());
     m_view->OnKeyDown(VK_ESCAPE, false);
-    EXPECT_EQ(m_view->m_modeTool, 41173u);
-    m_view->m_bEditing = false;
-    m_view->EndModeTool();
+    EXPECT_EQ(m_view->Editor().ModeTool(), 41173u);
+    m_view->Editor().EndTextEdit();
+    m_view->Editor().EndModeTool();
     // Real key events reach the table.
     SendCommand(*m_view, kToolArrow);
     QTest::keyClick(m_view.get(), Qt::Key_Space);
-    EXPECT_EQ(m_view->m_currentTool, 41101u);
-    m_view->BeginModeTool(kModeToolVertexPick, 0, PointSnapMode::ObjectsOrGrid);
+    EXPECT_EQ(m_view->CurrentTool(), 41101u);
+    m_view->Editor().BeginModeTool(kModeToolVertexPick, 0, PointSnapMode::ObjectsOrGrid);
     QTest::keyClick(m_view.get(), Qt::Key_Escape);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
 }
 
 TEST_F(ViewCursor, ModifierKeysRefreshTheCursorAtOnce)
@@ -261,13 +273,13 @@ TEST_F(ViewCursor, ModifierKeysRefreshTheCursorAtOnce)
     if (!m_view->underMouse())
         GTEST_SKIP() << "the platform does not place the pointer";
     m_view->OnSetCursor(p);
-    EXPECT_EQ(m_view->GetShownCursor(), 183u);
+    EXPECT_EQ(m_view->GetCursorReadout().shownCursor, 183u);
     KeyState().SetDown(VK_MENU, true);
     m_view->OnSysKeyDown(VK_MENU, false);
-    EXPECT_EQ(m_view->GetShownCursor(), 184u);
+    EXPECT_EQ(m_view->GetCursorReadout().shownCursor, 184u);
     KeyState().SetDown(VK_MENU, false);
     m_view->OnSysKeyUp(VK_MENU);
-    EXPECT_EQ(m_view->GetShownCursor(), 183u);
+    EXPECT_EQ(m_view->GetCursorReadout().shownCursor, 183u);
 }
 
 TEST(MistakeCounter, BeepsTwiceThenTellsAndGoesOn)

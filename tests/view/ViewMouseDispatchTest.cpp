@@ -15,6 +15,7 @@
 #include "platform/Resources.h"
 #include "support/ViewCommandRoute.h"
 #include "view/ClipboardOperations.h"
+#include "view/commands/ViewEditor.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -62,7 +63,7 @@ TEST_F(ViewMouse, ADrawingToolRunsFromThePressWithTheDrawingAreaAsClipAndStaysAf
     EXPECT_EQ(run.flags, 0);
     EXPECT_EQ(run.shape, nullptr);
     EXPECT_NEAR(run.point.x, Pt(300), Pt(1));
-    EXPECT_EQ(m_view->m_currentTool, 41004u);
+    EXPECT_EQ(m_view->CurrentTool(), 41004u);
 }
 
 TEST_F(ViewMouse, ACancelledToolReturnsToTheArrowExceptRotateAndZoom)
@@ -90,8 +91,8 @@ TEST_F(ViewMouse, ACancelledToolReturnsToTheArrowExceptRotateAndZoom)
         PressAt(300, 300);
         ASSERT_EQ(m_tools.m_runs.size(), 1u);
         EXPECT_EQ(m_tools.m_runs[0].flags, c.flags);
-        EXPECT_EQ(m_view->m_currentTool, c.currentAfter);
-        EXPECT_EQ(m_view->m_pointSnapMode, 2);
+        EXPECT_EQ(m_view->CurrentTool(), c.currentAfter);
+        EXPECT_EQ(m_view->Services().GetPointSnapMode(), 2);
     }
 }
 
@@ -110,13 +111,13 @@ TEST_F(ViewMouse, ZoomWithAltZoomsOutOnTheReleaseAndWithCtrlReturnsToTheArrow)
     PressAt(100, 100);
     KeyState().SetDown(VK_MENU, false);
     EXPECT_EQ(m_doc.m_zoomLevel, level - 1);
-    EXPECT_EQ(m_view->m_currentTool, kToolZoom);
+    EXPECT_EQ(m_view->CurrentTool(), kToolZoom);
     KeyState().SetDown(VK_CONTROL, true);
     PressAt(100, 100);
     KeyState().SetDown(VK_CONTROL, false);
     EXPECT_EQ(m_doc.m_zoomLevel, level - 1);
     EXPECT_TRUE(m_tools.m_runs.empty());
-    EXPECT_EQ(m_view->m_currentTool, 41000u);
+    EXPECT_EQ(m_view->CurrentTool(), 41000u);
     View().m_pSource = nullptr;
 }
 
@@ -130,7 +131,7 @@ TEST_F(ViewMouse, ToolsWithoutATrackingToolInThisBuildDoNothingAndStayDisabled)
         Choose(tool);
         PressAt(150, 150);
         EXPECT_TRUE(m_tools.m_runs.empty());
-        EXPECT_EQ(m_view->m_currentTool, tool);
+        EXPECT_EQ(m_view->CurrentTool(), tool);
         CCmdUI ui(tool);
         RunUpdate(*m_view, ui.m_nID, ui);
         EXPECT_FALSE(ui.m_bEnabled);
@@ -212,19 +213,19 @@ TEST_F(ViewMouse, PickingToolsRefuseWrongObjectsWithTheirMessages)
         m_dialogs.m_boxes.clear();
         m_dialogs.m_beeps = 0;
         Choose(c.tool);
-        m_view->GetMistakeCounter().Reset();
+        m_view->Editor().Mistakes().Reset();
         PressAt(150, 150);
         EXPECT_EQ(CountedEdge::s_live, 0);
         if (c.message != 0) {
             EXPECT_TRUE(m_tools.m_runs.empty());
-            EXPECT_EQ(m_view->m_currentTool, c.tool);
+            EXPECT_EQ(m_view->CurrentTool(), c.tool);
             if (c.atOnce) {
                 ASSERT_EQ(m_dialogs.m_boxes.size(), 1u);
                 EXPECT_EQ(m_dialogs.m_boxes[0], LoadQString(c.message));
-                EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 0);
+                EXPECT_EQ(m_view->Editor().Mistakes().GetCount(), 0);
             } else {
                 EXPECT_EQ(m_dialogs.m_beeps, 1);
-                EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 1);
+                EXPECT_EQ(m_view->Editor().Mistakes().GetCount(), 1);
                 // The third wrong click shows the message.
                 PressAt(150, 150);
                 PressAt(150, 150);
@@ -309,11 +310,11 @@ TEST_F(ViewMouse, AnExtrusionMustFitOnTheEdge)
         m_doc.m_parallelAttr.m_width = Pt(400);
         PressAt(150, 150);
         EXPECT_TRUE(m_tools.m_runs.empty());
-        EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 1);
+        EXPECT_EQ(m_view->Editor().Mistakes().GetCount(), 1);
         m_doc.m_parallelAttr.m_width = Pt(20);
         PressAt(150, 150);
         EXPECT_EQ(m_tools.m_runs.size(), 1u);
-        EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 0);
+        EXPECT_EQ(m_view->Editor().Mistakes().GetCount(), 0);
     }
 }
 
@@ -327,22 +328,22 @@ TEST_F(ViewMouse, WrongClicksCountOnUntilASuccessfulPickOrAToolCommandResetsThem
         PressAt(150, 150);
     EXPECT_EQ(m_dialogs.m_beeps, 4);
     EXPECT_EQ(m_dialogs.m_boxes.size(), 2u);
-    EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 6);
+    EXPECT_EQ(m_view->Editor().Mistakes().GetCount(), 6);
     // 41010's successful pick resets the count.
     shape->m_edgeUnderPress = true;
     PressAt(150, 150);
-    EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 0);
+    EXPECT_EQ(m_view->Editor().Mistakes().GetCount(), 0);
     // 41016's does not.
     Choose(kToolParallelToEdge);
     shape->m_edgeUnderPress = false;
     PressAt(150, 150);
     shape->m_edgeUnderPress = true;
     PressAt(150, 150);
-    EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 1);
+    EXPECT_EQ(m_view->Editor().Mistakes().GetCount(), 1);
     EXPECT_EQ(m_tools.m_runs.size(), 2u);
     // A tool command does.
     Choose(kToolParallelToEdge);
-    EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 0);
+    EXPECT_EQ(m_view->Editor().Mistakes().GetCount(), 0);
 }
 
 TEST_F(ViewMouse, PickingToolsAskForTheirObjectAgainAfterTheTool)
@@ -362,17 +363,17 @@ TEST_F(ViewMouse, PickingToolsAskForTheirObjectAgainAfterTheTool)
         SCOPED_TRACE(c.tool);
         shape->m_edgeKind = c.tool == kToolParallelToEdge ? CEdge::kStraight : CEdge::kArc;
         Choose(c.tool);
-        EXPECT_EQ(m_view->m_cursorHintId, c.hintChosen);
+        EXPECT_EQ(m_view->GetCursorReadout().hintId, c.hintChosen);
         PressAt(150, 150);
-        EXPECT_EQ(m_view->m_cursorHintId, c.hintAfter);
-        EXPECT_EQ(m_view->m_currentTool, c.tool);
+        EXPECT_EQ(m_view->GetCursorReadout().hintId, c.hintAfter);
+        EXPECT_EQ(m_view->CurrentTool(), c.tool);
     }
     // Cancelled: back to the arrow, without a hint.
     m_tools.m_result = false;
     Choose(kToolPerpendicularLine);
     PressAt(150, 150);
-    EXPECT_EQ(m_view->m_currentTool, 41000u);
-    EXPECT_EQ(m_view->m_cursorHintId, 0u);
+    EXPECT_EQ(m_view->CurrentTool(), 41000u);
+    EXPECT_EQ(m_view->GetCursorReadout().hintId, 0u);
 }
 
 TEST_F(ViewMouse, RadialDimensionsSnapToTheGridOnlyWhileTracking)
@@ -381,11 +382,11 @@ TEST_F(ViewMouse, RadialDimensionsSnapToTheGridOnlyWhileTracking)
     shape->m_radial = true;
     ShowScripted();
     Choose(kToolRadiusDimension);
-    EXPECT_EQ(m_view->m_pointSnapMode, 0);
+    EXPECT_EQ(m_view->Services().GetPointSnapMode(), 0);
     PressAt(150, 150);
     ASSERT_EQ(m_tools.m_runs.size(), 1u);
     EXPECT_EQ(m_tools.m_runs[0].snapMode, 2);
-    EXPECT_EQ(m_view->m_pointSnapMode, 0);
+    EXPECT_EQ(m_view->Services().GetPointSnapMode(), 0);
 }
 
 TEST_F(ViewMouse, PressesOffTheDrawingAreaOrOnTheRulersNeverReachTheTool)
@@ -423,7 +424,7 @@ TEST_F(ViewMouse, PressesOffTheDrawingAreaOrOnTheRulersNeverReachTheTool)
     EXPECT_EQ(m_doc.m_origin.x, 0);
     EXPECT_EQ(m_doc.m_origin.y, Pt(36));
     EXPECT_TRUE(m_tools.m_runs.empty());
-    EXPECT_EQ(m_view->m_currentTool, 41004u);
+    EXPECT_EQ(m_view->CurrentTool(), 41004u);
 }
 
 TEST_F(ViewMouse, TheLayerButtonsStepThroughTheVisibleLayersAndPickOneFromAMenu)
@@ -469,9 +470,9 @@ TEST_F(ViewMouse, TheLayerButtonsStepThroughTheVisibleLayersAndPickOneFromAMenu)
     EXPECT_EQ(m_doc.m_activeLayer, 2);
     // The bottom button starts and ends picking the layer by its objects.
     click(45, 45);
-    EXPECT_EQ(m_view->m_modeTool, 41171u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 41171u);
     click(45, 45);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
     EXPECT_TRUE(m_tools.m_runs.empty());
 }
 
@@ -487,36 +488,36 @@ TEST_F(ViewMouse, WithOneVisibleLayerOnlyTheStepButtonsTrack)
     View().m_pSource = nullptr;
     EXPECT_TRUE(m_dialogs.m_menus.empty());
     EXPECT_EQ(source.Handed(), 0);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
 }
 
 TEST_F(ViewMouse, AModeToolTakesThePressAndEndingItRestoresHintAndSnapping)
 {
     ShowScripted();
     Choose(kToolTangentFromCircle);
-    EXPECT_EQ(m_view->m_cursorHintId, 695u);
-    EXPECT_EQ(m_view->m_pointSnapMode, 0);
-    m_view->BeginModeTool(kModeToolVertexPick, 681, PointSnapMode::ObjectsOrGrid);
-    EXPECT_EQ(m_view->m_modeTool, 41173u);
-    EXPECT_EQ(m_view->m_cursorHintId, 681u);
-    EXPECT_EQ(m_view->m_pointSnapMode, 2);
+    EXPECT_EQ(m_view->GetCursorReadout().hintId, 695u);
+    EXPECT_EQ(m_view->Services().GetPointSnapMode(), 0);
+    m_view->Editor().BeginModeTool(kModeToolVertexPick, 681, PointSnapMode::ObjectsOrGrid);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 41173u);
+    EXPECT_EQ(m_view->GetCursorReadout().hintId, 681u);
+    EXPECT_EQ(m_view->Services().GetPointSnapMode(), 2);
     // A mode replaces a mode, keeping what was before the first.
-    m_view->BeginModeTool(kModeToolObjectPick, 0, PointSnapMode::Objects);
+    m_view->Editor().BeginModeTool(kModeToolObjectPick, 0, PointSnapMode::Objects);
     m_view->OnKeyDown(VK_ESCAPE, false);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
-    EXPECT_EQ(m_view->m_cursorHintId, 695u);
-    EXPECT_EQ(m_view->m_pointSnapMode, 0);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
+    EXPECT_EQ(m_view->GetCursorReadout().hintId, 695u);
+    EXPECT_EQ(m_view->Services().GetPointSnapMode(), 0);
     // The press goes to the mode, not to the tool.
-    m_view->BeginModeTool(kModeToolLayerPick, 0, PointSnapMode::Off);
+    m_view->Editor().BeginModeTool(kModeToolLayerPick, 0, PointSnapMode::Off);
     PressAt(150, 150);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
     EXPECT_TRUE(m_tools.m_runs.empty());
     // A tool change ends the mode; counts stay paired.
-    m_view->BeginModeTool(kModeToolAlignObject, 0, PointSnapMode::Off);
+    m_view->Editor().BeginModeTool(kModeToolAlignObject, 0, PointSnapMode::Off);
     Choose(kToolLine);
-    EXPECT_EQ(m_view->m_modeTool, 0u);
-    EXPECT_EQ(m_view->GetGuideShowCount(), 0);
-    EXPECT_EQ(m_view->GetCursorHintShowCount(), 0);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
+    EXPECT_EQ(m_view->GetCursorReadout().guideShowCount, 0);
+    EXPECT_EQ(m_view->GetCursorReadout().hintShowCount, 0);
 }
 
 TEST_F(ViewMouse, ToolCommandsSetSnappingAndHintAndHonourTheirModifierKeys)
@@ -536,26 +537,26 @@ TEST_F(ViewMouse, ToolCommandsSetSnappingAndHintAndHonourTheirModifierKeys)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
         Choose(c.tool);
-        EXPECT_EQ(m_view->m_currentTool, c.tool);
-        EXPECT_EQ(m_view->m_pointSnapMode, c.snap);
-        EXPECT_EQ(m_view->m_cursorHintId, c.hint);
+        EXPECT_EQ(m_view->CurrentTool(), c.tool);
+        EXPECT_EQ(m_view->Services().GetPointSnapMode(), c.snap);
+        EXPECT_EQ(m_view->GetCursorReadout().hintId, c.hint);
     }
     // Alt with a tool that has options: the tool, no hint, the options.
     KeyState().SetDown(VK_MENU, true);
     Choose(kToolStar);
-    EXPECT_EQ(m_view->m_currentTool, 41047u);
-    EXPECT_EQ(m_view->m_cursorHintId, 0u);
+    EXPECT_EQ(m_view->CurrentTool(), 41047u);
+    EXPECT_EQ(m_view->GetCursorReadout().hintId, 0u);
     // Alt with the arrow only repaints.
     Choose(kToolArrow);
-    EXPECT_EQ(m_view->m_currentTool, 41047u);
+    EXPECT_EQ(m_view->CurrentTool(), 41047u);
     KeyState().SetDown(VK_MENU, false);
     // Shift with the arrow takes the zoom.
     KeyState().SetDown(VK_SHIFT, true);
     Choose(kToolArrow);
     KeyState().SetDown(VK_SHIFT, false);
-    EXPECT_EQ(m_view->m_currentTool, 41103u);
+    EXPECT_EQ(m_view->CurrentTool(), 41103u);
     // Repeated paste shows as chosen while a symbol is being placed.
-    m_view->m_currentTool = kToolPlaceSymbol;
+    m_view->Editor().SetCurrentTool(kToolPlaceSymbol);
     CCmdUI ui(kToolRepeatedPaste);
     RunUpdate(*m_view, ui.m_nID, ui);
     EXPECT_TRUE(ui.m_bRadio);
@@ -571,7 +572,7 @@ TEST_F(ViewMouse, RepeatedPastePastesAtEachPressUntilAltReturnsToTheArrow)
     m_view->Services().SelectShape(line, false, false);
     ASSERT_TRUE(m_view->Clipboard().CopySelectionToClipboard());
     SendCommand(*m_view, kCmdRepeatedPaste);
-    EXPECT_EQ(m_view->m_currentTool, 41050u);
+    EXPECT_EQ(m_view->CurrentTool(), 41050u);
     CCmdUI ui(kToolRepeatedPaste);
     RunUpdate(*m_view, ui.m_nID, ui);
     EXPECT_TRUE(ui.m_bEnabled);
@@ -584,7 +585,7 @@ TEST_F(ViewMouse, RepeatedPastePastesAtEachPressUntilAltReturnsToTheArrow)
     PressAt(300, 300);
     KeyState().SetDown(VK_MENU, false);
     EXPECT_EQ(m_doc.GetActiveLayer()->m_shapes.GetSize(), 3);
-    EXPECT_EQ(m_view->m_currentTool, 41000u);
+    EXPECT_EQ(m_view->CurrentTool(), 41000u);
 }
 
 TEST_F(ViewMouse, TheRotateToolNeedsSomethingThatCanTurn)
@@ -596,18 +597,18 @@ TEST_F(ViewMouse, TheRotateToolNeedsSomethingThatCanTurn)
     ShowScripted();
     m_view->Services().SelectShape(locked, false, false);
     SendCommand(*m_view, kToolRotate);
-    EXPECT_EQ(m_view->m_currentTool, 41001u);
+    EXPECT_EQ(m_view->CurrentTool(), 41001u);
     CCmdUI ui(kToolRotate);
     EXPECT_TRUE(m_view->OnCmdMsg(kToolRotate, CCmdTarget::Code::Update, &ui));
     EXPECT_FALSE(ui.m_bEnabled);
     // Nothing that can turn while rotating: back to the arrow.
-    EXPECT_EQ(m_view->m_currentTool, 41000u);
+    EXPECT_EQ(m_view->CurrentTool(), 41000u);
     m_view->Services().SelectShape(free, true, false);
     CCmdUI again(kToolRotate);
     m_view->OnCmdMsg(kToolRotate, CCmdTarget::Code::Update, &again);
     EXPECT_TRUE(again.m_bEnabled);
     // Not while editing the datum.
-    m_view->m_currentTool = kToolDatumEdit;
+    m_view->Editor().SetCurrentTool(kToolDatumEdit);
     CCmdUI datum(kToolRotate);
     m_view->OnCmdMsg(kToolRotate, CCmdTarget::Code::Update, &datum);
     EXPECT_FALSE(datum.m_bEnabled);
@@ -618,7 +619,7 @@ TEST_F(ViewMouse, TheRightButtonLeavesAToolFirstAndThenShowsTheMenu)
     ShowScripted();
     Choose(kToolLine);
     m_view->OnRButtonDown(MK_RBUTTON, ClientOf(300, 300));
-    EXPECT_EQ(m_view->m_currentTool, 41000u);
+    EXPECT_EQ(m_view->CurrentTool(), 41000u);
     EXPECT_TRUE(m_dialogs.m_menus.empty());
     m_view->OnRButtonDown(MK_RBUTTON, ClientOf(300, 300));
     ASSERT_EQ(m_dialogs.m_menus.size(), 1u);
@@ -629,9 +630,9 @@ TEST_F(ViewMouse, TheRightButtonLeavesAToolFirstAndThenShowsTheMenu)
     EXPECT_EQ(items[1].id, 57634u);
     EXPECT_EQ(items[2].id, 57637u);
     // A mode tool also ends at the right button without a menu.
-    m_view->BeginModeTool(kModeToolAlignObject, 0, PointSnapMode::Off);
+    m_view->Editor().BeginModeTool(kModeToolAlignObject, 0, PointSnapMode::Off);
     m_view->OnRButtonDown(MK_RBUTTON, ClientOf(300, 300));
-    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
     EXPECT_EQ(m_dialogs.m_menus.size(), 1u);
 }
 
@@ -650,13 +651,13 @@ TEST_F(ViewMouse, RealMouseEventsReachTheHandlers)
     QTest::mouseMove(m_view.get(), QPoint(client.x + 3, client.y + 2));
     QTest::mousePress(m_view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(client.x + 3, client.y + 2));
     POINT expected;
-    m_view->Services().GetMapper().LPtoDPPoint(expected, m_view->m_cursorPoint);
-    EXPECT_EQ(m_view->m_pastePoint.x, expected.x);
-    EXPECT_EQ(m_view->m_pastePoint.y, expected.y);
+    m_view->Services().GetMapper().LPtoDPPoint(expected, m_view->Editor().CursorPoint());
+    EXPECT_EQ(m_view->Clipboard().PastePoint().x, expected.x);
+    EXPECT_EQ(m_view->Clipboard().PastePoint().y, expected.y);
     EXPECT_EQ(m_tools.m_runs.size(), 2u);
     // The right button.
     QTest::mousePress(m_view.get(), Qt::RightButton, Qt::NoModifier, QPoint(client.x, client.y));
-    EXPECT_EQ(m_view->m_currentTool, 41000u);
+    EXPECT_EQ(m_view->CurrentTool(), 41000u);
     // The double click that follows a press is not a press of its own.
     Choose(kToolLine);
     const QPointF at(client.x, client.y);
@@ -664,7 +665,7 @@ TEST_F(ViewMouse, RealMouseEventsReachTheHandlers)
                             Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(m_view.get(), &doubleClick);
     EXPECT_EQ(m_tools.m_runs.size(), 2u);
-    EXPECT_EQ(m_view->m_currentTool, 41004u);
+    EXPECT_EQ(m_view->CurrentTool(), 41004u);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ public:
         if (clip)
             run.clip = *clip;
         run.flags = flags;
-        run.snapMode = view.m_pointSnapMode;
+        run.snapMode = view.Services().GetPointSnapMode();
         m_runs.push_back(run);
         return m_result;
     }

@@ -4,6 +4,9 @@
 
 #include "ViewMouseTestSupport.h"
 #include "view/SelectionOperations.h"
+#include "model/VQShapeArray.h"
+
+#include <climits>
 
 namespace {
 
@@ -99,6 +102,44 @@ TEST_F(ViewSelection, ARectangleSelectsWhatItTouchesOrEncloses)
     EXPECT_TRUE(m_view->Selecting().IsShapeSelected(m_back, true));
     EXPECT_FALSE(m_view->Selecting().IsShapeSelected(m_front, true));
     EXPECT_TRUE(m_view->Selecting().IsDimensionMovable(m_back));
+}
+
+// An enclosing rectangle takes only what lies within it, an object of no
+// size at the origin too (its extents all zero, which the rectangle's
+// overlap with anything outside it also gives), and a large layer, searched
+// through its spatial index, gives what the walk of every object gives.
+TEST_F(ViewSelection, ARectangleTakesTheSameThroughTheIndexAsByWalking)
+{
+    PickShape* origin = new PickShape(0, 0, 0, 0);
+    m_doc.AddShape(origin);
+    ASSERT_TRUE(origin->GetExtents() == kZeroLongRect);
+    struct Case {
+        LongRect rect;
+        bool touch;
+        std::vector<CVQShape*> selected;   // back-most first
+    };
+    const Case cases[] = {
+        {LongRect{Pt(90), Pt(90), Pt(210), Pt(210)}, false, {m_back}},
+        {LongRect{Pt(300), Pt(300), Pt(500), Pt(500)}, false, {m_far}},
+        {LongRect{Pt(175), Pt(175), Pt(175), Pt(175)}, false, {}},   // a click: nothing lies within a point
+        {LongRect{Pt(-10), Pt(-10), Pt(10), Pt(10)}, false, {origin}},
+        {LongRect{Pt(0), Pt(0), Pt(0), Pt(0)}, false, {origin}},
+        {LongRect{Pt(-10), Pt(-10), Pt(175), Pt(175)}, true, {m_back, m_front, origin}},
+        {LongRect{Pt(260), Pt(260), Pt(390), Pt(390)}, true, {}},
+    };
+    const int saved = CVQShapeArray::s_indexMinimum;
+    for (const bool indexed : {false, true}) {
+        CVQShapeArray::s_indexMinimum = indexed ? 0 : INT_MAX;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << (indexed ? "indexed, " : "walked, ") << (c.touch ? "touching " : "within ")
+                                              << c.rect.left / 65536 << ", " << c.rect.top / 65536 << ", "
+                                              << c.rect.right / 65536 << ", " << c.rect.bottom / 65536);
+            m_view->Selecting().DeselectAll();
+            m_view->Selecting().SelectShapesInRect(c.rect, c.touch);
+            EXPECT_EQ(Selection(), c.selected);
+        }
+    }
+    CVQShapeArray::s_indexMinimum = saved;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/CommandRouter.h"
 #include "support/ScopedViewSettings.h"
 #include "view/ViewSettings.h"
+#include "view/commands/ViewEditor.h"
 
 #include <cstdint>
 #include <functional>
@@ -72,9 +73,9 @@ TEST_F(ViewSettings, EachPreferenceIsReadFromTheHandedSettings)
          [](CSolvaneView& v) { return v.Services().ClickStartsLines(); }},
         {"cross-hair guides of a drawing tool", true, [](TestSettings& s) { s.cross = false; },
          [](CSolvaneView& v) {
-             v.m_currentTool = kToolLine;
+             v.Editor().SetCurrentTool(kToolLine);
              const bool on = v.UsesCrossHairGuides();
-             v.m_currentTool = kToolArrow;
+             v.Editor().SetCurrentTool(kToolArrow);
              return on;
          }},
     };

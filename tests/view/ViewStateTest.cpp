@@ -7,8 +7,10 @@
 #include "app/SolvaneApp.h"
 #include "view/ViewSettings.h"
 #include "ids/CommandIds.h"
+#include "model/StepSnap.h"
 #include "platform/CmdUI.h"
 #include "view/SelectionOperations.h"
+#include "view/commands/ViewEditor.h"
 
 namespace {
 
@@ -50,7 +52,7 @@ TEST_F(ViewState, ValuesRoundToTheGridHalfAStepUpward)
         EXPECT_TRUE(m_view->Services().SnapValueToGrid(v));
         EXPECT_EQ(v, Pt(c.grid));
         Fixed w = Pt(c.value);
-        CSolvaneView::SnapValueToStep(w, ScalePair{18, 1});
+        SnapValueToStep(w, ScalePair{18, 1});
         EXPECT_EQ(w, Pt(c.step));
     }
     // Without a grid nothing changes.
@@ -88,7 +90,7 @@ TEST_F(ViewState, TheGridPassesThroughTheDrawingOrigin)
     for (const auto& p : points) {
         SCOPED_TRACE(p.in);
         LongPoint q{Pt(p.in), Pt(p.in)};
-        m_view->SnapToGrid(q);
+        m_view->Editor().SnapToGrid(q);
         EXPECT_EQ(q.x, Pt(p.out));
     }
 }
@@ -109,9 +111,9 @@ TEST_F(ViewState, AnObjectPointAtTheOriginPlacesTheGrid)
 TEST_F(ViewState, TheDuplicateOffsetIsOneGridStep)
 {
     QuarterInchGrid();
-    EXPECT_EQ(m_view->GetDuplicateOffset().x, Pt(18));
+    EXPECT_EQ(m_view->Editor().DuplicateOffset().x, Pt(18));
     Command(kCmdGridNone);
-    EXPECT_EQ(m_view->GetDuplicateOffset().x, Pt(1));
+    EXPECT_EQ(m_view->Editor().DuplicateOffset().x, Pt(1));
 }
 
 TEST_F(ViewState, TheDrawingAreaIsWhereTheRectanglesMeet)

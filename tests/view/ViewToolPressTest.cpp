@@ -69,9 +69,9 @@ TEST_F(ViewToolPress, PressMoveAndReleaseDrawOneLineAndKeepTheTool)
     EXPECT_EQ(line->GetShapePoint(0), (LongPoint{Pt(108), Pt(108)}));
     EXPECT_EQ(line->GetShapePoint(1), (LongPoint{Pt(198), Pt(144)}));
     EXPECT_EQ(m_view->GetSelection(), std::vector<CVQShape*>{m_doc.GetActiveLayer()->m_shapes[0]});
-    ASSERT_EQ(m_view->GetUndoCount(), 1);
+    ASSERT_EQ(m_view->UndoHistory().GetUndoCount(), 1);
     EXPECT_EQ(m_view->UndoHistory().GetUndoItem(0).m_actionStringId, 505);
-    EXPECT_EQ(m_view->m_currentTool, 41004u);
+    EXPECT_EQ(m_view->CurrentTool(), 41004u);
 }
 
 TEST_F(ViewToolPress, EscARightPressOrNoDragDrawNothingAndReturnToTheArrow)
@@ -100,8 +100,8 @@ TEST_F(ViewToolPress, EscARightPressOrNoDragDrawNothingAndReturnToTheArrow)
         g.script(*this);
         Press(100, 100);
         EXPECT_EQ(Lines(), 0);
-        EXPECT_EQ(m_view->GetUndoCount(), 0);
-        EXPECT_EQ(m_view->m_currentTool, 41000u);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
+        EXPECT_EQ(m_view->CurrentTool(), 41000u);
         KeyState().Reset();
     }
 }

@@ -181,14 +181,14 @@ TEST_F(ViewTracking, CursorFeedbackShowsThePositionAndCountsItsParts)
     Show();
     const POINT inside = ClientOf(100, 100);
     m_view->Services().UpdateCursorFeedback(inside, false);
-    EXPECT_EQ(m_view->GetGuideShowCount(), 1);
-    EXPECT_EQ(m_view->GetCursorHintShowCount(), 1);
+    EXPECT_EQ(m_view->GetCursorReadout().guideShowCount, 1);
+    EXPECT_EQ(m_view->GetCursorReadout().hintShowCount, 1);
     EXPECT_EQ(m_view->GetTitleFieldText(), QStringLiteral("Plan"));
     // Leaving the drawing area ends it, once.
     m_view->Services().UpdateCursorFeedback(POINT{2, 2}, false);
     m_view->Services().EndCursorFeedback(true);
-    EXPECT_EQ(m_view->GetGuideShowCount(), 0);
-    EXPECT_EQ(m_view->GetCursorHintShowCount(), 0);
+    EXPECT_EQ(m_view->GetCursorReadout().guideShowCount, 0);
+    EXPECT_EQ(m_view->GetCursorReadout().hintShowCount, 0);
 }
 
 }  // namespace

@@ -465,7 +465,7 @@ TEST_F(VQ60FileTest, TextComesBackWithItsRunsAndAlignment)
 // Each run of a text reads back with the character set its font was
 // written with: "m" with a superscript two typed under a Western keyboard
 // stays a Western run, whatever the code page of the reader. A file whose
-// font table gives no character sets (as the sibling product writes it)
+// font table gives no character sets (as Tovrine writes it)
 // reads every run with character set 128.
 TEST_F(VQ60FileTest, TextRunsKeepTheCharacterSetTheirFontWasWrittenWith)
 {
@@ -1441,8 +1441,8 @@ const CVQAssocDim& ReadOneDimension(BuiltFile& b, CSolvaneDoc& doc)
 
 // A dimension inside a group stays there, whatever its round-off: the
 // round-off is no part of the record flags that say whether the parent is a
-// compound outline and how the pen ends. A file that has it there (as the
-// sibling product writes it) keeps the dimension in its group too.
+// compound outline and how the pen ends. A file that has it there (as
+// Tovrine writes it) keeps the dimension in its group too.
 TEST_F(VQ60FileTest, DimensionsInAGroupStayInTheirGroup)
 {
     for (const short roundOff : {1, 3, 5, 9, 15}) {

@@ -157,7 +157,7 @@ TEST(VQ60Header, AngleCodesAndScaleIndices)
     EXPECT_EQ(VQ60Header::EncodeAngleCode(4), 1024);
     EXPECT_EQ(VQ60Header::EncodeAngleCode(-5), 1029);
 
-    // Metric documents: the sibling's table has one entry more above 20.
+    // Metric documents: the .vq60 table has one entry more above 20.
     EXPECT_EQ(VQ60Header::EncodeScaleIndex(21, false), 22);
     EXPECT_EQ(VQ60Header::EncodeScaleIndex(20, false), 20);
     EXPECT_EQ(VQ60Header::EncodeScaleIndex(21, true), 21);

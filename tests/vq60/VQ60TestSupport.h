@@ -1,6 +1,6 @@
 #pragma once
 // Storing into memory and loading from bytes through the archive, for the
-// tests of the sibling format.
+// tests of the .vq60 format.
 
 #include "formats/vq60/VQ60Archive.h"
 

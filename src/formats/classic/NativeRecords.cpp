@@ -196,12 +196,6 @@ int ExportNativeRecords(const CVQShape& shape, ClassicWriteContext& context)
     return it->second(shape, context);
 }
 
-int CVQShape::ExportNative(ClassicWriteContext& context) const
-{
-    // Each class's records are a row of the classic files' record tables.
-    return ExportNativeRecords(*this, context);
-}
-
 const NativeReaderRow* FindNativeReader(std::uint16_t kind)
 {
     for (const NativeReaderRow& row : kReaders) {

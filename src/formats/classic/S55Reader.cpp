@@ -18,6 +18,7 @@
 #include "formats/classic/ClassicContainer.h"
 #include "formats/classic/ClassicLabelLayout.h"
 #include "formats/classic/ClassicLinks.h"
+#include "formats/classic/ClassicReading.h"
 #include "formats/classic/ClassicPlacement.h"
 #include "formats/classic/ClassicPixMaps.h"
 #include "formats/classic/ClassicReadContext.h"
@@ -53,13 +54,9 @@
 
 namespace {
 
-constexpr std::size_t kFieldNameSlot = 32;
-constexpr std::size_t kFieldNameBlock = 4 * kFieldNameSlot;
-static_assert(kFieldNameBlock == kClassicFieldNameBlockSize);
 constexpr std::size_t kMinRecordSize = 2 + 42;
 constexpr int kMetricShiftAbove = 20;
 constexpr int kReplacedPatterns = 71;
-constexpr int kMaxGridIndex = 10;
 constexpr std::size_t kBitmapIndexEntrySize = 12;
 // The word of a dimension's record that announces its label block.
 constexpr std::size_t kFormatLabelFlagAt = 66 + 24;
@@ -229,15 +226,7 @@ std::unique_ptr<S55Drawing> S55Parser::Parse()
     namespace R = ClassicResourceType;
     if (const ClassicResource* fonts = m_block.Find(R::kFontNames, 1))
         ParseFontNames(*fonts, m_context);
-    if (const ClassicResource* palette = m_block.Find(R::kPalette, 128)) {
-        d.palette = ParsePalette(*palette);
-        m_context.m_palette = *d.palette;
-    } else {
-        const int entries = m_doc.m_palette.GetEntryCount();
-        m_context.m_palette.resize(size_t(std::max(entries, 0)));
-        if (entries > 0)
-            m_doc.m_palette.GetPaletteEntries(0, UINT(entries), m_context.m_palette.data());
-    }
+    d.palette = ReadClassicPalette(m_block, m_doc, m_context.m_palette);
     m_context.m_heldPatterns = FactoryPatternsHeld(m_doc);
     m_context.m_patternElements = ParsePatternResources(m_block, &m_context.m_heldPatterns);
     d.patterns = PlanPatterns(m_context.m_patternElements, m_doc);
@@ -285,12 +274,7 @@ std::unique_ptr<S55Drawing> S55Parser::Parse()
         d.views = ParseSavedViews(*views);
     d.reports = ParseReports(m_block, m_context);
     if (!m_removeLinks) {
-        for (int id = kFirstLinkResourceId; id <= 0x7FFF; ++id) {
-            const ClassicResource* link = m_block.Find(R::kLink, std::int16_t(id));
-            if (!link)
-                break;
-            ParseLinkRecord(*link, m_links);
-        }
+        ReadClassicLinkResources(m_block, m_links);
     }
 
     for (std::size_t t = 0; t < entries.size(); ++t) {
@@ -306,25 +290,13 @@ std::unique_ptr<S55Drawing> S55Parser::Parse()
         if (scale != kCustomScale && (scale < 1 || scale > ScaleTableLast(english)))
             throw ClassicFileDamaged(entryOffset + 18);
         layer.m_scaleIndex = scale;
-        layer.m_gridIndex = std::clamp(entry.gridIndexLess1 + 1, 0, kMaxGridIndex);
-        layer.m_name = CodePage::ToUtf8(entry.name);
-        layer.m_grayed = (entry.flags & LayerInfoEntry::kNotGreyed) ? 0 : 1;
-        layer.m_hidden = (entry.flags & LayerInfoEntry::kShown) ? 0 : 1;
+        ApplyClassicLayerEntry(layer, entry);
         if (entry.flags & LayerInfoEntry::kActive)
             d.activeLayer = int(t);
     }
 
     // The field names follow the last layer's block.
-    const LayerInfoEntry& last = entries.back();
-    const std::uint64_t names = std::uint64_t(last.offset) + last.length;
-    if (names + kFieldNameBlock > dataEnd)
-        throw ClassicFileDamaged(names);
-    RecordImage block;
-    block.Assign(m_file.data() + names, kFieldNameBlock, names);
-    std::array<CString, 4> fieldNames;
-    for (std::size_t i = 0; i < 4; ++i)
-        fieldNames[i] = GetPascalString(block, kFieldNameSlot * i, kFieldNameSlot - 1);
-    d.fieldNames = fieldNames;
+    d.fieldNames = ReadClassicFieldNames(m_file, entries.back(), dataEnd);
 
     d.patternElements = std::move(m_context.m_patternElements);
     d.heldPatterns = m_context.m_heldPatterns;
@@ -410,30 +382,7 @@ void S55Parser::ReadRecord(std::size_t& pos, std::size_t end)
 
 void S55Parser::ReadInfoBlock(std::size_t& pos, std::size_t end, CVQShape* object)
 {
-    if (end - pos < 2)
-        throw ClassicFileDamaged(pos);
-    const std::size_t length = GetBE16(m_file.data() + pos);
-    const std::size_t start = pos + 2;
-    if (length > end - start || length < 4)
-        throw ClassicFileDamaged(pos);
-    const std::size_t blockEnd = start + length;
-    std::size_t at = start + 4;
-    CVQShape::InfoArray info;
-    for (CString& field : info) {
-        if (blockEnd - at < 2)
-            throw ClassicFileDamaged(at);
-        const std::size_t n = m_file[at];
-        if (n + 2 > blockEnd - at)
-            throw ClassicFileDamaged(at);
-        // Through the reader's table: the writer put them through its own.
-        field.resize(n);
-        for (std::size_t i = 0; i < n; ++i)
-            field[i] = char(ClassicReadChar(m_file[at + 1 + i]));
-        at += n + 2;
-    }
-    if (object)
-        object->SetInfoArray(info);
-    pos = blockEnd;
+    ReadClassicInfoBlock(m_file, pos, end, object);
 }
 
 void S55Parser::ReadLabelBlock(std::size_t& pos, std::size_t end, CVQShape* object)
@@ -609,31 +558,7 @@ void S55Parser::AssembleLayer(CLayer& layer)
         for (std::size_t i = 0; i < m_links.size(); ++i)
             m_linksByNumber.emplace(m_links[i]->m_number, i);
     }
-    std::vector<std::size_t> taken;
-    for (const auto& [number, shape] : byNumber) {
-        const auto [first, last] = m_linksByNumber.equal_range(number);
-        for (auto it = first; it != last; ++it)
-            taken.push_back(it->second);
-    }
-    std::sort(taken.begin(), taken.end());
-    std::int32_t lastKey = 0;
-    for (const std::size_t index : taken) {
-        std::unique_ptr<CLinkVertex>& link = m_links[index];
-        if (!link || link->m_live)
-            continue;
-        CVQShape* shape = byNumber.at(link->m_number);
-        const int vertices = std::max(shape->GetNumShapePoints(), shape->GetNumHandles());
-        if (link->m_vertex != -3 && (link->m_vertex < 0 || link->m_vertex >= vertices)) {
-            link.reset();
-            continue;
-        }
-        link->m_pShape = shape;
-        link->m_live = true;
-        lastKey = std::max(lastKey, link->m_key == INT32_MIN ? INT32_MAX : std::abs(link->m_key));
-        layer.m_links.AddTail(link.release());
-    }
-    layer.m_links.RemoveOrphans();
-    layer.m_lastLinkKey = lastKey;
+    AttachClassicLinks(layer, m_links, m_linksByNumber, byNumber);
 
     AssembleGroups(dropped);
     for (NativeLayerState::PendingDimension& pending : m_state.dimensions) {
@@ -758,22 +683,8 @@ bool ReadS55(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks, Fi
         return false;
     }
     std::unique_ptr<S55Drawing> drawing;
-    try {
-        drawing = S55Parser(bytes, doc, removeLinks).Parse();
-    } catch (const ClassicFileDamaged& e) {
-        problem = FileProblem(FileProblem::Cause::Damaged);
-        problem.m_offset = e.m_offset;
+    if (!ParseClassicFile([&] { drawing = S55Parser(bytes, doc, removeLinks).Parse(); }, problem))
         return false;
-    } catch (const CNestingException&) {
-        problem = FileProblem(FileProblem::Cause::NestedTooDeep);
-        return false;
-    } catch (const CException&) {
-        problem = FileProblem(FileProblem::Cause::Damaged);
-        return false;
-    } catch (const std::bad_alloc&) {
-        problem = FileProblem();
-        return false;
-    }
     Apply(*drawing, doc);
     return true;
 }

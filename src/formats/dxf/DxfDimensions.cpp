@@ -2,7 +2,7 @@
 // witness lines, leaders and marks as LINE, ARC and mark entities, the
 // label texts as TEXT entities and a framed label's box as lines.
 
-#include "formats/dxf/DxfOutput.h"
+#include "formats/dxf/DxfShapeWriter.h"
 
 #include "kernel/DimFormat.h"
 #include "kernel/DimStandard.h"
@@ -11,6 +11,7 @@
 #include "model/VQDimStr.h"
 #include "dims/VQLineDim.h"
 #include "dims/VQRadialDim.h"
+#include "formats/dxf/DxfOutput.h"
 #include "model/VQArcShape.h"
 #include "model/VQLineShape.h"
 #include "platform/DC.h"
@@ -56,11 +57,9 @@ Fixed OutsideLength(const DimStandard& standard, int resolution)
 
 // ---- labels ------------------------------------------------------------------------------
 
-void CVQDimStr::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
-                         int zoomShift, int resolution, const CPalette& palette) const
+void WriteDXFObject(const DxfContext& c, const CVQDimStr& label)
 {
-    const DxfContext c{out, layerName, page, divisor, zoomShift, resolution, palette};
-    LOGFONTA font = m_font;
+    LOGFONTA font = label.m_font;
     font.lfHeight = MulDiv(font.lfHeight, 72, kScreenPixelsPerInch);
     CFont textFont;
     textFont.CreateFontIndirect(&font);
@@ -68,14 +67,14 @@ void CVQDimStr::WriteDXF(CFile& out, const CString& layerName, const LongRect& p
     dc.CreateCompatibleDC(nullptr);
     dc.SelectObject(&textFont);
 
-    const Fixed direction = VectorToFixedAngle(m_corners[1] - m_corners[0]);
-    const LongPoint left = Midpoint(m_corners[0], m_corners[3]);
-    const LongPoint right = Midpoint(m_corners[1], m_corners[2]);
-    const LongPoint top = Midpoint(m_corners[0], m_corners[1]);
-    const LongPoint bottom = Midpoint(m_corners[2], m_corners[3]);
+    const Fixed direction = VectorToFixedAngle(label.m_corners[1] - label.m_corners[0]);
+    const LongPoint left = Midpoint(label.m_corners[0], label.m_corners[3]);
+    const LongPoint right = Midpoint(label.m_corners[1], label.m_corners[2]);
+    const LongPoint top = Midpoint(label.m_corners[0], label.m_corners[1]);
+    const LongPoint bottom = Midpoint(label.m_corners[2], label.m_corners[3]);
     const Fixed three = IntToFixed(3);
-    const double height = std::abs(double(font.lfHeight)) / divisor;
-    const int colour = GetDXFColorIndex(m_pen.m_kind, m_pen.m_value, palette);
+    const double height = std::abs(double(font.lfHeight)) / c.divisor;
+    const int colour = GetDXFColorIndex(label.m_pen.m_kind, label.m_pen.m_value, c.palette);
 
     enum Which { kValue, kTolerance1, kTolerance2 };
     auto write = [&](const CString& text, Which which) {
@@ -93,10 +92,10 @@ void CVQDimStr::WriteDXF(CFile& out, const CString& layerName, const LongRect& p
             offset = {three, -h / 2};
             break;
         case kTolerance1:
-            if (m_tolerance2.empty()) {
+            if (label.m_tolerance2.empty()) {
                 edge = right;
                 offset = {-three, -h / 2};
-            } else if (m_value.empty()) {
+            } else if (label.m_value.empty()) {
                 edge = top;
                 offset = {w / 2, three};
             } else {
@@ -105,7 +104,7 @@ void CVQDimStr::WriteDXF(CFile& out, const CString& layerName, const LongRect& p
             }
             break;
         case kTolerance2:
-            if (m_value.empty()) {
+            if (label.m_value.empty()) {
                 edge = bottom;
                 offset = {w / 2, -three};
             } else {
@@ -121,48 +120,44 @@ void CVQDimStr::WriteDXF(CFile& out, const CString& layerName, const LongRect& p
             x -= w;
         if (which == kTolerance2)
             y -= h;
-        DxfString(out, 0, GetDxfName(616, 4));
-        DxfString(out, 8, layerName);
-        DxfInt3(out, 62, colour);
+        DxfString(c.out, 0, GetDxfName(616, 4));
+        DxfString(c.out, 8, c.layer);
+        DxfInt3(c.out, 62, colour);
         WriteDXFCoordinates(c, 10, DxfPoint(x, y));
-        DxfReal(out, 40, height);
-        DxfString(out, 1, text);
-        if (m_rotation != 0)
-            DxfReal(out, 50, m_rotation / 65536.0);
-        DxfInt3(out, 72, 5);
+        DxfReal(c.out, 40, height);
+        DxfString(c.out, 1, text);
+        if (label.m_rotation != 0)
+            DxfReal(c.out, 50, label.m_rotation / 65536.0);
+        DxfInt3(c.out, 72, 5);
         WriteDXFCoordinates(c, 11, DxfPoint(x + w, y));
     };
-    write(m_value, kValue);
-    write(m_tolerance1, kTolerance1);
-    write(m_tolerance2, kTolerance2);
+    write(label.m_value, kValue);
+    write(label.m_tolerance1, kTolerance1);
+    write(label.m_tolerance2, kTolerance2);
 }
 
 // ---- dimensions --------------------------------------------------------------------------
 
-void CVQAssocDim::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
-                           int zoomShift, int resolution, const CPalette& palette) const
+void WriteDXFObject(const DxfContext& c, const CVQAssocDim& dim)
 {
-    if (!m_pDimStr)
+    if (!dim.GetDimStr())
         return;
-    const DxfContext c{out, layerName, page, divisor, zoomShift, resolution, palette};
-    if (m_format.m_textFramed)
-        WriteDXFFrame(c, *m_pDimStr);
-    m_pDimStr->WriteDXF(out, layerName, page, divisor, zoomShift, resolution, palette);
+    if (dim.m_format.m_textFramed)
+        WriteDXFFrame(c, *dim.GetDimStr());
+    WriteDXFShape(c, *dim.GetDimStr());
 }
 
-void CVQLineDim::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
-                          int zoomShift, int resolution, const CPalette& palette) const
+void WriteDXFObject(const DxfContext& c, const CVQLineDim& dim)
 {
-    const DxfContext c{out, layerName, page, divisor, zoomShift, resolution, palette};
-    const LineDimGeometry& g = m_geometry;
-    const PenModel pen = m_pen;
+    const LineDimGeometry& g = dim.m_geometry;
+    const PenModel pen = dim.m_pen;
     Fixed extension = 0;
     int outside = 0;
-    if (!m_format.m_arrowsInside) {
-        extension = OutsideLength(m_standard, resolution);
+    if (!dim.m_format.m_arrowsInside) {
+        extension = OutsideLength(dim.m_standard, c.resolution);
         outside = kMarkReversed;
     } else {
-        WriteDXFTreatedLine(c, pen, g.m_dimStart, g.m_dimEnd, m_startMark, m_endMark);
+        WriteDXFTreatedLine(c, pen, g.m_dimStart, g.m_dimEnd, dim.m_startMark, dim.m_endMark);
     }
     // The witness lines go out whether or not they are shown.
     if (!(g.m_witness1Start == g.m_witness1End))
@@ -173,28 +168,26 @@ void CVQLineDim::WriteDXF(CFile& out, const CString& layerName, const LongRect& 
         WriteDXFLine(c, pen, g.m_dimEnd, g.m_extensionEnd);
     if (!(g.m_extensionEnd == g.m_leaderEnd))
         WriteDXFLine(c, pen, g.m_extensionEnd, g.m_leaderEnd);
-    if (m_startMark)
-        WriteDXFEndMarks(c, g.m_dimStart, g.m_dimEnd, m_startMark, kMarkAtStart | outside, pen, extension);
-    if (m_endMark)
-        WriteDXFEndMarks(c, g.m_dimStart, g.m_dimEnd, m_endMark, kMarkAtEnd | outside, pen, extension);
-    CVQAssocDim::WriteDXF(out, layerName, page, divisor, zoomShift, resolution, palette);
+    if (dim.m_startMark)
+        WriteDXFEndMarks(c, g.m_dimStart, g.m_dimEnd, dim.m_startMark, kMarkAtStart | outside, pen, extension);
+    if (dim.m_endMark)
+        WriteDXFEndMarks(c, g.m_dimStart, g.m_dimEnd, dim.m_endMark, kMarkAtEnd | outside, pen, extension);
+    WriteDXFObject(c, static_cast<const CVQAssocDim&>(dim));
 }
 
-void CVQRadialDim::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
-                            int zoomShift, int resolution, const CPalette& palette) const
+void WriteDXFObject(const DxfContext& c, const CVQRadialDim& dim)
 {
-    const DxfContext c{out, layerName, page, divisor, zoomShift, resolution, palette};
-    const RadialDimGeometry& g = m_geometry;
-    const PenModel pen = m_pen;
+    const RadialDimGeometry& g = dim.m_geometry;
+    const PenModel pen = dim.m_pen;
     // A radius has its mark at the arc only.
-    const int startMark = IsDiameter() ? m_startMark : 0;
+    const int startMark = dim.IsDiameter() ? dim.m_startMark : 0;
     Fixed extension = 0;
     int outside = 0;
-    if (!m_format.m_arrowsInside) {
-        extension = OutsideLength(m_standard, resolution);
+    if (!dim.m_format.m_arrowsInside) {
+        extension = OutsideLength(dim.m_standard, c.resolution);
         outside = kMarkReversed;
     } else {
-        WriteDXFTreatedLine(c, pen, g.m_dimStart, g.m_dimEnd, startMark, m_endMark);
+        WriteDXFTreatedLine(c, pen, g.m_dimStart, g.m_dimEnd, startMark, dim.m_endMark);
     }
     if (!(g.m_dimEnd == g.m_extensionEnd))
         WriteDXFLine(c, pen, g.m_dimEnd, g.m_extensionEnd);
@@ -202,45 +195,43 @@ void CVQRadialDim::WriteDXF(CFile& out, const CString& layerName, const LongRect
         WriteDXFLine(c, pen, g.m_extensionEnd, g.m_leaderEnd);
     if (startMark)
         WriteDXFEndMarks(c, g.m_dimStart, g.m_dimEnd, startMark, kMarkAtStart | outside, pen, extension);
-    if (m_endMark)
-        WriteDXFEndMarks(c, g.m_dimStart, g.m_dimEnd, m_endMark, kMarkAtEnd | outside, pen, extension);
-    CVQAssocDim::WriteDXF(out, layerName, page, divisor, zoomShift, resolution, palette);
+    if (dim.m_endMark)
+        WriteDXFEndMarks(c, g.m_dimStart, g.m_dimEnd, dim.m_endMark, kMarkAtEnd | outside, pen, extension);
+    WriteDXFObject(c, static_cast<const CVQAssocDim&>(dim));
 }
 
-void CVQAngularDim::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
-                             int zoomShift, int resolution, const CPalette& palette) const
+void WriteDXFObject(const DxfContext& c, const CVQAngularDim& dim)
 {
-    const DxfContext c{out, layerName, page, divisor, zoomShift, resolution, palette};
-    const AngularDimGeometry& g = m_geometry;
+    const AngularDimGeometry& g = dim.m_geometry;
     constexpr Fixed kQuarterTurn = 0x5A0000;
     // The marks point along the arc's tangents at its two ends.
-    if (m_startMark)
-        WriteDXFEndMarks(c, g.m_dimStart, RotatePointAbout(g.m_vertex, kQuarterTurn, g.m_dimStart), m_startMark,
-                         kMarkAtStart, m_pen, 0);
-    if (m_endMark)
-        WriteDXFEndMarks(c, g.m_dimEnd, RotatePointAbout(g.m_vertex, -kQuarterTurn, g.m_dimEnd), m_endMark,
-                         kMarkAtStart, m_pen, 0);
+    if (dim.m_startMark)
+        WriteDXFEndMarks(c, g.m_dimStart, RotatePointAbout(g.m_vertex, kQuarterTurn, g.m_dimStart), dim.m_startMark,
+                         kMarkAtStart, dim.m_pen, 0);
+    if (dim.m_endMark)
+        WriteDXFEndMarks(c, g.m_dimEnd, RotatePointAbout(g.m_vertex, -kQuarterTurn, g.m_dimEnd), dim.m_endMark,
+                         kMarkAtStart, dim.m_pen, 0);
     auto line = [&](const LongPoint& a, const LongPoint& b) {
         if (a == b)
             return;
         CVQLineShape piece(a, b, 0);
-        piece.SetPenModel(m_pen);
-        piece.WriteDXF(out, layerName, page, divisor, zoomShift, resolution, palette);
+        piece.SetPenModel(dim.m_pen);
+        WriteDXFShape(c, piece);
     };
     line(g.m_witness1Start, g.m_witness1End);
     line(g.m_witness2Start, g.m_witness2End);
-    CVQAssocDim::WriteDXF(out, layerName, page, divisor, zoomShift, resolution, palette);
+    WriteDXFObject(c, static_cast<const CVQAssocDim&>(dim));
     auto arc = [&](const LongPoint& start, const LongPoint& end) {
         CVQArcShape piece(CVQArcShape::kRadial);
         piece.SetShapePoint(0, g.m_vertex);
         piece.SetShapePoint(1, start);
         piece.SetShapePoint(2, end);
         piece.m_direction = g.m_direction;
-        piece.SetPenModel(m_pen);
+        piece.SetPenModel(dim.m_pen);
         FillModel none;
         none.m_kind = 0;
         piece.SetFillModel(none);
-        piece.WriteDXF(out, layerName, page, divisor, zoomShift, resolution, palette);
+        WriteDXFShape(c, piece);
     };
     arc(g.m_dimStart, g.m_dimEnd);
     if (!(g.m_extensionEnd == g.m_dimEnd))

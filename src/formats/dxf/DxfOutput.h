@@ -1,8 +1,9 @@
 #pragma once
-// The group lines of a DXF text file, and the entity writers that the drawing
-// objects' WriteDXF share: lines, circles, polylines with their vertices,
-// end marks drawn as entities, the pen-width adjustments of line ends, arcs
-// and curves sampled into points, and the colour numbers.
+// The group lines of a DXF text file, and the entity writers that the
+// writers of the object kinds (DxfShapeWriter) share: lines, circles,
+// polylines with their vertices, end marks drawn as entities, the pen-width
+// adjustments of line ends, arcs and curves sampled into points, and the
+// colour numbers.
 //
 // A group is two lines, each ended by CR LF: the group code right-aligned in
 // three characters, then the value. Reals carry six decimals and a point,
@@ -27,7 +28,8 @@ class CPalette;
 class PenModel;
 class CVQShape;
 
-// What every WriteDXF receives, gathered for the shared writers.
+// Where and how an object's entities are written: the file, the layer's
+// name, the page and the drawing's units.
 struct DxfContext {
     CFile& out;
     const CString& layer;   // in the file's code page

@@ -1,10 +1,11 @@
 // The drawing objects' DXF entities: lines, the polygon family, rectangles,
 // ellipses, circles, arcs, rounded rectangles, compound outlines and the
-// parallel shapes. Groups and the shape base live with their classes, the
-// text object's pieces in DxfText.cpp; a bitmap writes nothing.
+// parallel shapes. The text object's pieces are in DxfText.cpp, the
+// dimensions' in DxfDimensions.cpp; a bitmap writes nothing.
+
+#include "formats/dxf/DxfShapeWriter.h"
 
 #include "formats/dxf/DxfOutput.h"
-
 #include "model/BezierEdge.h"
 #include "model/Edge.h"
 #include "model/VQArcShape.h"
@@ -50,44 +51,40 @@ Fixed AbsFixed(Fixed v)
 
 // ---- line ------------------------------------------------------------------------------
 
-void CVQLineShape::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
-                            int zoomShift, int resolution, const CPalette& palette) const
+void WriteDXFObject(const DxfContext& c, const CVQLineShape& line)
 {
-    const DxfContext c{out, layerName, page, divisor, zoomShift, resolution, palette};
-    const int startMark = m_pen.StartMark();
-    const int endMark = m_pen.EndMark();
-    WriteDXFTreatedLine(c, m_pen, m_ends[0], m_ends[1], startMark, endMark);
+    const int startMark = line.m_pen.StartMark();
+    const int endMark = line.m_pen.EndMark();
+    WriteDXFTreatedLine(c, line.m_pen, line.m_ends[0], line.m_ends[1], startMark, endMark);
     if (startMark)
-        WriteDXFEndMarks(c, m_ends[0], m_ends[1], startMark, kMarkAtStart, m_pen, kMarkExtension);
+        WriteDXFEndMarks(c, line.m_ends[0], line.m_ends[1], startMark, kMarkAtStart, line.m_pen, kMarkExtension);
     if (endMark)
-        WriteDXFEndMarks(c, m_ends[0], m_ends[1], endMark, kMarkAtEnd, m_pen, kMarkExtension);
+        WriteDXFEndMarks(c, line.m_ends[0], line.m_ends[1], endMark, kMarkAtEnd, line.m_pen, kMarkExtension);
 }
 
 // ---- polygon family (polygons, splines, Bezier curves, cubic splines) ------------------
 
-void CVQPolygonShape::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
-                               int zoomShift, int resolution, const CPalette& palette) const
+void WriteDXFObject(const DxfContext& c, const CVQPolygonShape& polygon)
 {
-    const DxfContext c{out, layerName, page, divisor, zoomShift, resolution, palette};
-    const int dash = m_pen.DashStyle();
-    if (m_kind == kFreehand || m_kind == kPolygon) {
-        WriteDXFPolylineHeader(c, m_pen, IsClosed());
-        for (const LongPoint& p : m_points)
+    const int dash = polygon.m_pen.DashStyle();
+    if (polygon.GetKind() == CVQPolygonShape::kFreehand || polygon.GetKind() == CVQPolygonShape::kPolygon) {
+        WriteDXFPolylineHeader(c, polygon.m_pen, polygon.IsClosed());
+        for (const LongPoint& p : polygon.Points())
             WriteDXFVertex(c, p, dash);
         WriteDXFSeqEnd(c);
         // The sequence end carries the linetype too.
-        DxfLinetype(out, dash);
+        DxfLinetype(c.out, dash);
         return;
     }
 
     // Curves: every edge as a cubic segment of 32 steps.
     std::vector<LongPoint> points;
-    const int edges = GetNumEdges();
+    const int edges = polygon.GetNumEdges();
     if (edges <= 0)
         return;
     points.reserve(size_t(edges) * 32 + 1);
     for (int i = 0; i < edges; ++i) {
-        const std::unique_ptr<CEdge> edge = CreateEdge(i);
+        const std::unique_ptr<CEdge> edge = polygon.CreateEdge(i);
         if (!edge)
             continue;
         LongPoint c1 = edge->m_start;
@@ -111,7 +108,7 @@ void CVQPolygonShape::WriteDXF(CFile& out, const CString& layerName, const LongR
     size_t first = 0;
     for (;;) {
         const size_t count = std::min<size_t>(remaining, 300);
-        WriteDXFPolylineHeader(c, m_pen, false);
+        WriteDXFPolylineHeader(c, polygon.m_pen, false);
         WriteDXFPoint(c, points[first], dash);
         if (count == 2)
             WriteDXFVertex(c, points[first], dash);
@@ -124,116 +121,107 @@ void CVQPolygonShape::WriteDXF(CFile& out, const CString& layerName, const LongR
         first += 299;
     }
 
-    if (IsClosed() || points.size() < 2)
+    if (polygon.IsClosed() || points.size() < 2)
         return;
-    const int startMark = m_pen.StartMark();
-    const int endMark = m_pen.EndMark();
+    const int startMark = polygon.m_pen.StartMark();
+    const int endMark = polygon.m_pen.EndMark();
     if (startMark) {
         const LongPoint& a = points[0];
         const LongPoint& b = points[1] == a && points.size() > 2 ? points[2] : points[1];
-        WriteDXFEndMarks(c, a, b, startMark, kMarkAtStart, m_pen, kMarkExtension);
+        WriteDXFEndMarks(c, a, b, startMark, kMarkAtStart, polygon.m_pen, kMarkExtension);
     }
     if (endMark) {
         const size_t n = points.size();
         const LongPoint& z = points[n - 1];
         const LongPoint& y = points[n - 2] == z && n > 2 ? points[n - 3] : points[n - 2];
-        WriteDXFEndMarks(c, y, z, endMark, kMarkAtEnd, m_pen, kMarkExtension);
+        WriteDXFEndMarks(c, y, z, endMark, kMarkAtEnd, polygon.m_pen, kMarkExtension);
     }
 }
 
 // ---- rectangle, ellipse, circle, arc, rounded rectangle ---------------------------------
 
-void CVQRectangle::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
-                            int zoomShift, int resolution, const CPalette& palette) const
+void WriteDXFObject(const DxfContext& c, const CVQRectangle& rectangle)
 {
-    const DxfContext c{out, layerName, page, divisor, zoomShift, resolution, palette};
-    const int dash = m_pen.DashStyle();
-    DxfString(out, 0, GetDxfName(614, 4));
-    DxfString(out, 8, layerName);
-    DxfLinetype(out, dash);
-    DxfInt3(out, 66, 1);
-    DxfInt3(out, 70, 1);
-    DxfInt3(out, 62, GetDXFColorIndex(m_pen.m_kind, m_pen.m_value, palette));
+    const int dash = rectangle.m_pen.DashStyle();
+    DxfString(c.out, 0, GetDxfName(614, 4));
+    DxfString(c.out, 8, c.layer);
+    DxfLinetype(c.out, dash);
+    DxfInt3(c.out, 66, 1);
+    DxfInt3(c.out, 70, 1);
+    DxfInt3(c.out, 62, GetDXFColorIndex(rectangle.m_pen.m_kind, rectangle.m_pen.m_value, c.palette));
     // Any code above a one-point pen, the thin codes included, carries its width.
-    if (m_pen.m_widthCode > 1) {
-        const double width = PenWidthCodeToPoints(m_pen.m_widthCode) / divisor;
-        DxfReal(out, 40, width);
-        DxfReal(out, 41, width);
+    if (rectangle.m_pen.m_widthCode > 1) {
+        const double width = PenWidthCodeToPoints(rectangle.m_pen.m_widthCode) / c.divisor;
+        DxfReal(c.out, 40, width);
+        DxfReal(c.out, 41, width);
     }
-    for (const LongPoint& corner : m_corners)
+    for (const LongPoint& corner : rectangle.m_corners)
         WriteDXFVertex(c, corner, dash);
     WriteDXFSeqEnd(c);
 }
 
-void CVQEllipse::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
-                          int zoomShift, int resolution, const CPalette& palette) const
+void WriteDXFObject(const DxfContext& c, const CVQEllipse& ellipse)
 {
-    const DxfContext c{out, layerName, page, divisor, zoomShift, resolution, palette};
-    const LongPoint centre = GetRadialCenter();
-    const LongPoint radii = GetRadii();
+    const LongPoint centre = ellipse.GetRadialCenter();
+    const LongPoint radii = ellipse.GetRadii();
     const Fixed rx = AbsFixed(radii.x);
     const Fixed ry = AbsFixed(radii.y);
     if (rx == ry) {
         // A round ellipse is a circle.
-        WriteDXFCircle(c, m_pen, centre, double(rx));
+        WriteDXFCircle(c, ellipse.m_pen, centre, double(rx));
         return;
     }
     std::vector<LongPoint> points;
-    ArcToPolylinePoints(points, centre, rx, ry, 0, 0x1680000, m_rotation, true, m_pen);
-    WriteDXFPointPolyline(c, m_pen, points);
+    ArcToPolylinePoints(points, centre, rx, ry, 0, 0x1680000, ellipse.m_rotation, true, ellipse.m_pen);
+    WriteDXFPointPolyline(c, ellipse.m_pen, points);
 }
 
-void CVQCircle::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
-                         int zoomShift, int resolution, const CPalette& palette) const
+void WriteDXFObject(const DxfContext& c, const CVQCircle& circle)
 {
-    const DxfContext c{out, layerName, page, divisor, zoomShift, resolution, palette};
-    WriteDXFCircle(c, m_pen, GetCenterPoint(), double(GetRadius()));
+    WriteDXFCircle(c, circle.m_pen, circle.GetCenterPoint(), double(circle.GetRadius()));
 }
 
-void CVQArcShape::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
-                           int zoomShift, int resolution, const CPalette& palette) const
+void WriteDXFObject(const DxfContext& c, const CVQArcShape& arc)
 {
-    const DxfContext c{out, layerName, page, divisor, zoomShift, resolution, palette};
-    Geometry g;
-    if (!GetGeometry(g))
+    CVQArcShape::Geometry g;
+    if (!arc.GetGeometry(g))
         return;
-    if (m_kind == kElliptic) {
+    if (arc.m_kind == CVQArcShape::kElliptic) {
         const Fixed rx = AbsFixed(g.radii.x);
         const Fixed ry = AbsFixed(g.radii.y);
-        const LongPoint start = RotatePointAbout(g.start, Fixed(0u - std::uint32_t(m_rotation)), g.centre);
-        const LongPoint end = RotatePointAbout(g.end, Fixed(0u - std::uint32_t(m_rotation)), g.centre);
+        const LongPoint start = RotatePointAbout(g.start, Fixed(0u - std::uint32_t(arc.m_rotation)), g.centre);
+        const LongPoint end = RotatePointAbout(g.end, Fixed(0u - std::uint32_t(arc.m_rotation)), g.centre);
         std::int64_t s = EllipsePointAngle(rx, ry, start, g.centre);
         std::int64_t e = EllipsePointAngle(rx, ry, end, g.centre);
-        if (m_direction == kClockwise)
+        if (arc.m_direction == CVQArcShape::kClockwise)
             std::swap(s, e);
         while (e < s)
             e += 0x1680000;
         std::vector<LongPoint> points;
         ArcToPolylinePoints(points, g.centre, rx, ry, Fixed(s), Fixed(std::min<std::int64_t>(e, INT32_MAX)),
-                            m_rotation, true, m_pen);
-        WriteDXFPointPolyline(c, m_pen, points);
+                            arc.m_rotation, true, arc.m_pen);
+        WriteDXFPointPolyline(c, arc.m_pen, points);
         return;
     }
     double a0 = VectorToFixedAngle(g.start - g.centre) / 65536.0;
     double a1 = VectorToFixedAngle(g.end - g.centre) / 65536.0;
-    if (m_direction == kClockwise)
+    if (arc.m_direction == CVQArcShape::kClockwise)
         std::swap(a0, a1);
-    DxfString(out, 0, GetDxfName(601, 4));
-    DxfString(out, 8, layerName);
-    DxfInt3(out, 62, GetDXFColorIndex(m_pen.m_kind, m_pen.m_value, palette));
-    WriteDXFPoint(c, g.centre, m_pen.DashStyle());
-    DxfReal(out, 40, g.radii.x / 65536.0 / divisor);
-    DxfReal(out, 50, a0);
-    DxfReal(out, 51, a1);
+    DxfString(c.out, 0, GetDxfName(601, 4));
+    DxfString(c.out, 8, c.layer);
+    DxfInt3(c.out, 62, GetDXFColorIndex(arc.m_pen.m_kind, arc.m_pen.m_value, c.palette));
+    WriteDXFPoint(c, g.centre, arc.m_pen.DashStyle());
+    DxfReal(c.out, 40, g.radii.x / 65536.0 / c.divisor);
+    DxfReal(c.out, 50, a0);
+    DxfReal(c.out, 51, a1);
 }
 
-void CVQRndRectangle::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
-                               int zoomShift, int resolution, const CPalette& palette) const
+void WriteDXFObject(const DxfContext& c, const CVQRndRectangle& rounded)
 {
-    const DxfContext c{out, layerName, page, divisor, zoomShift, resolution, palette};
-    const int dash = m_pen.DashStyle();
-    const LongPoint radii = RadiusRule(m_radii, SideLengths(m_corners, m_rotation), m_cornerMode);
-    const SinCosTerms terms(m_rotation);
+    const int dash = rounded.m_pen.DashStyle();
+    const LongPoint radii = CVQRndRectangle::RadiusRule(
+        rounded.m_radii, CVQRectangle::SideLengths(rounded.m_corners, rounded.m_rotation), rounded.m_cornerMode);
+    const SinCosTerms terms(rounded.m_rotation);
     const LongPoint vx = RotateVectorBySinCos(LongPoint{radii.x, 0}, terms);
     const LongPoint vy = RotateVectorBySinCos(LongPoint{0, radii.y}, terms);
     auto half = [](const LongPoint& v) { return LongPoint{v.x / 2, v.y / 2}; };
@@ -241,19 +229,19 @@ void CVQRndRectangle::WriteDXF(CFile& out, const CString& layerName, const LongR
     // A wide pen not centred on the outline moves the path to the middle of
     // the drawn stroke.
     std::array<LongPoint, 4> offsets{};
-    const int w = PenWidthCodeToPoints(m_pen.m_widthCode);
-    if (w >= 3 && m_pen.Position() != kPenCentred) {
+    const int w = PenWidthCodeToPoints(rounded.m_pen.m_widthCode);
+    if (w >= 3 && rounded.m_pen.Position() != kPenCentred) {
         const Fixed h = IntToFixed((w - 1) >> 1);
-        const int sign = m_pen.Position() == kPenInside ? 1 : -1;
+        const int sign = rounded.m_pen.Position() == kPenInside ? 1 : -1;
         const Fixed d = sign * h;
         offsets = {LongPoint{d, d}, LongPoint{-d, d}, LongPoint{-d, -d}, LongPoint{d, -d}};
     }
     std::array<LongPoint, 4> corners;
     for (size_t i = 0; i < 4; ++i)
-        corners[i] = m_corners[i] + offsets[i];
+        corners[i] = rounded.m_corners[i] + offsets[i];
 
-    WriteDXFPolylineHeader(c, m_pen, true);
-    WriteDXFCoordinates(c, 10, m_corners[1]);
+    WriteDXFPolylineHeader(c, rounded.m_pen, true);
+    WriteDXFCoordinates(c, 10, rounded.m_corners[1]);
     LongPoint current = corners[3] - vy;
     const std::array<std::pair<LongPoint, LongPoint>, 4> sides{{{vy, vx}, {-vx, vy}, {-vy, -vx}, {vx, -vy}}};
     for (size_t i = 0; i < 4; ++i) {
@@ -270,34 +258,31 @@ void CVQRndRectangle::WriteDXF(CFile& out, const CString& layerName, const LongR
 
 // ---- compound outlines and parallel shapes: their pieces ---------------------------------
 
-void CVQMetaPolyShape::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
-                                int zoomShift, int resolution, const CPalette& palette) const
+void WriteDXFObject(const DxfContext& c, const CVQMetaPolyShape& compound)
 {
     Pieces pieces;
-    Decompose(pieces.shapes);
+    compound.Decompose(pieces.shapes);
     for (const CVQShape* piece : pieces.shapes)
-        piece->WriteDXF(out, layerName, page, divisor, zoomShift, resolution, palette);
+        WriteDXFShape(c, *piece);
 }
 
-void CVQParallelLine::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
-                               int zoomShift, int resolution, const CPalette& palette) const
+void WriteDXFObject(const DxfContext& c, const CVQParallelLine& parallel)
 {
     Pieces pieces;
-    Decompose(pieces.shapes);
+    parallel.Decompose(pieces.shapes);
     for (const CVQShape* piece : pieces.shapes) {
         // The pieces are written as plain lines, whatever they are.
         if (const auto* line = dynamic_cast<const CVQLineShape*>(piece))
-            line->CVQLineShape::WriteDXF(out, layerName, page, divisor, zoomShift, resolution, palette);
+            WriteDXFObject(c, *line);
         else
-            piece->WriteDXF(out, layerName, page, divisor, zoomShift, resolution, palette);
+            WriteDXFShape(c, *piece);
     }
 }
 
-void CVQParallelPolygon::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
-                                  int zoomShift, int resolution, const CPalette& palette) const
+void WriteDXFObject(const DxfContext& c, const CVQParallelPolygon& parallel)
 {
     Pieces pieces;
-    Decompose(pieces.shapes);
+    parallel.Decompose(pieces.shapes);
     for (const CVQShape* piece : pieces.shapes)
-        piece->WriteDXF(out, layerName, page, divisor, zoomShift, resolution, palette);
+        WriteDXFShape(c, *piece);
 }

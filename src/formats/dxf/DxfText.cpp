@@ -13,8 +13,9 @@
 // second point at its width along the text's baseline, so a turned text
 // keeps its pieces' widths along its own direction.
 
-#include "formats/dxf/DxfOutput.h"
+#include "formats/dxf/DxfShapeWriter.h"
 
+#include "formats/dxf/DxfOutput.h"
 #include "model/VQText.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
@@ -74,17 +75,15 @@ struct TextLine {
 
 } // namespace
 
-void CVQText::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
-                       int resolution, const CPalette& palette) const
+void WriteDXFObject(const DxfContext& c, const CVQText& text)
 {
-    if (m_body.IsEmpty())
+    if (text.GetBody().IsEmpty())
         return;
-    const DxfContext c{out, layerName, page, divisor, zoomShift, resolution, palette};
     const int codePage = CodePage::System();
-    const bool noWrap = IsAutoResizing();
+    const bool noWrap = text.IsAutoResizing();
     // The frame's width, and the width its lines fill in whole points: the
     // frame's less its margins, as the text is drawn.
-    const std::int64_t frameWidth = FixedVectorLength(m_corners[1] - m_corners[0]);
+    const std::int64_t frameWidth = FixedVectorLength(text.m_corners[1] - text.m_corners[0]);
     const int width = int(std::clamp<std::int64_t>(((frameWidth + 0x8000) >> 16) - 2 * kMarginPoints, INT32_MIN / 4,
                                                    INT32_MAX / 4));
 
@@ -97,13 +96,14 @@ void CVQText::WriteDXF(CFile& out, const CString& layerName, const LongRect& pag
     std::vector<TextLine> lines;
     int baseline = 0;
     int previousDescent = 0;
-    for (int pos = m_body.FirstCharIndex(); pos != -1;) {
+    for (int pos = text.GetBody().FirstCharIndex(); pos != -1;) {
         TextLine line;
         int ascent = 0;
         int descent = 0;
         line.start = pos;
-        line.next = context.MeasureTextLine(&m_body, pos, ascent, descent, line.width, noWrap, width);
-        baseline = lines.empty() ? ascent : baseline + StyledLineGap(previousDescent, ascent, m_textParams.m_lineSpacing);
+        line.next = context.MeasureTextLine(&text.GetBody(), pos, ascent, descent, line.width, noWrap, width);
+        baseline = lines.empty() ? ascent
+                                 : baseline + StyledLineGap(previousDescent, ascent, text.m_textParams.m_lineSpacing);
         line.baseline = baseline;
         previousDescent = descent;
         lines.push_back(line);
@@ -115,14 +115,14 @@ void CVQText::WriteDXF(CFile& out, const CString& layerName, const LongRect& pag
     // A fixed frame draws its text block in its middle or against its
     // bottom: lowered by what the frame's height leaves over.
     std::int64_t lowered = 0;
-    const BYTE vertical = m_textParams.m_vJustify;
-    if (!IsAutoResizing() && (vertical == TextParams::kJustifyMiddle || vertical == TextParams::kJustifyBottom)) {
-        const std::int64_t frameHeight = FixedVectorLength(m_corners[3] - m_corners[0]);
+    const BYTE vertical = text.m_textParams.m_vJustify;
+    if (!text.IsAutoResizing() && (vertical == TextParams::kJustifyMiddle || vertical == TextParams::kJustifyBottom)) {
+        const std::int64_t frameHeight = FixedVectorLength(text.m_corners[3] - text.m_corners[0]);
         const std::int64_t needed = (std::int64_t(baseline) + previousDescent + 2 * kMarginPoints) * 65536;
         lowered = vertical == TextParams::kJustifyMiddle ? (frameHeight - needed) >> 1 : frameHeight - needed;
     }
 
-    const BYTE justify = m_textParams.m_hJustify;
+    const BYTE justify = text.m_textParams.m_hJustify;
     CString run;
     CStyledTextStyle style;
     for (const TextLine& line : lines) {
@@ -141,7 +141,7 @@ void CVQText::WriteDXF(CFile& out, const CString& layerName, const LongRect& pag
         for (int p = line.start; p != -1 && !lineEnded;) {
             const int runStart = p;
             bool lineBreak = false;
-            m_body.GetStyleRun(p, run, style, lineBreak);
+            text.GetBody().GetStyleRun(p, run, style, lineBreak);
             // The run's part on this line.
             std::size_t length = run.size();
             if (!noWrap && line.next != -1 && runStart + int(length) >= line.next) {
@@ -164,17 +164,17 @@ void CVQText::WriteDXF(CFile& out, const CString& layerName, const LongRect& pag
             context.RestoreFont();
             const LONG height = style.m_font.lfHeight == INT32_MIN ? INT32_MAX : std::abs(style.m_font.lfHeight);
             const int size = MulDiv(height, 72, kScreenPixelsPerInch);
-            const LongPoint p0 = m_corners[0] + RotateVector(LongPoint{ClampToFixed(x), down}, m_rotation);
-            const LongPoint p1 = p0 + RotateVector(LongPoint{PointsToFixed(pieceWidth), 0}, m_rotation);
-            DxfString(out, 0, GetDxfName(616, 4));
-            DxfString(out, 8, layerName);
-            DxfInt3(out, 62, RunColorIndex(style.m_color, palette));
+            const LongPoint p0 = text.m_corners[0] + RotateVector(LongPoint{ClampToFixed(x), down}, text.m_rotation);
+            const LongPoint p1 = p0 + RotateVector(LongPoint{PointsToFixed(pieceWidth), 0}, text.m_rotation);
+            DxfString(c.out, 0, GetDxfName(616, 4));
+            DxfString(c.out, 8, c.layer);
+            DxfInt3(c.out, 62, RunColorIndex(style.m_color, c.palette));
             WriteDXFCoordinates(c, 10, p0);
-            DxfReal(out, 40, size * kCapHeightOfSize / divisor);
-            DxfString(out, 1, bytes);
-            if (m_rotation != 0)
-                DxfReal(out, 50, m_rotation / 65536.0);
-            DxfInt3(out, 72, 5);
+            DxfReal(c.out, 40, size * kCapHeightOfSize / c.divisor);
+            DxfString(c.out, 1, bytes);
+            if (text.m_rotation != 0)
+                DxfReal(c.out, 50, text.m_rotation / 65536.0);
+            DxfInt3(c.out, 72, 5);
             WriteDXFCoordinates(c, 11, p1);
             x = std::clamp<std::int64_t>(x + pieceWidth * 65536, INT32_MIN, INT32_MAX);
         }

@@ -5,6 +5,7 @@
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "formats/dxf/DxfOutput.h"
+#include "formats/dxf/DxfShapeWriter.h"
 #include "model/VQShape.h"
 #include "platform/AtomicSave.h"
 #include "platform/CodePage.h"
@@ -189,8 +190,10 @@ void WriteDXFEntities(const CSolvaneDoc& doc, CFile& file)
         if (!layer || layer->m_shapes.GetSize() == 0)
             continue;
         const CString name = DxfLayerName(layer->m_name);
+        const DxfContext context{file, name, extents, unitsPerInch, doc.m_zoomLevel, resolution, doc.m_palette};
+        DxfShapeWriter writer(context);
         for (const CVQShape* shape : layer->m_shapes)
-            shape->WriteDXF(file, name, extents, unitsPerInch, doc.m_zoomLevel, resolution, doc.m_palette);
+            shape->Accept(writer);
     }
     DxfString(file, 0, GetDxfName(622, 4));
 }

@@ -9,6 +9,7 @@
 #include "document/LayerBatch.h"
 #include "document/SolvaneDoc.h"
 #include "exchange/DxfReader.h"
+#include "formats/FileFormats.h"
 #include "formats/dxf/DwgImportHost.h"
 #include "formats/dxf/DwgImportMath.h"
 #include "formats/dxf/DwgReader.h"
@@ -21,8 +22,6 @@
 #include "platform/CodePage.h"
 #include "platform/Resources.h"
 #include "platform/WholeFile.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -91,12 +90,6 @@ struct AciTable {
 bool IsLayerZero(const std::string& name)
 {
     return name == "0";
-}
-
-// Whether a file's name says DWG.
-bool IsDwgPath(const QString& path)
-{
-    return QFileInfo(path).suffix().compare(QLatin1String("dwg"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -823,7 +816,7 @@ bool DeclaredUnitSize(int insUnits, double& units, bool& metric)
 int ImportDWG(CSolvaneDoc& doc, const QString& path, double unitSize, bool metric, DwgImportHost& host,
               FileProblem& problem, const DwgReaderSetup* dwgReader, const COpenDWGio::UnitsQuestion& askUnits)
 {
-    if (IsDwgPath(path)) {
+    if (FileFormatOfPath(path) == FileFormat::DWG) {
         // The first bytes say whether it is a DWG the reader can take; the
         // helper reads the file itself.
         QByteArray head;

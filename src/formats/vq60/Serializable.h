@@ -1,5 +1,5 @@
 #pragma once
-// The root of every record class of the sibling format. A record lists its
+// The root of every record class of the .vq60 format. A record lists its
 // fields once, in file order, in serialize: the archive's storing flag says
 // whether they are written or read. A derived record first lets its base
 // move the base's fields, so its file form is the base's followed by its own.

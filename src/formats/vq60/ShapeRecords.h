@@ -1,5 +1,5 @@
 #pragma once
-// The head of every shape record of the sibling format, the fill part of
+// The head of every shape record of the .vq60 format, the fill part of
 // closed shapes, text runs and property-list elements.
 
 #include "formats/vq60/Serializable.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A block of bytes from the heap holding one header, section or resource of
-// the sibling format while the stream walks it.
+// the .vq60 format while the stream walks it.
 
 #include "platform/Win32.h"
 

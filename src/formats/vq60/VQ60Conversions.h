@@ -1,5 +1,5 @@
 #pragma once
-// The value conversions between the sibling format's terms and the system's:
+// The value conversions between the .vq60 format's terms and the system's:
 // its length unit, float colour components, pen widths and dash patterns,
 // the band settings of parallel lines, text-format codes, palette entries
 // and text-run colours. The conversions of whole attribute records build on
@@ -19,7 +19,7 @@ class CPalette;
 
 namespace formatVQ60 {
 
-// A length in a record is in the sibling's unit; 0.28 of them make a point.
+// A length in a record is in the .vq60 unit; 0.28 of them make a point.
 constexpr double kUnitInPoints = 0.28;
 constexpr double kFixedToUnit = 5.449567522321428e-05;   // 1 / (0.28 * 65536)
 

@@ -13,6 +13,7 @@
 #include "dims/VQRadialDim.h"
 #include "document/SolvaneDoc.h"
 #include "kernel/ScalePair.h"
+#include "model/ShapeVisitor.h"
 #include "formats/classic/ClassicDimensionRecords.h"
 #include "formats/vq60/DimensionRecords.h"
 #include "formats/vq60/LineRecords.h"
@@ -528,7 +529,7 @@ int WriteGroup(const CVQGroupShape& group, VQ60Archive& ar)
     state.parentId = r.m_id;
     state.parentIsOutline = false;
     for (const CVQShape* member : members)
-        records += std::max(0, member->ExportVQ60(ar));
+        records += std::max(0, ExportVQ60Records(*member, ar));
     state.parentId = parent;
     state.parentIsOutline = outline;
     return records;
@@ -568,7 +569,7 @@ int WriteMetaPoly(const CVQMetaPolyShape& outline, VQ60Archive& ar)
     state.parentId = r.m_id;
     state.parentIsOutline = true;
     for (const CVQShape* part : parts)
-        records += std::max(0, part->ExportVQ60(ar));
+        records += std::max(0, ExportVQ60Records(*part, ar));
     state.parentId = parent;
     state.parentIsOutline = wasOutline;
     return records;
@@ -760,55 +761,58 @@ int VQ60EllipticDirection(const LongPoint& centre, const LongPoint& start, const
     return sweep <= 90.0 ? 2 : 1;
 }
 
+namespace {
+
+// The record writers by kind. A kind without a writer of its own is written
+// as the kind it derives from (a text label of a dimension as a label); the
+// shape base writes nothing.
+class VQ60ShapeWriter final : public ShapeVisitor {
+public:
+    explicit VQ60ShapeWriter(VQ60Archive& archive) : m_archive(archive) {}
+
+    int Records() const { return m_records; }
+
+    bool VisitDimStr(const CVQDimStr& s) override { return Put(WriteLabel(s, m_archive)); }
+    bool VisitDimLine(const CVQDimLine& s) override { return Put(WriteDimLine(s, m_archive)); }
+    bool VisitCenterDim(const CVQCenterDim& s) override { return Put(WriteCentreMark(s, m_archive)); }
+    bool VisitLineDim(const CVQLineDim& s) override { return Put(WriteLinearDimension(s, m_archive)); }
+    bool VisitRadialDim(const CVQRadialDim& s) override { return Put(WriteRadialDimension(s, m_archive)); }
+    bool VisitAngularDim(const CVQAngularDim& s) override { return Put(WriteAngularDimension(s, m_archive)); }
+    bool VisitText(const CVQText& s) override { return Put(WriteText(s, m_archive)); }
+    bool VisitBitmap(const CVQBitmap& s) override { return Put(WriteBitmap(s, m_archive)); }
+    bool VisitGroup(const CVQGroupShape& s) override { return Put(WriteGroup(s, m_archive)); }
+    bool VisitMetaPoly(const CVQMetaPolyShape& s) override { return Put(WriteMetaPoly(s, m_archive)); }
+    bool VisitParallelLine(const CVQParallelLine& s) override { return Put(WriteParallelLine(s, m_archive)); }
+    bool VisitParallelPolygon(const CVQParallelPolygon& s) override
+    {
+        return Put(WriteParallelPolygon(s, m_archive));
+    }
+    bool VisitBezier(const CVQBezierShape& s) override { return Put(WriteBezier(s, m_archive)); }
+    bool VisitCubic(const CVQCubicShape& s) override { return Put(WriteCubic(s, m_archive)); }
+    bool VisitPolygon(const CVQPolygonShape& s) override { return Put(WritePolygon(s, m_archive)); }
+    bool VisitRndRectangle(const CVQRndRectangle& s) override { return Put(WriteRoundedRectangle(s, m_archive)); }
+    bool VisitEllipse(const CVQEllipse& s) override { return Put(WriteEllipse(s, m_archive)); }
+    bool VisitRectangle(const CVQRectangle& s) override { return Put(WriteRectangle(s, m_archive)); }
+    bool VisitCircle(const CVQCircle& s) override { return Put(WriteCircle(s, m_archive)); }
+    bool VisitArc(const CVQArcShape& s) override { return Put(WriteArc(s, m_archive)); }
+    bool VisitLine(const CVQLineShape& s) override { return Put(WriteLine(s, m_archive)); }
+
+private:
+    bool Put(int records)
+    {
+        m_records = records;
+        return true;
+    }
+
+    VQ60Archive& m_archive;
+    int m_records = 0;
+};
+
+} // namespace
+
 int ExportVQ60Records(const CVQShape& shape, VQ60Archive& ar)
 {
-    if (const auto* s = dynamic_cast<const CVQDimStr*>(&shape))
-        return WriteLabel(*s, ar);
-    if (const auto* s = dynamic_cast<const CVQDimLine*>(&shape))
-        return WriteDimLine(*s, ar);
-    if (const auto* s = dynamic_cast<const CVQCenterDim*>(&shape))
-        return WriteCentreMark(*s, ar);
-    if (const auto* s = dynamic_cast<const CVQLineDim*>(&shape))
-        return WriteLinearDimension(*s, ar);
-    if (const auto* s = dynamic_cast<const CVQRadialDim*>(&shape))
-        return WriteRadialDimension(*s, ar);
-    if (const auto* s = dynamic_cast<const CVQAngularDim*>(&shape))
-        return WriteAngularDimension(*s, ar);
-    if (const auto* s = dynamic_cast<const CVQText*>(&shape))
-        return WriteText(*s, ar);
-    if (const auto* s = dynamic_cast<const CVQBitmap*>(&shape))
-        return WriteBitmap(*s, ar);
-    if (const auto* s = dynamic_cast<const CVQGroupShape*>(&shape))
-        return WriteGroup(*s, ar);
-    if (const auto* s = dynamic_cast<const CVQMetaPolyShape*>(&shape))
-        return WriteMetaPoly(*s, ar);
-    if (const auto* s = dynamic_cast<const CVQParallelLine*>(&shape))
-        return WriteParallelLine(*s, ar);
-    if (const auto* s = dynamic_cast<const CVQParallelPolygon*>(&shape))
-        return WriteParallelPolygon(*s, ar);
-    if (const auto* s = dynamic_cast<const CVQBezierShape*>(&shape))
-        return WriteBezier(*s, ar);
-    if (const auto* s = dynamic_cast<const CVQCubicShape*>(&shape))
-        return WriteCubic(*s, ar);
-    if (const auto* s = dynamic_cast<const CVQPolygonShape*>(&shape))
-        return WritePolygon(*s, ar);
-    if (const auto* s = dynamic_cast<const CVQRndRectangle*>(&shape))
-        return WriteRoundedRectangle(*s, ar);
-    if (const auto* s = dynamic_cast<const CVQEllipse*>(&shape))
-        return WriteEllipse(*s, ar);
-    if (const auto* s = dynamic_cast<const CVQRectangle*>(&shape))
-        return WriteRectangle(*s, ar);
-    if (const auto* s = dynamic_cast<const CVQCircle*>(&shape))
-        return WriteCircle(*s, ar);
-    if (const auto* s = dynamic_cast<const CVQArcShape*>(&shape))
-        return WriteArc(*s, ar);
-    if (const auto* s = dynamic_cast<const CVQLineShape*>(&shape))
-        return WriteLine(*s, ar);
-    return 0;
-}
-
-int CVQShape::ExportVQ60(VQ60Archive& archive) const
-{
-    // Each class's record is built by the .vq60 export of its kind.
-    return ExportVQ60Records(*this, archive);
+    VQ60ShapeWriter writer(ar);
+    shape.Accept(writer);
+    return writer.Records();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Whole .vq60 drawings of the sibling product: the header, the section
-// directory, the sections and one object block per layer.
+// Whole .vq60 drawings, the current format of the Tovrine drafting program:
+// the header, the section directory, the sections and one object block per
+// layer.
 //
 // Writing goes to a temporary file beside the target, which takes the
 // target's place only when all of it was written, so a failed save leaves

@@ -90,7 +90,7 @@ struct VQ60Header {
     static std::int16_t EncodeAngleCode(int code);
     static int DecodeAngleCode(std::int16_t stored);
 
-    // The sibling's metric scale table has one more entry above index 20.
+    // The .vq60 metric scale table has one more entry above index 20.
     static std::int16_t EncodeScaleIndex(int index, bool english);
     static int DecodeScaleIndex(std::int16_t stored, std::uint16_t unitCode);
 

@@ -1,5 +1,5 @@
 #pragma once
-// The read cursor of the sibling format: walks a header or section that has
+// The read cursor of the .vq60 format: walks a header or section that has
 // been loaded whole into memory and decodes its big-endian values. Every read
 // is checked against the end of the range first; a read that would pass it
 // throws VQ60Error ("error") and leaves the cursor, the bytes and the caller's
@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// The sibling format's one read failure, and the short texts its writer
+// The .vq60 format's one read failure, and the short texts its writer
 // throws. A read past the end of a range says where it stood, so that the
 // reader can name the byte.
 class VQ60Error : public CException {

@@ -1,5 +1,5 @@
 #pragma once
-// The small records that the sibling format's object and document records
+// The small records that the .vq60 format's object and document records
 // embed: points, colours, pens, parallel-band attributes, dimension settings,
 // text formats and gradient stops. Each holds its fields in file order; the
 // archive moves them (VQ60Archive::SerializeColor and its kin). Sizes in the

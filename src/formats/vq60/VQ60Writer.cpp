@@ -502,7 +502,7 @@ bool WriteVQ60Once(CSolvaneDoc& doc, CFile& file, std::vector<std::uint32_t>& ow
             std::uint64_t total = 0;
             objects.SerializeInt64(total);
             for (int position = layer.m_shapes.GetSize(); position > 0;) {
-                total += std::uint64_t(std::max(0, layer.m_shapes.GetPrev(position)->ExportVQ60(objects)));
+                total += std::uint64_t(std::max(0, ExportVQ60Records(*layer.m_shapes.GetPrev(position), objects)));
                 spool.FlushWhenFull();
             }
             spool.Patch(objects, block.start, [&] { objects.SerializeInt64(total); });

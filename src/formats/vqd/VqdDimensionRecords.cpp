@@ -86,7 +86,7 @@ int WriteVqdDimension(const CVQShape& shape, ClassicWriteContext& context)
     SwapClassicDimension(cursor, layout);
     context.WriteRecord(record);
     WriteClassicDimensionLabel(context, dim);
-    dim.WriteVQDExtraData(context);
+    WriteVqdExtraData(dim, context);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The sibling product's classic drawings (.vqd) and the foreign .osv
-// drawings.
+// The classic .vqd drawings of the Tovrine drafting program (the container
+// the .s55 drawings share) and the .osv drawings of another drafting
+// program.
 //
 // .vqd: the classic container with a 506-byte header and 40-byte record
 // heads. Writing goes to a temporary file beside the target, which replaces

@@ -19,6 +19,7 @@
 #include "formats/classic/ClassicDimensionRecords.h"
 #include "formats/classic/ClassicLabelLayout.h"
 #include "formats/classic/ClassicLinks.h"
+#include "formats/classic/ClassicReading.h"
 #include "formats/classic/ClassicPlacement.h"
 #include "formats/classic/ClassicPixMaps.h"
 #include "formats/classic/ClassicReports.h"
@@ -56,13 +57,9 @@
 
 namespace {
 
-constexpr std::size_t kFieldNameSlot = 32;
-constexpr std::size_t kFieldNameBlock = 4 * kFieldNameSlot;
 constexpr std::size_t kMinRecordSize = 2 + kVqdHeadSize;
 constexpr int kMetricShiftAbove = 20;
-constexpr int kMaxGridIndex = 10;
 constexpr std::size_t kBitmapIndexEntrySize = 12;
-
 
 struct BitmapIndexEntry {
     std::uint32_t offset = 0;
@@ -167,15 +164,7 @@ std::unique_ptr<VqdDrawing> VqdParser::Parse()
     namespace R = ClassicResourceType;
     if (const ClassicResource* fonts = m_block.Find(R::kFontNames, 1))
         ParseFontNames(*fonts, m_context.m_classic);
-    if (const ClassicResource* palette = m_block.Find(R::kPalette, 128)) {
-        d.palette = ParsePalette(*palette);
-        m_context.m_palette = *d.palette;
-    } else {
-        const int entries = m_doc.m_palette.GetEntryCount();
-        m_context.m_palette.resize(size_t(std::max(entries, 0)));
-        if (entries > 0)
-            m_doc.m_palette.GetPaletteEntries(0, UINT(entries), m_context.m_palette.data());
-    }
+    d.palette = ReadClassicPalette(m_block, m_doc, m_context.m_palette);
     m_context.m_classic.m_palette = m_context.m_palette;
     ReadPatterns();
     ReadBitmapIndex();
@@ -200,12 +189,7 @@ std::unique_ptr<VqdDrawing> VqdParser::Parse()
         d.views = ParseSavedViews(*views);
     d.reports = ParseReports(m_block, m_context.m_classic);
     if (!m_removeLinks) {
-        for (int id = kFirstLinkResourceId; id <= 0x7FFF; ++id) {
-            const ClassicResource* link = m_block.Find(R::kLink, std::int16_t(id));
-            if (!link)
-                break;
-            ParseLinkRecord(*link, m_links);
-        }
+        ReadClassicLinkResources(m_block, m_links);
         for (std::size_t i = 0; i < m_links.size(); ++i)
             m_linksByNumber.emplace(m_links[i]->m_number, i);
     }
@@ -223,23 +207,13 @@ std::unique_ptr<VqdDrawing> VqdParser::Parse()
         if (scale < 1 || scale > ScaleTableLast(english))
             throw ClassicFileDamaged(entryOffset + 18);
         layer.m_scaleIndex = scale;
-        layer.m_gridIndex = std::clamp(entry.gridIndexLess1 + 1, 0, kMaxGridIndex);
-        layer.m_name = CodePage::ToUtf8(entry.name);
-        layer.m_grayed = (entry.flags & LayerInfoEntry::kNotGreyed) ? 0 : 1;
-        layer.m_hidden = (entry.flags & LayerInfoEntry::kShown) ? 0 : 1;
+        ApplyClassicLayerEntry(layer, entry);
         if (entry.flags & LayerInfoEntry::kActive)
             d.activeLayer = int(t);
     }
 
     // The field names follow the last layer's block.
-    const LayerInfoEntry& last = entries.back();
-    const std::uint64_t names = std::uint64_t(last.offset) + last.length;
-    if (names + kFieldNameBlock > dataEnd)
-        throw ClassicFileDamaged(names);
-    RecordImage block;
-    block.Assign(m_file.data() + names, kFieldNameBlock, names);
-    for (std::size_t i = 0; i < 4; ++i)
-        d.fieldNames[i] = GetPascalString(block, kFieldNameSlot * i, kFieldNameSlot - 1);
+    d.fieldNames = ReadClassicFieldNames(m_file, entries.back(), dataEnd);
     d.newItems = std::move(m_context.m_newItems);
     return std::move(m_drawing);
 }
@@ -410,31 +384,7 @@ std::unique_ptr<CVQShape> VqdParser::MakeBitmap(const VqdRecordReader::BitmapRec
 
 void VqdParser::ReadInfoBlock(std::size_t& pos, std::size_t end, CVQShape* object)
 {
-    if (end - pos < 2)
-        throw ClassicFileDamaged(pos);
-    const std::size_t length = GetBE16(m_file.data() + pos);
-    const std::size_t start = pos + 2;
-    if (length > end - start || length < 4)
-        throw ClassicFileDamaged(pos);
-    const std::size_t blockEnd = start + length;
-    std::size_t at = start + 4;
-    CVQShape::InfoArray info;
-    for (CString& field : info) {
-        if (blockEnd - at < 2)
-            throw ClassicFileDamaged(at);
-        const std::size_t n = m_file[at];
-        if (n + 2 > blockEnd - at)
-            throw ClassicFileDamaged(at);
-        // Through the reader's table: the fields were written through the
-        // writer's, as every other text of the record.
-        field.resize(n);
-        for (std::size_t i = 0; i < n; ++i)
-            field[i] = char(ClassicReadChar(m_file[at + 1 + i]));
-        at += n + 2;
-    }
-    if (object)
-        object->SetInfoArray(info);
-    pos = blockEnd;
+    ReadClassicInfoBlock(m_file, pos, end, object);
 }
 
 void VqdParser::SkipBlock(std::size_t& pos, std::size_t end)
@@ -651,31 +601,7 @@ void VqdParser::AssembleLayer(CLayer& layer)
                 collect(collect, read.object.get());
         }
     }
-    std::vector<std::size_t> taken;
-    for (const auto& [number, shape] : byNumber) {
-        const auto [first, last] = m_linksByNumber.equal_range(number);
-        for (auto it = first; it != last; ++it)
-            taken.push_back(it->second);
-    }
-    std::sort(taken.begin(), taken.end());
-    std::int32_t lastKey = 0;
-    for (const std::size_t index : taken) {
-        std::unique_ptr<CLinkVertex>& link = m_links[index];
-        if (!link || link->m_live)
-            continue;
-        CVQShape* shape = byNumber.at(link->m_number);
-        const int vertices = std::max(shape->GetNumShapePoints(), shape->GetNumHandles());
-        if (link->m_vertex != -3 && (link->m_vertex < 0 || link->m_vertex >= vertices)) {
-            link.reset();
-            continue;
-        }
-        link->m_pShape = shape;
-        link->m_live = true;
-        lastKey = std::max(lastKey, link->m_key == INT32_MIN ? INT32_MAX : std::abs(link->m_key));
-        layer.m_links.AddTail(link.release());
-    }
-    layer.m_links.RemoveOrphans();
-    layer.m_lastLinkKey = lastKey;
+    AttachClassicLinks(layer, m_links, m_linksByNumber, byNumber);
 
     // The last record read is the frontmost object.
     for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it) {
@@ -752,22 +678,8 @@ bool ReadVQD(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks, Fi
         return ReadS55(doc, bytes, removeLinks, problem);
 
     std::unique_ptr<VqdDrawing> drawing;
-    try {
-        drawing = VqdParser(bytes, doc, removeLinks).Parse();
-    } catch (const ClassicFileDamaged& e) {
-        problem = FileProblem(FileProblem::Cause::Damaged);
-        problem.m_offset = e.m_offset;
+    if (!ParseClassicFile([&] { drawing = VqdParser(bytes, doc, removeLinks).Parse(); }, problem))
         return false;
-    } catch (const CNestingException&) {
-        problem = FileProblem(FileProblem::Cause::NestedTooDeep);
-        return false;
-    } catch (const CException&) {
-        problem = FileProblem(FileProblem::Cause::Damaged);
-        return false;
-    } catch (const std::bad_alloc&) {
-        problem = FileProblem();
-        return false;
-    }
     try {
         Apply(*drawing, doc);
     } catch (const CException&) {

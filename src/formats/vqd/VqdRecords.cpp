@@ -86,13 +86,13 @@ public:
     void Finish(const CVQShape& shape, const RecordImage& record) override
     {
         m_state.Context().WriteRecord(record);
-        shape.WriteVQDExtraData(m_state.Context());
+        WriteVqdExtraData(shape, m_state.Context());
     }
     void PutBand(const ParallelAttr& band, RecordImage& record, std::size_t at) override
     {
         m_state.PutParallel(band, record, at);
     }
-    int WriteMember(const CVQShape& member) override { return member.ExportVQD(m_state.Context()); }
+    int WriteMember(const CVQShape& member) override { return ExportVqdRecords(member, m_state.Context()); }
     ClassicWriteContext& Context() override { return m_state.Context(); }
 
 private:
@@ -252,10 +252,10 @@ void WriteVqdTextRecord(const CVQShape& text, ClassicWriteContext& context)
 
 // ---- the shape base's part
 
-void CVQShape::WriteVQDExtraData(ClassicWriteContext& context) const
+void WriteVqdExtraData(const CVQShape& shape, ClassicWriteContext& context)
 {
     // The blocks are laid out as the .s55 records' are.
-    context.ExportNativeCommon(*this);
+    context.ExportNativeCommon(shape);
 }
 
 std::int32_t ClassicWriteContext::CountShape(const CVQShape& shape)
@@ -422,12 +422,6 @@ int ExportVqdRecords(const CVQShape& shape, ClassicWriteContext& context)
     if (it == writers.end())
         throw VqdKindUnknown(cls->m_lpszClassName);
     return it->second(shape, context);
-}
-
-int CVQShape::ExportVQD(ClassicWriteContext& context) const
-{
-    // Each class's records are a row of the .vqd record tables.
-    return ExportVqdRecords(*this, context);
 }
 
 // ---- reading

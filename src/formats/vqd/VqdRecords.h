@@ -130,6 +130,10 @@ int WriteVqdRecord(VqdWriteState& state, const CVQShape& shape, RecordImage& rec
 // drawing is saved short of an object.
 int ExportVqdRecords(const CVQShape& shape, ClassicWriteContext& context);
 
+// What follows every .vqd record: the information block and the property
+// block, each when the record's head announced it.
+void WriteVqdExtraData(const CVQShape& shape, ClassicWriteContext& context);
+
 class VqdKindUnknown : public UnwritableContent {
 public:
     explicit VqdKindUnknown(const std::string& className)
@@ -275,6 +279,6 @@ int WriteVqdRecord(VqdWriteState& state, const CVQShape& shape, RecordImage& rec
     cursor.SwapShapeHeader();
     steps(cursor);
     state.Context().WriteRecord(record);
-    shape.WriteVQDExtraData(state.Context());
+    WriteVqdExtraData(shape, state.Context());
     return 1;
 }

@@ -100,16 +100,16 @@ void CToolCommands::OnToolOptions()
 {
     const UINT tool = m_editor.CurrentTool();
     if (tool >= kToolRegularPolygonFirst && tool <= kToolRegularPolygonLast) {
-        CRegularPolyDlg dialog(m_editor.PolygonSides(), m_editor.Window());
+        CRegularPolyDlg dialog(m_polygonSides, m_editor.Window());
         if (RunToolOptionsDialog(dialog) == QDialog::Accepted)
-            m_editor.PolygonSides() = dialog.m_sides;
+            m_polygonSides = dialog.m_sides;
         return;
     }
     if (tool == kToolStar || tool == kToolStarSecond) {
-        CStarDialog dialog(m_editor.StarPoints(), m_editor.StarSecond(), m_editor.Window());
+        CStarDialog dialog(m_starPoints, m_starSecond, m_editor.Window());
         if (RunToolOptionsDialog(dialog) == QDialog::Accepted) {
-            m_editor.StarPoints() = dialog.m_points;
-            m_editor.StarSecond() = dialog.m_thickness;
+            m_starPoints = dialog.m_points;
+            m_starSecond = dialog.m_thickness;
         }
         return;
     }

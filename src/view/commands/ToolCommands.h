@@ -27,6 +27,18 @@ public:
     void OnRotateTool();
     void OnUpdateRotateTool(CCmdUI* ui);
 
+    // The figure tools' settings Tool Options sets, which their next press
+    // takes: the sides of a regular polygon, a star's points and the depth
+    // of its inner points (percent).
+    int PolygonSides() const { return m_polygonSides; }
+    int StarPoints() const { return m_starPoints; }
+    int StarSecond() const { return m_starSecond; }
+
 protected:
     const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
+
+private:
+    int m_polygonSides = 6;
+    int m_starPoints = 5;
+    int m_starSecond = 50;
 };

@@ -485,29 +485,29 @@ void CTransformCommands::OnTrim()
 {
     m_editor.EndModeTool();
     if (AltHeld()) {
-        CTrimSetupDlg dialog(&m_editor.TrimContext(), m_editor.Window());
+        CTrimSetupDlg dialog(&m_trimContext, m_editor.Window());
         RunModalDialog(dialog);
         return;
     }
-    if (!m_editor.TrimContext().PrepareFromSelection(m_editor.Selection().Items())) {
+    if (!m_trimContext.PrepareFromSelection(m_editor.Selection().Items())) {
         AfxMessageBox(kMsgSelectLinesTrim, MB_OK);
         return;
     }
     m_editor.PushUndo(kUndoTrim);
     if (CLayer* layer = m_editor.ActiveLayer()) {
-        m_editor.TrimContext().m_pLine1->RemoveLinks(layer->m_links);
-        m_editor.TrimContext().m_pLine2->RemoveLinks(layer->m_links);
+        m_trimContext.m_pLine1->RemoveLinks(layer->m_links);
+        m_trimContext.m_pLine2->RemoveLinks(layer->m_links);
     }
-    m_editor.Services().InvalidateShape(m_editor.TrimContext().m_pLine1, true);
-    m_editor.Services().InvalidateShape(m_editor.TrimContext().m_pLine2, true);
-    m_editor.TrimContext().TrimBoth();
-    for (CVQShape* piece : {m_editor.TrimContext().m_pPiece1, m_editor.TrimContext().m_pPiece2}) {
+    m_editor.Services().InvalidateShape(m_trimContext.m_pLine1, true);
+    m_editor.Services().InvalidateShape(m_trimContext.m_pLine2, true);
+    m_trimContext.TrimBoth();
+    for (CVQShape* piece : {m_trimContext.m_pPiece1, m_trimContext.m_pPiece2}) {
         if (!piece)
             continue;
         m_editor.Document()->AddShape(piece);
         m_editor.Services().SelectShape(piece, true, false);
     }
-    m_editor.TrimContext().m_pPiece1 = m_editor.TrimContext().m_pPiece2 = nullptr;
+    m_trimContext.m_pPiece1 = m_trimContext.m_pPiece2 = nullptr;
     m_editor.InvalidateAll();
     m_editor.Document()->SetModifiedFlag();
 }
@@ -538,10 +538,10 @@ void CTransformCommands::MakeChamferFromContext()
     LongRect before;
     m_editor.Document()->GetExtents(before, false);
     CPendingUndoScope pending(m_editor.UndoHistory());
-    CVQShape* lines[2] = {m_editor.ChamferContext().m_pLine1, m_editor.ChamferContext().m_pLine2};
+    CVQShape* lines[2] = {m_chamferContext.m_pLine1, m_chamferContext.m_pLine2};
     for (CVQShape* line : lines)
         m_editor.Services().InvalidateShape(line, true);
-    CVQLineShape* chamfer = m_editor.ChamferContext().MakeChamfer();
+    CVQLineShape* chamfer = m_chamferContext.MakeChamfer();
     if (!chamfer) {
         // A refused chamfer changed nothing: no undo step for it.
         pending.Discard(false);
@@ -552,13 +552,13 @@ void CTransformCommands::MakeChamferFromContext()
             line->RemoveLinks(layer->m_links);
     m_editor.Document()->AddShape(chamfer);
     m_editor.Services().SelectShape(chamfer, true, false);
-    for (CVQShape* piece : {m_editor.ChamferContext().m_pPiece1, m_editor.ChamferContext().m_pPiece2}) {
+    for (CVQShape* piece : {m_chamferContext.m_pPiece1, m_chamferContext.m_pPiece2}) {
         if (!piece)
             continue;
         m_editor.Document()->AddShape(piece);
         m_editor.Services().SelectShape(piece, true, false);
     }
-    m_editor.ChamferContext().m_pPiece1 = m_editor.ChamferContext().m_pPiece2 = nullptr;
+    m_chamferContext.m_pPiece1 = m_chamferContext.m_pPiece2 = nullptr;
     for (CVQShape* line : lines)
         m_editor.Services().InvalidateShape(line, true);
     m_editor.Document()->SetModifiedFlag();
@@ -574,7 +574,7 @@ void CTransformCommands::OnChamfer()
 {
     m_editor.EndModeTool();
     if (AltHeld()) {
-        CChamferSetupDlg dialog(m_editor.Document(), &m_editor.ChamferContext(), m_editor.Window());
+        CChamferSetupDlg dialog(m_editor.Document(), &m_chamferContext, m_editor.Window());
         RunModalDialog(dialog);
         return;
     }
@@ -582,7 +582,7 @@ void CTransformCommands::OnChamfer()
         m_editor.BeginModeTool(kModeToolChamfer, 0, PointSnapMode::Off);
         return;
     }
-    if (!m_editor.ChamferContext().PrepareFromSelection(m_editor.Selection().Items())) {
+    if (!m_chamferContext.PrepareFromSelection(m_editor.Selection().Items())) {
         AfxMessageBox(kMsgSelectLinesChamfer, MB_OK);
         return;
     }
@@ -601,13 +601,30 @@ void CTransformCommands::OnArrangeAlignmentOptions()
     m_editor.SendCommand(kCmdAlignAgain);
 }
 
+bool CTransformCommands::GetSelectionDatum(LongPoint& out)
+{
+    bool found = false;
+    for (const CVQShape* shape : m_editor.Selection()) {
+        if (shape->m_locked || shape->IsKindOf(RUNTIME_CLASS(CVQDimStr)))
+            continue;
+        const LongPoint d = shape->GetDatum();
+        if (!found || (d.x <= out.x && d.y <= out.y))
+            out = d;
+        found = true;
+    }
+    if (found)
+        out = LongPoint{Fixed(std::int64_t(out.x) - m_editor.Document()->m_origin.x),
+                        Fixed(std::int64_t(out.y) - m_editor.Document()->m_origin.y)};
+    return found;
+}
+
 void CTransformCommands::OnEditMove()
 {
     LongPoint datum;
-    if (!m_editor.GetSelectionDatum(datum))
+    if (!GetSelectionDatum(datum))
         return;
     CMoveObjectDlg::Actions actions;
-    actions.getSelectionDatum = [this](LongPoint& out) { return m_editor.GetSelectionDatum(out); };
+    actions.getSelectionDatum = [this](LongPoint& out) { return GetSelectionDatum(out); };
     actions.moveSelection = [this](const LongPoint& offset, bool copy, int layer) {
         m_editor.Selecting().MoveSelection(offset, copy, layer);
     };

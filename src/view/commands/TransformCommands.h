@@ -5,6 +5,8 @@
 // Expand, the rotate, mirror and alignment options, and the duplications.
 
 #include "kernel/FixedMath.h"
+#include "tools/ChamferContext.h"
+#include "tools/TrimContext.h"
 #include "view/commands/ViewCommands.h"
 
 class CTransformCommands : public CViewCommands {
@@ -57,4 +59,13 @@ private:
     // refused chamfer changes nothing, one that leaves the pages is undone
     // with its message.
     void MakeChamferFromContext();
+    // The datum point of the upper-left-most unlocked selected object that
+    // is not a dimension text, less the drawing's origin: where Move Object
+    // starts from. False when there is none.
+    bool GetSelectionDatum(LongPoint& out);
+
+    // The two lines of Trim and of Chamfer and their settings; they last the
+    // view's life, so each dialog opens with the choices made last.
+    CTrimContext m_trimContext;
+    CChamferContext m_chamferContext;
 };

@@ -16,7 +16,6 @@
 #include <vector>
 
 class AttributeSet;
-class CChamferContext;
 class CCmdTarget;
 class CFilletContext;
 class CInplaceEdit;
@@ -25,7 +24,6 @@ class CMemFile;
 class CMistakeCounter;
 class CPendingUndoScope;
 class CSolvaneDoc;
-class CTrimContext;
 class CUndoHistory;
 class CVQShape;
 class CViewport;
@@ -75,9 +73,6 @@ public:
     // The opacity slider for the target (CTransparencyBar), set to the
     // shown percentage and shown beside the cursor.
     virtual void ShowOpacityBar(int target) = 0;
-    // The datum point of the upper-left-most unlocked selected object that
-    // is not a dimension text, less the drawing's origin; false when none.
-    virtual bool GetSelectionDatum(LongPoint& out) = 0;
 
     // The text settings the Text commands show and change: the editor's,
     // the one unlocked selected object's or the drawing's.
@@ -150,15 +145,9 @@ public:
     // How linear dimensions follow each other: 0 Single, 1 Chained, 2
     // Baseline.
     virtual int DimChainType() const = 0;
-    // The figure tools' settings.
-    virtual int& PolygonSides() = 0;
-    virtual int& StarPoints() = 0;
-    virtual int& StarSecond() = 0;
-    // The line operations' contexts and whether Extend goes to a drawn
-    // reference line.
-    virtual CTrimContext& TrimContext() = 0;
+    // The fillet's context (its candidates show in the view) and whether
+    // Extend goes to a drawn reference line.
     virtual CFilletContext& FilletContext() = 0;
-    virtual CChamferContext& ChamferContext() = 0;
     virtual bool& ExtendToReference() = 0;
     // The Resize palette: its object, chosen afresh when asked; its record;
     // the point it edits; absolute or relative values.

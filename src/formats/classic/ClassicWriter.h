@@ -1,0 +1,45 @@
+#pragma once
+// The one writer of the classic container's two layouts, .s55 and .vqd:
+// what the layouts do differently is data, one row per layout, as the
+// record tables are.
+
+#include "platform/FileProblem.h"
+
+#include <QString>
+
+#include <memory>
+
+class CFile;
+class CSolvaneDoc;
+class CVQShape;
+class ClassicWriteContext;
+class RecordImage;
+
+struct ClassicFileWriting {
+    // What the layout's record writers keep for the length of a write,
+    // made once the context is ready (null: nothing).
+    std::shared_ptr<void> (*begin)(ClassicWriteContext& context, const CSolvaneDoc& doc);
+    // The file header.
+    void (*buildHeader)(CSolvaneDoc& doc, ClassicWriteContext& context, RecordImage& header);
+    // The records of one object through the layout's record table; answers
+    // how many it wrote.
+    int (*writeRecords)(const CVQShape& shape, ClassicWriteContext& context);
+    // The table scale a layer of a custom scale is written with (null: the
+    // layer's own index goes out as it is).
+    int (*customScale)(const CSolvaneDoc& doc);
+    // The bitmap index's header names its entries' size a second time.
+    bool bitmapIndexWord20;
+    // The colour patterns are refused when their resource ids would pass
+    // the last one.
+    bool limitColorPatterns;
+    // The gradient table and the fill item list go out as resources.
+    bool gradientsAndFillItems;
+};
+
+// Writes the drawing in the layout to file; throws what the write meets,
+// a ClassicWriteLimit for what the layout cannot hold.
+void WriteClassic(CSolvaneDoc& doc, CFile& file, const ClassicFileWriting& layout);
+
+// Writes the drawing in the layout to path through a temporary file beside
+// it; false with the cause in problem, the file that was there unchanged.
+bool WriteClassicFile(CSolvaneDoc& doc, const QString& path, const ClassicFileWriting& layout, FileProblem& problem);
