@@ -145,7 +145,12 @@ void CVQText::FitFrameAtActualSize(IShapeViewServices& view)
     // The view's mapper at one pixel per point: a mapper of its own over
     // the view's scale at actual size; any other mapper as it is.
     CMapper* mapper = &view.GetMapper();
-    std::optional<FixedViewScale> actualScale;
+    // Held in place only while fitting: a final type, so that its
+    // destruction through the optional is known to be of this type.
+    struct ActualSizeScale final : FixedViewScale {
+        using FixedViewScale::FixedViewScale;
+    };
+    std::optional<ActualSizeScale> actualScale;
     CDocMapper actualMapper;
     if (const auto* viewMapper = dynamic_cast<const CDocMapper*>(mapper)) {
         if (const ViewScaleSource* source = viewMapper->GetScaleSource()) {
