@@ -9,12 +9,12 @@
 // exits (fuzz/corpus/paste/ was made so).
 
 #include "SanitizerOptions.h"
-#include "dims/VQArea.h"
 #include "document/Layer.h"
 #include "document/ShapeList.h"
 #include "document/SolvaneDoc.h"
 #include "kernel/Paint.h"
 #include "model/LinkVertex.h"
+#include "model/VQArea.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "platform/Exceptions.h"

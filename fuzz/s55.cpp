@@ -11,7 +11,6 @@
 #include "FuzzDrawing.h"
 #include "FuzzFlags.h"
 
-#include "dims/VQArea.h"
 #include "dims/VQCenterDim.h"
 #include "dims/VQDimLine.h"
 #include "dims/VQLineDim.h"
@@ -24,6 +23,7 @@
 #include "model/BezierEdge.h"
 #include "model/LinkVertex.h"
 #include "model/VQArcShape.h"
+#include "model/VQArea.h"
 #include "model/VQBitmap.h"
 #include "model/VQCircle.h"
 #include "model/VQCubicShape.h"

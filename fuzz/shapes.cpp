@@ -27,7 +27,6 @@
 
 #include "SanitizerOptions.h"
 #include "dims/VQAngularDim.h"
-#include "dims/VQArea.h"
 #include "dims/VQCenterDim.h"
 #include "dims/VQDimLine.h"
 #include "dims/VQLineDim.h"
@@ -42,6 +41,7 @@
 #include "model/LinkVertexList.h"
 #include "model/ShapeReplacements.h"
 #include "model/VQArcShape.h"
+#include "model/VQArea.h"
 #include "model/VQBezierShape.h"
 #include "model/VQBitmap.h"
 #include "model/VQCircle.h"

@@ -10,7 +10,6 @@
 #include "SanitizerOptions.h"
 #include "FuzzDrawing.h"
 
-#include "dims/VQArea.h"
 #include "dims/VQCenterDim.h"
 #include "dims/VQDimLine.h"
 #include "dims/VQLineDim.h"
@@ -25,6 +24,7 @@
 #include "model/Edge.h"
 #include "model/LinkVertex.h"
 #include "model/VQArcShape.h"
+#include "model/VQArea.h"
 #include "model/VQBitmap.h"
 #include "model/VQCircle.h"
 #include "model/VQCubicShape.h"

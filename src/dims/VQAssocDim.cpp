@@ -5,7 +5,7 @@
 #include "dims/VQAssocDim.h"
 
 #include "dims/DimArithmetic.h"
-#include "dims/DimUnit.h"
+#include "kernel/DimUnit.h"
 #include "model/PenChanges.h"
 #include "model/ShapeViewServices.h"
 #include "model/StepSnap.h"

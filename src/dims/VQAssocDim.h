@@ -44,6 +44,8 @@ public:
     // Deletes the label.
     ~CVQAssocDim() override;
 
+    bool IsAssociativeDimension() const override { return true; }
+
     // The shape's part, the standard, the format, the two mark bytes, then
     // the label as an object (null allowed). A label read back must belong
     // to no other object.

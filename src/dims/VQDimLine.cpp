@@ -1,7 +1,7 @@
 #include "dims/VQDimLine.h"
 
 #include "dims/DimArithmetic.h"
-#include "dims/DimUnit.h"
+#include "kernel/DimUnit.h"
 #include "model/ShapeViewServices.h"
 #include "model/VQDimStr.h"
 #include "platform/Archive.h"

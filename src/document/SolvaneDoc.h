@@ -7,13 +7,13 @@
 // operations below, which mark the document modified and tell the views
 // through update hints (UpdateHint) what changed.
 
-#include "dims/DimUnit.h"
 #include "document/AngleSnapList.h"
 #include "document/PrinterSettings.h"
 #include "document/VersionDoc.h"
 #include "kernel/DashStyle.h"
 #include "kernel/DimFormat.h"
 #include "kernel/DimStandard.h"
+#include "kernel/DimUnit.h"
 #include "kernel/FillModel.h"
 #include "kernel/FixedMath.h"
 #include "kernel/LongRect.h"

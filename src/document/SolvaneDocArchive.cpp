@@ -10,7 +10,6 @@
 #include "document/SolvaneDoc.h"
 #include "document/ArchivedViewFields.h"
 
-#include "dims/DimUnit.h"
 #include "document/DocumentPrompts.h"
 #include "document/FactoryTables.h"
 #include "document/Layer.h"
@@ -18,6 +17,7 @@
 #include "document/ScaleTables.h"
 #include "document/VQReport.h"
 #include "document/ZoomCode.h"
+#include "kernel/DimUnit.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 #include "platform/FileProblem.h"

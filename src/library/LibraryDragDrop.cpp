@@ -1,6 +1,10 @@
 #include "library/LibraryDragDrop.h"
 
+#include "document/SolvaneDoc.h"
+#include "library/LibraryError.h"
 #include "library/LibraryItem.h"
+#include "platform/GdiPlus.h"
+#include "platform/MessageBox.h"
 #include "platform/KeyState.h"
 
 #include <QDrag>
@@ -94,6 +98,52 @@ QImage Badge()
     return badge;
 }
 
+// The drawing view's side of library items: it takes their drawings from
+// drops and drags its selection out as one.
+class ViewItemExchange final : public ILibraryItemExchange {
+public:
+    bool IsOwnItem(const QMimeData* data, const QObject* source) override
+    {
+        return CLibraryDragDrop::IsOwnItem(data, source);
+    }
+
+    std::unique_ptr<CSolvaneDoc> TakeItemDrawing(const QMimeData* data, const QObject* source,
+                                                 std::string& name) override
+    {
+        std::unique_ptr<CLibraryItem> item = CLibraryDragDrop::TakeItem(data, source);
+        if (!item)
+            return nullptr;
+        if (!item->GetDrawing()) {
+            try {
+                item->LoadDocument();
+            } catch (const CLibraryError& error) {
+                AfxMessageBox(LibraryErrorText(error), MB_OK | MB_ICONERROR);
+                return nullptr;
+            }
+        }
+        name = item->GetName();
+        return item->TakeDrawing();
+    }
+
+    bool DragSelection(QWidget* source, SelectionDrawing selection, QPoint hotSpot) override
+    {
+        std::unique_ptr<CLibraryItem> item = CLibraryDragDrop::ItemOf(std::move(selection));
+        if (!item)
+            return false;
+        // The picture's frame in its own pixels, as the hot spot is.
+        item->m_imageRect = RECT{0, 0, item->m_imageRect.right - item->m_imageRect.left,
+                                 item->m_imageRect.bottom - item->m_imageRect.top};
+        return CLibraryDragDrop::DragItem(source, std::move(item), hotSpot);
+    }
+};
+
+// In place from the program's start, so that every drawing view takes and
+// gives library items.
+struct ViewItemExchangeInPlace {
+    ViewItemExchange exchange;
+    ViewItemExchangeInPlace() { SetLibraryItemExchange(&exchange); }
+} g_viewItemExchange;
+
 } // namespace
 
 CLibraryDragDrop::Runner CLibraryDragDrop::SetRunner(Runner runner)
@@ -127,6 +177,17 @@ QImage CLibraryDragDrop::DragImage(CLibraryItem& item)
     }
     painter.drawImage(QPoint(0, height - kSmallestSide), Badge());
     return image;
+}
+
+std::unique_ptr<CLibraryItem> CLibraryDragDrop::ItemOf(SelectionDrawing selection)
+{
+    if (!selection.drawing)
+        return nullptr;
+    auto item = std::make_unique<CLibraryItem>();
+    item->SetThumbnail(std::make_unique<Gdiplus::Bitmap>(std::move(selection.picture)));
+    item->m_imageRect = selection.imageRect;
+    item->SetDrawing(std::move(selection.drawing));
+    return item;
 }
 
 bool CLibraryDragDrop::DragItem(QWidget* source, std::unique_ptr<CLibraryItem> item, QPoint hotSpot)

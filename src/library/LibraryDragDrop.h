@@ -10,6 +10,8 @@
 // program offering the same type is refused and never reaches an object.
 // Whatever is not taken by a drop is deleted when the drag ends.
 
+#include "view/LibraryItemExchange.h"
+
 #include <QPoint>
 #include <QString>
 
@@ -50,6 +52,9 @@ public:
     // a side (never enlarged), at 7/8 of that in its middle, two-thirds
     // opaque, with the copy badge in the bottom-left corner; at least 16 x 16.
     static QImage DragImage(CLibraryItem& item);
+    // A library item made of a drawing view's selection: its picture and
+    // its drawing; null when the selection gave no drawing.
+    static std::unique_ptr<CLibraryItem> ItemOf(SelectionDrawing selection);
 
     // How a drag runs: the data, the picture, its hot spot and the source;
     // answers whether the drop took it (the program's own runs a QDrag;

@@ -98,6 +98,11 @@ void CLibraryItem::SetDrawing(std::unique_ptr<CSolvaneDoc> drawing)
     m_pDrawing = std::move(drawing);
 }
 
+std::unique_ptr<CSolvaneDoc> CLibraryItem::TakeDrawing()
+{
+    return std::move(m_pDrawing);
+}
+
 void CLibraryItem::LoadName()
 {
     if (!IsDirectory(m_folder))

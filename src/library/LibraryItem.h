@@ -52,6 +52,8 @@ public:
 
     CSolvaneDoc* GetDrawing() const { return m_pDrawing.get(); }
     void SetDrawing(std::unique_ptr<CSolvaneDoc> drawing);
+    // Hands the drawing over; the item is then without one.
+    std::unique_ptr<CSolvaneDoc> TakeDrawing();
 
     const std::string& GetName() const { return m_name; }
     // A new name, written by the next Save.

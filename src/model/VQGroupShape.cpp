@@ -44,13 +44,6 @@ CVQGroupShape* AsGroup(CVQShape* shape)
 // The groups whose members this thread is reading from an archive.
 thread_local int t_groupsLoading = 0;
 
-// Associative dimensions come with another part of the program; they are
-// known by their class.
-bool IsAssociativeDimension(const CVQShape& shape)
-{
-    return IsShapeOfClass(shape, "CVQAssocDim");
-}
-
 CGroupTrackContext& GroupTrack(CTrackContext& track)
 {
     return static_cast<CGroupTrackContext&>(track);
@@ -278,7 +271,7 @@ LongRect CVQGroupShape::GetMembersExtents() const
     for (const CVQShape* member : m_members) {
         const CVQGroupShape* group = AsGroup(member);
         const LongRect r = group ? group->GetMembersExtents() : member->CalcExtents();
-        if (IsAssociativeDimension(*member)) {
+        if (member->IsAssociativeDimension()) {
             dimensions.UnionRect(r);
         } else {
             others.UnionRect(r);

@@ -6,7 +6,6 @@
 #include "model/ShapeIndex.h"
 #include "model/PenChanges.h"
 
-#include "dims/VQAssocDim.h"
 #include "kernel/DrawingTables.h"
 #include "model/Edge.h"
 #include "model/LinkVertexList.h"
@@ -375,7 +374,7 @@ bool CVQShape::SetPenModelMasked(const PenModel& pen, int mask)
     bool result = true;
     constexpr int kMarks = PenModel::kMaskStartMark | PenModel::kMaskEndMark;
     if ((mask & kMarks)
-        && (IsClosed() || IsRadial() || IsParallel() || dynamic_cast<const CVQAssocDim*>(this) != nullptr)) {
+        && (IsClosed() || IsRadial() || IsParallel() || IsAssociativeDimension())) {
         mask &= ~kMarks;
         result = false;
     }

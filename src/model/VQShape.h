@@ -160,6 +160,9 @@ public:
     // False for shapes without a fill.
     virtual bool GetFillOpacity(int& opacity) const;
     virtual bool IsParallel() const;
+    // Whether the shape is an associative dimension, whose own format sets
+    // the marks at its line ends (the pen's end marks never do).
+    virtual bool IsAssociativeDimension() const { return false; }
     // The base answers a shared record.
     virtual const ParallelAttr& GetParallelAttr() const;
     virtual void SetParallelAttr(const ParallelAttr& attr);

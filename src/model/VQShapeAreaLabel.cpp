@@ -3,10 +3,10 @@
 
 #include "model/VQShape.h"
 
-#include "dims/DimUnit.h"
-#include "dims/VQArea.h"
+#include "kernel/DimUnit.h"
 #include "model/GroupedAreaLabel.h"
 #include "model/ShapeViewServices.h"
+#include "model/VQArea.h"
 #include "platform/DC.h"
 #include "render/DrawContext.h"
 

@@ -3,9 +3,9 @@
 
 #include "document/VQReport.h"
 
-#include "dims/DimUnit.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "kernel/DimUnit.h"
 #include "model/VQShape.h"
 #include "platform/CodePage.h"
 #include "platform/ModalDialog.h"

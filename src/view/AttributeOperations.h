@@ -4,9 +4,12 @@
 // settings): pen, text settings, opacity and end marks. The view owns one
 // and hands it out through CSolvaneView::Attributes().
 
-#include "view/SolvaneView.h"
+class CSolvaneView;
+class CTransparencyBar;
+class PenModel;
+class TextParams;
 
-class CSolvaneView::CAttributeOperations {
+class CAttributeOperations {
 public:
     explicit CAttributeOperations(CSolvaneView& view) : m_view(view) {}
     CAttributeOperations(const CAttributeOperations&) = delete;
@@ -34,7 +37,7 @@ public:
     // nothing selected, -1 when the selected objects differ or the paint is
     // none.
     int GetShownOpacity(int target) const;
-    CTransparencyBar* GetOpacityBar() const { return m_view.m_pOpacityBar; }
+    CTransparencyBar* GetOpacityBar() const;
 
 private:
     CSolvaneView& m_view;

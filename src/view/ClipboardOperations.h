@@ -4,9 +4,9 @@
 // plain text and pictures, symbols and library items dropped on the view.
 // The view owns one and hands it out through CSolvaneView::Clipboard().
 
-#include "view/SolvaneView.h"
-
+#include "kernel/LongRect.h"
 #include "platform/Dib.h"
+#include "platform/Win32.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -16,7 +16,12 @@
 #include <memory>
 #include <vector>
 
-class CSolvaneView::CClipboardOperations {
+class CMemFile;
+class CSolvaneView;
+class QMimeData;
+class QObject;
+
+class CClipboardOperations {
 public:
     explicit CClipboardOperations(CSolvaneView& view) : m_view(view) {}
     CClipboardOperations(const CClipboardOperations&) = delete;

@@ -11,7 +11,8 @@
 #include "platform/TrackSource.h"
 #include "render/DrawContext.h"
 #include "render/Mapper.h"
-#include "view/SolvaneView.h"
+#include "tools/ToolViewServices.h"
+#include "view/commands/ViewEditor.h"
 #include "view/TypedText.h"
 #include "widgets/KeyboardCharset.h"
 
@@ -90,7 +91,7 @@ std::unique_ptr<CInplaceEdit::Measure> CInplaceEdit::MakeMeasure() const
     if (!m->dc)
         return nullptr;
     m->context = std::make_unique<CDrawContext>(m->dc.get(), m_pMapper ? m_pMapper : &m_pView->Services().GetMapper(),
-                                                m_pView->GetDocument());
+                                                m_pView->Document());
     return m;
 }
 
@@ -195,7 +196,7 @@ CInplaceEdit::LayoutKey CInplaceEdit::CurrentLayoutKey(int width) const
     key.width = width;
     key.autoSize = m_autoSize;
     key.mapper = m_pMapper;
-    if (const CSolvaneDoc* doc = m_pView ? m_pView->GetDocument() : nullptr) {
+    if (const CSolvaneDoc* doc = m_pView ? m_pView->Document() : nullptr) {
         key.zoomLevel = doc->m_zoomLevel;
         key.zoomFactor = doc->m_zoomFactor;
     }
@@ -476,7 +477,7 @@ void CInplaceEdit::Refresh(bool caretOnly)
         if (m_autoSize) {
             LongRect doc;
             (m_pMapper ? m_pMapper : &m_pView->Services().GetMapper())->DPtoLPRect(doc, m_textRect);
-            if (CSolvaneDoc* d = m_pView->GetDocument())
+            if (CSolvaneDoc* d = m_pView->Document())
                 d->ExtendPagesToFit(doc);
         }
         InvalidateChanges();
@@ -720,7 +721,7 @@ void CInplaceEdit::GetDocTextRect(LongRect& out)
     // The size laid out at actual size, so that the object does not depend
     // on the zoom it was edited at. The layout kept for the view's zoom
     // stays as it is.
-    CSolvaneDoc* doc = m_pView ? m_pView->GetDocument() : nullptr;
+    CSolvaneDoc* doc = m_pView ? m_pView->Document() : nullptr;
     Fixed width = 0, height = 0;
     if (doc) {
         const int level = doc->m_zoomLevel;

@@ -32,7 +32,7 @@
 
 class CDrawContext;
 class CMapper;
-class CSolvaneView;
+class IViewEditor;
 class QMimeData;
 class TrackSource;
 struct LongRect;
@@ -65,7 +65,7 @@ public:
     void SetText(const CStyledText& text);
     void SetTypingColor(COLORREF color);
     void SetBackgroundColor(COLORREF color) { m_background = color; }
-    void SetView(CSolvaneView* view) { m_pView = view; }
+    void SetView(IViewEditor* view) { m_pView = view; }
     void SetMapper(CMapper* mapper) { m_pMapper = mapper; }
     void SetScrollOffset(POINT offset) { m_scroll = offset; }
     POINT GetScrollOffset() const { return m_scroll; }
@@ -221,7 +221,7 @@ private:
     bool m_autoSize = true;
     POINT m_scroll{0, 0};
     POINT m_anchor{0, 0};
-    CSolvaneView* m_pView = nullptr;
+    IViewEditor* m_pView = nullptr;
     CMapper* m_pMapper = nullptr;
     RECT m_textRect{0, 0, 0, 0};
     RECT m_frame{0, 0, 0, 0};

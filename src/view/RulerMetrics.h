@@ -2,13 +2,13 @@
 // The numbers the drawing view draws its rulers, grid and zoom field from:
 // pure functions of the zoom, the resolution and the units.
 
-#include "view/SolvaneView.h"
+#include "platform/Win32.h"
 
 #include <QString>
 
 #include <vector>
 
-class CSolvaneView::CRulerMetrics {
+class CRulerMetrics {
 public:
     // "1x", "4x", "-8x", "1.5x", "-1.3x".
     static QString ZoomFieldText(int level, double factor);

@@ -5,7 +5,10 @@
 // through CSolvaneView::Selecting(); the list itself is the view's
 // CViewSelection.
 
-#include "view/SolvaneView.h"
+#include "kernel/FixedMath.h"
+#include "kernel/LongRect.h"
+#include "platform/Win32.h"
+#include "view/LibraryItemExchange.h"
 
 #include <QImage>
 
@@ -13,14 +16,22 @@
 #include <memory>
 #include <vector>
 
+class CDC;
+class CSolvaneView;
+class CVQShape;
+class PenModel;
+struct CircularDupParams;
+struct SelectSpecialCriteria;
+struct TrackRotation;
+
 // While one lives, the view's repaints of objects are of what is drawn over
 // the drawing only (the handles): for a command that changes the selection
 // and nothing of the drawing, whose repaint then copies the drawing's kept
 // picture instead of drawing every object again.
-class CSolvaneView::CSelectionOnlyRepaint {
+class CSelectionOnlyRepaint {
 public:
-    explicit CSelectionOnlyRepaint(CSolvaneView& view) : m_view(view) { ++m_view.m_selectionOnlyRepaints; }
-    ~CSelectionOnlyRepaint() { --m_view.m_selectionOnlyRepaints; }
+    explicit CSelectionOnlyRepaint(CSolvaneView& view);
+    ~CSelectionOnlyRepaint();
     CSelectionOnlyRepaint(const CSelectionOnlyRepaint&) = delete;
     CSelectionOnlyRepaint& operator=(const CSelectionOnlyRepaint&) = delete;
 
@@ -28,7 +39,7 @@ private:
     CSolvaneView& m_view;
 };
 
-class CSolvaneView::CSelectionOperations {
+class CSelectionOperations {
 public:
     explicit CSelectionOperations(CSolvaneView& view) : m_view(view) {}
     CSelectionOperations(const CSelectionOperations&) = delete;
@@ -42,7 +53,7 @@ public:
     // A guard for repaints of the handles alone while it lives.
     CSelectionOnlyRepaint RepaintSelectionOnly() { return CSelectionOnlyRepaint(m_view); }
     // Empties the selection without repainting.
-    void ClearSelectionList() { m_view.m_selection.Clear(); }
+    void ClearSelectionList();
     // The pen the line-style sample shows: the document's current pen, or
     // with a selection whose pens share their width, the last selected one's.
     const PenModel& GetSelectionPen() const;
@@ -98,9 +109,9 @@ public:
     // with a quarter of its size round it, so that small movements need no
     // new one.
     static RECT DragPictureRect(const RECT& shown);
-    // A library item made of the selection: its picture and a drawing of
-    // copies of the selected objects on one layer like the active one.
-    std::unique_ptr<CLibraryItem> MakeSelectionLibraryItem();
+    // The selection as a drawing of its own with its picture, for a
+    // library item; without a drawing when nothing is selected.
+    SelectionDrawing MakeSelectionDrawing();
     // Deletes the selected objects that are not locked.
     void DeleteSelection();
     // The same, recorded under the action's name as a level that keeps the

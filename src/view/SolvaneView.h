@@ -42,6 +42,7 @@
 #include "undo/UndoHost.h"
 #include "view/InplaceEdit.h"
 #include "view/MistakeCounter.h"
+#include "view/ViewControls.h"
 #include "view/ViewSelection.h"
 #include "view/Viewport.h"
 
@@ -60,6 +61,8 @@
 
 class CArrangeCommands;
 class CAttributeCommands;
+class CAttributeOperations;
+class CClipboardOperations;
 class CDC;
 class CDataCommands;
 class CDimensionCommands;
@@ -67,13 +70,15 @@ class CEdge;
 class CEditCommands;
 class CFillWnd;
 class CLayer;
-class CLibraryItem;
 class CLineStyleWnd;
 class CLinkVertexList;
 class COutputCommands;
 class CPendingUndoScope;
 class CRgn;
+class CRulerMetrics;
 class CSavedViewCommands;
+class CSelectionOnlyRepaint;
+class CSelectionOperations;
 class CSizeFieldCommands;
 class CSolvaneDoc;
 class CTextCommands;
@@ -112,17 +117,9 @@ class CSolvaneView : public CBackBufferWnd,
                      public CView,
                      public IToolViewServices,
                      public CDispatchParticipant,
+                     public ViewControls,
                      private IUndoHost {
 public:
-    // Control ids of the child windows.
-    static constexpr UINT kVerticalScrollBarId = 8000;
-    static constexpr UINT kHorizontalScrollBarId = 8001;
-    static constexpr UINT kTitleFieldId = 8004;
-    static constexpr UINT kZoomFieldId = 8005;
-    static constexpr UINT kCornerBoxId = 8007;
-    static constexpr UINT kFillSwatchId = 32998;
-    static constexpr UINT kLineStyleSampleId = 32999;
-
     // The column of the layer buttons above the vertical scroll bar.
     static constexpr int kLayerButtonsHeight = 57;
 
@@ -188,10 +185,15 @@ public:
     // exchange with the clipboard and drags (ClipboardOperations.h).
     // The operations of the attribute commands (AttributeOperations.h);
     // the rulers' and the zoom field's numbers (RulerMetrics.h).
-    class CSelectionOperations;
-    class CClipboardOperations;
-    class CAttributeOperations;
-    class CRulerMetrics;
+    // Each stands without the view's header, so that the command groups
+    // reach them without the view; the view's own parts, they see all of it.
+    using CSelectionOperations = ::CSelectionOperations;
+    using CClipboardOperations = ::CClipboardOperations;
+    using CAttributeOperations = ::CAttributeOperations;
+    using CRulerMetrics = ::CRulerMetrics;
+    friend class ::CSelectionOperations;
+    friend class ::CClipboardOperations;
+    friend class ::CAttributeOperations;
     CSelectionOperations& Selecting() { return *m_selecting; }
     const CSelectionOperations& Selecting() const { return *m_selecting; }
     CClipboardOperations& Clipboard() { return *m_clipboard; }
@@ -233,7 +235,8 @@ public:
     static std::size_t HandlesGatheredFrom() { return s_handlesGatheredFrom; }
     static void SetHandlesGatheredFrom(std::size_t count) { s_handlesGatheredFrom = count; }
     // A guard for repaints of the handles alone (SelectionOperations.h).
-    class CSelectionOnlyRepaint;
+    using CSelectionOnlyRepaint = ::CSelectionOnlyRepaint;
+    friend class ::CSelectionOnlyRepaint;
 
     // ---- IShapeViewServices
     CSolvaneDoc* GetDocument() override { return m_pDocument; }
@@ -356,10 +359,6 @@ public:
     // The history belongs to this view (undo/UndoHistory.h): the operations
     // and windows that record or step do so on it.
     CUndoHistory& UndoHistory() const { return *m_undo; }
-
-    // The axis value that stands for "not moved on this axis".
-    static constexpr Fixed kUnsetAxis = Fixed(0x80000000u);
-
 
 private:
     // ---- what the objects and the tools reach through their interfaces

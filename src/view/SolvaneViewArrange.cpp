@@ -7,7 +7,6 @@
 #include "undo/UndoHistory.h"
 #include "view/commands/ArrangeCommands.h"
 
-#include "dims/VQArea.h"
 #include "dims/VQAssocDim.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
@@ -17,6 +16,7 @@
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
 #include "model/ShapeSlotMap.h"
+#include "model/VQArea.h"
 #include "model/VQDimStr.h"
 #include "model/VQGroupShape.h"
 #include "model/VQShape.h"

@@ -12,7 +12,6 @@
 #include "view/commands/DataCommands.h"
 #include "undo/PendingUndoScope.h"
 
-#include "dims/VQArea.h"
 #include "dims/VQAssocDim.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
@@ -25,6 +24,7 @@
 #include "model/LinkVertexList.h"
 #include "model/PointSnap.h"
 #include "model/ShapeSlotMap.h"
+#include "model/VQArea.h"
 #include "model/VQShape.h"
 #include "platform/CmdUI.h"
 #include "platform/DC.h"

@@ -33,6 +33,11 @@
 
 #include <cmath>
 
+CTransparencyBar* CSolvaneView::CAttributeOperations::GetOpacityBar() const
+{
+    return m_view.m_pOpacityBar;
+}
+
 int CSolvaneView::CAttributeOperations::GetShownOpacity(int target) const
 {
     auto paintOf = [target](const CVQShape& shape) -> std::pair<int, int> {
@@ -70,6 +75,6 @@ void CSolvaneView::Impl::ShowOpacityBar(int target)
     // percentage reads as 0.
     const int opacity = m_view.Attributes().GetShownOpacity(target);
     m_view.m_pOpacityBar->SetPosition(opacity < 0 ? 0 : int(std::floor(double(opacity) * 100.0 / 255.0 + 0.5)));
-    m_view.m_pOpacityBar->SetView(&m_view);
+    m_view.m_pOpacityBar->SetView(&m_view.Editor());
     m_view.m_pOpacityBar->ShowAt(QCursor::pos());
 }

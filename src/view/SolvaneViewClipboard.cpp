@@ -9,7 +9,6 @@
 #include "view/commands/EditCommands.h"
 #include "view/commands/ViewCommands.h"
 
-#include "dims/VQArea.h"
 #include "document/DocumentPrompts.h"
 #include "document/Layer.h"
 #include "document/ShapeList.h"
@@ -20,6 +19,7 @@
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
 #include "model/PatternRefs.h"
+#include "model/VQArea.h"
 #include "model/VQBitmap.h"
 #include "model/VQShape.h"
 #include "model/VQText.h"

@@ -5,9 +5,9 @@
 #include "view/SolvaneViewImpl.h"
 #include "view/commands/TransformCommands.h"
 
-#include "dims/VQArea.h"
 #include "document/SolvaneDoc.h"
 #include "ids/StringIds.h"
+#include "model/VQArea.h"
 #include "model/VQShape.h"
 #include "platform/ModalDialog.h"
 #include "render/Mapper.h"

@@ -5,7 +5,6 @@
 #include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 
-#include "dims/VQArea.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
@@ -13,6 +12,7 @@
 #include "kernel/LongRect.h"
 #include "model/AttributeSet.h"
 #include "model/ShapeReplacements.h"
+#include "model/VQArea.h"
 #include "model/VQDimStr.h"
 #include "model/VQShape.h"
 #include "platform/CmdUI.h"

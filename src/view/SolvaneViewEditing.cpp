@@ -23,6 +23,7 @@ public:
     CCmdTarget& CommandTarget() override { return m_view; }
     void InvalidateAll() override { m_view.Invalidate(); }
     void UpdateWindow() override { m_view.UpdateWindow(); }
+    void InvalidateEditorPixels(const RECT& page) override { m_view.InvalidateEditorPixels(page); }
 
     // ---- the selection
     CViewSelection& Selection() override { return m_view.m_selection; }

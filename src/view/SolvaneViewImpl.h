@@ -124,11 +124,12 @@ struct CSolvaneView::Impl {
     // page point (into a library's grid or tree); false when there is
     // nothing to drag.
     bool CreateSelectionLibraryItem(POINT page);
-    // A library item dropped at a client point: the objects of its
-    // drawing's first layer, the drawing's origin at the point, sized for
-    // the active layer's scale unless keepSize. Each object but texts takes
-    // the item's name as its first field. False when nothing was placed.
-    bool OnLibraryItemDrop(POINT client, std::unique_ptr<CLibraryItem> item, bool keepSize);
+    // A library item's drawing dropped at a client point: the objects of
+    // its first layer, the drawing's origin at the point, sized for the
+    // active layer's scale unless keepSize. Each object but texts takes the
+    // item's name (UTF-8) as its first field. False when nothing was placed.
+    bool OnLibraryItemDrop(POINT client, std::unique_ptr<CSolvaneDoc> drawing, const std::string& itemName,
+                           bool keepSize);
     // A press of the place-symbol tool: the symbol at the page point.
     void OnPlaceSymbolPress(POINT page);
     // A press of the datum tool: the first selected object's datum at the

@@ -6,9 +6,6 @@
 #include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 
-#include "library/LibraryDragDrop.h"
-#include "library/LibraryItem.h"
-
 #include "document/ShapeList.h"
 #include "document/SolvaneDoc.h"
 #include "ids/StringIds.h"
@@ -16,6 +13,7 @@
 #include "platform/BitmapTable.h"
 #include "platform/DispatchGuard.h"
 #include "platform/KeyState.h"
+#include "view/LibraryItemExchange.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -147,14 +145,18 @@ bool CSolvaneView::ChangeAsOneStep(int actionStringId, const std::function<int()
 bool CSolvaneView::CClipboardOperations::TakesLibraryItem(const QMimeData* data, const QObject* source)
 {
     // Never back onto the view it was dragged out of.
-    return source != &m_view && m_view.m_pDocument && m_view.m_impl->GetActiveLayer() && CLibraryDragDrop::IsOwnItem(data, source);
+    ILibraryItemExchange* exchange = LibraryItemExchange();
+    return source != &m_view && m_view.m_pDocument && m_view.m_impl->GetActiveLayer() && exchange
+        && exchange->IsOwnItem(data, source);
 }
 
 bool CSolvaneView::CClipboardOperations::DropLibraryItem(const QMimeData* data, const QObject* source, POINT client, bool keepSize)
 {
     if (!TakesLibraryItem(data, source))
         return false;
-    return m_view.m_impl->OnLibraryItemDrop(client, CLibraryDragDrop::TakeItem(data, source), keepSize);
+    std::string name;
+    std::unique_ptr<CSolvaneDoc> drawing = LibraryItemExchange()->TakeItemDrawing(data, source, name);
+    return m_view.m_impl->OnLibraryItemDrop(client, std::move(drawing), name, keepSize);
 }
 
 void CSolvaneView::dragEnterEvent(QDragEnterEvent* event)

@@ -10,9 +10,6 @@
 #include "document/SolvaneDoc.h"
 #include "ids/StringIds.h"
 #include "ids/SymbolLibraryIds.h"
-#include "library/LibraryDragDrop.h"
-#include "library/LibraryError.h"
-#include "library/LibraryItem.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
 #include "model/VQShape.h"
@@ -20,6 +17,7 @@
 #include "platform/Exceptions.h"
 #include "platform/GdiPlus.h"
 #include "platform/MessageBox.h"
+#include "view/LibraryItemExchange.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -69,24 +67,32 @@ void CSolvaneView::Impl::OnPlaceSymbolPress(POINT page)
 
 // ---- library items
 
-bool CSolvaneView::Impl::OnLibraryItemDrop(POINT client, std::unique_ptr<CLibraryItem> item, bool keepSize)
+namespace {
+
+ILibraryItemExchange* g_libraryItemExchange = nullptr;
+
+}  // namespace
+
+ILibraryItemExchange* LibraryItemExchange()
 {
-    if (!item || !m_view.m_pDocument || !GetActiveLayer())
+    return g_libraryItemExchange;
+}
+
+void SetLibraryItemExchange(ILibraryItemExchange* exchange)
+{
+    g_libraryItemExchange = exchange;
+}
+
+bool CSolvaneView::Impl::OnLibraryItemDrop(POINT client, std::unique_ptr<CSolvaneDoc> drawing,
+                                           const std::string& itemName, bool keepSize)
+{
+    if (!drawing || !m_view.m_pDocument || !GetActiveLayer())
         return false;
-    if (!item->GetDrawing()) {
-        try {
-            item->LoadDocument();
-        } catch (const CLibraryError& error) {
-            AfxMessageBox(LibraryErrorText(error), MB_OK | MB_ICONERROR);
-            return false;
-        }
-    }
-    CSolvaneDoc* drawing = item->GetDrawing();
-    CLayer* first = drawing ? drawing->GetLayer(0) : nullptr;
+    CLayer* first = drawing->GetLayer(0);
     if (!first || first->m_shapes.GetSize() == 0)
         return false;
     // Every object but a text carries the item's name.
-    const CString name(CodePage::FromQString(QString::fromStdString(item->GetName())));
+    const CString name(CodePage::FromQString(QString::fromStdString(itemName)));
     std::vector<CVQShape*> objects;
     for (int i = 0; i < first->m_shapes.GetSize(); ++i) {
         CVQShape* shape = first->m_shapes.GetAt(i);
@@ -127,15 +133,15 @@ bool CSolvaneView::Impl::OnLibraryItemDrop(POINT client, std::unique_ptr<CLibrar
     return true;
 }
 
-std::unique_ptr<CLibraryItem> CSolvaneView::CSelectionOperations::MakeSelectionLibraryItem()
+SelectionDrawing CSolvaneView::CSelectionOperations::MakeSelectionDrawing()
 {
     CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!m_view.m_pDocument || !layer || m_view.m_selection.Empty())
-        return nullptr;
+        return {};
     RECT rect;
     QImage picture = RenderSelectionImage(rect, 1.0, 0);
     if (picture.isNull())
-        return nullptr;
+        return {};
     auto drawing = std::make_unique<CSolvaneDoc>();
     drawing->m_pageSizeFromPrinter = 0;
     drawing->OnNewDocument(nullptr);
@@ -143,7 +149,7 @@ std::unique_ptr<CLibraryItem> CSolvaneView::CSelectionOperations::MakeSelectionL
     drawing->m_resolution = m_view.m_pDocument->m_resolution;
     CLayer* target = drawing->GetLayer(0);
     if (!target)
-        return nullptr;
+        return {};
     target->m_scaleIndex = layer->m_scaleIndex;
     target->m_gridIndex = layer->m_gridIndex;
     target->m_name = layer->m_name;
@@ -205,8 +211,7 @@ std::unique_ptr<CLibraryItem> CSolvaneView::CSelectionOperations::MakeSelectionL
         links.DeleteAll();
     }
     if (target->m_shapes.GetSize() == 0)
-        return nullptr;
-    auto item = std::make_unique<CLibraryItem>();
+        return {};
     // The picture is the selection as drawn; its frame 2 pixels larger.
     const int w = picture.width();
     const int h = picture.height();
@@ -216,21 +221,23 @@ std::unique_ptr<CLibraryItem> CSolvaneView::CSelectionOperations::MakeSelectionL
         QPainter painter(&opaque);
         painter.drawImage(0, 0, picture);
     }
-    item->SetThumbnail(std::make_unique<Gdiplus::Bitmap>(std::move(opaque)));
-    item->m_imageRect = RECT{rect.left - 2, rect.top - 2, rect.right + 2, rect.bottom + 2};
-    item->SetDrawing(std::move(drawing));
-    return item;
+    SelectionDrawing selection;
+    selection.picture = std::move(opaque);
+    selection.imageRect = RECT{rect.left - 2, rect.top - 2, rect.right + 2, rect.bottom + 2};
+    selection.drawing = std::move(drawing);
+    return selection;
 }
 
 bool CSolvaneView::Impl::CreateSelectionLibraryItem(POINT page)
 {
-    std::unique_ptr<CLibraryItem> item = m_view.Selecting().MakeSelectionLibraryItem();
-    if (!item)
+    ILibraryItemExchange* exchange = LibraryItemExchange();
+    if (!exchange)
+        return false;
+    SelectionDrawing selection = m_view.Selecting().MakeSelectionDrawing();
+    if (!selection.drawing)
         return false;
     // The hot spot in the picture's own pixels.
-    const QPoint spot(page.x - item->m_imageRect.left, page.y - item->m_imageRect.top);
-    item->m_imageRect = RECT{0, 0, item->m_imageRect.right - item->m_imageRect.left,
-                             item->m_imageRect.bottom - item->m_imageRect.top};
-    CLibraryDragDrop::DragItem(&m_view, std::move(item), spot);
+    const QPoint spot(page.x - selection.imageRect.left, page.y - selection.imageRect.top);
+    exchange->DragSelection(&m_view, std::move(selection), spot);
     return true;
 }

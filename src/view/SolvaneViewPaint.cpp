@@ -7,7 +7,7 @@
 #include "view/SolvaneViewImpl.h"
 #include "view/commands/ViewOptionCommands.h"
 
-#include "dims/DimUnit.h"
+#include "kernel/DimUnit.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"

@@ -7,12 +7,12 @@
 #include "view/commands/TransformCommands.h"
 #include "view/ViewSettings.h"
 
-#include "dims/VQArea.h"
 #include "dims/VQAssocDim.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "model/TrackContext.h"
+#include "model/VQArea.h"
 #include "model/VQShape.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"

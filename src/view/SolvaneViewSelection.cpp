@@ -93,6 +93,21 @@ void CSolvaneView::CSelectionOperations::SelectShapesInRect(const LongRect& rect
     }
 }
 
+CSelectionOnlyRepaint::CSelectionOnlyRepaint(CSolvaneView& view) : m_view(view)
+{
+    ++m_view.m_selectionOnlyRepaints;
+}
+
+CSelectionOnlyRepaint::~CSelectionOnlyRepaint()
+{
+    --m_view.m_selectionOnlyRepaints;
+}
+
+void CSolvaneView::CSelectionOperations::ClearSelectionList()
+{
+    m_view.m_selection.Clear();
+}
+
 bool CSolvaneView::CSelectionOperations::IsShapeSelected(const CVQShape* shape, bool inGroups) const
 {
     if (IsShapeSelected(shape))

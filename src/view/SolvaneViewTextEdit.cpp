@@ -189,7 +189,7 @@ void CSolvaneView::BeginTextEdit(CVQShape* shape)
              && COLORREF(text->m_pen.m_value) == 0x01000000u)
         background = 0;
     m_edit.SetBackgroundColor(background);
-    m_edit.SetView(this);
+    m_edit.SetView(&Editor());
     m_edit.SetMapper(&mapper);
     m_edit.SetScrollOffset(GetScrollOrigin(true));
     m_bEditing = true;

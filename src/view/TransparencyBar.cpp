@@ -4,7 +4,7 @@
 #include "platform/Resources.h"
 #include "undo/UndoHistory.h"
 #include "view/AttributeOperations.h"
-#include "view/SolvaneView.h"
+#include "view/commands/ViewEditor.h"
 
 #include <QEvent>
 #include <QLabel>

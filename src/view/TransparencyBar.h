@@ -9,7 +9,7 @@
 
 #include <QDialog>
 
-class CSolvaneView;
+class IViewEditor;
 class QSlider;
 
 class CTransparencyBar : public QDialog {
@@ -27,7 +27,7 @@ public:
     void SetTarget(int target) { m_target = target; }
     int GetTarget() const { return m_target; }
     // The view whose selection the bar changes; it owns the bar.
-    void SetView(CSolvaneView* view) { m_pView = view; }
+    void SetView(IViewEditor* view) { m_pView = view; }
     // Moves the slider to a percentage (0 to 100) without applying it.
     void SetPosition(int percent);
     int GetPosition() const;
@@ -50,6 +50,6 @@ protected:
 private:
     QSlider* m_pSlider = nullptr;
     int m_target = kFillOpacity;
-    CSolvaneView* m_pView = nullptr;
+    IViewEditor* m_pView = nullptr;
     bool m_bNewChange = true;
 };

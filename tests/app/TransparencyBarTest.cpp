@@ -33,7 +33,7 @@ protected:
         m_view->resize(400, 300);
         m_view->OnInitialUpdate();
         m_bar = new CTransparencyBar(m_view.get());
-        m_bar->SetView(m_view.get());
+        m_bar->SetView(&m_view->Editor());
     }
     void Deactivate()
     {

@@ -4,7 +4,7 @@
 
 #include "S55TestFile.h"
 
-#include "dims/VQArea.h"
+#include "model/VQArea.h"
 #include "dims/VQDimLine.h"
 #include "dims/VQLineDim.h"
 #include "document/Layer.h"

@@ -9,7 +9,6 @@
 #include "app/DrawingReaders.h"
 
 #include "dims/VQAngularDim.h"
-#include "dims/VQArea.h"
 #include "dims/VQCenterDim.h"
 #include "dims/VQDimLine.h"
 #include "dims/VQLineDim.h"
@@ -23,6 +22,7 @@
 #include "model/BezierEdge.h"
 #include "model/LinkVertex.h"
 #include "model/VQArcShape.h"
+#include "model/VQArea.h"
 #include "model/VQBezierShape.h"
 #include "model/VQBitmap.h"
 #include "model/VQCircle.h"

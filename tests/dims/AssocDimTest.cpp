@@ -6,11 +6,11 @@
 #include "DimTestSupport.h"
 
 #include "dims/VQAngularDim.h"
-#include "dims/VQArea.h"
 #include "dims/VQCenterDim.h"
 #include "dims/VQDimLine.h"
 #include "dims/VQLineDim.h"
 #include "dims/VQRadialDim.h"
+#include "model/VQArea.h"
 #include "model/VQDimStr.h"
 #include "platform/Language.h"
 #include "support/ArchiveBytes.h"

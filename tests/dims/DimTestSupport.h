@@ -7,7 +7,7 @@
 #include "kernel/DimFormat.h"
 #include "kernel/DimStandard.h"
 #include "kernel/FixedMath.h"
-#include "model/ModelPrinters.h"
+#include "kernel/KernelPrinters.h"
 #include "render/Mapper.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,6 @@
 // true ends the walk there.
 
 #include "dims/VQAngularDim.h"
-#include "dims/VQArea.h"
 #include "dims/VQAssocDim.h"
 #include "dims/VQCenterDim.h"
 #include "dims/VQDimLine.h"
@@ -12,6 +11,7 @@
 #include "dims/VQRadialDim.h"
 #include "model/ShapeVisitor.h"
 #include "model/VQArcShape.h"
+#include "model/VQArea.h"
 #include "model/VQBezierShape.h"
 #include "model/VQBitmap.h"
 #include "model/VQCircle.h"

@@ -1,9 +1,9 @@
 // Dimension texts laid out, drawn and hit through the drawing context.
 
-#include "dims/VQArea.h"
 #include "document/SolvaneDoc.h"
 #include "kernel/DimStandard.h"
-#include "model/ModelPrinters.h"
+#include "kernel/KernelPrinters.h"
+#include "model/VQArea.h"
 #include "model/VQDimStr.h"
 #include "platform/DC.h"
 #include "render/DocMapper.h"

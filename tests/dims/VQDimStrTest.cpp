@@ -1,9 +1,9 @@
 // Dimension texts and area labels: the box about the anchor, transforms,
 // tracking, text settings and the archive form.
 
-#include "dims/VQArea.h"
+#include "kernel/KernelPrinters.h"
 #include "model/DimStrTrackContext.h"
-#include "model/ModelPrinters.h"
+#include "model/VQArea.h"
 #include "model/VQDimStr.h"
 #include "model/VQShapeArray.h"
 #include "render/Mapper.h"

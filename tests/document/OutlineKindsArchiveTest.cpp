@@ -2,12 +2,12 @@
 // parallel polygons (one with an area label, linked vertices) stores, reads
 // back as the same kinds and stores again to the same bytes.
 
-#include "dims/VQArea.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "model/ArcEdge.h"
 #include "model/BezierEdge.h"
 #include "model/LinkVertex.h"
+#include "model/VQArea.h"
 #include "model/VQCubicShape.h"
 #include "model/VQMetaPolyShape.h"
 #include "model/VQParallelLine.h"

@@ -7,10 +7,10 @@
 
 #include "DxfTestSupport.h"
 
-#include "dims/DimUnit.h"
+#include "kernel/DimUnit.h"
 #include "exchange/DxfReader.h"
 #include "dims/VQAngularDim.h"
-#include "dims/VQArea.h"
+#include "model/VQArea.h"
 #include "dims/VQLineDim.h"
 #include "dims/VQRadialDim.h"
 #include "formats/dxf/DxfOutput.h"

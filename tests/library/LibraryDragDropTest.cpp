@@ -274,7 +274,7 @@ TEST_F(LibraryDragDrop, ASelectionDroppedOnAGridBecomesANewItemOnDisk)
         EXPECT_FALSE(m_view->Clipboard().TakesLibraryItem(data, source));
         return grid->DropItem(data, source);
     };
-    std::unique_ptr<CLibraryItem> item = m_view->Selecting().MakeSelectionLibraryItem();
+    std::unique_ptr<CLibraryItem> item = CLibraryDragDrop::ItemOf(m_view->Selecting().MakeSelectionDrawing());
     ASSERT_NE(item, nullptr);
     ASSERT_NE(item->GetDrawing(), nullptr);
     EXPECT_EQ(item->GetDrawing()->GetLayer(0)->m_shapes.GetSize(), 1);
@@ -321,7 +321,7 @@ TEST_F(LibraryDragDrop, TheTreeTakesAnItemIntoTheLibraryUnderThePointer)
         EXPECT_TRUE(tree.TakesDrop(data, source, overTables));
         return tree.DropData(data, source, overTables);
     };
-    ASSERT_TRUE(CLibraryDragDrop::DragItem(m_view.get(), m_view->Selecting().MakeSelectionLibraryItem(), QPoint(2, 2)));
+    ASSERT_TRUE(CLibraryDragDrop::DragItem(m_view.get(), CLibraryDragDrop::ItemOf(m_view->Selecting().MakeSelectionDrawing()), QPoint(2, 2)));
     EXPECT_EQ(ItemFolders(m_tables), 1);
     EXPECT_EQ(ItemFolders(m_chairs), 1);
     EXPECT_EQ(tree.currentItem(), tables);
@@ -396,7 +396,7 @@ TEST_F(LibraryDragDrop, AnItemDraggedUpIntoTheTreeOverEmptySpaceDropsOnTheLibrar
             events.Leave();
         return dropped;
     };
-    EXPECT_TRUE(CLibraryDragDrop::DragItem(m_view.get(), m_view->Selecting().MakeSelectionLibraryItem(), QPoint(2, 2)));
+    EXPECT_TRUE(CLibraryDragDrop::DragItem(m_view.get(), CLibraryDragDrop::ItemOf(m_view->Selecting().MakeSelectionDrawing()), QPoint(2, 2)));
     // Taken on entry; refused over empty space and the root; taken over the
     // library and dropped there.
     EXPECT_EQ(answers, (std::vector<bool>{true, false, false, true, true}));
@@ -452,7 +452,7 @@ TEST_F(LibraryDragDrop, ASelectionsItemHoldsItsObjectsAtTheOriginWithTheirLinksA
     const LongPoint reference = extents.GetCorner(0);
     const auto minus = [&](LongPoint p) { return LongPoint{p.x - reference.x, p.y - reference.y}; };
 
-    std::unique_ptr<CLibraryItem> item = m_view->Selecting().MakeSelectionLibraryItem();
+    std::unique_ptr<CLibraryItem> item = CLibraryDragDrop::ItemOf(m_view->Selecting().MakeSelectionDrawing());
     ASSERT_NE(item, nullptr);
     const CLayer* copied = item->GetDrawing()->GetLayer(0);
     ASSERT_EQ(copied->m_shapes.GetSize(), 2);
@@ -489,7 +489,7 @@ TEST_F(LibraryDragDrop, ADropThatCannotBeSavedLeavesTheGridAsTheDiskHasIt)
         dropped = grid->DropItem(data, source);
         return dropped;
     };
-    CLibraryDragDrop::DragItem(m_view.get(), m_view->Selecting().MakeSelectionLibraryItem(), QPoint(2, 2));
+    CLibraryDragDrop::DragItem(m_view.get(), CLibraryDragDrop::ItemOf(m_view->Selecting().MakeSelectionDrawing()), QPoint(2, 2));
     EXPECT_FALSE(dropped);
     EXPECT_EQ(grid->GetLibrary()->GetCount(), 0);
     ASSERT_EQ(m_boxes.size(), 1u);
@@ -520,7 +520,7 @@ TEST_F(LibraryDragDrop, AFailedRenameShowsTheOldNameAndADropAfterItSavesAlone)
     // A drop into the same library writes its own item and says nothing of
     // the rename.
     drags.drop = [&](QWidget* source, QMimeData* data) { return grid->DropItem(data, source); };
-    EXPECT_TRUE(CLibraryDragDrop::DragItem(m_view.get(), m_view->Selecting().MakeSelectionLibraryItem(), QPoint(2, 2)));
+    EXPECT_TRUE(CLibraryDragDrop::DragItem(m_view.get(), CLibraryDragDrop::ItemOf(m_view->Selecting().MakeSelectionDrawing()), QPoint(2, 2)));
     EXPECT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(grid->GetLibrary()->GetCount(), 2);
     EXPECT_EQ(ItemFolders(m_chairs), 2);
@@ -553,7 +553,7 @@ TEST_F(LibraryDragDrop, TheAltStandInsDragTheSelectionOutAsAnItem)
     // A drag of the program's own (the platform's, not a test's) that ends
     // with the key still marked down leaves it up.
     KeyState().SetDown(VK_APPS, true);
-    EXPECT_FALSE(CLibraryDragDrop::DragItem(m_view.get(), m_view->Selecting().MakeSelectionLibraryItem(), QPoint(2, 2)));
+    EXPECT_FALSE(CLibraryDragDrop::DragItem(m_view.get(), CLibraryDragDrop::ItemOf(m_view->Selecting().MakeSelectionDrawing()), QPoint(2, 2)));
     EXPECT_FALSE(KeyState().IsDown(VK_MENU));
     KeyState().Reset();
 }

@@ -2,9 +2,9 @@
 // and split), the sweep, bounds and mid points, the area term, transforms,
 // the shape an edge makes and the archive form.
 
+#include "kernel/KernelPrinters.h"
 #include "model/ArcEdge.h"
 #include "model/BezierEdge.h"
-#include "model/ModelPrinters.h"
 #include "model/TestShapes.h"
 #include "model/VQArcShape.h"
 #include "render/Mapper.h"

@@ -2,9 +2,9 @@
 // (the crossing count of a ray), merging, points on edges, transforms and
 // the archive forms, for straight and Bézier edges.
 
+#include "kernel/KernelPrinters.h"
 #include "model/BezierEdge.h"
 #include "model/Edge.h"
-#include "model/ModelPrinters.h"
 #include "model/TestShapes.h"
 #include "model/VQBezierShape.h"
 #include "model/VQLineShape.h"

@@ -4,8 +4,8 @@
 // a pen whose bitmap is gone, a document without opacities), and a polygon
 // must read its points back as they were.
 
-#include "dims/VQArea.h"
 #include "document/VersionDoc.h"
+#include "model/VQArea.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"

@@ -1,10 +1,10 @@
 // Links through real shapes (a ring moves each once, a locked shape stops
 // the move) and the committing of shape replacements.
 
+#include "kernel/KernelPrinters.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexContext.h"
 #include "model/LinkVertexList.h"
-#include "model/ModelPrinters.h"
 #include "model/ShapeReplacements.h"
 #include "model/TestShapes.h"
 #include "model/VQLineShape.h"

@@ -3,8 +3,8 @@
 // records the size read-out; the shape is changed only by a release after
 // movement, and the inverted feedback is gone once the drag is over.
 
+#include "kernel/KernelPrinters.h"
 #include "model/LinkVertex.h"
-#include "model/ModelPrinters.h"
 #include "model/TestShapes.h"
 #include "model/VQBezierShape.h"
 #include "model/VQLineShape.h"

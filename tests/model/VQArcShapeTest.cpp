@@ -5,8 +5,8 @@
 // elliptic arc's values applied in its own turned frame), hit tests of the
 // stroke and the pie, links, the archive form and pictures with pie fills.
 
+#include "kernel/KernelPrinters.h"
 #include "model/ArcEdge.h"
-#include "model/ModelPrinters.h"
 #include "model/TestShapes.h"
 #include "model/VQArcShape.h"
 #include "platform/MessageBox.h"

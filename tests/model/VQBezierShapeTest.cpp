@@ -3,8 +3,8 @@
 // controls first, the area, decomposition, the archive's point count rule
 // and a picture with the handle bars.
 
+#include "kernel/KernelPrinters.h"
 #include "model/BezierEdge.h"
-#include "model/ModelPrinters.h"
 #include "model/TestShapes.h"
 #include "model/VQBezierShape.h"
 #include "platform/KeyState.h"

@@ -3,7 +3,7 @@
 // handle drags with and without proportions, cropping, hit tests, drawing,
 // and the archive form against hand-built records, damaged ones included.
 
-#include "model/ModelPrinters.h"
+#include "kernel/KernelPrinters.h"
 #include "model/TestShapes.h"
 #include "model/VQBitmap.h"
 #include "platform/BitmapTable.h"

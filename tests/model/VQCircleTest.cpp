@@ -3,12 +3,12 @@
 // ellipse without a replacement pair, the Resize palette (a refused entry
 // beeps), handle drags, links, the archive form and pictures.
 
-#include "dims/VQArea.h"
+#include "kernel/KernelPrinters.h"
 #include "model/ArcEdge.h"
 #include "model/LinkVertex.h"
-#include "model/ModelPrinters.h"
 #include "model/ShapeReplacements.h"
 #include "model/TestShapes.h"
+#include "model/VQArea.h"
 #include "model/VQCircle.h"
 #include "model/VQEllipse.h"
 #include "platform/MessageBox.h"

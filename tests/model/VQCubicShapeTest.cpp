@@ -5,8 +5,8 @@
 // segment), deletion down to a line, the area against the drawn curve, the
 // archive form and a picture.
 
+#include "kernel/KernelPrinters.h"
 #include "model/BezierEdge.h"
-#include "model/ModelPrinters.h"
 #include "model/TestShapes.h"
 #include "model/VQBezierShape.h"
 #include "model/VQCubicShape.h"

@@ -2,8 +2,8 @@
 // rectangle's mapping kept true to its aspect when turned, no vertex work,
 // hit tests, the drag's feedback, the archive form and a picture.
 
+#include "kernel/KernelPrinters.h"
 #include "model/ArcEdge.h"
-#include "model/ModelPrinters.h"
 #include "model/TestShapes.h"
 #include "model/VQEllipse.h"
 #include "platform/ScriptedTrackSource.h"

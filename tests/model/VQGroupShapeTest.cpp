@@ -3,15 +3,15 @@
 // stretched, the Resize palette, drawing order, membership and hit tests,
 // links, copies, and the archive form against hand-built records.
 
-#include "dims/VQArea.h"
+#include "kernel/KernelPrinters.h"
 #include "model/AttributeSet.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexContext.h"
 #include "model/LinkVertexList.h"
-#include "model/ModelPrinters.h"
 #include "model/ShapeReplacements.h"
 #include "model/TestShapes.h"
 #include "model/VQArcShape.h"
+#include "model/VQArea.h"
 #include "model/VQBitmap.h"
 #include "model/VQCircle.h"
 #include "model/VQEllipse.h"

@@ -1,10 +1,10 @@
 // Lines: the Resize palette's length and angle, the angle lock under link
 // propagation, the archive form, the outline hit and the read-out.
 
+#include "kernel/KernelPrinters.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexContext.h"
 #include "model/LinkVertexList.h"
-#include "model/ModelPrinters.h"
 #include "model/TestShapes.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"

@@ -5,9 +5,9 @@
 // points, decomposition, drawing and hits, and the archive form against
 // hand-built bytes.
 
+#include "kernel/KernelPrinters.h"
 #include "model/ArcEdge.h"
 #include "model/BezierEdge.h"
-#include "model/ModelPrinters.h"
 #include "model/TestShapes.h"
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"

@@ -5,8 +5,8 @@
 // pattern references (for both parallel kinds), and the archive form.
 
 #include "document/SolvaneDoc.h"
+#include "kernel/KernelPrinters.h"
 #include "model/BezierEdge.h"
-#include "model/ModelPrinters.h"
 #include "model/ParallelBand.h"
 #include "model/TestShapes.h"
 #include "model/VQParallelLine.h"

@@ -5,8 +5,8 @@
 // on every segment, the closing one included; the rubber band of a vertex
 // drag; pictures; the archive form and the class record's base.
 
+#include "kernel/KernelPrinters.h"
 #include "model/Edge.h"
-#include "model/ModelPrinters.h"
 #include "model/TestShapes.h"
 #include "model/VQParallelLine.h"
 #include "model/VQParallelPolygon.h"

@@ -2,8 +2,8 @@
 // smoothing and decomposition, vertex insertion and deletion, the Resize
 // palette's coordinates, the archive form, and pictures of every kind.
 
+#include "kernel/KernelPrinters.h"
 #include "model/BezierEdge.h"
-#include "model/ModelPrinters.h"
 #include "model/TestShapes.h"
 #include "model/VQBezierShape.h"
 #include "model/VQLineShape.h"

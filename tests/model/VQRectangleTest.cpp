@@ -3,11 +3,11 @@
 // place), handle drags of both kinds, the Resize palette, decomposition and
 // vertex editing, measurements, links, the archive form and pictures.
 
-#include "dims/VQArea.h"
+#include "kernel/KernelPrinters.h"
 #include "model/LinkVertex.h"
-#include "model/ModelPrinters.h"
 #include "model/ShapeReplacements.h"
 #include "model/TestShapes.h"
+#include "model/VQArea.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"

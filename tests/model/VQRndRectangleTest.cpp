@@ -3,8 +3,8 @@
 // decomposition makes of them, the measures, the Resize palette, the
 // archive form and a picture.
 
+#include "kernel/KernelPrinters.h"
 #include "model/ArcEdge.h"
-#include "model/ModelPrinters.h"
 #include "model/TestShapes.h"
 #include "model/VQArcShape.h"
 #include "model/VQLineShape.h"

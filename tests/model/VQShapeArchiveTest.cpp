@@ -1,9 +1,9 @@
 // The common archive form of shapes, the attached label shared by identity,
 // and the deep copy.
 
-#include "dims/VQArea.h"
 #include "document/VersionDoc.h"
 #include "model/TestShapes.h"
+#include "model/VQArea.h"
 #include "model/VQShape.h"
 #include "model/VQShapeArray.h"
 #include "support/ArchiveBytes.h"

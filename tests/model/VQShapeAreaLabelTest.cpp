@@ -1,9 +1,9 @@
 // Show Area and Hide Area: the area label's text, place, attributes, and its
 // life in the document and the selection.
 
-#include "dims/VQArea.h"
-#include "model/ModelPrinters.h"
+#include "kernel/KernelPrinters.h"
 #include "model/TestShapes.h"
+#include "model/VQArea.h"
 #include "platform/KeyState.h"
 #include "platform/ScriptedTrackSource.h"
 #include "support/ScriptedShapeView.h"

@@ -2,7 +2,7 @@
 // test at two zooms, and the end marks' share of the painted area.
 
 #include "document/SolvaneDoc.h"
-#include "model/ModelPrinters.h"
+#include "kernel/KernelPrinters.h"
 #include "model/TestShapes.h"
 #include "model/VQFillShape.h"
 #include "platform/DC.h"

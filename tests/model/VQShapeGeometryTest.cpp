@@ -1,9 +1,9 @@
 // The shape base's geometry: datum rules, extents, the pen's share of the
 // painted area, the masked pen, and the transforms.
 
-#include "dims/VQArea.h"
-#include "model/ModelPrinters.h"
+#include "kernel/KernelPrinters.h"
 #include "model/TestShapes.h"
+#include "model/VQArea.h"
 #include "model/VQShape.h"
 
 #include <gtest/gtest.h>

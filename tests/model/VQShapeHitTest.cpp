@@ -1,8 +1,8 @@
 // Hit tests of the shape base against handles and edges, at two zooms.
 
 #include "document/SolvaneDoc.h"
+#include "kernel/KernelPrinters.h"
 #include "model/Edge.h"
-#include "model/ModelPrinters.h"
 #include "model/TestShapes.h"
 #include "model/VQCircle.h"
 #include "model/VQEllipse.h"

@@ -1,10 +1,10 @@
 // Link propagation through the shape base: linked vertices follow a moved
 // shape, each shape moves once, dimensions re-derive, a locked shape stops it.
 
+#include "kernel/KernelPrinters.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexContext.h"
 #include "model/LinkVertexList.h"
-#include "model/ModelPrinters.h"
 #include "model/TestShapes.h"
 #include "platform/Exceptions.h"
 #include "support/ScriptedShapeView.h"

@@ -1,11 +1,11 @@
 // Measurements in real units, information fields for reports, and the
 // Resize palette's side of the shape base.
 
-#include "dims/VQArea.h"
+#include "kernel/KernelPrinters.h"
 #include "kernel/Measures.h"
-#include "model/ModelPrinters.h"
 #include "model/ResizeInfo.h"
 #include "model/TestShapes.h"
+#include "model/VQArea.h"
 #include "model/VQEllipse.h"
 #include "model/VQRectangle.h"
 #include "model/VQReportRow.h"

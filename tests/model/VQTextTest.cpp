@@ -3,7 +3,7 @@
 // handles and their drags, scaling, mapping, mirroring and flipping, pens
 // that recolour the characters, hit tests and drawing.
 
-#include "model/ModelPrinters.h"
+#include "kernel/KernelPrinters.h"
 #include "model/TestShapes.h"
 #include "model/VQRectangle.h"
 #include "model/VQText.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Readable test failure messages for device points and rectangles.
 
-#include "model/ModelPrinters.h"
+#include "kernel/KernelPrinters.h"
 #include "platform/Win32.h"
 
 #include <ostream>

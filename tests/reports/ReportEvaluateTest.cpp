@@ -3,7 +3,7 @@
 
 #include "ReportTestSupport.h"
 
-#include "dims/DimUnit.h"
+#include "kernel/DimUnit.h"
 #include "platform/CodePage.h"
 
 #include <gtest/gtest.h>

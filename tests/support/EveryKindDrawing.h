@@ -8,7 +8,6 @@
 #include "ClassicTestFile.h"
 
 #include "dims/VQAngularDim.h"
-#include "dims/VQArea.h"
 #include "dims/VQCenterDim.h"
 #include "dims/VQDimLine.h"
 #include "dims/VQLineDim.h"
@@ -20,6 +19,7 @@
 #include "model/BezierEdge.h"
 #include "model/LinkVertex.h"
 #include "model/VQArcShape.h"
+#include "model/VQArea.h"
 #include "model/VQBezierShape.h"
 #include "model/VQBitmap.h"
 #include "model/VQCircle.h"

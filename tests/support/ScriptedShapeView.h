@@ -6,8 +6,8 @@
 // tracking source that the test sets. Feedback goes into a white image
 // that a test can look at once a drag is over.
 
-#include "dims/DimUnit.h"
 #include "document/SolvaneDoc.h"
+#include "kernel/DimUnit.h"
 #include "kernel/TextParams.h"
 #include "model/LinkVertexList.h"
 #include "model/ShapeViewServices.h"

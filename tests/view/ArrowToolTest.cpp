@@ -6,7 +6,7 @@
 #include "ids/CommandIds.h"
 #include "tools/ToolTestSupport.h"
 
-#include "dims/VQArea.h"
+#include "model/VQArea.h"
 #include "model/LinkVertex.h"
 #include "model/VQPolygonShape.h"
 #include "platform/CmdUI.h"

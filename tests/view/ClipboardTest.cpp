@@ -5,12 +5,12 @@
 
 #include "ViewTestSupport.h"
 
-#include "dims/VQArea.h"
 #include "document/FactoryTables.h"
 #include "document/ShapeList.h"
 #include "ids/CommandIds.h"
 #include "kernel/Paint.h"
 #include "model/LinkVertex.h"
+#include "model/VQArea.h"
 #include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"

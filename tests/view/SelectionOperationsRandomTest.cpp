@@ -5,8 +5,8 @@
 
 #include "ViewTestSupport.h"
 
-#include "dims/VQArea.h"
 #include "ids/CommandIds.h"
+#include "model/VQArea.h"
 #include "model/VQDimStr.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"

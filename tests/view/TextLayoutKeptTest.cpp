@@ -83,7 +83,7 @@ protected:
     void ExpectLayoutOfAFreshEditor(CInplaceEdit& edit, const std::string& step)
     {
         CInplaceEdit fresh;
-        fresh.SetView(m_view.get());
+        fresh.SetView(&m_view->Editor());
         fresh.SetMapper(&m_view->Services().GetMapper());
         if (edit.IsAutoSize())
             fresh.SetAnchor(edit.GetAnchor());

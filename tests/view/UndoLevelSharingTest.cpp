@@ -6,9 +6,9 @@
 
 #include "ViewTestSupport.h"
 
-#include "dims/VQArea.h"
 #include "document/VQReport.h"
 #include "ids/CommandIds.h"
+#include "model/VQArea.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "platform/Archive.h"

@@ -8,7 +8,6 @@
 #include "support/OffCircleOutline.h"
 
 #include "dims/VQAngularDim.h"
-#include "dims/VQArea.h"
 #include "dims/VQCenterDim.h"
 #include "dims/VQDimLine.h"
 #include "dims/VQLineDim.h"
@@ -18,6 +17,7 @@
 #include "model/BezierEdge.h"
 #include "model/Edge.h"
 #include "model/LinkVertex.h"
+#include "model/VQArea.h"
 #include "model/VQCircle.h"
 #include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"

@@ -10,7 +10,7 @@
 #include "formats/classic/NativeRecords.h"
 #include "model/VQMetaPolyShape.h"
 
-#include "dims/VQArea.h"
+#include "model/VQArea.h"
 
 #include <memory>
 

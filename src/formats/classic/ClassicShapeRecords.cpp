@@ -7,7 +7,7 @@
 
 #include "formats/classic/ClassicShapeRecords.h"
 
-#include "dims/VQArea.h"
+#include "model/VQArea.h"
 #include "dims/VQDimLine.h"
 #include "model/VQDimStr.h"
 #include "formats/classic/ClassicCurveChains.h"

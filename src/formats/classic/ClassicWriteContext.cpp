@@ -1,6 +1,6 @@
 #include "formats/classic/ClassicWriteContext.h"
 
-#include "dims/VQArea.h"
+#include "model/VQArea.h"
 #include "formats/classic/ClassicContainer.h"
 #include "document/SolvaneDoc.h"
 #include "model/LinkVertex.h"

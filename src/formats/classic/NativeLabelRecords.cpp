@@ -6,7 +6,7 @@
 
 #include "formats/classic/NativeRecords.h"
 
-#include "dims/VQArea.h"
+#include "model/VQArea.h"
 #include "model/VQDimStr.h"
 
 std::unique_ptr<CVQShape> TakeClassicLabelText(NativeLayerState& layer, std::uint32_t owner, bool alongFlag,

@@ -7,7 +7,7 @@
 
 #include "formats/classic/S55File.h"
 
-#include "dims/VQArea.h"
+#include "model/VQArea.h"
 #include "dims/VQAngularDim.h"
 #include "dims/VQAssocDim.h"
 #include "model/VQDimStr.h"

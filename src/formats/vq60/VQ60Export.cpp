@@ -5,7 +5,7 @@
 #include "formats/vq60/VQ60File.h"
 
 #include "dims/VQAngularDim.h"
-#include "dims/VQArea.h"
+#include "model/VQArea.h"
 #include "dims/VQCenterDim.h"
 #include "dims/VQDimLine.h"
 #include "model/VQDimStr.h"

@@ -1,6 +1,5 @@
 #include "formats/vqd/VqdHeader.h"
 
-#include "dims/DimUnit.h"
 #include "document/ScaleTables.h"
 #include "document/SolvaneDoc.h"
 #include "document/ZoomCode.h"
@@ -8,6 +7,7 @@
 #include "formats/classic/ClassicContainer.h"
 #include "formats/classic/ClassicWriteContext.h"
 #include "formats/vqd/VqdRecords.h"
+#include "kernel/DimUnit.h"
 
 #include <algorithm>
 

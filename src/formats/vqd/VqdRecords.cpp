@@ -5,13 +5,13 @@
 
 #include "formats/vqd/VqdRecords.h"
 
-#include "dims/VQArea.h"
 #include "document/SolvaneDoc.h"
 #include "formats/classic/ClassicLayerFiling.h"
 #include "formats/classic/ClassicShapeRecords.h"
 #include "formats/classic/ClassicWriteContext.h"
 #include "formats/vqd/VqdKindRecords.h"
 #include "model/LinkVertex.h"
+#include "model/VQArea.h"
 #include "model/VQShape.h"
 #include "platform/BitmapTable.h"
 

@@ -6,7 +6,6 @@
 
 #include "view/commands/ArrangeCommands.h"
 
-#include "dims/VQArea.h"
 #include "dims/VQAssocDim.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
@@ -16,6 +15,7 @@
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
 #include "model/ShapeSlotMap.h"
+#include "model/VQArea.h"
 #include "model/VQDimStr.h"
 #include "model/VQGroupShape.h"
 #include "model/VQShape.h"
@@ -23,11 +23,14 @@
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "tools/ToolViewServices.h"
 #include "undo/PendingUndoScope.h"
 #include "undo/UndoHistory.h"
 #include "view/AttributeOperations.h"
 #include "view/SelectionOperations.h"
+#include "view/ViewControls.h"
 #include "view/ViewSelection.h"
+#include "view/Viewport.h"
 #include "view/commands/ViewEditor.h"
 
 #include <algorithm>
@@ -143,7 +146,7 @@ std::vector<CVQShape*> MoveSelectedForwardOne(const std::vector<CVQShape*>& orde
 
 Fixed AxisShift(Fixed target, Fixed source)
 {
-    if (target == CSolvaneView::kUnsetAxis || source == CSolvaneView::kUnsetAxis)
+    if (target == ViewControls::kUnsetAxis || source == ViewControls::kUnsetAxis)
         return 0;
     return WrapSub(target, source);
 }
@@ -489,7 +492,7 @@ LongPoint CArrangeCommands::FlaggedPoint(const CVQShape& shape, int flags)
     if (flags & 1)
         return shape.GetDatum();
     const LongRect e = shape.GetExtents();
-    LongPoint p{CSolvaneView::kUnsetAxis, CSolvaneView::kUnsetAxis};
+    LongPoint p{ViewControls::kUnsetAxis, ViewControls::kUnsetAxis};
     if ((flags & 4) && (flags & 16))
         p.x = Fixed(e.left + (std::int64_t(e.right) - e.left) / 2);
     else if (flags & 4)
@@ -507,7 +510,7 @@ LongPoint CArrangeCommands::FlaggedPoint(const CVQShape& shape, int flags)
 
 void CArrangeCommands::AlignSelectionTo(const LongPoint* target)
 {
-    CSolvaneView::CSelectionOperations::AlignmentSettings& settings = CSolvaneView::CSelectionOperations::Alignment();
+    CSelectionOperations::AlignmentSettings& settings = CSelectionOperations::Alignment();
     {
         CPendingUndoScope pending(m_editor.UndoHistory());
         m_editor.Selecting().PruneSelection(1);
@@ -518,9 +521,9 @@ void CArrangeCommands::AlignSelectionTo(const LongPoint* target)
                 T = *target;
             } else {
                 T = S;
-                LongPoint snapped{S.x == CSolvaneView::kUnsetAxis ? 0 : S.x, S.y == CSolvaneView::kUnsetAxis ? 0 : S.y};
+                LongPoint snapped{S.x == ViewControls::kUnsetAxis ? 0 : S.x, S.y == ViewControls::kUnsetAxis ? 0 : S.y};
                 m_editor.SnapToGrid(snapped);
-                T = LongPoint{S.x == CSolvaneView::kUnsetAxis ? CSolvaneView::kUnsetAxis : snapped.x, S.y == CSolvaneView::kUnsetAxis ? CSolvaneView::kUnsetAxis : snapped.y};
+                T = LongPoint{S.x == ViewControls::kUnsetAxis ? ViewControls::kUnsetAxis : snapped.x, S.y == ViewControls::kUnsetAxis ? ViewControls::kUnsetAxis : snapped.y};
             }
             const LongPoint shift{AxisShift(T.x, S.x), AxisShift(T.y, S.y)};
             m_editor.Services().InvalidateShape(shape, true);
@@ -540,7 +543,7 @@ void CArrangeCommands::AlignSelectionTo(const LongPoint* target)
 
 void CArrangeCommands::OnArrangeAlignAgain()
 {
-    switch (CSolvaneView::CSelectionOperations::Alignment().mode) {
+    switch (CSelectionOperations::Alignment().mode) {
     case 1:
         m_editor.BeginModeTool(kModeToolAlignObject, kHintClickReferenceObject, PointSnapMode::Off);
         break;
@@ -557,7 +560,7 @@ void CArrangeCommands::OnArrangeAlignAgain()
 
 void CArrangeCommands::OnUpdateArrangeAlignAgain(CCmdUI* ui)
 {
-    ui->Enable(CSolvaneView::CSelectionOperations::Alignment().mode != 0 && m_editor.Selecting().HasMovableSelection());
+    ui->Enable(CSelectionOperations::Alignment().mode != 0 && m_editor.Selecting().HasMovableSelection());
 }
 
 void CArrangeCommands::OnAlignDistribute(UINT id)
@@ -569,7 +572,7 @@ void CArrangeCommands::OnAlignDistribute(UINT id)
         return;
     }
     static constexpr int kFlags[] = {4, 16, 2, 8, 2 | 8, 4 | 16};
-    CSolvaneView::CSelectionOperations::AlignmentSettings& settings = CSolvaneView::CSelectionOperations::Alignment();
+    CSelectionOperations::AlignmentSettings& settings = CSelectionOperations::Alignment();
     // The user's own choices wait in the saved copy until the mode ends.
     if (!settings.saved) {
         settings.savedMode = settings.mode;

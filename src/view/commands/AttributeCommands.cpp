@@ -30,8 +30,10 @@
 #include "render/GDIBitmapDC.h"
 #include "tools/FigureToolDlgs.h"
 #include "view/AttributeOperations.h"
+#include "view/InplaceEdit.h"
 #include "view/SelectionOperations.h"
 #include "view/TransparencyBar.h"
+#include "view/ViewControls.h"
 #include "view/ViewSelection.h"
 #include "view/commands/ViewEditor.h"
 #include "widgets/AttribSettingsWnd.h"
@@ -558,8 +560,8 @@ const CCommandMap& CAttributeCommands::CommandMap()
         .Update(kCmdPenSample, &C::OnUpdateAttributeButton)
         .CommandRange(1217, 1222, &C::OnAttributePopup)
         .UpdateRange(1217, 1219, &C::OnUpdateAttributeButton)
-        .Command(CSolvaneView::kFillSwatchId, &C::OnFillSwatchClicked)
-        .Command(CSolvaneView::kLineStyleSampleId, &C::OnLineStyleSampleClicked)
+        .Command(ViewControls::kFillSwatchId, &C::OnFillSwatchClicked)
+        .Command(ViewControls::kLineStyleSampleId, &C::OnLineStyleSampleClicked)
         // Attribute popups, line styles and weights
         .CommandRange(kCmdFillPatternBase, kCmdPenPatternBase + kAttributeItemCount - 1, &C::OnAttributeItem)
         .UpdateRange(kCmdFillPatternBase, kCmdPenPatternBase + kAttributeItemCount - 1, &C::OnUpdateAttributeItem)

@@ -5,7 +5,6 @@
 
 #include "view/commands/EditCommands.h"
 
-#include "dims/VQArea.h"
 #include "dims/VQAssocDim.h"
 #include "document/DocumentPrompts.h"
 #include "document/Layer.h"
@@ -23,6 +22,7 @@
 #include "model/PointSnap.h"
 #include "model/ShapeReplacements.h"
 #include "model/ShapeSlotMap.h"
+#include "model/VQArea.h"
 #include "model/VQBitmap.h"
 #include "model/VQDimStr.h"
 #include "model/VQShape.h"
@@ -48,14 +48,18 @@
 #include "render/DrawContext.h"
 #include "render/DrawingPreferences.h"
 #include "tools/ToolTable.h"
+#include "tools/ToolViewServices.h"
 #include "undo/PendingUndoScope.h"
 #include "undo/UndoHistory.h"
 #include "view/AttributeOperations.h"
 #include "view/ClipboardOperations.h"
 #include "view/DragPictureBands.h"
+#include "view/InplaceEdit.h"
+#include "view/MistakeCounter.h"
 #include "view/SelectionOperations.h"
 #include "view/ViewSelection.h"
 #include "view/ViewSettings.h"
+#include "view/Viewport.h"
 #include "view/commands/ViewEditor.h"
 #include "widgets/AttributeOptionsDlg.h"
 #include "widgets/KeyboardCharset.h"
@@ -149,7 +153,7 @@ void CEditCommands::OnSelectAll()
             continue;
         all.push_back(shape);
     }
-    const CSolvaneView::CSelectionOnlyRepaint selectionOnly = m_editor.Selecting().RepaintSelectionOnly();
+    const CSelectionOnlyRepaint selectionOnly = m_editor.Selecting().RepaintSelectionOnly();
     m_editor.Selection().AssignHeldBy(std::move(all), layer->m_shapes);
     m_editor.Selecting().InvalidateSelection();
     m_editor.ResetDuplicateOffset();
@@ -165,7 +169,7 @@ void CEditCommands::OnSelectNone()
         return;
     }
     m_editor.Selecting().PushReselectUndo();
-    const CSolvaneView::CSelectionOnlyRepaint selectionOnly = m_editor.Selecting().RepaintSelectionOnly();
+    const CSelectionOnlyRepaint selectionOnly = m_editor.Selecting().RepaintSelectionOnly();
     m_editor.Selecting().DeselectAll();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 #include "platform/Resources.h"
+#include "tools/ToolViewServices.h"
 #include "view/SavedViewDlgs.h"
 #include "view/commands/ViewEditor.h"
 

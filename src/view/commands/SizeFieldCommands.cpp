@@ -4,13 +4,13 @@
 
 #include "view/commands/SizeFieldCommands.h"
 
-#include "dims/DimUnit.h"
 #include "dims/VQAngularDim.h"
 #include "dims/VQRadialDim.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
+#include "kernel/DimUnit.h"
 #include "model/ShapeReplacements.h"
 #include "model/VQDimStr.h"
 #include "model/VQShape.h"
@@ -18,7 +18,9 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "tools/ToolViewServices.h"
 #include "view/SelectionOperations.h"
+#include "view/Viewport.h"
 #include "view/commands/ViewEditor.h"
 #include "widgets/FillWnd.h"
 

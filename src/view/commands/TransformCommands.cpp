@@ -6,7 +6,6 @@
 
 #include "view/commands/TransformCommands.h"
 
-#include "dims/VQArea.h"
 #include "dims/VQAssocDim.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
@@ -21,6 +20,7 @@
 #include "model/LinkVertexList.h"
 #include "model/TrackContext.h"
 #include "model/VQArcShape.h"
+#include "model/VQArea.h"
 #include "model/VQBitmap.h"
 #include "model/VQDimStr.h"
 #include "model/VQLineShape.h"
@@ -49,6 +49,7 @@
 #include "tools/RefPointSketcher.h"
 #include "tools/RotateOptionsDlg.h"
 #include "tools/RotateSketcher.h"
+#include "tools/ToolViewServices.h"
 #include "tools/TrimContext.h"
 #include "tools/TrimSetupDlg.h"
 #include "undo/PendingUndoScope.h"
@@ -58,6 +59,7 @@
 #include "view/SelectionOperations.h"
 #include "view/ViewSelection.h"
 #include "view/ViewSettings.h"
+#include "view/Viewport.h"
 #include "view/commands/ViewEditor.h"
 #include "widgets/EndmarksMenu.h"
 
@@ -591,7 +593,7 @@ void CTransformCommands::OnChamfer()
 
 void CTransformCommands::OnArrangeAlignmentOptions()
 {
-    CSolvaneView::CSelectionOperations::AlignmentSettings& settings = CSolvaneView::CSelectionOperations::Alignment();
+    CSelectionOperations::AlignmentSettings& settings = CSelectionOperations::Alignment();
     CAlignmentOptionsDlg dialog(settings.mode, settings.selectedFlags, settings.referenceFlags, m_editor.Window());
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;

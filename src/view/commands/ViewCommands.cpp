@@ -2,12 +2,14 @@
 
 #include "ids/CommandIds.h"
 #include "platform/CmdUI.h"
-#include "dims/VQArea.h"
+#include "model/VQArea.h"
 #include "document/Layer.h"
 #include "view/InplaceEdit.h"
 #include "view/SelectionOperations.h"
 #include "view/ViewSelection.h"
 #include "view/commands/ViewEditor.h"
+#include "tools/ToolViewServices.h"
+#include "view/MistakeCounter.h"
 
 #include <algorithm>
 

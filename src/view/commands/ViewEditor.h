@@ -9,13 +9,14 @@
 #include "kernel/LongRect.h"
 #include "model/PointSnap.h"
 #include "platform/Win32.h"
-#include "view/SolvaneView.h"
 
 #include <QPoint>
 
 #include <vector>
 
 class AttributeSet;
+class CAttributeOperations;
+class CClipboardOperations;
 class CCmdTarget;
 class CFilletContext;
 class CInplaceEdit;
@@ -23,6 +24,7 @@ class CLayer;
 class CMemFile;
 class CMistakeCounter;
 class CPendingUndoScope;
+class CSelectionOperations;
 class CSolvaneDoc;
 class CUndoHistory;
 class CVQShape;
@@ -58,12 +60,14 @@ public:
     virtual void InvalidateAll() = 0;
     // What is out of date in the window is drawn now.
     virtual void UpdateWindow() = 0;
+    // Repaints the page pixels of the in-place text editor.
+    virtual void InvalidateEditorPixels(const RECT& page) = 0;
 
     // ---- the selection
     virtual CViewSelection& Selection() = 0;
-    virtual CSolvaneView::CSelectionOperations& Selecting() = 0;
-    virtual CSolvaneView::CClipboardOperations& Clipboard() = 0;
-    virtual CSolvaneView::CAttributeOperations& Attributes() = 0;
+    virtual CSelectionOperations& Selecting() = 0;
+    virtual CClipboardOperations& Clipboard() = 0;
+    virtual CAttributeOperations& Attributes() = 0;
     // The selected objects in stacking order, front first, without locked
     // ones on request.
     virtual void GetSortedSelection(std::vector<CVQShape*>& out, bool skipLocked) = 0;

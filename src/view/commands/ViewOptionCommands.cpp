@@ -4,10 +4,10 @@
 
 #include "view/commands/ViewOptionCommands.h"
 
-#include "dims/DimUnit.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
+#include "kernel/DimUnit.h"
 #include "model/ShapeSlotMap.h"
 #include "model/VQBezierShape.h"
 #include "model/VQPolygonShape.h"

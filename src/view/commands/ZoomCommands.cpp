@@ -13,7 +13,9 @@
 #include "platform/Resources.h"
 #include "view/ViewSettings.h"
 #include "view/RulerMetrics.h"
+#include "view/ViewControls.h"
 #include "view/commands/ViewEditor.h"
+#include "tools/ToolViewServices.h"
 
 #include <QAction>
 #include <QCursor>
@@ -97,7 +99,7 @@ void CZoomCommands::OnZoomFieldCommand()
     if (!m_editor.Document())
         return;
     QMenu menu(m_editor.Window());
-    for (const CSolvaneView::CRulerMetrics::ZoomMenuItem& item : CSolvaneView::CRulerMetrics::ZoomMenuItems(m_editor.Document()->m_zoomLevel, m_editor.Document()->m_zoomFactor,
+    for (const CRulerMetrics::ZoomMenuItem& item : CRulerMetrics::ZoomMenuItems(m_editor.Document()->m_zoomLevel, m_editor.Document()->m_zoomFactor,
                                                                                                             m_editor.Document()->m_maxZoomLevel)) {
         QAction* action = menu.addAction(item.text);
         action->setData(item.id);
@@ -188,8 +190,8 @@ const CCommandMap& CZoomCommands::CommandMap()
         .Command(kCmdRestorePreviousZoom, &C::OnRestorePreviousZoom)
         .Command(kCmdHomeView, &C::OnHomeView)
         .Command(kCmdZoomToActualSize, &C::OnZoomToActualSize)
-        .Command(CSolvaneView::kZoomFieldId, &C::OnZoomFieldCommand)
-        .Command(CSolvaneView::kTitleFieldId, &C::OnTitleFieldCommand)
+        .Command(ViewControls::kZoomFieldId, &C::OnZoomFieldCommand)
+        .Command(ViewControls::kTitleFieldId, &C::OnTitleFieldCommand)
         .Command(kCmdShowCursorPosition, &C::OnShowCursorPosition)
         .Update(kCmdShowCursorPosition, &C::OnUpdateShowCursorPosition);
     return map;

@@ -1,8 +1,8 @@
 // LongRect operations, the empty-start and zero rectangles, and the
 // intersection with a result.
 
+#include "kernel/KernelPrinters.h"
 #include "kernel/LongRect.h"
-#include "model/ModelPrinters.h"
 
 #include <gtest/gtest.h>
 

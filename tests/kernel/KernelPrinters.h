@@ -1,5 +1,5 @@
 #pragma once
-// Readable test failure messages for the model's value types.
+// Readable test failure messages for the kernel's value types.
 
 #include "kernel/LongRect.h"
 

@@ -1,4 +1,4 @@
-#include "dims/VQArea.h"
+#include "model/VQArea.h"
 
 IMPLEMENT_SERIAL(CVQArea, CVQDimStr, 1)
 

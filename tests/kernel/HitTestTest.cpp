@@ -2,7 +2,7 @@
 // incremental point-in-polygon test.
 
 #include "kernel/FixedMath.h"
-#include "model/ModelPrinters.h"
+#include "kernel/KernelPrinters.h"
 
 #include <gtest/gtest.h>
 

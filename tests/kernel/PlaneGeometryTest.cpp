@@ -2,7 +2,7 @@
 // helpers of the fixed-point geometry.
 
 #include "kernel/FixedMath.h"
-#include "model/ModelPrinters.h"
+#include "kernel/KernelPrinters.h"
 
 #include <gtest/gtest.h>
 

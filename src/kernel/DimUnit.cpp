@@ -1,4 +1,4 @@
-#include "dims/DimUnit.h"
+#include "kernel/DimUnit.h"
 
 #include "platform/CodePage.h"
 #include "platform/Resources.h"

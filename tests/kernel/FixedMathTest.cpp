@@ -2,7 +2,7 @@
 // the 16.16 fixed-point geometry.
 
 #include "kernel/FixedMath.h"
-#include "model/ModelPrinters.h"
+#include "kernel/KernelPrinters.h"
 
 #include <gtest/gtest.h>
 
