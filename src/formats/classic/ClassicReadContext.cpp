@@ -11,23 +11,6 @@ namespace {
 // Palette numbers from this one on are plain colours.
 constexpr std::uint16_t kFirstPlainColorNumber = 500;
 
-// The paint a record held, into a pen or fill that may own a bitmap.
-template <class Model>
-void SetPaint(Model& model, BYTE kind, std::int32_t value)
-{
-    if (model.m_kind == kPaintBitmap) {
-        model.DeletePattern();
-        model.m_kind = kPaintNone;
-        model.m_value = 0;
-    }
-    if (kind == kPaintBitmap) {
-        model.SetOwnBitmap(DibHandle(value));
-        return;
-    }
-    model.m_kind = kind;
-    model.m_value = value;
-}
-
 } // namespace
 
 COLORREF ClassicReadContext::ImportColor(std::uint16_t number, ULONGLONG at) const
@@ -72,7 +55,7 @@ void ClassicReadContext::ImportPatternNumber(std::uint16_t number, BYTE& kind, s
     }
 }
 
-void ClassicReadContext::ImportNativeFill(const RecordImage& record, std::size_t offset, FillModel& fill) const
+void ClassicReadContext::ImportFill(const RecordImage& record, std::size_t offset, FillModel& fill) const
 {
     const std::uint16_t kind = record.Get16(offset);
     const std::uint16_t number = record.Get16(offset + 2);
@@ -97,7 +80,7 @@ void ClassicReadContext::ImportNativeFill(const RecordImage& record, std::size_t
     fill.m_opacity = record.Get16(offset + 4);
 }
 
-void ClassicReadContext::ImportNativePen(const RecordImage& record, std::size_t offset, PenModel& pen) const
+void ClassicReadContext::ImportPen(const RecordImage& record, std::size_t offset, PenModel& pen) const
 {
     const std::uint16_t width = record.Get16(offset);
     const BYTE position = record.GetByte(offset + 2);
@@ -134,10 +117,10 @@ void ClassicReadContext::ImportNativePen(const RecordImage& record, std::size_t 
     pen.m_opacity = record.Get16(offset + 8);
 }
 
-void ClassicReadContext::ImportNativeParallel(const RecordImage& record, std::size_t offset,
+void ClassicReadContext::ImportParallel(const RecordImage& record, std::size_t offset,
                                               ParallelAttr& attr) const
 {
-    ImportNativeFill(record, offset, attr.m_fill);
+    ImportFill(record, offset, attr.m_fill);
     attr.m_width = record.GetS32(offset + 6);
     const std::uint16_t flags = record.Get16(offset + 10);
     attr.m_alignment = std::int16_t(3 - (flags & 0x03));

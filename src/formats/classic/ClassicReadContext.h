@@ -1,9 +1,11 @@
 #pragma once
-// ClassicReadContext: what the records of a .s55 file need from its
+// ClassicReadContext: what the records of a classic drawing need from its
 // resources while they are turned back into objects: the font maps of
-// FNUS, the palette of pltt, the number of items in the fill-item list and
-// the pattern bitmaps of PLDT (own pattern bitmaps of objects are among
-// them).
+// FNUS, the palette of pltt and the placed bitmaps' list, which both
+// layouts keep alike, and the paints in the layout's form. The paints are
+// .s55's here (the number of items in the fill-item list and the pattern
+// bitmaps of PLDT, own pattern bitmaps of objects among them); a layout
+// that names its paints otherwise overrides the three paint conversions.
 
 #include "formats/classic/ClassicBytes.h"
 #include "formats/classic/ClassicEncodings.h"
@@ -23,6 +25,11 @@
 
 class ClassicReadContext {
 public:
+    ClassicReadContext() = default;
+    virtual ~ClassicReadContext() = default;
+    ClassicReadContext(const ClassicReadContext&) = delete;
+    ClassicReadContext& operator=(const ClassicReadContext&) = delete;
+
     // FNUS: font number -> face name and character set.
     std::map<std::int16_t, CString> m_faceNames;
     std::map<std::int16_t, BYTE> m_charSets;
@@ -57,11 +64,12 @@ public:
     // on they are the colour of that entry. A number past the palette names
     // no colour: the file is damaged at the number's byte (at).
     COLORREF ImportColor(std::uint16_t number, ULONGLONG at) const;
-    // NativeFill and NativePen into a fill and a pen; the pen's style bits
-    // are the head's business.
-    void ImportNativeFill(const RecordImage& record, std::size_t offset, FillModel& fill) const;
-    void ImportNativePen(const RecordImage& record, std::size_t offset, PenModel& pen) const;
-    void ImportNativeParallel(const RecordImage& record, std::size_t offset, ParallelAttr& attr) const;
+    // The layout's fill, pen and parallel band into a fill, a pen and a
+    // band (here .s55's NativeFill, NativePen and band); the pen's style
+    // bits are the head's business.
+    virtual void ImportFill(const RecordImage& record, std::size_t offset, FillModel& fill) const;
+    virtual void ImportPen(const RecordImage& record, std::size_t offset, PenModel& pen) const;
+    virtual void ImportParallel(const RecordImage& record, std::size_t offset, ParallelAttr& attr) const;
     // A font from its number, size and style bits: the face and character
     // set the font maps give the number (none and 0 for a number they do
     // not know), the rest over the given font.
@@ -69,6 +77,23 @@ public:
     // The text style over the given parameters: case codes that name no
     // case leave it as it was.
     void ImportTextParams(const ClassicTextStyle& style, TextParams& params) const;
+
+    // The paint a record held, into a pen or fill that may own a bitmap.
+    template <class Model>
+    static void SetPaint(Model& model, BYTE kind, std::int32_t value)
+    {
+        if (model.m_kind == kPaintBitmap) {
+            model.DeletePattern();
+            model.m_kind = kPaintNone;
+            model.m_value = 0;
+        }
+        if (kind == kPaintBitmap) {
+            model.SetOwnBitmap(DibHandle(value));
+            return;
+        }
+        model.m_kind = kind;
+        model.m_value = value;
+    }
 
 private:
     // A pattern number as the paint of a pen or fill: an item of the list,

@@ -80,18 +80,18 @@ int WriteDimensionRecord(ClassicWriteContext& context, const CVQAssocDim& dim, R
 
 // The dimension's round-off and its text, which waits for the document to
 // be laid out.
-void ReadCommon(NativeRecordReader& reader, CVQAssocDim& dim)
+void ReadCommon(ClassicRecordReader& reader, CVQAssocDim& dim)
 {
     const RecordImage& r = reader.Record();
     dim.m_format.m_roundOff = short((reader.Head().flags & kFormatBits) >> 8);
     PenModel pen;
-    reader.Context().ImportNativePen(r, 18, pen);
+    reader.Context().ImportPen(r, 18, pen);
     FillModel fill;
-    reader.Context().ImportNativeFill(r, 42, fill);
+    reader.Context().ImportFill(r, 42, fill);
     reader.Layer().dimensions.push_back(AttachClassicDimensionText(dim, r, kDimensionAt, reader.Context(), pen, fill));
 }
 
-std::unique_ptr<CVQShape> ReadDimension(NativeRecordReader& reader, ClassicDim::Layout layout, std::int32_t kind,
+std::unique_ptr<CVQShape> ReadDimension(ClassicRecordReader& reader, ClassicDim::Layout layout, std::int32_t kind,
                                         Fixed angle)
 {
     Swap(reader.Cursor(), layout);
@@ -138,24 +138,24 @@ int WriteAngularDimension(const CVQShape& shape, ClassicWriteContext& context)
     return WriteDimensionRecord(context, dim, record, ClassicDim::Layout::kAngular, true);
 }
 
-std::unique_ptr<CVQShape> ReadLinearDimension(NativeRecordReader& reader)
+std::unique_ptr<CVQShape> ReadLinearDimension(ClassicRecordReader& reader)
 {
     return ReadDimension(reader, ClassicDim::Layout::kLinear, reader.Head().kind - NativeKind::kLinearDimension,
                          reader.Head().rotation);
 }
 
-std::unique_ptr<CVQShape> ReadRadialDimension(NativeRecordReader& reader)
+std::unique_ptr<CVQShape> ReadRadialDimension(ClassicRecordReader& reader)
 {
     return ReadDimension(reader, ClassicDim::Layout::kRadial,
                          reader.Head().kind == NativeKind::kDiameterDimension ? 1 : 0, 0);
 }
 
-std::unique_ptr<CVQShape> ReadAngularDimension(NativeRecordReader& reader)
+std::unique_ptr<CVQShape> ReadAngularDimension(ClassicRecordReader& reader)
 {
     return ReadDimension(reader, ClassicDim::Layout::kAngular, 0, 0);
 }
 
-std::unique_ptr<CVQShape> ReadCentreMark(NativeRecordReader& reader)
+std::unique_ptr<CVQShape> ReadCentreMark(ClassicRecordReader& reader)
 {
     return ReadDimension(reader, ClassicDim::Layout::kCentreMark, 0, 0);
 }

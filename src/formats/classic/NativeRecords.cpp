@@ -54,21 +54,6 @@ int WriteShared(const CVQShape& shape, ClassicWriteContext& context)
     return Write(shape, out);
 }
 
-template <std::unique_ptr<CVQShape> (*Read)(ClassicRecordIn&)>
-std::unique_ptr<CVQShape> ReadShared(NativeRecordReader& reader)
-{
-    ClassicRecordIn in = SharedRecordIn(reader);
-    return Read(in);
-}
-
-// The shared kinds whose objects wait in the layer's state.
-template <std::unique_ptr<CVQShape> (*File)(NativeRecordReader&, ClassicRecordIn&)>
-std::unique_ptr<CVQShape> ReadFiled(NativeRecordReader& reader)
-{
-    ClassicRecordIn in = SharedRecordIn(reader);
-    return File(reader, in);
-}
-
 struct NativeWriterRow {
     const char* className;
     int (*write)(const CVQShape& shape, ClassicWriteContext& context);
@@ -104,7 +89,7 @@ constexpr NativeWriterRow kWriters[] = {
 };
 
 // Which record kinds make which objects.
-constexpr NativeReaderRow kReaders[] = {
+constexpr ClassicReaderRow kReaders[] = {
     {NativeKind::kPolyline, &ReadShared<&ClassicShapes::ReadPolygon>},
     {NativeKind::kPolygon, &ReadShared<&ClassicShapes::ReadPolygon>},
     {NativeKind::kRectangleCentred, &ReadShared<&ClassicShapes::ReadRectangle>},
@@ -119,14 +104,14 @@ constexpr NativeReaderRow kReaders[] = {
     {NativeKind::kEllipse, &ReadShared<&ClassicShapes::ReadEllipse>},
     {NativeKind::kBezier, &ReadShared<&ClassicShapes::ReadBezier>},
     {NativeKind::kCubicSpline, &ReadShared<&ClassicShapes::ReadCubicSpline>},
-    {NativeKind::kCompoundOutline, &ReadFiled<&FileCompoundOutline<NativeRecordReader>>},
+    {NativeKind::kCompoundOutline, &ReadFiled<&FileCompoundOutline>},
     {NativeKind::kParallelPolygon, &ReadShared<&ClassicShapes::ReadParallelPolygon>},
-    {NativeKind::kDimensionText, &ReadFiled<&FileLabelText<NativeRecordReader>>},
+    {NativeKind::kDimensionText, &ReadFiled<&FileLabelText>},
     {NativeKind::kLine, &ReadShared<&ClassicShapes::ReadLine>},
-    {NativeKind::kAreaLabel, &ReadFiled<&FileAreaLabel<NativeRecordReader>>},
+    {NativeKind::kAreaLabel, &ReadFiled<&FileAreaLabel>},
     {NativeKind::kParallelLine, &ReadShared<&ClassicShapes::ReadParallelLine>},
     {NativeKind::kDimensionLine, &ReadShared<&ClassicShapes::ReadDimensionLine>},
-    {NativeKind::kGroup, &ReadGroup},
+    {NativeKind::kGroup, &ReadShared<&ClassicShapes::ReadGroup>},
     {NativeKind::kBitmap, &ReadBitmap},
     {NativeKind::kLinearDimension, &ReadLinearDimension, false, false, true},
     {NativeKind::kLinearDimension + 1, &ReadLinearDimension, false, false, true},
@@ -154,30 +139,6 @@ void WriteNativeTextRecord(const CVQShape& text, ClassicWriteContext& context)
     ClassicShapes::WriteTextRecord(text, out);
 }
 
-ClassicRecordIn SharedRecordIn(NativeRecordReader& reader)
-{
-    const ClassicReadContext& context = reader.Context();
-    return ClassicRecordIn{kS55Layout, reader.Record(), reader.Cursor(), reader.Head().kind, reader.Head().rotation,
-                           [&context](const RecordImage& record, std::size_t at, ParallelAttr& band) {
-                               context.ImportNativeParallel(record, at, band);
-                           },
-                           &context};
-}
-
-NativeShapeHead NativeShapeHead::From(const RecordImage& record)
-{
-    NativeShapeHead head;
-    head.id = record.Get32(0);
-    head.kind = record.Get16(4);
-    head.enclosingId = record.Get32(6);
-    head.rotation = record.GetS32(10);
-    head.areaLabelWord = record.Get32(14);
-    head.datum = record.GetPoint(28);
-    head.flags = record.Get16(36);
-    head.infoWord = record.Get32(38);
-    return head;
-}
-
 int ExportNativeRecords(const CVQShape& shape, ClassicWriteContext& context)
 {
     static const std::unordered_map<const CRuntimeClass*, int (*)(const CVQShape&, ClassicWriteContext&)> writers =
@@ -196,11 +157,7 @@ int ExportNativeRecords(const CVQShape& shape, ClassicWriteContext& context)
     return it->second(shape, context);
 }
 
-const NativeReaderRow* FindNativeReader(std::uint16_t kind)
+const ClassicReaderRow* FindNativeReader(std::uint16_t kind)
 {
-    for (const NativeReaderRow& row : kReaders) {
-        if (row.kind == kind)
-            return &row;
-    }
-    return nullptr;
+    return FindClassicReader(kReaders, kind);
 }

@@ -201,10 +201,10 @@ NativeFileHeader ParseNativeFileHeader(const RecordImage& h, const ClassicReadCo
         out.metricFormats[size_t(type)].m_dimensionType = type;
     }
     out.origin = h.GetPoint(422);
-    context.ImportNativeFill(h, 432, out.fill);
-    context.ImportNativePen(h, 438, out.pen);
+    context.ImportFill(h, 432, out.fill);
+    context.ImportPen(h, 438, out.pen);
     context.ImportTextParams(ClassicTextStyle::Get(h, 448), out.textParams);
-    context.ImportNativeParallel(h, 464, out.parallel);
+    context.ImportParallel(h, 464, out.parallel);
     out.gridShown = h.GetByte(477);
     out.hideText = h.GetByte(478);
     out.rulersShown = h.GetByte(479);

@@ -90,7 +90,7 @@ int WriteVqdDimension(const CVQShape& shape, ClassicWriteContext& context)
     return 1;
 }
 
-std::unique_ptr<CVQShape> ReadVqdDimension(VqdRecordReader& reader)
+std::unique_ptr<CVQShape> ReadVqdDimension(ClassicRecordReader& reader)
 {
     const std::uint16_t kind = reader.Head().kind;
     ClassicDim::Layout layout = ClassicDim::Layout::kLinear;
@@ -118,6 +118,6 @@ std::unique_ptr<CVQShape> ReadVqdDimension(VqdRecordReader& reader)
     FillModel fill;
     reader.Context().ImportFill(r, kFillAt, fill);
     reader.Layer().dimensions.push_back(
-        AttachClassicDimensionText(*dim, r, kDimensionAt, reader.Context().m_classic, pen, fill));
+        AttachClassicDimensionText(*dim, r, kDimensionAt, reader.Context(), pen, fill));
     return dim;
 }

@@ -159,7 +159,7 @@ void BuildVqdFileHeader(CSolvaneDoc& doc, VqdWriteState& state, RecordImage& h)
     ByteSwapCursor(h).SwapFileHeader();
 }
 
-NativeFileHeader ParseVqdFileHeader(const RecordImage& h, const VqdReadContext& context)
+NativeFileHeader ParseVqdFileHeader(const RecordImage& h, const ClassicReadContext& context)
 {
     NativeFileHeader out;
     out.pageWidth = h.GetS16(20);
@@ -196,7 +196,7 @@ NativeFileHeader ParseVqdFileHeader(const RecordImage& h, const VqdReadContext& 
     out.origin = h.GetPoint(414);
     context.ImportFill(h, 424, out.fill);
     context.ImportPen(h, 428, out.pen);
-    context.m_classic.ImportTextParams(ClassicTextStyle::Get(h, 436), out.textParams);
+    context.ImportTextParams(ClassicTextStyle::Get(h, 436), out.textParams);
     context.ImportParallel(h, 452, out.parallel);
     out.gridShown = h.GetByte(463);
     out.hideText = h.GetByte(464);

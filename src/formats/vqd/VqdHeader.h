@@ -9,7 +9,7 @@
 
 class CSolvaneDoc;
 class RecordImage;
-class VqdReadContext;
+class ClassicReadContext;
 class VqdWriteState;
 
 // The scale index a .vqd file gives the document's default layer scale: a
@@ -23,4 +23,4 @@ void BuildVqdFileHeader(CSolvaneDoc& doc, VqdWriteState& state, RecordImage& hea
 
 // The settings of a converted header. Raises the damage error for values no
 // drawing holds (an unknown unit code, a scale index outside the tables).
-NativeFileHeader ParseVqdFileHeader(const RecordImage& header, const VqdReadContext& context);
+NativeFileHeader ParseVqdFileHeader(const RecordImage& header, const ClassicReadContext& context);

@@ -8,10 +8,12 @@
 #include "dims/VQArea.h"
 #include "document/SolvaneDoc.h"
 #include "formats/classic/ClassicLayerFiling.h"
+#include "formats/classic/ClassicPixMaps.h"
 #include "formats/classic/ClassicShapeRecords.h"
 #include "formats/classic/ClassicWriteContext.h"
 #include "formats/vqd/VqdKindRecords.h"
 #include "model/LinkVertex.h"
+#include "model/VQBitmap.h"
 #include "model/VQShape.h"
 #include "platform/BitmapTable.h"
 
@@ -26,6 +28,9 @@ constexpr std::uint16_t kFirstPlainColorNumber = 200;
 // palette numbers.
 constexpr std::uint16_t kFillFallbackColor = 1;
 constexpr std::uint16_t kPenFallbackColor = 2;
+
+// Where a placed bitmap's record names its entry of the bitmap list.
+constexpr std::size_t kBitmapNumberAt = 92;
 
 thread_local VqdWriteState* t_currentWrite = nullptr;
 
@@ -42,23 +47,6 @@ bool HasAreaLabel(const CVQShape& shape)
 {
     const CVQDimStr* label = shape.GetAttachedLabel();
     return label && label->IsKindOf(RUNTIME_CLASS(CVQArea));
-}
-
-// The paint a record held, into a pen or fill that may own a bitmap.
-template <class Model>
-void SetPaint(Model& model, BYTE kind, std::int32_t value)
-{
-    if (model.m_kind == kPaintBitmap) {
-        model.DeletePattern();
-        model.m_kind = kPaintNone;
-        model.m_value = 0;
-    }
-    if (kind == kPaintBitmap) {
-        model.SetOwnBitmap(DibHandle(value));
-        return;
-    }
-    model.m_kind = kind;
-    model.m_value = value;
 }
 
 // The records .vqd lays out as .s55 does, written through .vqd's head and
@@ -106,40 +94,32 @@ int WriteShared(const CVQShape& shape, ClassicWriteContext& context)
     return Write(shape, out);
 }
 
-template <std::unique_ptr<CVQShape> (*Read)(ClassicRecordIn&)>
-std::unique_ptr<CVQShape> ReadShared(VqdRecordReader& reader)
-{
-    ClassicRecordIn in = SharedRecordIn(reader);
-    return Read(in);
-}
-
-// The shared kinds whose objects wait in the layer's state.
-template <std::unique_ptr<CVQShape> (*File)(VqdRecordReader&, ClassicRecordIn&)>
-std::unique_ptr<CVQShape> ReadFiled(VqdRecordReader& reader)
-{
-    ClassicRecordIn in = SharedRecordIn(reader);
-    return File(reader, in);
-}
-
-// A group is made empty: its members join it when the layer has been read.
-std::unique_ptr<CVQShape> ReadGroup(VqdRecordReader& reader)
-{
-    ClassicRecordIn in = SharedRecordIn(reader);
-    return ClassicShapes::ReadGroup(in);
-}
-
-// No object: the bitmap's placement waits in reader.m_bitmap for the caller
-// to make the object with the image of the bitmap block it names.
-std::unique_ptr<CVQShape> ReadBitmap(VqdRecordReader& reader)
+// A placed bitmap with the image of the bitmap block its record names.
+std::unique_ptr<CVQShape> ReadBitmap(ClassicRecordReader& reader)
 {
     ClassicRecordIn in = SharedRecordIn(reader);
     const ClassicBitmapPlacement read = ClassicShapes::ReadBitmap(in);
-    VqdRecordReader::BitmapRecord placed;
-    placed.destination = LongRect{read.corners[0].x, read.corners[0].y, read.corners[2].x, read.corners[2].y};
-    placed.source = RECT{read.left, read.top, read.right, read.bottom};
-    placed.index = read.number;
-    reader.m_bitmap = placed;
-    return nullptr;
+    const ClassicReadContext& context = reader.Context();
+    if (read.number >= context.m_bitmaps.size())
+        throw ClassicFileDamaged(reader.Record().FileOffset() + kBitmapNumberAt);
+    const ClassicReadContext::BitmapEntry& entry = context.m_bitmaps[read.number];
+    std::optional<Dib> image = ParseBitmapBlock(context.m_file, entry.offset, entry.length, entry.pixMap);
+    // A picture of a depth no reader takes leaves no object.
+    if (!image || image->IsEmpty())
+        return nullptr;
+    // The source rectangle is kept within the picture; one that holds no
+    // pixel of it takes the whole picture.
+    const LONG width = image->Width();
+    const LONG height = image->Height();
+    RECT source{read.left, read.top, read.right, read.bottom};
+    source.left = std::clamp<LONG>(source.left, 0, width);
+    source.right = std::clamp<LONG>(source.right, 0, width);
+    source.top = std::clamp<LONG>(source.top, 0, height);
+    source.bottom = std::clamp<LONG>(source.bottom, 0, height);
+    if (source.left >= source.right || source.top >= source.bottom)
+        source = RECT{0, 0, width, height};
+    const LongRect destination{read.corners[0].x, read.corners[0].y, read.corners[2].x, read.corners[2].y};
+    return std::make_unique<CVQBitmap>(source, destination, BitmapTable::Add(std::move(*image)));
 }
 
 struct VqdWriterRow {
@@ -192,7 +172,7 @@ static_assert(VqdKind::kLine == NativeKind::kLine && VqdKind::kPolyline == Nativ
               && VqdKind::kDimensionText == NativeKind::kDimensionText && VqdKind::kAreaLabel == NativeKind::kAreaLabel
               && VqdKind::kDimLine == NativeKind::kDimensionLine);
 
-constexpr VqdReaderRow kReaders[] = {
+constexpr ClassicReaderRow kReaders[] = {
     {VqdKind::kPolyline, &ReadShared<&ClassicShapes::ReadPolygon>},
     {VqdKind::kPolygon, &ReadShared<&ClassicShapes::ReadPolygon>},
     {VqdKind::kRectangleCentred, &ReadShared<&ClassicShapes::ReadRectangle>},
@@ -210,12 +190,12 @@ constexpr VqdReaderRow kReaders[] = {
     {VqdKind::kBitmap, &ReadBitmap},
     {VqdKind::kParallelPolygon, &ReadShared<&ClassicShapes::ReadParallelPolygon>},
     {VqdKind::kLine, &ReadShared<&ClassicShapes::ReadLine>},
-    {VqdKind::kGroup, &ReadGroup},
+    {VqdKind::kGroup, &ReadShared<&ClassicShapes::ReadGroup>},
     {VqdKind::kParallelLine, &ReadShared<&ClassicShapes::ReadParallelLine>},
-    {VqdKind::kText, &ReadVqdText, false},
-    {VqdKind::kCompoundOutline, &ReadFiled<&FileCompoundOutline<VqdRecordReader>>},
-    {VqdKind::kDimensionText, &ReadFiled<&FileLabelText<VqdRecordReader>>},
-    {VqdKind::kAreaLabel, &ReadFiled<&FileAreaLabel<VqdRecordReader>>},
+    {VqdKind::kText, &ReadVqdText, false, true, false, true},
+    {VqdKind::kCompoundOutline, &ReadFiled<&FileCompoundOutline>},
+    {VqdKind::kDimensionText, &ReadFiled<&FileLabelText>},
+    {VqdKind::kAreaLabel, &ReadFiled<&FileAreaLabel>},
     {VqdKind::kDimLine, &ReadShared<&ClassicShapes::ReadDimensionLine>},
     {VqdKind::kLinearDimFirst, &ReadVqdDimension, true, false, true},
     {VqdKind::kLinearDimFirst + 1, &ReadVqdDimension, true, false, true},
@@ -232,16 +212,6 @@ constexpr VqdReaderRow kReaders[] = {
 int WriteVqdNothing(const CVQShape&, ClassicWriteContext&)
 {
     return 0;
-}
-
-ClassicRecordIn SharedRecordIn(VqdRecordReader& reader)
-{
-    const VqdReadContext& context = reader.Context();
-    return ClassicRecordIn{kVqdLayout, reader.Record(), reader.Cursor(), reader.Head().kind, reader.Head().rotation,
-                           [&context](const RecordImage& record, std::size_t at, ParallelAttr& band) {
-                               context.ImportParallel(record, at, band);
-                           },
-                           &context.m_classic};
 }
 
 void WriteVqdTextRecord(const CVQShape& text, ClassicWriteContext& context)
@@ -302,17 +272,17 @@ void VqdWriteState::PutHead(const CVQShape& shape, RecordImage& record, std::uin
     record.PutPoint(26, shape.GetDatum());
     std::uint16_t flags = 0;
     if (shape.m_locked)
-        flags |= VqdHeadFlag::kLocked;
+        flags |= ClassicHeadFlag::kLocked;
     if (shape.m_datumCode == CVQShape::kDatumCenter)
-        flags |= VqdHeadFlag::kDatumCentre;
+        flags |= ClassicHeadFlag::kDatumCentre;
     else if (shape.m_datumCode == CVQShape::kDatumCustom)
-        flags |= VqdHeadFlag::kDatumCustom;
+        flags |= ClassicHeadFlag::kDatumCustom;
     if (m_context.EnclosingId() != 0 && m_context.EnclosingIsCompound())
-        flags |= VqdHeadFlag::kCompoundPart;
+        flags |= ClassicHeadFlag::kCompoundPart;
     if (pen.m_flags & 0x40)
-        flags |= VqdHeadFlag::kPenStyle6;
+        flags |= ClassicHeadFlag::kPenStyle6;
     if (pen.m_flags & 0x80)
-        flags |= VqdHeadFlag::kPenStyle7;
+        flags |= ClassicHeadFlag::kPenStyle7;
     record.Put16(34, flags);
     record.Put32(36, HasInfo(shape) ? 1 : 0);
     m_context.CountShape(shape);
@@ -426,21 +396,7 @@ int ExportVqdRecords(const CVQShape& shape, ClassicWriteContext& context)
 
 // ---- reading
 
-VqdShapeHead VqdShapeHead::From(const RecordImage& record)
-{
-    VqdShapeHead head;
-    head.id = record.Get32(0);
-    head.kind = record.Get16(4);
-    head.enclosingId = record.Get32(6);
-    head.rotation = record.GetS32(10);
-    head.areaLabelWord = record.Get32(14);
-    head.datum = record.GetPoint(26);
-    head.flags = record.Get16(34);
-    head.infoWord = record.Get32(36);
-    return head;
-}
-
-COLORREF VqdReadContext::ImportColor(std::uint16_t number) const
+COLORREF VqdReadContext::ImportPaletteNumber(std::uint16_t number) const
 {
     if (number < kFirstPlainColorNumber)
         return COLORREF(kPaletteIndexFlag + (std::int32_t(number) - 1));
@@ -451,8 +407,8 @@ COLORREF VqdReadContext::ImportColor(std::uint16_t number) const
     return RGB(e.peRed, e.peGreen, e.peBlue);
 }
 
-void VqdReadContext::ImportPatternNumber(const RecordImage& record, std::size_t offset, std::uint16_t number,
-                                         BYTE& kind, std::int32_t& value) const
+void VqdReadContext::ImportVqdPatternNumber(const RecordImage& record, std::size_t offset, std::uint16_t number,
+                                            BYTE& kind, std::int32_t& value) const
 {
     kind = kPaintNone;
     value = 0;
@@ -504,10 +460,10 @@ void VqdReadContext::ImportFill(const RecordImage& record, std::size_t offset, F
     switch (kind) {
     case 1:
         paint = kPaintColor;
-        value = std::int32_t(ImportColor(number));
+        value = std::int32_t(ImportPaletteNumber(number));
         break;
     case 2:
-        ImportPatternNumber(record, offset + 2, number, paint, value);
+        ImportVqdPatternNumber(record, offset + 2, number, paint, value);
         break;
     case 3:
         paint = kPaintColor;
@@ -531,14 +487,14 @@ void VqdReadContext::ImportPen(const RecordImage& record, std::size_t offset, Pe
     switch (kind) {
     case 1:
         paint = kPaintColor;
-        value = std::int32_t(ImportColor(number));
+        value = std::int32_t(ImportPaletteNumber(number));
         break;
     case 2:
         paint = kPaintColor;
         value = std::int32_t(ClassicGreyColor(number));
         break;
     case 3:
-        ImportPatternNumber(record, offset + 6, number, paint, value);
+        ImportVqdPatternNumber(record, offset + 6, number, paint, value);
         break;
     default:
         break;
@@ -564,11 +520,7 @@ void VqdReadContext::ImportParallel(const RecordImage& record, std::size_t offse
     attr.m_lineJoints = std::int16_t((flags >> 6) & 0x01);
 }
 
-const VqdReaderRow* FindVqdReader(std::uint16_t kind)
+const ClassicReaderRow* FindVqdReader(std::uint16_t kind)
 {
-    for (const VqdReaderRow& row : kReaders) {
-        if (row.kind == kind)
-            return &row;
-    }
-    return nullptr;
+    return FindClassicReader(kReaders, kind);
 }

@@ -1,13 +1,13 @@
 #pragma once
 // The object records of .vqd drawings: a 16-bit length, then the record,
-// whose first 40 bytes are the head every kind shares, then the blocks
-// that may follow (a dimension's label, the information strings, the
-// properties).
+// whose first 40 bytes are the head every kind shares (its flags word at
+// 34), then the blocks that may follow (a dimension's label, the
+// information strings, the properties, a text's body).
 //
 // Each kind of object is one row in each of two tables (VqdRecords.cpp):
 // the writer row names the object's class and the function that writes its
-// records, the reader row names a record kind and the function that makes
-// the object again.
+// records, the reader row (ClassicRecordReader.h) names a record kind and
+// the function that makes the object again.
 
 #include "formats/classic/ByteSwapCursor.h"
 #include "formats/classic/ClassicBytes.h"
@@ -70,16 +70,6 @@ constexpr std::uint16_t kDimLine = 0x805A;
 constexpr std::uint16_t kAreaLabel = 0x805E;
 constexpr std::uint16_t kParallelLine = 0x8064;
 } // namespace VqdKind
-
-// Flags of the head's word at offset 34.
-namespace VqdHeadFlag {
-constexpr std::uint16_t kLocked = 0x0008;
-constexpr std::uint16_t kDatumCentre = 0x0020;
-constexpr std::uint16_t kDatumCustom = 0x0040;
-constexpr std::uint16_t kCompoundPart = 0x0100;
-constexpr std::uint16_t kPenStyle6 = 0x0400;
-constexpr std::uint16_t kPenStyle7 = 0x0800;
-} // namespace VqdHeadFlag
 
 // Pattern numbers up to this one name the document's own first patterns.
 constexpr int kVqdDocumentPatternNumbers = 71;
@@ -145,28 +135,11 @@ public:
 
 // ---- reading
 
-// A head as read (after conversion).
-struct VqdShapeHead {
-    std::uint32_t id = 0;
-    std::uint16_t kind = 0;
-    std::uint32_t enclosingId = 0;
-    Fixed rotation = 0;
-    std::uint32_t areaLabelWord = 0;
-    LongPoint datum;
-    std::uint16_t flags = 0;
-    std::uint32_t infoWord = 0;
-
-    static VqdShapeHead From(const RecordImage& record);
-};
-
-// The values of a .vqd read: palette numbers, pattern numbers through the
-// file's pattern list, fonts.
-class VqdReadContext {
+// The values of a .vqd read: palette numbers and pattern numbers through
+// the file's pattern list, beside what every classic read keeps (fonts,
+// palette, placed bitmaps).
+class VqdReadContext final : public ClassicReadContext {
 public:
-    // Fonts (FNUS) and the text conversions.
-    ClassicReadContext m_classic;
-    // pltt, or the document's palette when the file has none.
-    std::vector<PALETTEENTRY> m_palette;
     // The picture of each pattern number, null for none: the file's element
     // of that number. The file's elements outlive the read's records.
     std::vector<const Dib*> m_patterns;
@@ -184,87 +157,27 @@ public:
 
     // Palette numbers below 200 stay references to the palette; from 200
     // on they are the colour of that entry.
-    COLORREF ImportColor(std::uint16_t number) const;
-    void ImportFill(const RecordImage& record, std::size_t offset, FillModel& fill) const;
+    COLORREF ImportPaletteNumber(std::uint16_t number) const;
+    void ImportFill(const RecordImage& record, std::size_t offset, FillModel& fill) const override;
     // The pen's style bits are the head's business.
-    void ImportPen(const RecordImage& record, std::size_t offset, PenModel& pen) const;
-    void ImportParallel(const RecordImage& record, std::size_t offset, ParallelAttr& attr) const;
+    void ImportPen(const RecordImage& record, std::size_t offset, PenModel& pen) const override;
+    void ImportParallel(const RecordImage& record, std::size_t offset, ParallelAttr& attr) const override;
 
 private:
     // A number up to 71: the fill item of the document's pattern. A larger
     // one: the file's element of that number as an own bitmap of the paint
     // (the objects' own bitmaps are numbered there); one the file's list
     // does not hold refuses the file.
-    void ImportPatternNumber(const RecordImage& record, std::size_t offset, std::uint16_t number, BYTE& kind,
-                             std::int32_t& value) const;
+    void ImportVqdPatternNumber(const RecordImage& record, std::size_t offset, std::uint16_t number, BYTE& kind,
+                                std::int32_t& value) const;
     // The item position for the document's pattern of that index.
     std::int32_t ItemOfPattern(int index) const;
     mutable std::vector<std::int32_t> m_itemOfPattern;
 };
 
-// The record being read, for the kind's reader. What a record leaves for
-// after its layer has been read (labels waiting for their owners, parts of
-// compound outlines, dimensions whose texts are laid out in the document)
-// goes into the layer's state, which the .s55 records use alike.
-class VqdRecordReader {
-public:
-    VqdRecordReader(RecordImage& record, const VqdShapeHead& head, const VqdReadContext& context,
-                    NativeLayerState& layer, std::int32_t shapeNumber)
-        : m_record(record), m_head(head), m_context(context), m_layer(layer), m_cursor(record, kVqdHeadSize),
-          m_shapeNumber(shapeNumber)
-    {
-    }
-
-    RecordImage& Record() { return m_record; }
-    const VqdShapeHead& Head() const { return m_head; }
-    const VqdReadContext& Context() const { return m_context; }
-    NativeLayerState& Layer() { return m_layer; }
-    // Converts the rest of the record, from offset 40 on.
-    ByteSwapCursor& Cursor() { return m_cursor; }
-    std::int32_t ShapeNumber() const { return m_shapeNumber; }
-
-    // Set by a reader whose object's links were written under another
-    // record's number (an area label: its first record's).
-    std::int32_t m_linkNumber = -1;
-    // Set by the text reader: the text whose body follows the record's
-    // blocks.
-    CVQText* m_text = nullptr;
-
-    // Set by the bitmap reader, which makes no object itself: the object
-    // is made with its image, which the BITL entry named here locates.
-    struct BitmapRecord {
-        RECT source{};
-        LongRect destination;
-        std::uint16_t index = 0;
-    };
-    std::optional<BitmapRecord> m_bitmap;
-
-private:
-    RecordImage& m_record;
-    const VqdShapeHead& m_head;
-    const VqdReadContext& m_context;
-    NativeLayerState& m_layer;
-    ByteSwapCursor m_cursor;
-    std::int32_t m_shapeNumber;
-};
-
-struct VqdReaderRow {
-    std::uint16_t kind;
-    std::unique_ptr<CVQShape> (*read)(VqdRecordReader& reader);
-    // Whether the head's flags 0x0400 and 0x0800 are the pen's style (a
-    // text keeps its vertical justification there).
-    bool penStyleInHead = true;
-    // Whether the head's flag 0x0100 marks a part of a compound outline (a
-    // dimension is never one, whatever files written elsewhere hold there).
-    bool outlinePartInHead = true;
-    // Whether the label text follows the record when its format announces
-    // one (dimensions).
-    bool labelBlock = false;
-};
-
-// The row of a record kind; null for kinds the format does not have (their
-// records are passed over).
-const VqdReaderRow* FindVqdReader(std::uint16_t kind);
+// The .vqd reader table's row of a record kind; null for kinds the format
+// does not have (their records are passed over).
+const ClassicReaderRow* FindVqdReader(std::uint16_t kind);
 
 
 // ---- template body
