@@ -5,9 +5,9 @@
 // dimension's label, the information strings, the properties, a text's
 // body).
 //
-// Each layout lists its record kinds in a table of reader rows: a row names
-// a kind and the function that makes the object again from the record
-// being read. What a record leaves for after its layer has been read goes
+// A table of reader rows lists the kinds both layouts read alike, and each
+// layout lists the kinds it reads its own way: a row names a kind and the
+// function that makes the object again from the record being read. What a record leaves for after its layer has been read goes
 // into the layer's state, which both layouts use alike.
 
 #include "formats/classic/ByteSwapCursor.h"
@@ -160,9 +160,10 @@ struct ClassicReaderRow {
     bool textBody = false;
 };
 
-// The row of a record kind in a layout's table; null for kinds the table
-// does not have (their records are passed over).
-const ClassicReaderRow* FindClassicReader(std::span<const ClassicReaderRow> rows, std::uint16_t kind);
+// The row of a record kind: among the kinds both layouts read alike, or
+// else among the layout's own rows; null for kinds neither has (their
+// records are passed over).
+const ClassicReaderRow* FindClassicReader(std::span<const ClassicReaderRow> ownRows, std::uint16_t kind);
 
 // A record being read, as the shared kinds' readers take it.
 ClassicRecordIn SharedRecordIn(ClassicRecordReader& reader);

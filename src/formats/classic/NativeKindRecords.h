@@ -21,9 +21,6 @@ class CVQText;
 template <class Steps>
 int WriteNativeRecord(ClassicWriteContext& context, const CVQShape& shape, RecordImage& record, Steps&& steps);
 
-// Objects that write no record (the bases of the object classes).
-int WriteNothing(const CVQShape& shape, ClassicWriteContext& context);
-
 
 // Associative dimensions.
 int WriteLinearDimension(const CVQShape& shape, ClassicWriteContext& context);

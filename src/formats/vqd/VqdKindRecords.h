@@ -14,7 +14,6 @@
 
 class CVQText;
 
-int WriteVqdNothing(const CVQShape& shape, ClassicWriteContext& context);
 int WriteVqdDimension(const CVQShape& shape, ClassicWriteContext& context);
 // Nothing for a text without characters.
 int WriteVqdText(const CVQShape& shape, ClassicWriteContext& context);

@@ -87,13 +87,6 @@ private:
     VqdWriteState& m_state;
 };
 
-template <int (*Write)(const CVQShape&, ClassicRecordOut&)>
-int WriteShared(const CVQShape& shape, ClassicWriteContext& context)
-{
-    VqdRecordOut out(VqdWriteState::Of(context));
-    return Write(shape, out);
-}
-
 // A placed bitmap with the image of the bitmap block its record names.
 std::unique_ptr<CVQShape> ReadBitmap(ClassicRecordReader& reader)
 {
@@ -122,33 +115,9 @@ std::unique_ptr<CVQShape> ReadBitmap(ClassicRecordReader& reader)
     return std::make_unique<CVQBitmap>(source, destination, BitmapTable::Add(std::move(*image)));
 }
 
-struct VqdWriterRow {
-    const char* className;
-    int (*write)(const CVQShape& shape, ClassicWriteContext& context);
-};
-
-// Which class writes which records. The base classes stand for no object
-// and write nothing.
-constexpr VqdWriterRow kWriters[] = {
-    {"CVQShape", &WriteVqdNothing},
-    {"CVQFillShape", &WriteVqdNothing},
-    {"CVQLineShape", &WriteShared<&ClassicShapes::WriteLine>},
-    {"CVQPolygonShape", &WriteShared<&ClassicShapes::WritePolygon>},
-    {"CVQBezierShape", &WriteShared<&ClassicShapes::WriteBezier>},
-    {"CVQCubicShape", &WriteShared<&ClassicShapes::WriteCubicSpline>},
-    {"CVQRectangle", &WriteShared<&ClassicShapes::WriteRectangle>},
-    {"CVQRndRectangle", &WriteShared<&ClassicShapes::WriteRoundedRectangle>},
-    {"CVQEllipse", &WriteShared<&ClassicShapes::WriteEllipse>},
-    {"CVQCircle", &WriteShared<&ClassicShapes::WriteCircle>},
-    {"CVQArcShape", &WriteShared<&ClassicShapes::WriteArc>},
-    {"CVQParallelLine", &WriteShared<&ClassicShapes::WriteParallelLine>},
-    {"CVQParallelPolygon", &WriteShared<&ClassicShapes::WriteParallelPolygon>},
-    {"CVQGroupShape", &WriteShared<&ClassicShapes::WriteGroup>},
-    {"CVQBitmap", &WriteShared<&ClassicShapes::WriteBitmap>},
-    {"CVQMetaPolyShape", &WriteShared<&ClassicShapes::WriteCompoundOutline>},
-    {"CVQDimStr", &WriteShared<&ClassicShapes::WriteDimensionText>},
-    {"CVQArea", &WriteShared<&ClassicShapes::WriteAreaLabel>},
-    {"CVQDimLine", &WriteShared<&ClassicShapes::WriteDimensionLine>},
+// Which class writes which records, beside the kinds both layouts write
+// alike.
+constexpr ClassicWriterRow kWriters[] = {
     {"CVQLineDim", &WriteVqdDimension},
     {"CVQRadialDim", &WriteVqdDimension},
     {"CVQAngularDim", &WriteVqdDimension},
@@ -156,63 +125,22 @@ constexpr VqdWriterRow kWriters[] = {
     {"CVQText", &WriteVqdText},
 };
 
-// The kinds both formats lay out alike carry the same numbers.
-static_assert(VqdKind::kLine == NativeKind::kLine && VqdKind::kPolyline == NativeKind::kPolyline
-              && VqdKind::kPolygon == NativeKind::kPolygon && VqdKind::kFreeSpline == NativeKind::kFreeSpline
-              && VqdKind::kPolySpline == NativeKind::kPolySpline && VqdKind::kBezier == NativeKind::kBezier
-              && VqdKind::kCubicSpline == NativeKind::kCubicSpline && VqdKind::kRectangle == NativeKind::kRectangle
-              && VqdKind::kRectangleCentred == NativeKind::kRectangleCentred
-              && VqdKind::kRoundedRectangle == NativeKind::kRoundedRectangle && VqdKind::kEllipse == NativeKind::kEllipse
-              && VqdKind::kCircle == NativeKind::kCircle && VqdKind::kArc == NativeKind::kArc
-              && VqdKind::kThreePointArc == NativeKind::kThreePointArc
-              && VqdKind::kEllipticArc == NativeKind::kEllipticArc && VqdKind::kBitmap == NativeKind::kBitmap
-              && VqdKind::kParallelPolygon == NativeKind::kParallelPolygon && VqdKind::kGroup == NativeKind::kGroup
-              && VqdKind::kParallelLine == NativeKind::kParallelLine
-              && VqdKind::kCompoundOutline == NativeKind::kCompoundOutline
-              && VqdKind::kDimensionText == NativeKind::kDimensionText && VqdKind::kAreaLabel == NativeKind::kAreaLabel
-              && VqdKind::kDimLine == NativeKind::kDimensionLine);
-
+// Which record kinds make which objects, beside the kinds both layouts
+// read alike.
 constexpr ClassicReaderRow kReaders[] = {
-    {VqdKind::kPolyline, &ReadShared<&ClassicShapes::ReadPolygon>},
-    {VqdKind::kPolygon, &ReadShared<&ClassicShapes::ReadPolygon>},
-    {VqdKind::kRectangleCentred, &ReadShared<&ClassicShapes::ReadRectangle>},
-    {VqdKind::kRectangle, &ReadShared<&ClassicShapes::ReadRectangle>},
-    {VqdKind::kRoundedRectangle, &ReadShared<&ClassicShapes::ReadRoundedRectangle>},
-    {VqdKind::kFreeSpline, &ReadShared<&ClassicShapes::ReadSmoothedPolygon>},
-    {VqdKind::kPolySpline, &ReadShared<&ClassicShapes::ReadSmoothedPolygon>},
-    {VqdKind::kCircle, &ReadShared<&ClassicShapes::ReadCircle>},
-    {VqdKind::kArc, &ReadShared<&ClassicShapes::ReadArc>},
-    {VqdKind::kEllipticArc, &ReadShared<&ClassicShapes::ReadEllipticArc>},
-    {VqdKind::kThreePointArc, &ReadShared<&ClassicShapes::ReadArc>},
-    {VqdKind::kEllipse, &ReadShared<&ClassicShapes::ReadEllipse>},
-    {VqdKind::kBezier, &ReadShared<&ClassicShapes::ReadBezier>},
-    {VqdKind::kCubicSpline, &ReadShared<&ClassicShapes::ReadCubicSpline>},
-    {VqdKind::kBitmap, &ReadBitmap},
-    {VqdKind::kParallelPolygon, &ReadShared<&ClassicShapes::ReadParallelPolygon>},
-    {VqdKind::kLine, &ReadShared<&ClassicShapes::ReadLine>},
-    {VqdKind::kGroup, &ReadShared<&ClassicShapes::ReadGroup>},
-    {VqdKind::kParallelLine, &ReadShared<&ClassicShapes::ReadParallelLine>},
-    {VqdKind::kText, &ReadVqdText, false, true, false, true},
-    {VqdKind::kCompoundOutline, &ReadFiled<&FileCompoundOutline>},
-    {VqdKind::kDimensionText, &ReadFiled<&FileLabelText>},
-    {VqdKind::kAreaLabel, &ReadFiled<&FileAreaLabel>},
-    {VqdKind::kDimLine, &ReadShared<&ClassicShapes::ReadDimensionLine>},
-    {VqdKind::kLinearDimFirst, &ReadVqdDimension, true, false, true},
-    {VqdKind::kLinearDimFirst + 1, &ReadVqdDimension, true, false, true},
-    {VqdKind::kLinearDimFirst + 2, &ReadVqdDimension, true, false, true},
-    {VqdKind::kLinearDimFirst + 3, &ReadVqdDimension, true, false, true},
-    {VqdKind::kRadiusDim, &ReadVqdDimension, true, false, true},
-    {VqdKind::kDiameterDim, &ReadVqdDimension, true, false, true},
-    {VqdKind::kCentreMark, &ReadVqdDimension, true, false, true},
-    {VqdKind::kAngularDim, &ReadVqdDimension, true, false, true},
+    {ClassicKind::kBitmap, &ReadBitmap},
+    {ClassicKind::kText, &ReadVqdText, false, true, false, true},
+    {ClassicKind::kLinearDimension, &ReadVqdDimension, true, false, true},
+    {ClassicKind::kLinearDimension + 1, &ReadVqdDimension, true, false, true},
+    {ClassicKind::kLinearDimension + 2, &ReadVqdDimension, true, false, true},
+    {ClassicKind::kLinearDimension + 3, &ReadVqdDimension, true, false, true},
+    {ClassicKind::kRadiusDimension, &ReadVqdDimension, true, false, true},
+    {ClassicKind::kDiameterDimension, &ReadVqdDimension, true, false, true},
+    {ClassicKind::kCentreMark, &ReadVqdDimension, true, false, true},
+    {ClassicKind::kAngularDimension, &ReadVqdDimension, true, false, true},
 };
 
 } // namespace
-
-int WriteVqdNothing(const CVQShape&, ClassicWriteContext&)
-{
-    return 0;
-}
 
 void WriteVqdTextRecord(const CVQShape& text, ClassicWriteContext& context)
 {
@@ -378,18 +306,14 @@ void VqdWriteState::PutParallel(const ParallelAttr& attr, RecordImage& record, s
 
 int ExportVqdRecords(const CVQShape& shape, ClassicWriteContext& context)
 {
-    static const std::unordered_map<const CRuntimeClass*, int (*)(const CVQShape&, ClassicWriteContext&)> writers =
-        [] {
-            std::unordered_map<const CRuntimeClass*, int (*)(const CVQShape&, ClassicWriteContext&)> map;
-            for (const VqdWriterRow& row : kWriters) {
-                if (const CRuntimeClass* cls = CRuntimeClass::FromName(row.className))
-                    map.emplace(cls, row.write);
-            }
-            return map;
-        }();
     const CRuntimeClass* cls = shape.GetRuntimeClass();
-    const auto it = writers.find(cls);
-    if (it == writers.end())
+    if (const ClassicSharedWriter shared = FindSharedClassicWriter(cls)) {
+        VqdRecordOut out(VqdWriteState::Of(context));
+        return shared(shape, out);
+    }
+    static const auto own = IndexClassicWriters(kWriters);
+    const auto it = own.find(cls);
+    if (it == own.end())
         throw VqdKindUnknown(cls->m_lpszClassName);
     return it->second(shape, context);
 }

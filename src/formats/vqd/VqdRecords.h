@@ -38,38 +38,6 @@ class CVQText;
 constexpr std::size_t kVqdHeadSize = 40;
 constexpr std::size_t kVqdFileHeaderSize = 506;
 
-// Record kinds.
-namespace VqdKind {
-constexpr std::uint16_t kPolyline = 3;
-constexpr std::uint16_t kPolygon = 4;
-constexpr std::uint16_t kRectangleCentred = 9;
-constexpr std::uint16_t kRectangle = 10;
-constexpr std::uint16_t kRoundedRectangle = 11;
-constexpr std::uint16_t kFreeSpline = 13;
-constexpr std::uint16_t kPolySpline = 14;
-constexpr std::uint16_t kCircle = 20;
-constexpr std::uint16_t kArc = 21;
-constexpr std::uint16_t kEllipticArc = 22;
-constexpr std::uint16_t kThreePointArc = 23;
-constexpr std::uint16_t kEllipse = 24;
-constexpr std::uint16_t kBezier = 30;
-constexpr std::uint16_t kCubicSpline = 31;
-constexpr std::uint16_t kText = 40;
-constexpr std::uint16_t kBitmap = 48;
-constexpr std::uint16_t kCompoundOutline = 53;
-constexpr std::uint16_t kDimensionText = 99;
-constexpr std::uint16_t kParallelPolygon = 101;
-constexpr std::uint16_t kLine = 0x8001;
-constexpr std::uint16_t kGroup = 0x8033;
-constexpr std::uint16_t kLinearDimFirst = 0x8051;   // + the dimension's kind, 0 to 3
-constexpr std::uint16_t kRadiusDim = 0x8055;
-constexpr std::uint16_t kDiameterDim = 0x8056;
-constexpr std::uint16_t kCentreMark = 0x8057;
-constexpr std::uint16_t kAngularDim = 0x8058;
-constexpr std::uint16_t kDimLine = 0x805A;
-constexpr std::uint16_t kAreaLabel = 0x805E;
-constexpr std::uint16_t kParallelLine = 0x8064;
-} // namespace VqdKind
 
 // Pattern numbers up to this one name the document's own first patterns.
 constexpr int kVqdDocumentPatternNumbers = 71;
