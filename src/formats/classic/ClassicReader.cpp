@@ -44,7 +44,7 @@ constexpr std::size_t kBitmapIndexEntrySize = 12;
 
 // A drawing taken apart, waiting to be given to a document.
 struct ClassicDrawing {
-    NativeFileHeader header;
+    ClassicFileHeader header;
     std::optional<DashTable> dashes;
     std::optional<std::vector<PALETTEENTRY>> palette;
     // The paints, in the layout's numbering, and what they become in the
@@ -535,7 +535,7 @@ void ClassicParser::AssembleLayer(CLayer& layer)
 void Apply(ClassicDrawing& d, CSolvaneDoc& doc)
 {
     doc.BeginReadDrawing(true);
-    ApplyNativeFileHeader(d.header, doc);
+    ApplyClassicFileHeader(d.header, doc);
     if (d.dashes)
         doc.m_dashTable = *d.dashes;
     if (d.palette)

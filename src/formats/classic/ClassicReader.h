@@ -54,7 +54,7 @@ struct ClassicFileReading {
     const ClassicReaderRow* (*findReader)(std::uint16_t kind);
     // The settings of the converted file header; throws the damage error for
     // values no drawing holds.
-    NativeFileHeader (*parseHeader)(const RecordImage& header, const ClassicReadContext& context);
+    ClassicFileHeader (*parseHeader)(const RecordImage& header, const ClassicReadContext& context);
     // The paints of a new read.
     std::unique_ptr<ClassicPaintReading> (*beginPaints)();
     // A layer's scale may be the custom scale.
