@@ -2,10 +2,11 @@
 // ClassicReadContext: what the records of a classic drawing need from its
 // resources while they are turned back into objects: the font maps of
 // FNUS, the palette of pltt and the placed bitmaps' list, which both
-// layouts keep alike, and the paints in the layout's form. The paints are
-// .s55's here (the number of items in the fill-item list and the pattern
-// bitmaps of PLDT, own pattern bitmaps of objects among them); a layout
-// that names its paints otherwise overrides the three paint conversions.
+// layouts keep alike, and the paints in the layout's form. What the
+// paints' numbers name is .s55's here (the number of items in the
+// fill-item list and the pattern bitmaps of PLDT, own pattern bitmaps of
+// objects among them); a layout that numbers its paints otherwise
+// overrides the colour and pattern numbers.
 
 #include "formats/classic/ClassicBytes.h"
 #include "formats/classic/ClassicEncodings.h"
@@ -60,16 +61,13 @@ public:
     std::span<const BYTE> m_file;
     std::vector<BitmapEntry> m_bitmaps;
 
-    // Palette numbers below 500 stay references to the palette; from 500
-    // on they are the colour of that entry. A number past the palette names
-    // no colour: the file is damaged at the number's byte (at).
-    COLORREF ImportColor(std::uint16_t number, ULONGLONG at) const;
     // The layout's fill, pen and parallel band into a fill, a pen and a
-    // band (here .s55's NativeFill, NativePen and band); the pen's style
-    // bits are the head's business.
-    virtual void ImportFill(const RecordImage& record, std::size_t offset, FillModel& fill) const;
-    virtual void ImportPen(const RecordImage& record, std::size_t offset, PenModel& pen) const;
-    virtual void ImportParallel(const RecordImage& record, std::size_t offset, ParallelAttr& attr) const;
+    // band; the pen's style bits are the head's business. Both layouts keep
+    // them alike but for the opacity that .s55 paints carry after their
+    // value, and for what their colour and pattern numbers name.
+    void ImportFill(const RecordImage& record, std::size_t offset, FillModel& fill) const;
+    void ImportPen(const RecordImage& record, std::size_t offset, PenModel& pen) const;
+    void ImportParallel(const RecordImage& record, std::size_t offset, ParallelAttr& attr) const;
     // A font from its number, size and style bits: the face and character
     // set the font maps give the number (none and 0 for a number they do
     // not know), the rest over the given font.
@@ -95,8 +93,18 @@ public:
         model.m_value = value;
     }
 
-private:
-    // A pattern number as the paint of a pen or fill: an item of the list,
-    // an own pattern bitmap (a new bitmap of the bitmap table), or none.
-    void ImportPatternNumber(std::uint16_t number, BYTE& kind, std::int32_t& value) const;
+protected:
+    // A colour number of a pen or fill whose number stands at the byte at
+    // of the file. Here .s55's: palette numbers below 500 stay references
+    // to the palette; from 500 on they are the colour of that entry. A
+    // number past the palette names no colour: the file is damaged there.
+    virtual COLORREF ImportColor(std::uint16_t number, ULONGLONG at) const;
+    // A pattern number of a pen or fill, whose number stands at offset of
+    // the record. Here .s55's: an item of the list, an own pattern bitmap
+    // (a new bitmap of the bitmap table), or none.
+    virtual void ImportPatternNumber(const RecordImage& record, std::size_t offset, std::uint16_t number, BYTE& kind,
+                                     std::int32_t& value) const;
+
+    // Whether a paint carries its opacity after its value (.s55).
+    bool m_opacities = true;
 };

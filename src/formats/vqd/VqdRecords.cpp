@@ -320,7 +320,7 @@ int ExportVqdRecords(const CVQShape& shape, ClassicWriteContext& context)
 
 // ---- reading
 
-COLORREF VqdReadContext::ImportPaletteNumber(std::uint16_t number) const
+COLORREF VqdReadContext::ImportColor(std::uint16_t number, ULONGLONG) const
 {
     if (number < kFirstPlainColorNumber)
         return COLORREF(kPaletteIndexFlag + (std::int32_t(number) - 1));
@@ -331,8 +331,8 @@ COLORREF VqdReadContext::ImportPaletteNumber(std::uint16_t number) const
     return RGB(e.peRed, e.peGreen, e.peBlue);
 }
 
-void VqdReadContext::ImportVqdPatternNumber(const RecordImage& record, std::size_t offset, std::uint16_t number,
-                                            BYTE& kind, std::int32_t& value) const
+void VqdReadContext::ImportPatternNumber(const RecordImage& record, std::size_t offset, std::uint16_t number,
+                                         BYTE& kind, std::int32_t& value) const
 {
     kind = kPaintNone;
     value = 0;
@@ -373,75 +373,6 @@ std::int32_t VqdReadContext::ItemOfPattern(int index) const
         m_newItems.push_back(index);
     }
     return position;
-}
-
-void VqdReadContext::ImportFill(const RecordImage& record, std::size_t offset, FillModel& fill) const
-{
-    const std::uint16_t kind = record.Get16(offset);
-    const std::uint16_t number = record.Get16(offset + 2);
-    BYTE paint = kPaintNone;
-    std::int32_t value = 0;
-    switch (kind) {
-    case 1:
-        paint = kPaintColor;
-        value = std::int32_t(ImportPaletteNumber(number));
-        break;
-    case 2:
-        ImportVqdPatternNumber(record, offset + 2, number, paint, value);
-        break;
-    case 3:
-        paint = kPaintColor;
-        value = std::int32_t(ClassicGreyColor(number));
-        break;
-    default:
-        break;
-    }
-    SetPaint(fill, paint, value);
-}
-
-void VqdReadContext::ImportPen(const RecordImage& record, std::size_t offset, PenModel& pen) const
-{
-    const std::uint16_t width = record.Get16(offset);
-    const BYTE position = record.GetByte(offset + 2);
-    const BYTE kind = record.GetByte(offset + 3);
-    const std::uint16_t flags = record.Get16(offset + 4);
-    const std::uint16_t number = record.Get16(offset + 6);
-    BYTE paint = kPaintNone;
-    std::int32_t value = 0;
-    switch (kind) {
-    case 1:
-        paint = kPaintColor;
-        value = std::int32_t(ImportPaletteNumber(number));
-        break;
-    case 2:
-        paint = kPaintColor;
-        value = std::int32_t(ClassicGreyColor(number));
-        break;
-    case 3:
-        ImportVqdPatternNumber(record, offset + 6, number, paint, value);
-        break;
-    default:
-        break;
-    }
-    SetPaint(pen, paint, value);
-    pen.m_endMarks = BYTE(flags & 0xFF);
-    // A position the pens do not have reads as centred.
-    const int penPosition = position >= 1 && position <= 3 ? position - 1 : kPenCentred;
-    pen.m_flags = BYTE((pen.m_flags & 0xC0) | BYTE(penPosition << 4) | ((flags >> 8) & 0x0F));
-    if (flags & 0x8000)
-        pen.m_widthCode = BYTE(0x81 | ((flags >> 7) & 0x60));
-    else
-        pen.m_widthCode = BYTE(width & 0x1F);
-}
-
-void VqdReadContext::ImportParallel(const RecordImage& record, std::size_t offset, ParallelAttr& attr) const
-{
-    ImportFill(record, offset, attr.m_fill);
-    attr.m_width = record.GetS32(offset + 4);
-    const std::uint16_t flags = record.Get16(offset + 8);
-    attr.m_alignment = std::int16_t(3 - (flags & 0x03));
-    attr.m_endCaps = std::int16_t((flags >> 2) & 0x03);
-    attr.m_lineJoints = std::int16_t((flags >> 6) & 0x01);
 }
 
 const ClassicReaderRow* FindVqdReader(std::uint16_t kind)

@@ -123,21 +123,18 @@ public:
     const CVersionDoc* m_doc = nullptr;
     mutable std::vector<int> m_newItems;
 
-    // Palette numbers below 200 stay references to the palette; from 200
-    // on they are the colour of that entry.
-    COLORREF ImportPaletteNumber(std::uint16_t number) const;
-    void ImportFill(const RecordImage& record, std::size_t offset, FillModel& fill) const override;
-    // The pen's style bits are the head's business.
-    void ImportPen(const RecordImage& record, std::size_t offset, PenModel& pen) const override;
-    void ImportParallel(const RecordImage& record, std::size_t offset, ParallelAttr& attr) const override;
+    VqdReadContext() { m_opacities = false; }
 
 private:
+    // Palette numbers below 200 stay references to the palette; from 200
+    // on they are the colour of that entry (black past the palette).
+    COLORREF ImportColor(std::uint16_t number, ULONGLONG at) const override;
     // A number up to 71: the fill item of the document's pattern. A larger
     // one: the file's element of that number as an own bitmap of the paint
     // (the objects' own bitmaps are numbered there); one the file's list
     // does not hold refuses the file.
-    void ImportVqdPatternNumber(const RecordImage& record, std::size_t offset, std::uint16_t number, BYTE& kind,
-                                std::int32_t& value) const;
+    void ImportPatternNumber(const RecordImage& record, std::size_t offset, std::uint16_t number, BYTE& kind,
+                             std::int32_t& value) const override;
     // The item position for the document's pattern of that index.
     std::int32_t ItemOfPattern(int index) const;
     mutable std::vector<std::int32_t> m_itemOfPattern;
