@@ -4,7 +4,7 @@
 // record tables are and as the writer's rows are (ClassicWriter.h).
 
 #include "formats/classic/ByteSwapCursor.h"
-#include "formats/classic/S55Header.h"
+#include "formats/classic/ClassicFileHeader.h"
 #include "platform/FileProblem.h"
 #include "platform/Win32.h"
 

@@ -10,27 +10,13 @@
 // again. A kind that joins the program adds its two rows here and its two
 // functions, nothing else.
 
-#include "formats/classic/ByteSwapCursor.h"
 #include "formats/classic/ClassicBytes.h"
 #include "formats/classic/ClassicRecordReader.h"
-#include "kernel/FixedMath.h"
-#include "platform/CString.h"
 
 #include <cstdint>
-#include <functional>
-#include <memory>
-#include <span>
-#include <stdexcept>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
-class ClassicReadContext;
 class ClassicWriteContext;
-class CVQAssocDim;
-class CVQDimStr;
-class CVQGroupShape;
-class CVQMetaPolyShape;
 class CVQShape;
 
 // ---- writing
