@@ -8,6 +8,7 @@
 #include "document/FactoryTables.h"
 #include "document/SolvaneDoc.h"
 #include "formats/classic/ClassicContainer.h"
+#include "formats/classic/ClassicDimensionRecords.h"
 #include "formats/classic/ClassicPixMaps.h"
 #include "formats/classic/ClassicReadContext.h"
 #include "formats/classic/ClassicReader.h"
@@ -24,8 +25,10 @@
 namespace {
 
 constexpr int kReplacedPatterns = 71;
-// The word of a dimension's record that announces its label block.
-constexpr std::size_t kFormatLabelFlagAt = 66 + 24;
+// The word of a dimension's record that announces its label block: its
+// format's, in the part all dimensions share from offset 48 on.
+constexpr std::size_t kFormatLabelFlagAt = 48 + ClassicDim::kLabelFlagAt;
+static_assert(kFormatLabelFlagAt == 90);
 
 // Where the elements of the file's pattern list go in the document's
 // pattern table, worked out while the file is taken apart (so that the
@@ -221,6 +224,7 @@ std::vector<BYTE> ReadPropertyBlock(std::span<const BYTE> file, std::size_t& pos
     return sets;
 }
 
+// A text stays whatever its body holds.
 bool ReadBody(std::span<const BYTE> file, std::size_t& pos, std::size_t end, const ClassicReadContext& context,
               const std::vector<BYTE>& runCharSets, CVQText* text)
 {

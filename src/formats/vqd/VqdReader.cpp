@@ -28,7 +28,8 @@
 
 namespace {
 
-// The word of a dimension's record that announces its label block.
+// The word of a dimension's record that announces its label block: its
+// format's, in the part all dimensions share from offset 44 on.
 constexpr std::size_t kLabelFlagAt = 44 + ClassicDim::kLabelFlagAt;
 
 // The paints of a .vqd read: the picture of each element of the file's
