@@ -285,23 +285,13 @@ void VqdWriteState::PutPen(const PenModel& pen, RecordImage& record, std::size_t
     default:
         break;
     }
-    std::uint16_t flags = std::uint16_t(pen.m_endMarks | ((pen.m_flags & 0x0F) << 8));
-    if (pen.m_widthCode & 0x80)
-        flags |= std::uint16_t(0x8000 | ((pen.m_widthCode & 0x60) << 7));
-    record.Put16(offset, std::uint16_t(pen.m_widthCode & 0x1F));
-    record.PutByte(offset + 2, BYTE(((pen.m_flags >> 4) & 0x03) + 1));
-    record.PutByte(offset + 3, kind);
-    record.Put16(offset + 4, flags);
-    record.Put16(offset + 6, value);
+    PutClassicPen(pen, kind, value, false, record, offset);
 }
 
 void VqdWriteState::PutParallel(const ParallelAttr& attr, RecordImage& record, std::size_t offset)
 {
     PutFill(attr.m_fill, record, offset);
-    record.Put32(offset + 4, std::uint32_t(attr.m_width));
-    const std::uint16_t flags = std::uint16_t(((3 - attr.m_alignment) & 0x03) | ((attr.m_endCaps & 0x03) << 2)
-                                              | ((attr.m_lineJoints & 0x01) << 6));
-    record.Put16(offset + 8, flags);
+    PutClassicBandShape(attr, record, offset + 4);
 }
 
 int ExportVqdRecords(const CVQShape& shape, ClassicWriteContext& context)
