@@ -68,10 +68,6 @@ const ClassicReaderRow* FindClassicReader(std::span<const ClassicReaderRow> ownR
 
 ClassicRecordIn SharedRecordIn(ClassicRecordReader& reader)
 {
-    const ClassicReadContext& context = reader.Context();
-    return ClassicRecordIn{reader.Layout(), reader.Record(), reader.Cursor(), reader.Head().kind, reader.Head().rotation,
-                           [&context](const RecordImage& record, std::size_t at, ParallelAttr& band) {
-                               context.ImportParallel(record, at, band);
-                           },
-                           &context};
+    return ClassicRecordIn{reader.Layout(), reader.Record(), reader.Cursor(), reader.Head().kind,
+                           reader.Head().rotation, reader.Context()};
 }

@@ -1192,7 +1192,7 @@ std::unique_ptr<CVQShape> ReadParallelLine(ClassicRecordIn& in)
 {
     SwapParallelLine(in.cursor, in.layout);
     ParallelAttr band(kPaintColor);
-    in.takeBand(in.record, in.layout.headSize, band);
+    in.classic.ImportParallel(in.record, in.layout.headSize, band);
     const std::size_t at = ParallelLinePointsAt(in.layout);
     return std::make_unique<CVQParallelLine>(in.record.GetFlaggedPoint(at), in.record.GetFlaggedPoint(at + 30), band);
 }
@@ -1243,7 +1243,7 @@ std::unique_ptr<CVQShape> ReadParallelPolygon(ClassicRecordIn& in)
     }
     SwapParallelPolygonPoints(in.cursor, layout, n);
     ParallelAttr band(kPaintColor);
-    in.takeBand(r, at.band, band);
+    in.classic.ImportParallel(r, at.band, band);
     auto polygon = std::make_unique<CVQParallelPolygon>(int(n), r.GetByte(at.closed) != 0, band);
     for (std::size_t i = 0; i < n; ++i)
         polygon->SetShapePoint(int(i), r.GetFlaggedPoint(at.points + 10 * i));
@@ -1452,7 +1452,7 @@ ClassicLabelText ReadLabelText(ClassicRecordIn& in)
     ClassicLabelText text;
     text.textKind = std::uint16_t(f->kindFontSize[0]);
     text.owner = std::uint32_t(f->owner[0]);
-    const ClassicReadContext* classic = in.classic;
+    const ClassicReadContext* classic = &in.classic;
     text.fill = [f, classic](CVQDimStr& label, CString& value) {
         classic->ImportTextStyle(f->kindFontSize[1], f->kindFontSize[2], 0, label.m_font);
         label.SetShapePoint(0, f->position[0] + f->position[1]);

@@ -153,10 +153,9 @@ struct ClassicRecordIn {
     ByteSwapCursor& cursor;
     std::uint16_t kind;
     Fixed rotation;
-    // Takes a parallel object's band from the record, in the format's form.
-    std::function<void(const RecordImage& record, std::size_t at, ParallelAttr& band)> takeBand = {};
-    // The drawing's fonts, for the texts of labels.
-    const ClassicReadContext* classic = nullptr;
+    // The read's context: the drawing's fonts, for the texts of labels,
+    // and the layout's paints, for a parallel object's band.
+    const ClassicReadContext& classic;
 };
 
 // A dimension line's or an area label's text record as it stands: the
