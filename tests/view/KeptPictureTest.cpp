@@ -557,12 +557,12 @@ TEST_P(KeptPictureLarge, KeptHandlesFollowEveryChange)
 
 // The kept squares are what a repaint shows while nothing the view hears of
 // changed: an object moved without telling the view keeps its squares where
-// they were through a whole repaint, and shows them at its new place once
-// the view is told.
+// they were through a whole repaint and through Select None and Select All
+// again, and shows them at its new place once the view is told.
 TEST_F(KeptPicture, KeptHandlesServeUntilTheViewHearsOfAChange)
 {
     MakeMetricDrawing(m_doc);
-    AddPlain(m_doc, 25, 400, 0);
+    AddPlain(m_doc, 25, int(CViewSelection::kKeptFrom) + 100, 0);
     Show(640, 480);
     Zoom(true);
     SendCommand(*m_view, kCmdSelectAll);
@@ -581,6 +581,12 @@ TEST_F(KeptPicture, KeptHandlesServeUntilTheViewHearsOfAChange)
     m_view->Invalidate();
     // The object drawn at its new place, its squares still at the old.
     const QImage shown = Updated();
+    // Select None and Select All again (the same selection taken back): the
+    // same squares, not gathered again.
+    SendCommand(*m_view, kCmdSelectNone);
+    m_view->UpdateWindow();
+    SendCommand(*m_view, kCmdSelectAll);
+    EXPECT_TRUE(Updated() == shown);
     QImage drawnAlone;
     {
         const HandlesGatheredFrom from(SIZE_MAX);
