@@ -51,10 +51,10 @@ struct ObjectAxes {
     Point3 ToWorld(const Point3& p) const { return ToWorld(p.x, p.y, p.z); }
 };
 
-// The concrete entity type. Classes that derive from one another in the
-// kit (attributes from texts, the multiple insert from the block reference,
-// every dimension from the dimension) derive here too, and the predicates
-// below test the kit's way.
+// The concrete entity type. Entities that DXF and DWG define as kinds of
+// one another (attributes of texts, the multiple insert of the block
+// reference, every dimension of the dimension) derive here too, and the
+// predicates below answer as those formats' class hierarchy does.
 enum class EntityType : std::uint8_t {
     Line,
     Point,
@@ -196,7 +196,7 @@ public:
     Vector3 normal{0.0, 0.0, 1.0};
 };
 
-// A polyline segment's kind, as the kit tells them.
+// A polyline segment's kind, as a DXF or DWG polyline's vertices tell them.
 enum class SegmentType : std::uint8_t { Line, Arc, Coincident, Point, Empty };
 
 // An arc segment of a polyline: in space, and its sense in the plane.
@@ -373,7 +373,7 @@ public:
 // block that holds anything with a box, else the points its kind uses.
 class Dimension : public Entity {
 public:
-    // The kit's dimension classes.
+    // The dimension kinds DXF and DWG tell apart.
     enum class Kind : std::uint8_t {
         Rotated,
         Aligned,

@@ -848,6 +848,25 @@ TEST(NativeRecordOrderTest, LabelWithoutOwnerIsLeftOut)
     EXPECT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 0);
 }
 
+// An area label whose owner is a group of no members goes with the group:
+// the group is no object, so it owns no label (the label would be left in
+// the layer naming a group that is gone), and the drawing reads without
+// either.
+TEST(NativeRecordOrderTest, LabelOfAnEmptyGroupGoesWithIt)
+{
+    SetInterfaceLanguage(UiLanguage::English);
+    ByteWriter group;
+    group.bytes(Head(2, 0x8033, ColorPen(1, 1), 3 * kOne, kOne, kCustomDatum)).be16(0);
+    Bytes records = Framed(group.b);
+    const Bytes label = AreaLabelRecords();
+    records.insert(records.end(), label.begin(), label.end());
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(doc, BuildDrawing({LayerBlock{records, 3}}), problem)) << int(problem.m_cause);
+    EXPECT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 0);
+}
+
 // A closed spline of no segment has no point: it reads as no object, the
 // records after it as before, and the drawing saves and reads again whole.
 TEST(NativeRecordOrderTest, ClosedSplineOfNoSegmentIsNoObject)

@@ -2,20 +2,17 @@
 // What both classic formats do with an object read from one of the shared
 // records that is not complete on its own: a compound outline waits for its
 // parts, an area label for its text record, and a label's text for its
-// owner, all in the layer's state until the layer has been read. Reader is
-// the format's record reader (its head, layer state, shape number and link
-// number).
+// owner, all in the layer's state until the layer has been read.
 
 #include "formats/classic/ClassicShapeRecords.h"
-#include "formats/classic/NativeRecords.h"
+#include "formats/classic/ClassicRecordReader.h"
 #include "model/VQMetaPolyShape.h"
 
 #include "dims/VQArea.h"
 
 #include <memory>
 
-template <class Reader>
-std::unique_ptr<CVQShape> FileCompoundOutline(Reader& reader, ClassicRecordIn& in)
+inline std::unique_ptr<CVQShape> FileCompoundOutline(ClassicRecordReader& reader, ClassicRecordIn& in)
 {
     LongPoint start;
     std::unique_ptr<CVQShape> outline = ClassicShapes::ReadCompoundOutline(in, start);
@@ -26,8 +23,7 @@ std::unique_ptr<CVQShape> FileCompoundOutline(Reader& reader, ClassicRecordIn& i
 
 // No object yet: the label waits for its text record, and the object it
 // measures is found when the layer is complete.
-template <class Reader>
-std::unique_ptr<CVQShape> FileAreaLabel(Reader& reader, ClassicRecordIn& in)
+inline std::unique_ptr<CVQShape> FileAreaLabel(ClassicRecordReader& reader, ClassicRecordIn& in)
 {
     const ClassicAreaLabel read = ClassicShapes::ReadAreaLabel(in);
     NativeLayerState& layer = reader.Layer();
@@ -43,8 +39,7 @@ std::unique_ptr<CVQShape> FileAreaLabel(Reader& reader, ClassicRecordIn& in)
 }
 
 // An area label's text (the area label itself) or a dimension line's text.
-template <class Reader>
-std::unique_ptr<CVQShape> FileLabelText(Reader& reader, ClassicRecordIn& in)
+inline std::unique_ptr<CVQShape> FileLabelText(ClassicRecordReader& reader, ClassicRecordIn& in)
 {
     const ClassicLabelText text = ClassicShapes::ReadLabelText(in);
     return TakeClassicLabelText(reader.Layer(), text.owner, (text.textKind & 1) != 0, reader.m_linkNumber, text.fill);

@@ -11,23 +11,6 @@ namespace {
 // Palette numbers from this one on are plain colours.
 constexpr std::uint16_t kFirstPlainColorNumber = 500;
 
-// The paint a record held, into a pen or fill that may own a bitmap.
-template <class Model>
-void SetPaint(Model& model, BYTE kind, std::int32_t value)
-{
-    if (model.m_kind == kPaintBitmap) {
-        model.DeletePattern();
-        model.m_kind = kPaintNone;
-        model.m_value = 0;
-    }
-    if (kind == kPaintBitmap) {
-        model.SetOwnBitmap(DibHandle(value));
-        return;
-    }
-    model.m_kind = kind;
-    model.m_value = value;
-}
-
 } // namespace
 
 COLORREF ClassicReadContext::ImportColor(std::uint16_t number, ULONGLONG at) const
@@ -43,7 +26,8 @@ COLORREF ClassicReadContext::ImportColor(std::uint16_t number, ULONGLONG at) con
     return RGB(e.peRed, e.peGreen, e.peBlue);
 }
 
-void ClassicReadContext::ImportPatternNumber(std::uint16_t number, BYTE& kind, std::int32_t& value) const
+void ClassicReadContext::ImportPatternNumber(const RecordImage&, std::size_t, std::uint16_t number, BYTE& kind,
+                                             std::int32_t& value) const
 {
     kind = kPaintNone;
     value = 0;
@@ -72,7 +56,7 @@ void ClassicReadContext::ImportPatternNumber(std::uint16_t number, BYTE& kind, s
     }
 }
 
-void ClassicReadContext::ImportNativeFill(const RecordImage& record, std::size_t offset, FillModel& fill) const
+void ClassicReadContext::ImportFill(const RecordImage& record, std::size_t offset, FillModel& fill) const
 {
     const std::uint16_t kind = record.Get16(offset);
     const std::uint16_t number = record.Get16(offset + 2);
@@ -84,7 +68,7 @@ void ClassicReadContext::ImportNativeFill(const RecordImage& record, std::size_t
         value = std::int32_t(ImportColor(number, record.FileOffset() + offset + 2));
         break;
     case 2:
-        ImportPatternNumber(number, paint, value);
+        ImportPatternNumber(record, offset + 2, number, paint, value);
         break;
     case 3:
         paint = kPaintColor;
@@ -94,10 +78,11 @@ void ClassicReadContext::ImportNativeFill(const RecordImage& record, std::size_t
         break;
     }
     SetPaint(fill, paint, value);
-    fill.m_opacity = record.Get16(offset + 4);
+    if (m_opacities)
+        fill.m_opacity = record.Get16(offset + 4);
 }
 
-void ClassicReadContext::ImportNativePen(const RecordImage& record, std::size_t offset, PenModel& pen) const
+void ClassicReadContext::ImportPen(const RecordImage& record, std::size_t offset, PenModel& pen) const
 {
     const std::uint16_t width = record.Get16(offset);
     const BYTE position = record.GetByte(offset + 2);
@@ -116,7 +101,7 @@ void ClassicReadContext::ImportNativePen(const RecordImage& record, std::size_t 
         value = std::int32_t(ClassicGreyColor(number));
         break;
     case 3:
-        ImportPatternNumber(number, paint, value);
+        ImportPatternNumber(record, offset + 6, number, paint, value);
         break;
     default:
         break;
@@ -131,15 +116,17 @@ void ClassicReadContext::ImportNativePen(const RecordImage& record, std::size_t 
         pen.m_widthCode = BYTE(0x81 | ((flags >> 7) & 0x60));
     else
         pen.m_widthCode = BYTE(width & 0x1F);
-    pen.m_opacity = record.Get16(offset + 8);
+    if (m_opacities)
+        pen.m_opacity = record.Get16(offset + 8);
 }
 
-void ClassicReadContext::ImportNativeParallel(const RecordImage& record, std::size_t offset,
-                                              ParallelAttr& attr) const
+void ClassicReadContext::ImportParallel(const RecordImage& record, std::size_t offset, ParallelAttr& attr) const
 {
-    ImportNativeFill(record, offset, attr.m_fill);
-    attr.m_width = record.GetS32(offset + 6);
-    const std::uint16_t flags = record.Get16(offset + 10);
+    ImportFill(record, offset, attr.m_fill);
+    // The band's width and flags follow its fill.
+    const std::size_t at = offset + (m_opacities ? 6 : 4);
+    attr.m_width = record.GetS32(at);
+    const std::uint16_t flags = record.Get16(at + 4);
     attr.m_alignment = std::int16_t(3 - (flags & 0x03));
     attr.m_endCaps = std::int16_t((flags >> 2) & 0x03);
     attr.m_lineJoints = std::int16_t((flags >> 6) & 0x01);

@@ -1,9 +1,12 @@
 #pragma once
-// ClassicReadContext: what the records of a .s55 file need from its
+// ClassicReadContext: what the records of a classic drawing need from its
 // resources while they are turned back into objects: the font maps of
-// FNUS, the palette of pltt, the number of items in the fill-item list and
-// the pattern bitmaps of PLDT (own pattern bitmaps of objects are among
-// them).
+// FNUS, the palette of pltt and the placed bitmaps' list, which both
+// layouts keep alike, and the paints in the layout's form. What the
+// paints' numbers name is .s55's here (the number of items in the
+// fill-item list and the pattern bitmaps of PLDT, own pattern bitmaps of
+// objects among them); a layout that numbers its paints otherwise
+// overrides the colour and pattern numbers.
 
 #include "formats/classic/ClassicBytes.h"
 #include "formats/classic/ClassicEncodings.h"
@@ -23,6 +26,11 @@
 
 class ClassicReadContext {
 public:
+    ClassicReadContext() = default;
+    virtual ~ClassicReadContext() = default;
+    ClassicReadContext(const ClassicReadContext&) = delete;
+    ClassicReadContext& operator=(const ClassicReadContext&) = delete;
+
     // FNUS: font number -> face name and character set.
     std::map<std::int16_t, CString> m_faceNames;
     std::map<std::int16_t, BYTE> m_charSets;
@@ -53,15 +61,13 @@ public:
     std::span<const BYTE> m_file;
     std::vector<BitmapEntry> m_bitmaps;
 
-    // Palette numbers below 500 stay references to the palette; from 500
-    // on they are the colour of that entry. A number past the palette names
-    // no colour: the file is damaged at the number's byte (at).
-    COLORREF ImportColor(std::uint16_t number, ULONGLONG at) const;
-    // NativeFill and NativePen into a fill and a pen; the pen's style bits
-    // are the head's business.
-    void ImportNativeFill(const RecordImage& record, std::size_t offset, FillModel& fill) const;
-    void ImportNativePen(const RecordImage& record, std::size_t offset, PenModel& pen) const;
-    void ImportNativeParallel(const RecordImage& record, std::size_t offset, ParallelAttr& attr) const;
+    // The layout's fill, pen and parallel band into a fill, a pen and a
+    // band; the pen's style bits are the head's business. Both layouts keep
+    // them alike but for the opacity that .s55 paints carry after their
+    // value, and for what their colour and pattern numbers name.
+    void ImportFill(const RecordImage& record, std::size_t offset, FillModel& fill) const;
+    void ImportPen(const RecordImage& record, std::size_t offset, PenModel& pen) const;
+    void ImportParallel(const RecordImage& record, std::size_t offset, ParallelAttr& attr) const;
     // A font from its number, size and style bits: the face and character
     // set the font maps give the number (none and 0 for a number they do
     // not know), the rest over the given font.
@@ -70,8 +76,35 @@ public:
     // case leave it as it was.
     void ImportTextParams(const ClassicTextStyle& style, TextParams& params) const;
 
-private:
-    // A pattern number as the paint of a pen or fill: an item of the list,
-    // an own pattern bitmap (a new bitmap of the bitmap table), or none.
-    void ImportPatternNumber(std::uint16_t number, BYTE& kind, std::int32_t& value) const;
+    // The paint a record held, into a pen or fill that may own a bitmap.
+    template <class Model>
+    static void SetPaint(Model& model, BYTE kind, std::int32_t value)
+    {
+        if (model.m_kind == kPaintBitmap) {
+            model.DeletePattern();
+            model.m_kind = kPaintNone;
+            model.m_value = 0;
+        }
+        if (kind == kPaintBitmap) {
+            model.SetOwnBitmap(DibHandle(value));
+            return;
+        }
+        model.m_kind = kind;
+        model.m_value = value;
+    }
+
+protected:
+    // A colour number of a pen or fill whose number stands at the byte at
+    // of the file. Here .s55's: palette numbers below 500 stay references
+    // to the palette; from 500 on they are the colour of that entry. A
+    // number past the palette names no colour: the file is damaged there.
+    virtual COLORREF ImportColor(std::uint16_t number, ULONGLONG at) const;
+    // A pattern number of a pen or fill, whose number stands at offset of
+    // the record. Here .s55's: an item of the list, an own pattern bitmap
+    // (a new bitmap of the bitmap table), or none.
+    virtual void ImportPatternNumber(const RecordImage& record, std::size_t offset, std::uint16_t number, BYTE& kind,
+                                     std::int32_t& value) const;
+
+    // Whether a paint carries its opacity after its value (.s55).
+    bool m_opacities = true;
 };

@@ -693,7 +693,7 @@ void WriteLabelText(ClassicRecordOut& out, const CVQDimStr& text, std::uint32_t 
     f.position = {text.m_anchor, LongPoint{}};
     f.owner[0] = std::int32_t(owner);
     f.value = text.m_value;
-    WriteFields(out, text, NativeKind::kDimensionText, true, f, &id);
+    WriteFields(out, text, ClassicKind::kDimensionText, true, f, &id);
 }
 
 // ---- parallel lines and polygons
@@ -796,7 +796,7 @@ int WriteSmoothedPolygon(const CVQPolygonShape& polygon, ClassicRecordOut& out)
     // Too few vertices for the record to count them: the plain record keeps
     // the points.
     if (s < 0)
-        return WritePlainPolygon(polygon, out, NativeKind::kPolygon);
+        return WritePlainPolygon(polygon, out, ClassicKind::kPolygon);
     SmoothedFields f;
     f.layout = &out.Layout();
     f.free = free;
@@ -805,7 +805,7 @@ int WriteSmoothedPolygon(const CVQPolygonShape& polygon, ClassicRecordOut& out)
     f.points.made = SmoothedPolygonChain(polygon.GetKind(), points, closed, std::size_t(s));
     f.points.made.insert(f.points.made.end(), points.begin(), points.end());
     f.points.items = f.points.made;
-    return WriteFields(out, polygon, free ? NativeKind::kFreeSpline : NativeKind::kPolySpline, true, f);
+    return WriteFields(out, polygon, free ? ClassicKind::kFreeSpline : ClassicKind::kPolySpline, true, f);
 }
 
 } // namespace
@@ -820,7 +820,7 @@ int WriteLine(const CVQShape& shape, ClassicRecordOut& out)
     LineFields f;
     f.angleLock = std::int16_t(line.m_angleLock);
     f.ends = {line.m_ends[0], line.m_ends[1]};
-    return WriteFields(out, line, NativeKind::kLine, false, f);
+    return WriteFields(out, line, ClassicKind::kLine, false, f);
 }
 
 std::unique_ptr<CVQShape> ReadLine(ClassicRecordIn& in)
@@ -837,9 +837,9 @@ int WritePolygon(const CVQShape& shape, ClassicRecordOut& out)
     const auto& polygon = static_cast<const CVQPolygonShape&>(shape);
     switch (polygon.GetKind()) {
     case CVQPolygonShape::kFreehand:
-        return WritePlainPolygon(polygon, out, NativeKind::kPolyline);
+        return WritePlainPolygon(polygon, out, ClassicKind::kPolyline);
     case CVQPolygonShape::kPolygon:
-        return WritePlainPolygon(polygon, out, NativeKind::kPolygon);
+        return WritePlainPolygon(polygon, out, ClassicKind::kPolygon);
     case CVQPolygonShape::kFreeSpline:
     case CVQPolygonShape::kPolySpline:
         return WriteSmoothedPolygon(polygon, out);
@@ -854,7 +854,7 @@ std::unique_ptr<CVQShape> ReadPolygon(ClassicRecordIn& in)
 {
     PointListFields f;
     ReadFields(in, true, f);
-    const std::int32_t kind = in.kind == NativeKind::kPolyline ? CVQPolygonShape::kFreehand : CVQPolygonShape::kPolygon;
+    const std::int32_t kind = in.kind == ClassicKind::kPolyline ? CVQPolygonShape::kFreehand : CVQPolygonShape::kPolygon;
     auto polygon = std::make_unique<CVQPolygonShape>(kind, int(f.count), f.closed != 0);
     for (std::size_t i = 0; i < f.count; ++i)
         polygon->SetShapePoint(int(i), f.points[i]);
@@ -865,7 +865,7 @@ std::unique_ptr<CVQShape> ReadSmoothedPolygon(ClassicRecordIn& in)
 {
     SmoothedFields f;
     f.layout = &in.layout;
-    f.free = in.kind == NativeKind::kFreeSpline;
+    f.free = in.kind == ClassicKind::kFreeSpline;
     ReadFields(in, true, f);
     const std::size_t n = f.VertexCount();
     auto polygon = std::make_unique<CVQPolygonShape>(
@@ -889,7 +889,7 @@ int WriteBezier(const CVQShape& shape, ClassicRecordOut& out)
     f.closed = curve.IsClosed() ? 1 : 0;
     f.count = Count16((points.size() - 1) / 3);
     f.points.items = points;
-    return WriteFields(out, curve, NativeKind::kBezier, true, f);
+    return WriteFields(out, curve, ClassicKind::kBezier, true, f);
 }
 
 std::unique_ptr<CVQShape> ReadBezier(ClassicRecordIn& in)
@@ -924,7 +924,7 @@ int WriteCubicSpline(const CVQShape& shape, ClassicRecordOut& out)
     f.count = Count16(closed ? points.size() : points.size() - 1);
     f.points.made = CubicSplineChain(points, closed);
     f.points.items = f.points.made;
-    return WriteFields(out, spline, NativeKind::kCubicSpline, true, f);
+    return WriteFields(out, spline, ClassicKind::kCubicSpline, true, f);
 }
 
 std::unique_ptr<CVQShape> ReadCubicSpline(ClassicRecordIn& in)
@@ -954,7 +954,7 @@ int WriteRectangle(const CVQShape& shape, ClassicRecordOut& out)
     RectangleFields f;
     std::copy(std::begin(rect.m_corners), std::end(rect.m_corners), f.corners.begin());
     return WriteFields(out, rect,
-                       rect.m_kind == CVQRectangle::kCentreDrawn ? NativeKind::kRectangleCentred : NativeKind::kRectangle,
+                       rect.m_kind == CVQRectangle::kCentreDrawn ? ClassicKind::kRectangleCentred : ClassicKind::kRectangle,
                        true, f);
 }
 
@@ -962,7 +962,7 @@ std::unique_ptr<CVQShape> ReadRectangle(ClassicRecordIn& in)
 {
     RectangleFields f;
     ReadFields(in, true, f);
-    auto rect = std::make_unique<CVQRectangle>(in.kind == NativeKind::kRectangleCentred ? CVQRectangle::kCentreDrawn
+    auto rect = std::make_unique<CVQRectangle>(in.kind == ClassicKind::kRectangleCentred ? CVQRectangle::kCentreDrawn
                                                                                          : CVQRectangle::kCornerDrawn);
     for (int i = 0; i < 4; ++i)
         rect->SetShapePoint(i, f.corners[std::size_t(i)]);
@@ -978,7 +978,7 @@ int WriteRoundedRectangle(const CVQShape& shape, ClassicRecordOut& out)
         f.corners[i] = RotatePointAbout(rect.m_corners[i], -rect.m_rotation, middle);
     f.mode = BYTE(3 - std::clamp(rect.m_cornerMode, 0, 2));
     f.oval = LongPoint{WrapShiftLeft(rect.m_radii.x, 1), WrapShiftLeft(rect.m_radii.y, 1)};
-    return WriteFields(out, rect, NativeKind::kRoundedRectangle, true, f);
+    return WriteFields(out, rect, ClassicKind::kRoundedRectangle, true, f);
 }
 
 std::unique_ptr<CVQShape> ReadRoundedRectangle(ClassicRecordIn& in)
@@ -1005,7 +1005,7 @@ int WriteEllipse(const CVQShape& shape, ClassicRecordOut& out)
     f.centre[0] = ellipse.GetRadialCenter();
     const LongPoint radii = ellipse.GetRadii();
     f.radii = {radii.x, radii.y};
-    return WriteFields(out, ellipse, NativeKind::kEllipse, true, f);
+    return WriteFields(out, ellipse, ClassicKind::kEllipse, true, f);
 }
 
 std::unique_ptr<CVQShape> ReadEllipse(ClassicRecordIn& in)
@@ -1052,7 +1052,7 @@ int WriteCircle(const CVQShape& shape, ClassicRecordOut& out)
     }
     f.centre[0] = circle.GetRadialCenter();
     f.radius[0] = circle.GetRadius();
-    return WriteFields(out, circle, NativeKind::kCircle, true, f);
+    return WriteFields(out, circle, ClassicKind::kCircle, true, f);
 }
 
 std::unique_ptr<CVQShape> ReadCircle(ClassicRecordIn& in)
@@ -1106,7 +1106,7 @@ int WriteArc(const CVQShape& shape, ClassicRecordOut& out)
         f.centre[0] = centre;
         f.radiiAndAngles = {radii.x, radii.y, a1, a2};
         f.points = {p1, p2, RotatePointAbout(centre + middle, arc.m_rotation, centre)};
-        return WriteFields(out, arc, NativeKind::kEllipticArc, true, f);
+        return WriteFields(out, arc, ClassicKind::kEllipticArc, true, f);
     }
     const bool threePoint = arc.m_kind == CVQArcShape::kThreePoint;
     const LongPoint p1 = arc.m_points[threePoint ? 0 : 1];
@@ -1116,7 +1116,7 @@ int WriteArc(const CVQShape& shape, ClassicRecordOut& out)
     f.centre[0] = centre;
     f.radiusAndAngles = {radii.x, FileAngle(reversed ? p2 : p1, centre), FileAngle(reversed ? p1 : p2, centre)};
     f.points = {p1, p2, threePoint ? arc.m_points[1] : LongPoint{}};
-    return WriteFields(out, arc, threePoint ? NativeKind::kThreePointArc : NativeKind::kArc, true, f);
+    return WriteFields(out, arc, threePoint ? ClassicKind::kThreePointArc : ClassicKind::kArc, true, f);
 }
 
 std::unique_ptr<CVQShape> ReadArc(ClassicRecordIn& in)
@@ -1178,7 +1178,7 @@ int WriteParallelLine(const CVQShape& shape, ClassicRecordOut& out)
     const ClassicLayout& layout = out.Layout();
     const std::size_t at = ParallelLinePointsAt(layout);
     RecordImage record(at + 60);
-    out.PutHead(line, record, NativeKind::kParallelLine);
+    out.PutHead(line, record, ClassicKind::kParallelLine);
     out.PutBand(line.m_parallel, record, layout.headSize);
     // Each end, then the side points beside it: side A's, then side B's.
     const BandSides sides = BandSidesOf(line.m_ends[0], line.m_ends[1], line.m_parallel);
@@ -1192,7 +1192,7 @@ std::unique_ptr<CVQShape> ReadParallelLine(ClassicRecordIn& in)
 {
     SwapParallelLine(in.cursor, in.layout);
     ParallelAttr band(kPaintColor);
-    in.takeBand(in.record, in.layout.headSize, band);
+    in.classic.ImportParallel(in.record, in.layout.headSize, band);
     const std::size_t at = ParallelLinePointsAt(in.layout);
     return std::make_unique<CVQParallelLine>(in.record.GetFlaggedPoint(at), in.record.GetFlaggedPoint(at + 30), band);
 }
@@ -1207,7 +1207,7 @@ int WriteParallelPolygon(const CVQShape& shape, ClassicRecordOut& out)
     RecordImage record(RecordSize(at.points + 30 * n));
     std::vector<LongPoint> sideA, sideB;
     polygon.ComputeSides(sideA, sideB);
-    out.PutHead(polygon, record, NativeKind::kParallelPolygon);
+    out.PutHead(polygon, record, ClassicKind::kParallelPolygon);
     out.PutFill(polygon, record);
     out.PutBand(polygon.m_parallel, record, at.band);
     record.PutByte(at.closed, polygon.IsClosed() ? 1 : 0);
@@ -1243,7 +1243,7 @@ std::unique_ptr<CVQShape> ReadParallelPolygon(ClassicRecordIn& in)
     }
     SwapParallelPolygonPoints(in.cursor, layout, n);
     ParallelAttr band(kPaintColor);
-    in.takeBand(r, at.band, band);
+    in.classic.ImportParallel(r, at.band, band);
     auto polygon = std::make_unique<CVQParallelPolygon>(int(n), r.GetByte(at.closed) != 0, band);
     for (std::size_t i = 0; i < n; ++i)
         polygon->SetShapePoint(int(i), r.GetFlaggedPoint(at.points + 10 * i));
@@ -1278,7 +1278,7 @@ int WriteGroup(const CVQShape& shape, ClassicRecordOut& out)
         return 0;
     f.count = CountFor(out.Layout(), f.ids.size(), "a group of more members than its record counts",
                        ClassicLimit::kGroupMembers);
-    return records + WriteFields(out, group, NativeKind::kGroup, false, f);
+    return records + WriteFields(out, group, ClassicKind::kGroup, false, f);
 }
 
 std::unique_ptr<CVQShape> ReadGroup(ClassicRecordIn& in)
@@ -1308,7 +1308,7 @@ int WriteBitmap(const CVQShape& shape, ClassicRecordOut& out)
                 std::int16_t(source.right)};
     const int number = out.Context().AddBitmap(bitmap.GetImage());
     f.number = CountFor(layout, std::size_t(number), "more bitmaps than a bitmap record numbers", ClassicLimit::kPictures);
-    return WriteFields(out, bitmap, NativeKind::kBitmap, true, f);
+    return WriteFields(out, bitmap, ClassicKind::kBitmap, true, f);
 }
 
 ClassicBitmapPlacement ReadBitmap(ClassicRecordIn& in)
@@ -1361,7 +1361,7 @@ int WriteCompoundOutline(const CVQShape& shape, ClassicRecordOut& out)
     for (CVQShape* part : parts)
         f.ids.push_back(std::int32_t(context.ShapeId(part)));
     // The outline's record first: its parts' follow it.
-    int written = WriteFields(out, outline, NativeKind::kCompoundOutline, true, f);
+    int written = WriteFields(out, outline, ClassicKind::kCompoundOutline, true, f);
     const auto previous = context.SetEnclosing(context.ShapeId(&outline), true);
     for (CVQShape* part : parts)
         written += out.WriteMember(*part);
@@ -1404,7 +1404,7 @@ int WriteDimensionLine(const CVQShape& shape, ClassicRecordOut& out)
     ClassicWriteContext& context = out.Context();
     context.ShapeId(&line);
     f.text[0] = std::int32_t(context.ShapeId(line.GetAttachedLabel()));
-    return WriteFields(out, line, NativeKind::kDimensionLine, false, f);
+    return WriteFields(out, line, ClassicKind::kDimensionLine, false, f);
 }
 
 std::unique_ptr<CVQShape> ReadDimensionLine(ClassicRecordIn& in)
@@ -1440,7 +1440,7 @@ int WriteAreaLabel(const CVQShape& shape, ClassicRecordOut& out)
     AreaLabelFields f;
     f.attached = label.m_attached ? 1 : 0;
     f.ownerAndText = {std::int32_t(context.ShapeId(label.m_pOwner)), std::int32_t(id + 1)};
-    WriteFields(out, label, NativeKind::kAreaLabel, false, f);
+    WriteFields(out, label, ClassicKind::kAreaLabel, false, f);
     WriteLabelText(out, label, id + 1, kAreaTextKind, id);
     return 2;
 }
@@ -1452,7 +1452,7 @@ ClassicLabelText ReadLabelText(ClassicRecordIn& in)
     ClassicLabelText text;
     text.textKind = std::uint16_t(f->kindFontSize[0]);
     text.owner = std::uint32_t(f->owner[0]);
-    const ClassicReadContext* classic = in.classic;
+    const ClassicReadContext* classic = &in.classic;
     text.fill = [f, classic](CVQDimStr& label, CString& value) {
         classic->ImportTextStyle(f->kindFontSize[1], f->kindFontSize[2], 0, label.m_font);
         label.SetShapePoint(0, f->position[0] + f->position[1]);
@@ -1480,7 +1480,7 @@ void WriteTextRecord(const CVQShape& shape, ClassicRecordOut& out)
     f.lineSpacing = ClassicLineSpacing(params.m_lineSpacing);
     f.justification = std::int16_t(ClassicJustification(params.m_hJustify));
     f.corners = text.m_corners;
-    WriteFields(out, text, NativeKind::kText, true, f);
+    WriteFields(out, text, ClassicKind::kText, true, f);
 }
 
 ClassicTextRecord ReadTextRecord(ClassicRecordIn& in)
@@ -1491,3 +1491,64 @@ ClassicTextRecord ReadTextRecord(ClassicRecordIn& in)
 }
 
 } // namespace ClassicShapes
+
+namespace {
+
+int WriteNothing(const CVQShape&, ClassicRecordOut&)
+{
+    return 0;
+}
+
+struct SharedWriterRow {
+    const char* className;
+    ClassicSharedWriter write;
+};
+
+constexpr SharedWriterRow kSharedWriters[] = {
+    {"CVQShape", &WriteNothing},
+    {"CVQFillShape", &WriteNothing},
+    {"CVQLineShape", &ClassicShapes::WriteLine},
+    {"CVQPolygonShape", &ClassicShapes::WritePolygon},
+    {"CVQBezierShape", &ClassicShapes::WriteBezier},
+    {"CVQCubicShape", &ClassicShapes::WriteCubicSpline},
+    {"CVQRectangle", &ClassicShapes::WriteRectangle},
+    {"CVQRndRectangle", &ClassicShapes::WriteRoundedRectangle},
+    {"CVQEllipse", &ClassicShapes::WriteEllipse},
+    {"CVQCircle", &ClassicShapes::WriteCircle},
+    {"CVQArcShape", &ClassicShapes::WriteArc},
+    {"CVQParallelLine", &ClassicShapes::WriteParallelLine},
+    {"CVQParallelPolygon", &ClassicShapes::WriteParallelPolygon},
+    {"CVQGroupShape", &ClassicShapes::WriteGroup},
+    {"CVQBitmap", &ClassicShapes::WriteBitmap},
+    {"CVQMetaPolyShape", &ClassicShapes::WriteCompoundOutline},
+    {"CVQDimStr", &ClassicShapes::WriteDimensionText},
+    {"CVQArea", &ClassicShapes::WriteAreaLabel},
+    {"CVQDimLine", &ClassicShapes::WriteDimensionLine},
+};
+
+} // namespace
+
+ClassicSharedWriter FindSharedClassicWriter(const CRuntimeClass* cls)
+{
+    static const std::unordered_map<const CRuntimeClass*, ClassicSharedWriter> writers = [] {
+        std::unordered_map<const CRuntimeClass*, ClassicSharedWriter> map;
+        for (const SharedWriterRow& row : kSharedWriters) {
+            if (const CRuntimeClass* rowClass = CRuntimeClass::FromName(row.className))
+                map.emplace(rowClass, row.write);
+        }
+        return map;
+    }();
+    const auto it = writers.find(cls);
+    return it == writers.end() ? nullptr : it->second;
+}
+
+std::unordered_map<const CRuntimeClass*, int (*)(const CVQShape&, ClassicWriteContext&)>
+IndexClassicWriters(std::span<const ClassicWriterRow> rows)
+{
+    std::unordered_map<const CRuntimeClass*, int (*)(const CVQShape&, ClassicWriteContext&)> map;
+    for (const ClassicWriterRow& row : rows) {
+        if (const CRuntimeClass* cls = CRuntimeClass::FromName(row.className))
+            map.emplace(cls, row.write);
+    }
+    return map;
+}

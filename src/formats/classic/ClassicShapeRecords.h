@@ -27,13 +27,49 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
+#include <unordered_map>
 
 class CString;
 class CVQDimStr;
 class CVQShape;
 class ClassicReadContext;
 class ClassicWriteContext;
+struct CRuntimeClass;
 class ParallelAttr;
+
+// The record kinds; both layouts number them alike.
+namespace ClassicKind {
+constexpr std::uint16_t kPolyline = 3;
+constexpr std::uint16_t kPolygon = 4;
+constexpr std::uint16_t kRectangleCentred = 9;
+constexpr std::uint16_t kRectangle = 10;
+constexpr std::uint16_t kRoundedRectangle = 11;
+constexpr std::uint16_t kFreeSpline = 13;
+constexpr std::uint16_t kPolySpline = 14;
+constexpr std::uint16_t kCircle = 20;
+constexpr std::uint16_t kArc = 21;
+constexpr std::uint16_t kEllipticArc = 22;
+constexpr std::uint16_t kThreePointArc = 23;
+constexpr std::uint16_t kEllipse = 24;
+constexpr std::uint16_t kBezier = 30;
+constexpr std::uint16_t kCubicSpline = 31;
+constexpr std::uint16_t kText = 40;
+constexpr std::uint16_t kBitmap = 48;
+constexpr std::uint16_t kCompoundOutline = 53;
+constexpr std::uint16_t kDimensionText = 99;
+constexpr std::uint16_t kParallelPolygon = 101;
+constexpr std::uint16_t kLine = 0x8001;
+constexpr std::uint16_t kGroup = 0x8033;
+constexpr std::uint16_t kLinearDimension = 0x8051;   // + the dimension's kind, 0 to 3
+constexpr std::uint16_t kRadiusDimension = 0x8055;
+constexpr std::uint16_t kDiameterDimension = 0x8056;
+constexpr std::uint16_t kCentreMark = 0x8057;
+constexpr std::uint16_t kAngularDimension = 0x8058;
+constexpr std::uint16_t kDimensionLine = 0x805A;
+constexpr std::uint16_t kAreaLabel = 0x805E;
+constexpr std::uint16_t kParallelLine = 0x8064;
+} // namespace ClassicKind
 
 // What one classic format puts before the fields and how it flags the
 // points of a smoothed polygon's outline.
@@ -117,10 +153,9 @@ struct ClassicRecordIn {
     ByteSwapCursor& cursor;
     std::uint16_t kind;
     Fixed rotation;
-    // Takes a parallel object's band from the record, in the format's form.
-    std::function<void(const RecordImage& record, std::size_t at, ParallelAttr& band)> takeBand = {};
-    // The drawing's fonts, for the texts of labels.
-    const ClassicReadContext* classic = nullptr;
+    // The read's context: the drawing's fonts, for the texts of labels,
+    // and the layout's paints, for a parallel object's band.
+    const ClassicReadContext& classic;
 };
 
 // A dimension line's or an area label's text record as it stands: the
@@ -226,3 +261,22 @@ ClassicLabelText ReadLabelText(ClassicRecordIn& in);
 ClassicAreaLabel ReadAreaLabel(ClassicRecordIn& in);
 ClassicTextRecord ReadTextRecord(ClassicRecordIn& in);
 } // namespace ClassicShapes
+
+// ---- the writer tables
+
+// The writer of a class among the kinds both layouts write alike, through
+// the layout's side; null for a class they do not have. The bases of the
+// object classes stand for no object and write nothing.
+using ClassicSharedWriter = int (*)(const CVQShape& shape, ClassicRecordOut& out);
+ClassicSharedWriter FindSharedClassicWriter(const CRuntimeClass* cls);
+
+// A layout's writer row for a class it writes its own way.
+struct ClassicWriterRow {
+    const char* className;
+    int (*write)(const CVQShape& shape, ClassicWriteContext& context);
+};
+
+// The rows by the class they name, for a quick look-up (classes the program
+// does not have are left out).
+std::unordered_map<const CRuntimeClass*, int (*)(const CVQShape&, ClassicWriteContext&)>
+IndexClassicWriters(std::span<const ClassicWriterRow> rows);

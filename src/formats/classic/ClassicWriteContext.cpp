@@ -481,6 +481,18 @@ void ClassicWriteContext::ExportNativePen(const PenModel& pen, RecordImage& reco
     default:
         break;
     }
+    PutClassicPen(pen, kind, value, true, record, offset);
+}
+
+void ClassicWriteContext::ExportNativeParallel(const ParallelAttr& attr, RecordImage& record, std::size_t offset)
+{
+    ExportNativeFill(attr.m_fill, record, offset);
+    PutClassicBandShape(attr, record, offset + 6);
+}
+
+void PutClassicPen(const PenModel& pen, BYTE kind, std::uint16_t number, bool opacity, RecordImage& record,
+                   std::size_t offset)
+{
     std::uint16_t flags = std::uint16_t(pen.m_endMarks | ((pen.m_flags & 0x0F) << 8));
     if (pen.m_widthCode & 0x80)
         flags |= std::uint16_t(0x8000 | ((pen.m_widthCode & 0x60) << 7));
@@ -488,17 +500,17 @@ void ClassicWriteContext::ExportNativePen(const PenModel& pen, RecordImage& reco
     record.PutByte(offset + 2, BYTE(((pen.m_flags >> 4) & 0x03) + 1));
     record.PutByte(offset + 3, kind);
     record.Put16(offset + 4, flags);
-    record.Put16(offset + 6, value);
-    record.Put16(offset + 8, std::uint16_t(pen.m_opacity));
+    record.Put16(offset + 6, number);
+    if (opacity)
+        record.Put16(offset + 8, std::uint16_t(pen.m_opacity));
 }
 
-void ClassicWriteContext::ExportNativeParallel(const ParallelAttr& attr, RecordImage& record, std::size_t offset)
+void PutClassicBandShape(const ParallelAttr& band, RecordImage& record, std::size_t at)
 {
-    ExportNativeFill(attr.m_fill, record, offset);
-    record.Put32(offset + 6, std::uint32_t(attr.m_width));
-    const std::uint16_t flags = std::uint16_t(((3 - attr.m_alignment) & 0x03) | ((attr.m_endCaps & 0x03) << 2)
-                                              | ((attr.m_lineJoints & 0x01) << 6));
-    record.Put16(offset + 10, flags);
+    record.Put32(at, std::uint32_t(band.m_width));
+    const std::uint16_t flags = std::uint16_t(((3 - band.m_alignment) & 0x03) | ((band.m_endCaps & 0x03) << 2)
+                                              | ((band.m_lineJoints & 0x01) << 6));
+    record.Put16(at + 4, flags);
 }
 
 int ClassicWriteContext::AddFont(const CString& face, BYTE charSet)

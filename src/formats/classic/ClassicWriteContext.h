@@ -199,3 +199,13 @@ private:
 
     std::vector<BYTE> m_runCharSets;
 };
+
+// A pen as both classic layouts keep it: its width, position, paint kind
+// (given, with the paint's number, in the layout's numbering), end marks
+// and flags, then the number; and its opacity after them where the layout
+// keeps one (.s55).
+void PutClassicPen(const PenModel& pen, BYTE kind, std::uint16_t number, bool opacity, RecordImage& record,
+                   std::size_t offset);
+// A parallel band's width and flags, which both layouts keep after its
+// fill; at is their place.
+void PutClassicBandShape(const ParallelAttr& band, RecordImage& record, std::size_t at);

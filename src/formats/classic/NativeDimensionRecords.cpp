@@ -80,18 +80,18 @@ int WriteDimensionRecord(ClassicWriteContext& context, const CVQAssocDim& dim, R
 
 // The dimension's round-off and its text, which waits for the document to
 // be laid out.
-void ReadCommon(NativeRecordReader& reader, CVQAssocDim& dim)
+void ReadCommon(ClassicRecordReader& reader, CVQAssocDim& dim)
 {
     const RecordImage& r = reader.Record();
     dim.m_format.m_roundOff = short((reader.Head().flags & kFormatBits) >> 8);
     PenModel pen;
-    reader.Context().ImportNativePen(r, 18, pen);
+    reader.Context().ImportPen(r, 18, pen);
     FillModel fill;
-    reader.Context().ImportNativeFill(r, 42, fill);
+    reader.Context().ImportFill(r, 42, fill);
     reader.Layer().dimensions.push_back(AttachClassicDimensionText(dim, r, kDimensionAt, reader.Context(), pen, fill));
 }
 
-std::unique_ptr<CVQShape> ReadDimension(NativeRecordReader& reader, ClassicDim::Layout layout, std::int32_t kind,
+std::unique_ptr<CVQShape> ReadDimension(ClassicRecordReader& reader, ClassicDim::Layout layout, std::int32_t kind,
                                         Fixed angle)
 {
     Swap(reader.Cursor(), layout);
@@ -108,7 +108,7 @@ int WriteLinearDimension(const CVQShape& shape, ClassicWriteContext& context)
     if (dim.m_kind < CVQLineDim::kHorizontal || dim.m_kind > CVQLineDim::kPerpendicular)
         throw ClassicWriteLimit("a linear dimension of a kind the format does not have", ClassicLimit::kDimensionKind);
     RecordImage record(ClassicDimRecordSize(ClassicDim::Layout::kLinear, kDimensionAt));
-    WriteCommon(context, dim, record, std::uint16_t(NativeKind::kLinearDimension + dim.m_kind));
+    WriteCommon(context, dim, record, std::uint16_t(ClassicKind::kLinearDimension + dim.m_kind));
     // The angle stands in the rotation's place.
     record.Put32(10, std::uint32_t(dim.m_angle));
     return WriteDimensionRecord(context, dim, record, ClassicDim::Layout::kLinear, true);
@@ -118,7 +118,7 @@ int WriteCentreMark(const CVQShape& shape, ClassicWriteContext& context)
 {
     const auto& mark = static_cast<const CVQCenterDim&>(shape);
     RecordImage record(ClassicDimRecordSize(ClassicDim::Layout::kCentreMark, kDimensionAt));
-    WriteCommon(context, mark, record, NativeKind::kCentreMark);
+    WriteCommon(context, mark, record, ClassicKind::kCentreMark);
     return WriteDimensionRecord(context, mark, record, ClassicDim::Layout::kCentreMark, false);
 }
 
@@ -126,7 +126,7 @@ int WriteRadialDimension(const CVQShape& shape, ClassicWriteContext& context)
 {
     const auto& dim = static_cast<const CVQRadialDim&>(shape);
     RecordImage record(ClassicDimRecordSize(ClassicDim::Layout::kRadial, kDimensionAt));
-    WriteCommon(context, dim, record, dim.IsDiameter() ? NativeKind::kDiameterDimension : NativeKind::kRadiusDimension);
+    WriteCommon(context, dim, record, dim.IsDiameter() ? ClassicKind::kDiameterDimension : ClassicKind::kRadiusDimension);
     return WriteDimensionRecord(context, dim, record, ClassicDim::Layout::kRadial, true);
 }
 
@@ -134,28 +134,28 @@ int WriteAngularDimension(const CVQShape& shape, ClassicWriteContext& context)
 {
     const auto& dim = static_cast<const CVQAngularDim&>(shape);
     RecordImage record(ClassicDimRecordSize(ClassicDim::Layout::kAngular, kDimensionAt));
-    WriteCommon(context, dim, record, NativeKind::kAngularDimension);
+    WriteCommon(context, dim, record, ClassicKind::kAngularDimension);
     return WriteDimensionRecord(context, dim, record, ClassicDim::Layout::kAngular, true);
 }
 
-std::unique_ptr<CVQShape> ReadLinearDimension(NativeRecordReader& reader)
+std::unique_ptr<CVQShape> ReadLinearDimension(ClassicRecordReader& reader)
 {
-    return ReadDimension(reader, ClassicDim::Layout::kLinear, reader.Head().kind - NativeKind::kLinearDimension,
+    return ReadDimension(reader, ClassicDim::Layout::kLinear, reader.Head().kind - ClassicKind::kLinearDimension,
                          reader.Head().rotation);
 }
 
-std::unique_ptr<CVQShape> ReadRadialDimension(NativeRecordReader& reader)
+std::unique_ptr<CVQShape> ReadRadialDimension(ClassicRecordReader& reader)
 {
     return ReadDimension(reader, ClassicDim::Layout::kRadial,
-                         reader.Head().kind == NativeKind::kDiameterDimension ? 1 : 0, 0);
+                         reader.Head().kind == ClassicKind::kDiameterDimension ? 1 : 0, 0);
 }
 
-std::unique_ptr<CVQShape> ReadAngularDimension(NativeRecordReader& reader)
+std::unique_ptr<CVQShape> ReadAngularDimension(ClassicRecordReader& reader)
 {
     return ReadDimension(reader, ClassicDim::Layout::kAngular, 0, 0);
 }
 
-std::unique_ptr<CVQShape> ReadCentreMark(NativeRecordReader& reader)
+std::unique_ptr<CVQShape> ReadCentreMark(ClassicRecordReader& reader)
 {
     return ReadDimension(reader, ClassicDim::Layout::kCentreMark, 0, 0);
 }

@@ -21,28 +21,20 @@ class CVQText;
 template <class Steps>
 int WriteNativeRecord(ClassicWriteContext& context, const CVQShape& shape, RecordImage& record, Steps&& steps);
 
-// Objects that write no record (the bases of the object classes).
-int WriteNothing(const CVQShape& shape, ClassicWriteContext& context);
-
-// A record being read, as the shared kinds' readers take it.
-ClassicRecordIn SharedRecordIn(NativeRecordReader& reader);
-
 
 // Associative dimensions.
 int WriteLinearDimension(const CVQShape& shape, ClassicWriteContext& context);
 int WriteCentreMark(const CVQShape& shape, ClassicWriteContext& context);
 int WriteRadialDimension(const CVQShape& shape, ClassicWriteContext& context);
 int WriteAngularDimension(const CVQShape& shape, ClassicWriteContext& context);
-std::unique_ptr<CVQShape> ReadRadialDimension(NativeRecordReader& reader);
-std::unique_ptr<CVQShape> ReadAngularDimension(NativeRecordReader& reader);
-std::unique_ptr<CVQShape> ReadLinearDimension(NativeRecordReader& reader);
-std::unique_ptr<CVQShape> ReadCentreMark(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadRadialDimension(ClassicRecordReader& reader);
+std::unique_ptr<CVQShape> ReadAngularDimension(ClassicRecordReader& reader);
+std::unique_ptr<CVQShape> ReadLinearDimension(ClassicRecordReader& reader);
+std::unique_ptr<CVQShape> ReadCentreMark(ClassicRecordReader& reader);
 
-// Groups (gathered with their members when the layer has been read) and
-// placed bitmaps (with the picture of the bitmap block they name), through
+// Placed bitmaps (with the picture of the bitmap block they name), through
 // the shared fields.
-std::unique_ptr<CVQShape> ReadGroup(NativeRecordReader& reader);
-std::unique_ptr<CVQShape> ReadBitmap(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadBitmap(ClassicRecordReader& reader);
 
 // Text objects. A text's record is followed by its blocks and then by its
 // body, which the reader takes after the blocks: the run character sets of
@@ -53,7 +45,7 @@ std::unique_ptr<CVQShape> ReadBitmap(NativeRecordReader& reader);
 int WriteText(const CVQShape& shape, ClassicWriteContext& context);
 // The text's record and blocks, through the shared table.
 void WriteNativeTextRecord(const CVQShape& text, ClassicWriteContext& context);
-std::unique_ptr<CVQShape> ReadText(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadText(ClassicRecordReader& reader);
 std::vector<BYTE> ReadRunCharSets(std::span<const BYTE> block, ULONGLONG offset);
 void ReadTextBody(std::span<const BYTE> file, std::size_t& pos, std::size_t end, const ClassicReadContext& context,
                   const std::vector<BYTE>& runCharSets, CVQText* text);

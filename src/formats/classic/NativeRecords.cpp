@@ -47,55 +47,9 @@ private:
     ClassicWriteContext& m_context;
 };
 
-template <int (*Write)(const CVQShape&, ClassicRecordOut&)>
-int WriteShared(const CVQShape& shape, ClassicWriteContext& context)
-{
-    S55RecordOut out(context);
-    return Write(shape, out);
-}
-
-template <std::unique_ptr<CVQShape> (*Read)(ClassicRecordIn&)>
-std::unique_ptr<CVQShape> ReadShared(NativeRecordReader& reader)
-{
-    ClassicRecordIn in = SharedRecordIn(reader);
-    return Read(in);
-}
-
-// The shared kinds whose objects wait in the layer's state.
-template <std::unique_ptr<CVQShape> (*File)(NativeRecordReader&, ClassicRecordIn&)>
-std::unique_ptr<CVQShape> ReadFiled(NativeRecordReader& reader)
-{
-    ClassicRecordIn in = SharedRecordIn(reader);
-    return File(reader, in);
-}
-
-struct NativeWriterRow {
-    const char* className;
-    int (*write)(const CVQShape& shape, ClassicWriteContext& context);
-};
-
-// Which class writes which records. The base classes stand for no object
-// and write nothing.
-constexpr NativeWriterRow kWriters[] = {
-    {"CVQShape", &WriteNothing},
-    {"CVQFillShape", &WriteNothing},
-    {"CVQLineShape", &WriteShared<&ClassicShapes::WriteLine>},
-    {"CVQPolygonShape", &WriteShared<&ClassicShapes::WritePolygon>},
-    {"CVQBezierShape", &WriteShared<&ClassicShapes::WriteBezier>},
-    {"CVQCubicShape", &WriteShared<&ClassicShapes::WriteCubicSpline>},
-    {"CVQParallelPolygon", &WriteShared<&ClassicShapes::WriteParallelPolygon>},
-    {"CVQParallelLine", &WriteShared<&ClassicShapes::WriteParallelLine>},
-    {"CVQMetaPolyShape", &WriteShared<&ClassicShapes::WriteCompoundOutline>},
-    {"CVQRectangle", &WriteShared<&ClassicShapes::WriteRectangle>},
-    {"CVQRndRectangle", &WriteShared<&ClassicShapes::WriteRoundedRectangle>},
-    {"CVQEllipse", &WriteShared<&ClassicShapes::WriteEllipse>},
-    {"CVQCircle", &WriteShared<&ClassicShapes::WriteCircle>},
-    {"CVQArcShape", &WriteShared<&ClassicShapes::WriteArc>},
-    {"CVQDimStr", &WriteShared<&ClassicShapes::WriteDimensionText>},
-    {"CVQArea", &WriteShared<&ClassicShapes::WriteAreaLabel>},
-    {"CVQDimLine", &WriteShared<&ClassicShapes::WriteDimensionLine>},
-    {"CVQGroupShape", &WriteShared<&ClassicShapes::WriteGroup>},
-    {"CVQBitmap", &WriteShared<&ClassicShapes::WriteBitmap>},
+// Which class writes which records, beside the kinds both layouts write
+// alike.
+constexpr ClassicWriterRow kWriters[] = {
     {"CVQLineDim", &WriteLinearDimension},
     {"CVQCenterDim", &WriteCentreMark},
     {"CVQRadialDim", &WriteRadialDimension},
@@ -103,50 +57,24 @@ constexpr NativeWriterRow kWriters[] = {
     {"CVQText", &WriteText},
 };
 
-// Which record kinds make which objects.
-constexpr NativeReaderRow kReaders[] = {
-    {NativeKind::kPolyline, &ReadShared<&ClassicShapes::ReadPolygon>},
-    {NativeKind::kPolygon, &ReadShared<&ClassicShapes::ReadPolygon>},
-    {NativeKind::kRectangleCentred, &ReadShared<&ClassicShapes::ReadRectangle>},
-    {NativeKind::kRectangle, &ReadShared<&ClassicShapes::ReadRectangle>},
-    {NativeKind::kRoundedRectangle, &ReadShared<&ClassicShapes::ReadRoundedRectangle>},
-    {NativeKind::kFreeSpline, &ReadShared<&ClassicShapes::ReadSmoothedPolygon>},
-    {NativeKind::kPolySpline, &ReadShared<&ClassicShapes::ReadSmoothedPolygon>},
-    {NativeKind::kCircle, &ReadShared<&ClassicShapes::ReadCircle>},
-    {NativeKind::kArc, &ReadShared<&ClassicShapes::ReadArc>},
-    {NativeKind::kEllipticArc, &ReadShared<&ClassicShapes::ReadEllipticArc>},
-    {NativeKind::kThreePointArc, &ReadShared<&ClassicShapes::ReadArc>},
-    {NativeKind::kEllipse, &ReadShared<&ClassicShapes::ReadEllipse>},
-    {NativeKind::kBezier, &ReadShared<&ClassicShapes::ReadBezier>},
-    {NativeKind::kCubicSpline, &ReadShared<&ClassicShapes::ReadCubicSpline>},
-    {NativeKind::kCompoundOutline, &ReadFiled<&FileCompoundOutline<NativeRecordReader>>},
-    {NativeKind::kParallelPolygon, &ReadShared<&ClassicShapes::ReadParallelPolygon>},
-    {NativeKind::kDimensionText, &ReadFiled<&FileLabelText<NativeRecordReader>>},
-    {NativeKind::kLine, &ReadShared<&ClassicShapes::ReadLine>},
-    {NativeKind::kAreaLabel, &ReadFiled<&FileAreaLabel<NativeRecordReader>>},
-    {NativeKind::kParallelLine, &ReadShared<&ClassicShapes::ReadParallelLine>},
-    {NativeKind::kDimensionLine, &ReadShared<&ClassicShapes::ReadDimensionLine>},
-    {NativeKind::kGroup, &ReadGroup},
-    {NativeKind::kBitmap, &ReadBitmap},
-    {NativeKind::kLinearDimension, &ReadLinearDimension, false, false, true},
-    {NativeKind::kLinearDimension + 1, &ReadLinearDimension, false, false, true},
-    {NativeKind::kLinearDimension + 2, &ReadLinearDimension, false, false, true},
-    {NativeKind::kLinearDimension + 3, &ReadLinearDimension, false, false, true},
-    {NativeKind::kCentreMark, &ReadCentreMark, false, false, false},
-    {NativeKind::kRadiusDimension, &ReadRadialDimension, false, false, true},
-    {NativeKind::kDiameterDimension, &ReadRadialDimension, false, false, true},
-    {NativeKind::kAngularDimension, &ReadAngularDimension, false, false, true},
+// Which record kinds make which objects, beside the kinds both layouts
+// read alike.
+constexpr ClassicReaderRow kReaders[] = {
+    {ClassicKind::kBitmap, &ReadBitmap},
+    {ClassicKind::kLinearDimension, &ReadLinearDimension, false, false, true},
+    {ClassicKind::kLinearDimension + 1, &ReadLinearDimension, false, false, true},
+    {ClassicKind::kLinearDimension + 2, &ReadLinearDimension, false, false, true},
+    {ClassicKind::kLinearDimension + 3, &ReadLinearDimension, false, false, true},
+    {ClassicKind::kCentreMark, &ReadCentreMark, false, false, false},
+    {ClassicKind::kRadiusDimension, &ReadRadialDimension, false, false, true},
+    {ClassicKind::kDiameterDimension, &ReadRadialDimension, false, false, true},
+    {ClassicKind::kAngularDimension, &ReadAngularDimension, false, false, true},
     // A text keeps its vertical alignment where other kinds keep the pen
     // style.
-    {NativeKind::kText, &ReadText, false, true, false, true},
+    {ClassicKind::kText, &ReadText, false, true, false, true},
 };
 
 } // namespace
-
-int WriteNothing(const CVQShape&, ClassicWriteContext&)
-{
-    return 0;
-}
 
 void WriteNativeTextRecord(const CVQShape& text, ClassicWriteContext& context)
 {
@@ -154,53 +82,21 @@ void WriteNativeTextRecord(const CVQShape& text, ClassicWriteContext& context)
     ClassicShapes::WriteTextRecord(text, out);
 }
 
-ClassicRecordIn SharedRecordIn(NativeRecordReader& reader)
-{
-    const ClassicReadContext& context = reader.Context();
-    return ClassicRecordIn{kS55Layout, reader.Record(), reader.Cursor(), reader.Head().kind, reader.Head().rotation,
-                           [&context](const RecordImage& record, std::size_t at, ParallelAttr& band) {
-                               context.ImportNativeParallel(record, at, band);
-                           },
-                           &context};
-}
-
-NativeShapeHead NativeShapeHead::From(const RecordImage& record)
-{
-    NativeShapeHead head;
-    head.id = record.Get32(0);
-    head.kind = record.Get16(4);
-    head.enclosingId = record.Get32(6);
-    head.rotation = record.GetS32(10);
-    head.areaLabelWord = record.Get32(14);
-    head.datum = record.GetPoint(28);
-    head.flags = record.Get16(36);
-    head.infoWord = record.Get32(38);
-    return head;
-}
-
 int ExportNativeRecords(const CVQShape& shape, ClassicWriteContext& context)
 {
-    static const std::unordered_map<const CRuntimeClass*, int (*)(const CVQShape&, ClassicWriteContext&)> writers =
-        [] {
-            std::unordered_map<const CRuntimeClass*, int (*)(const CVQShape&, ClassicWriteContext&)> map;
-            for (const NativeWriterRow& row : kWriters) {
-                if (const CRuntimeClass* cls = CRuntimeClass::FromName(row.className))
-                    map.emplace(cls, row.write);
-            }
-            return map;
-        }();
     const CRuntimeClass* cls = shape.GetRuntimeClass();
-    const auto it = writers.find(cls);
-    if (it == writers.end())
+    if (const ClassicSharedWriter shared = FindSharedClassicWriter(cls)) {
+        S55RecordOut out(context);
+        return shared(shape, out);
+    }
+    static const auto own = IndexClassicWriters(kWriters);
+    const auto it = own.find(cls);
+    if (it == own.end())
         throw NativeKindUnknown(cls->m_lpszClassName);
     return it->second(shape, context);
 }
 
-const NativeReaderRow* FindNativeReader(std::uint16_t kind)
+const ClassicReaderRow* FindNativeReader(std::uint16_t kind)
 {
-    for (const NativeReaderRow& row : kReaders) {
-        if (row.kind == kind)
-            return &row;
-    }
-    return nullptr;
+    return FindClassicReader(kReaders, kind);
 }

@@ -136,7 +136,7 @@ int WriteText(const CVQShape& shape, ClassicWriteContext& context)
     return 1;
 }
 
-std::unique_ptr<CVQShape> ReadText(NativeRecordReader& reader)
+std::unique_ptr<CVQShape> ReadText(ClassicRecordReader& reader)
 {
     ClassicRecordIn in = SharedRecordIn(reader);
     const ClassicTextRecord record = ClassicShapes::ReadTextRecord(in);

@@ -44,18 +44,18 @@ std::uint16_t DimensionKind(const CVQAssocDim& dim, ClassicDim::Layout layout)
 {
     switch (layout) {
     case ClassicDim::Layout::kRadial:
-        return static_cast<const CVQRadialDim&>(dim).IsDiameter() ? VqdKind::kDiameterDim : VqdKind::kRadiusDim;
+        return static_cast<const CVQRadialDim&>(dim).IsDiameter() ? ClassicKind::kDiameterDimension : ClassicKind::kRadiusDimension;
     case ClassicDim::Layout::kAngular:
-        return VqdKind::kAngularDim;
+        return ClassicKind::kAngularDimension;
     case ClassicDim::Layout::kCentreMark:
-        return VqdKind::kCentreMark;
+        return ClassicKind::kCentreMark;
     case ClassicDim::Layout::kLinear:
         break;
     }
     const auto* linear = dynamic_cast<const CVQLineDim*>(&dim);
     if (!linear || linear->m_kind < CVQLineDim::kHorizontal || linear->m_kind > CVQLineDim::kPerpendicular)
         throw ClassicWriteLimit("a linear dimension of a kind the format does not have", ClassicLimit::kDimensionKind);
-    return std::uint16_t(VqdKind::kLinearDimFirst + linear->m_kind);
+    return std::uint16_t(ClassicKind::kLinearDimension + linear->m_kind);
 }
 
 } // namespace
@@ -90,20 +90,20 @@ int WriteVqdDimension(const CVQShape& shape, ClassicWriteContext& context)
     return 1;
 }
 
-std::unique_ptr<CVQShape> ReadVqdDimension(VqdRecordReader& reader)
+std::unique_ptr<CVQShape> ReadVqdDimension(ClassicRecordReader& reader)
 {
     const std::uint16_t kind = reader.Head().kind;
     ClassicDim::Layout layout = ClassicDim::Layout::kLinear;
     std::int32_t index = 0;
-    if (kind == VqdKind::kRadiusDim || kind == VqdKind::kDiameterDim) {
+    if (kind == ClassicKind::kRadiusDimension || kind == ClassicKind::kDiameterDimension) {
         layout = ClassicDim::Layout::kRadial;
-        index = kind == VqdKind::kDiameterDim ? 1 : 0;
-    } else if (kind == VqdKind::kAngularDim) {
+        index = kind == ClassicKind::kDiameterDimension ? 1 : 0;
+    } else if (kind == ClassicKind::kAngularDimension) {
         layout = ClassicDim::Layout::kAngular;
-    } else if (kind == VqdKind::kCentreMark) {
+    } else if (kind == ClassicKind::kCentreMark) {
         layout = ClassicDim::Layout::kCentreMark;
     } else {
-        index = std::int32_t(kind - VqdKind::kLinearDimFirst);
+        index = std::int32_t(kind - ClassicKind::kLinearDimension);
     }
     ByteSwapCursor& c = reader.Cursor();
     c.SwapShorts(2);
@@ -118,6 +118,6 @@ std::unique_ptr<CVQShape> ReadVqdDimension(VqdRecordReader& reader)
     FillModel fill;
     reader.Context().ImportFill(r, kFillAt, fill);
     reader.Layer().dimensions.push_back(
-        AttachClassicDimensionText(*dim, r, kDimensionAt, reader.Context().m_classic, pen, fill));
+        AttachClassicDimensionText(*dim, r, kDimensionAt, reader.Context(), pen, fill));
     return dim;
 }

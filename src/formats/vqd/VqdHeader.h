@@ -2,14 +2,13 @@
 // The 506-byte header of a .vqd drawing: the print record and the first
 // settings as in every classic drawing, then the dimension standards and
 // formats of both unit systems, the origin, the current attributes and the
-// view settings. A read fills the same settings record the .s55 header
-// does, so both go into the document the same way.
+// view settings (ClassicFileHeader.h). It carries no custom scale.
 
-#include "formats/classic/S55Header.h"
+#include "formats/classic/ClassicFileHeader.h"
 
 class CSolvaneDoc;
 class RecordImage;
-class VqdReadContext;
+class ClassicReadContext;
 class VqdWriteState;
 
 // The scale index a .vqd file gives the document's default layer scale: a
@@ -23,4 +22,4 @@ void BuildVqdFileHeader(CSolvaneDoc& doc, VqdWriteState& state, RecordImage& hea
 
 // The settings of a converted header. Raises the damage error for values no
 // drawing holds (an unknown unit code, a scale index outside the tables).
-NativeFileHeader ParseVqdFileHeader(const RecordImage& header, const VqdReadContext& context);
+ClassicFileHeader ParseVqdFileHeader(const RecordImage& header, const ClassicReadContext& context);

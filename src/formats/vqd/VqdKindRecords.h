@@ -14,25 +14,22 @@
 
 class CVQText;
 
-int WriteVqdNothing(const CVQShape& shape, ClassicWriteContext& context);
 int WriteVqdDimension(const CVQShape& shape, ClassicWriteContext& context);
 // Nothing for a text without characters.
 int WriteVqdText(const CVQShape& shape, ClassicWriteContext& context);
 // The text's record and blocks, through the shared table.
 void WriteVqdTextRecord(const CVQShape& text, ClassicWriteContext& context);
-// A record being read, as the shared kinds' readers take it.
-ClassicRecordIn SharedRecordIn(VqdRecordReader& reader);
 
 // The dimensions of every kind; their texts are laid out once the drawing
 // is in its document.
-std::unique_ptr<CVQShape> ReadVqdDimension(VqdRecordReader& reader);
+std::unique_ptr<CVQShape> ReadVqdDimension(ClassicRecordReader& reader);
 // The text's frame and settings; its body follows the record's blocks and
 // is read by ReadVqdTextBody.
-std::unique_ptr<CVQShape> ReadVqdText(VqdRecordReader& reader);
+std::unique_ptr<CVQShape> ReadVqdText(ClassicRecordReader& reader);
 // The character sets of the style runs in a property block at pos (moved
 // past the block).
 std::vector<BYTE> ReadVqdRunCharSets(std::span<const BYTE> file, std::size_t& pos, std::size_t end);
 // The body after a text's blocks at pos (moved past it): the characters in
 // the styles of their runs.
 void ReadVqdTextBody(std::span<const BYTE> file, std::size_t& pos, std::size_t end, CVQText& text,
-                     const std::vector<BYTE>& charSets, const VqdReadContext& context);
+                     const std::vector<BYTE>& charSets, const ClassicReadContext& context);

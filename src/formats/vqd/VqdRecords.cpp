@@ -8,10 +8,12 @@
 #include "dims/VQArea.h"
 #include "document/SolvaneDoc.h"
 #include "formats/classic/ClassicLayerFiling.h"
+#include "formats/classic/ClassicPixMaps.h"
 #include "formats/classic/ClassicShapeRecords.h"
 #include "formats/classic/ClassicWriteContext.h"
 #include "formats/vqd/VqdKindRecords.h"
 #include "model/LinkVertex.h"
+#include "model/VQBitmap.h"
 #include "model/VQShape.h"
 #include "platform/BitmapTable.h"
 
@@ -26,6 +28,9 @@ constexpr std::uint16_t kFirstPlainColorNumber = 200;
 // palette numbers.
 constexpr std::uint16_t kFillFallbackColor = 1;
 constexpr std::uint16_t kPenFallbackColor = 2;
+
+// Where a placed bitmap's record names its entry of the bitmap list.
+constexpr std::size_t kBitmapNumberAt = 92;
 
 thread_local VqdWriteState* t_currentWrite = nullptr;
 
@@ -42,23 +47,6 @@ bool HasAreaLabel(const CVQShape& shape)
 {
     const CVQDimStr* label = shape.GetAttachedLabel();
     return label && label->IsKindOf(RUNTIME_CLASS(CVQArea));
-}
-
-// The paint a record held, into a pen or fill that may own a bitmap.
-template <class Model>
-void SetPaint(Model& model, BYTE kind, std::int32_t value)
-{
-    if (model.m_kind == kPaintBitmap) {
-        model.DeletePattern();
-        model.m_kind = kPaintNone;
-        model.m_value = 0;
-    }
-    if (kind == kPaintBitmap) {
-        model.SetOwnBitmap(DibHandle(value));
-        return;
-    }
-    model.m_kind = kind;
-    model.m_value = value;
 }
 
 // The records .vqd lays out as .s55 does, written through .vqd's head and
@@ -99,76 +87,37 @@ private:
     VqdWriteState& m_state;
 };
 
-template <int (*Write)(const CVQShape&, ClassicRecordOut&)>
-int WriteShared(const CVQShape& shape, ClassicWriteContext& context)
-{
-    VqdRecordOut out(VqdWriteState::Of(context));
-    return Write(shape, out);
-}
-
-template <std::unique_ptr<CVQShape> (*Read)(ClassicRecordIn&)>
-std::unique_ptr<CVQShape> ReadShared(VqdRecordReader& reader)
-{
-    ClassicRecordIn in = SharedRecordIn(reader);
-    return Read(in);
-}
-
-// The shared kinds whose objects wait in the layer's state.
-template <std::unique_ptr<CVQShape> (*File)(VqdRecordReader&, ClassicRecordIn&)>
-std::unique_ptr<CVQShape> ReadFiled(VqdRecordReader& reader)
-{
-    ClassicRecordIn in = SharedRecordIn(reader);
-    return File(reader, in);
-}
-
-// A group is made empty: its members join it when the layer has been read.
-std::unique_ptr<CVQShape> ReadGroup(VqdRecordReader& reader)
-{
-    ClassicRecordIn in = SharedRecordIn(reader);
-    return ClassicShapes::ReadGroup(in);
-}
-
-// No object: the bitmap's placement waits in reader.m_bitmap for the caller
-// to make the object with the image of the bitmap block it names.
-std::unique_ptr<CVQShape> ReadBitmap(VqdRecordReader& reader)
+// A placed bitmap with the image of the bitmap block its record names.
+std::unique_ptr<CVQShape> ReadBitmap(ClassicRecordReader& reader)
 {
     ClassicRecordIn in = SharedRecordIn(reader);
     const ClassicBitmapPlacement read = ClassicShapes::ReadBitmap(in);
-    VqdRecordReader::BitmapRecord placed;
-    placed.destination = LongRect{read.corners[0].x, read.corners[0].y, read.corners[2].x, read.corners[2].y};
-    placed.source = RECT{read.left, read.top, read.right, read.bottom};
-    placed.index = read.number;
-    reader.m_bitmap = placed;
-    return nullptr;
+    const ClassicReadContext& context = reader.Context();
+    if (read.number >= context.m_bitmaps.size())
+        throw ClassicFileDamaged(reader.Record().FileOffset() + kBitmapNumberAt);
+    const ClassicReadContext::BitmapEntry& entry = context.m_bitmaps[read.number];
+    std::optional<Dib> image = ParseBitmapBlock(context.m_file, entry.offset, entry.length, entry.pixMap);
+    // A picture of a depth no reader takes leaves no object.
+    if (!image || image->IsEmpty())
+        return nullptr;
+    // The source rectangle is kept within the picture; one that holds no
+    // pixel of it takes the whole picture.
+    const LONG width = image->Width();
+    const LONG height = image->Height();
+    RECT source{read.left, read.top, read.right, read.bottom};
+    source.left = std::clamp<LONG>(source.left, 0, width);
+    source.right = std::clamp<LONG>(source.right, 0, width);
+    source.top = std::clamp<LONG>(source.top, 0, height);
+    source.bottom = std::clamp<LONG>(source.bottom, 0, height);
+    if (source.left >= source.right || source.top >= source.bottom)
+        source = RECT{0, 0, width, height};
+    const LongRect destination{read.corners[0].x, read.corners[0].y, read.corners[2].x, read.corners[2].y};
+    return std::make_unique<CVQBitmap>(source, destination, BitmapTable::Add(std::move(*image)));
 }
 
-struct VqdWriterRow {
-    const char* className;
-    int (*write)(const CVQShape& shape, ClassicWriteContext& context);
-};
-
-// Which class writes which records. The base classes stand for no object
-// and write nothing.
-constexpr VqdWriterRow kWriters[] = {
-    {"CVQShape", &WriteVqdNothing},
-    {"CVQFillShape", &WriteVqdNothing},
-    {"CVQLineShape", &WriteShared<&ClassicShapes::WriteLine>},
-    {"CVQPolygonShape", &WriteShared<&ClassicShapes::WritePolygon>},
-    {"CVQBezierShape", &WriteShared<&ClassicShapes::WriteBezier>},
-    {"CVQCubicShape", &WriteShared<&ClassicShapes::WriteCubicSpline>},
-    {"CVQRectangle", &WriteShared<&ClassicShapes::WriteRectangle>},
-    {"CVQRndRectangle", &WriteShared<&ClassicShapes::WriteRoundedRectangle>},
-    {"CVQEllipse", &WriteShared<&ClassicShapes::WriteEllipse>},
-    {"CVQCircle", &WriteShared<&ClassicShapes::WriteCircle>},
-    {"CVQArcShape", &WriteShared<&ClassicShapes::WriteArc>},
-    {"CVQParallelLine", &WriteShared<&ClassicShapes::WriteParallelLine>},
-    {"CVQParallelPolygon", &WriteShared<&ClassicShapes::WriteParallelPolygon>},
-    {"CVQGroupShape", &WriteShared<&ClassicShapes::WriteGroup>},
-    {"CVQBitmap", &WriteShared<&ClassicShapes::WriteBitmap>},
-    {"CVQMetaPolyShape", &WriteShared<&ClassicShapes::WriteCompoundOutline>},
-    {"CVQDimStr", &WriteShared<&ClassicShapes::WriteDimensionText>},
-    {"CVQArea", &WriteShared<&ClassicShapes::WriteAreaLabel>},
-    {"CVQDimLine", &WriteShared<&ClassicShapes::WriteDimensionLine>},
+// Which class writes which records, beside the kinds both layouts write
+// alike.
+constexpr ClassicWriterRow kWriters[] = {
     {"CVQLineDim", &WriteVqdDimension},
     {"CVQRadialDim", &WriteVqdDimension},
     {"CVQAngularDim", &WriteVqdDimension},
@@ -176,73 +125,22 @@ constexpr VqdWriterRow kWriters[] = {
     {"CVQText", &WriteVqdText},
 };
 
-// The kinds both formats lay out alike carry the same numbers.
-static_assert(VqdKind::kLine == NativeKind::kLine && VqdKind::kPolyline == NativeKind::kPolyline
-              && VqdKind::kPolygon == NativeKind::kPolygon && VqdKind::kFreeSpline == NativeKind::kFreeSpline
-              && VqdKind::kPolySpline == NativeKind::kPolySpline && VqdKind::kBezier == NativeKind::kBezier
-              && VqdKind::kCubicSpline == NativeKind::kCubicSpline && VqdKind::kRectangle == NativeKind::kRectangle
-              && VqdKind::kRectangleCentred == NativeKind::kRectangleCentred
-              && VqdKind::kRoundedRectangle == NativeKind::kRoundedRectangle && VqdKind::kEllipse == NativeKind::kEllipse
-              && VqdKind::kCircle == NativeKind::kCircle && VqdKind::kArc == NativeKind::kArc
-              && VqdKind::kThreePointArc == NativeKind::kThreePointArc
-              && VqdKind::kEllipticArc == NativeKind::kEllipticArc && VqdKind::kBitmap == NativeKind::kBitmap
-              && VqdKind::kParallelPolygon == NativeKind::kParallelPolygon && VqdKind::kGroup == NativeKind::kGroup
-              && VqdKind::kParallelLine == NativeKind::kParallelLine
-              && VqdKind::kCompoundOutline == NativeKind::kCompoundOutline
-              && VqdKind::kDimensionText == NativeKind::kDimensionText && VqdKind::kAreaLabel == NativeKind::kAreaLabel
-              && VqdKind::kDimLine == NativeKind::kDimensionLine);
-
-constexpr VqdReaderRow kReaders[] = {
-    {VqdKind::kPolyline, &ReadShared<&ClassicShapes::ReadPolygon>},
-    {VqdKind::kPolygon, &ReadShared<&ClassicShapes::ReadPolygon>},
-    {VqdKind::kRectangleCentred, &ReadShared<&ClassicShapes::ReadRectangle>},
-    {VqdKind::kRectangle, &ReadShared<&ClassicShapes::ReadRectangle>},
-    {VqdKind::kRoundedRectangle, &ReadShared<&ClassicShapes::ReadRoundedRectangle>},
-    {VqdKind::kFreeSpline, &ReadShared<&ClassicShapes::ReadSmoothedPolygon>},
-    {VqdKind::kPolySpline, &ReadShared<&ClassicShapes::ReadSmoothedPolygon>},
-    {VqdKind::kCircle, &ReadShared<&ClassicShapes::ReadCircle>},
-    {VqdKind::kArc, &ReadShared<&ClassicShapes::ReadArc>},
-    {VqdKind::kEllipticArc, &ReadShared<&ClassicShapes::ReadEllipticArc>},
-    {VqdKind::kThreePointArc, &ReadShared<&ClassicShapes::ReadArc>},
-    {VqdKind::kEllipse, &ReadShared<&ClassicShapes::ReadEllipse>},
-    {VqdKind::kBezier, &ReadShared<&ClassicShapes::ReadBezier>},
-    {VqdKind::kCubicSpline, &ReadShared<&ClassicShapes::ReadCubicSpline>},
-    {VqdKind::kBitmap, &ReadBitmap},
-    {VqdKind::kParallelPolygon, &ReadShared<&ClassicShapes::ReadParallelPolygon>},
-    {VqdKind::kLine, &ReadShared<&ClassicShapes::ReadLine>},
-    {VqdKind::kGroup, &ReadGroup},
-    {VqdKind::kParallelLine, &ReadShared<&ClassicShapes::ReadParallelLine>},
-    {VqdKind::kText, &ReadVqdText, false},
-    {VqdKind::kCompoundOutline, &ReadFiled<&FileCompoundOutline<VqdRecordReader>>},
-    {VqdKind::kDimensionText, &ReadFiled<&FileLabelText<VqdRecordReader>>},
-    {VqdKind::kAreaLabel, &ReadFiled<&FileAreaLabel<VqdRecordReader>>},
-    {VqdKind::kDimLine, &ReadShared<&ClassicShapes::ReadDimensionLine>},
-    {VqdKind::kLinearDimFirst, &ReadVqdDimension, true, false, true},
-    {VqdKind::kLinearDimFirst + 1, &ReadVqdDimension, true, false, true},
-    {VqdKind::kLinearDimFirst + 2, &ReadVqdDimension, true, false, true},
-    {VqdKind::kLinearDimFirst + 3, &ReadVqdDimension, true, false, true},
-    {VqdKind::kRadiusDim, &ReadVqdDimension, true, false, true},
-    {VqdKind::kDiameterDim, &ReadVqdDimension, true, false, true},
-    {VqdKind::kCentreMark, &ReadVqdDimension, true, false, true},
-    {VqdKind::kAngularDim, &ReadVqdDimension, true, false, true},
+// Which record kinds make which objects, beside the kinds both layouts
+// read alike.
+constexpr ClassicReaderRow kReaders[] = {
+    {ClassicKind::kBitmap, &ReadBitmap},
+    {ClassicKind::kText, &ReadVqdText, false, true, false, true},
+    {ClassicKind::kLinearDimension, &ReadVqdDimension, true, false, true},
+    {ClassicKind::kLinearDimension + 1, &ReadVqdDimension, true, false, true},
+    {ClassicKind::kLinearDimension + 2, &ReadVqdDimension, true, false, true},
+    {ClassicKind::kLinearDimension + 3, &ReadVqdDimension, true, false, true},
+    {ClassicKind::kRadiusDimension, &ReadVqdDimension, true, false, true},
+    {ClassicKind::kDiameterDimension, &ReadVqdDimension, true, false, true},
+    {ClassicKind::kCentreMark, &ReadVqdDimension, true, false, true},
+    {ClassicKind::kAngularDimension, &ReadVqdDimension, true, false, true},
 };
 
 } // namespace
-
-int WriteVqdNothing(const CVQShape&, ClassicWriteContext&)
-{
-    return 0;
-}
-
-ClassicRecordIn SharedRecordIn(VqdRecordReader& reader)
-{
-    const VqdReadContext& context = reader.Context();
-    return ClassicRecordIn{kVqdLayout, reader.Record(), reader.Cursor(), reader.Head().kind, reader.Head().rotation,
-                           [&context](const RecordImage& record, std::size_t at, ParallelAttr& band) {
-                               context.ImportParallel(record, at, band);
-                           },
-                           &context.m_classic};
-}
 
 void WriteVqdTextRecord(const CVQShape& text, ClassicWriteContext& context)
 {
@@ -302,17 +200,17 @@ void VqdWriteState::PutHead(const CVQShape& shape, RecordImage& record, std::uin
     record.PutPoint(26, shape.GetDatum());
     std::uint16_t flags = 0;
     if (shape.m_locked)
-        flags |= VqdHeadFlag::kLocked;
+        flags |= ClassicHeadFlag::kLocked;
     if (shape.m_datumCode == CVQShape::kDatumCenter)
-        flags |= VqdHeadFlag::kDatumCentre;
+        flags |= ClassicHeadFlag::kDatumCentre;
     else if (shape.m_datumCode == CVQShape::kDatumCustom)
-        flags |= VqdHeadFlag::kDatumCustom;
+        flags |= ClassicHeadFlag::kDatumCustom;
     if (m_context.EnclosingId() != 0 && m_context.EnclosingIsCompound())
-        flags |= VqdHeadFlag::kCompoundPart;
+        flags |= ClassicHeadFlag::kCompoundPart;
     if (pen.m_flags & 0x40)
-        flags |= VqdHeadFlag::kPenStyle6;
+        flags |= ClassicHeadFlag::kPenStyle6;
     if (pen.m_flags & 0x80)
-        flags |= VqdHeadFlag::kPenStyle7;
+        flags |= ClassicHeadFlag::kPenStyle7;
     record.Put16(34, flags);
     record.Put32(36, HasInfo(shape) ? 1 : 0);
     m_context.CountShape(shape);
@@ -387,60 +285,32 @@ void VqdWriteState::PutPen(const PenModel& pen, RecordImage& record, std::size_t
     default:
         break;
     }
-    std::uint16_t flags = std::uint16_t(pen.m_endMarks | ((pen.m_flags & 0x0F) << 8));
-    if (pen.m_widthCode & 0x80)
-        flags |= std::uint16_t(0x8000 | ((pen.m_widthCode & 0x60) << 7));
-    record.Put16(offset, std::uint16_t(pen.m_widthCode & 0x1F));
-    record.PutByte(offset + 2, BYTE(((pen.m_flags >> 4) & 0x03) + 1));
-    record.PutByte(offset + 3, kind);
-    record.Put16(offset + 4, flags);
-    record.Put16(offset + 6, value);
+    PutClassicPen(pen, kind, value, false, record, offset);
 }
 
 void VqdWriteState::PutParallel(const ParallelAttr& attr, RecordImage& record, std::size_t offset)
 {
     PutFill(attr.m_fill, record, offset);
-    record.Put32(offset + 4, std::uint32_t(attr.m_width));
-    const std::uint16_t flags = std::uint16_t(((3 - attr.m_alignment) & 0x03) | ((attr.m_endCaps & 0x03) << 2)
-                                              | ((attr.m_lineJoints & 0x01) << 6));
-    record.Put16(offset + 8, flags);
+    PutClassicBandShape(attr, record, offset + 4);
 }
 
 int ExportVqdRecords(const CVQShape& shape, ClassicWriteContext& context)
 {
-    static const std::unordered_map<const CRuntimeClass*, int (*)(const CVQShape&, ClassicWriteContext&)> writers =
-        [] {
-            std::unordered_map<const CRuntimeClass*, int (*)(const CVQShape&, ClassicWriteContext&)> map;
-            for (const VqdWriterRow& row : kWriters) {
-                if (const CRuntimeClass* cls = CRuntimeClass::FromName(row.className))
-                    map.emplace(cls, row.write);
-            }
-            return map;
-        }();
     const CRuntimeClass* cls = shape.GetRuntimeClass();
-    const auto it = writers.find(cls);
-    if (it == writers.end())
+    if (const ClassicSharedWriter shared = FindSharedClassicWriter(cls)) {
+        VqdRecordOut out(VqdWriteState::Of(context));
+        return shared(shape, out);
+    }
+    static const auto own = IndexClassicWriters(kWriters);
+    const auto it = own.find(cls);
+    if (it == own.end())
         throw VqdKindUnknown(cls->m_lpszClassName);
     return it->second(shape, context);
 }
 
 // ---- reading
 
-VqdShapeHead VqdShapeHead::From(const RecordImage& record)
-{
-    VqdShapeHead head;
-    head.id = record.Get32(0);
-    head.kind = record.Get16(4);
-    head.enclosingId = record.Get32(6);
-    head.rotation = record.GetS32(10);
-    head.areaLabelWord = record.Get32(14);
-    head.datum = record.GetPoint(26);
-    head.flags = record.Get16(34);
-    head.infoWord = record.Get32(36);
-    return head;
-}
-
-COLORREF VqdReadContext::ImportColor(std::uint16_t number) const
+COLORREF VqdReadContext::ImportColor(std::uint16_t number, ULONGLONG) const
 {
     if (number < kFirstPlainColorNumber)
         return COLORREF(kPaletteIndexFlag + (std::int32_t(number) - 1));
@@ -495,80 +365,7 @@ std::int32_t VqdReadContext::ItemOfPattern(int index) const
     return position;
 }
 
-void VqdReadContext::ImportFill(const RecordImage& record, std::size_t offset, FillModel& fill) const
+const ClassicReaderRow* FindVqdReader(std::uint16_t kind)
 {
-    const std::uint16_t kind = record.Get16(offset);
-    const std::uint16_t number = record.Get16(offset + 2);
-    BYTE paint = kPaintNone;
-    std::int32_t value = 0;
-    switch (kind) {
-    case 1:
-        paint = kPaintColor;
-        value = std::int32_t(ImportColor(number));
-        break;
-    case 2:
-        ImportPatternNumber(record, offset + 2, number, paint, value);
-        break;
-    case 3:
-        paint = kPaintColor;
-        value = std::int32_t(ClassicGreyColor(number));
-        break;
-    default:
-        break;
-    }
-    SetPaint(fill, paint, value);
-}
-
-void VqdReadContext::ImportPen(const RecordImage& record, std::size_t offset, PenModel& pen) const
-{
-    const std::uint16_t width = record.Get16(offset);
-    const BYTE position = record.GetByte(offset + 2);
-    const BYTE kind = record.GetByte(offset + 3);
-    const std::uint16_t flags = record.Get16(offset + 4);
-    const std::uint16_t number = record.Get16(offset + 6);
-    BYTE paint = kPaintNone;
-    std::int32_t value = 0;
-    switch (kind) {
-    case 1:
-        paint = kPaintColor;
-        value = std::int32_t(ImportColor(number));
-        break;
-    case 2:
-        paint = kPaintColor;
-        value = std::int32_t(ClassicGreyColor(number));
-        break;
-    case 3:
-        ImportPatternNumber(record, offset + 6, number, paint, value);
-        break;
-    default:
-        break;
-    }
-    SetPaint(pen, paint, value);
-    pen.m_endMarks = BYTE(flags & 0xFF);
-    // A position the pens do not have reads as centred.
-    const int penPosition = position >= 1 && position <= 3 ? position - 1 : kPenCentred;
-    pen.m_flags = BYTE((pen.m_flags & 0xC0) | BYTE(penPosition << 4) | ((flags >> 8) & 0x0F));
-    if (flags & 0x8000)
-        pen.m_widthCode = BYTE(0x81 | ((flags >> 7) & 0x60));
-    else
-        pen.m_widthCode = BYTE(width & 0x1F);
-}
-
-void VqdReadContext::ImportParallel(const RecordImage& record, std::size_t offset, ParallelAttr& attr) const
-{
-    ImportFill(record, offset, attr.m_fill);
-    attr.m_width = record.GetS32(offset + 4);
-    const std::uint16_t flags = record.Get16(offset + 8);
-    attr.m_alignment = std::int16_t(3 - (flags & 0x03));
-    attr.m_endCaps = std::int16_t((flags >> 2) & 0x03);
-    attr.m_lineJoints = std::int16_t((flags >> 6) & 0x01);
-}
-
-const VqdReaderRow* FindVqdReader(std::uint16_t kind)
-{
-    for (const VqdReaderRow& row : kReaders) {
-        if (row.kind == kind)
-            return &row;
-    }
-    return nullptr;
+    return FindClassicReader(kReaders, kind);
 }

@@ -1,13 +1,13 @@
 #pragma once
 // The object records of .vqd drawings: a 16-bit length, then the record,
-// whose first 40 bytes are the head every kind shares, then the blocks
-// that may follow (a dimension's label, the information strings, the
-// properties).
+// whose first 40 bytes are the head every kind shares (its flags word at
+// 34), then the blocks that may follow (a dimension's label, the
+// information strings, the properties, a text's body).
 //
 // Each kind of object is one row in each of two tables (VqdRecords.cpp):
 // the writer row names the object's class and the function that writes its
-// records, the reader row names a record kind and the function that makes
-// the object again.
+// records, the reader row (ClassicRecordReader.h) names a record kind and
+// the function that makes the object again.
 
 #include "formats/classic/ByteSwapCursor.h"
 #include "formats/classic/ClassicBytes.h"
@@ -38,48 +38,6 @@ class CVQText;
 constexpr std::size_t kVqdHeadSize = 40;
 constexpr std::size_t kVqdFileHeaderSize = 506;
 
-// Record kinds.
-namespace VqdKind {
-constexpr std::uint16_t kPolyline = 3;
-constexpr std::uint16_t kPolygon = 4;
-constexpr std::uint16_t kRectangleCentred = 9;
-constexpr std::uint16_t kRectangle = 10;
-constexpr std::uint16_t kRoundedRectangle = 11;
-constexpr std::uint16_t kFreeSpline = 13;
-constexpr std::uint16_t kPolySpline = 14;
-constexpr std::uint16_t kCircle = 20;
-constexpr std::uint16_t kArc = 21;
-constexpr std::uint16_t kEllipticArc = 22;
-constexpr std::uint16_t kThreePointArc = 23;
-constexpr std::uint16_t kEllipse = 24;
-constexpr std::uint16_t kBezier = 30;
-constexpr std::uint16_t kCubicSpline = 31;
-constexpr std::uint16_t kText = 40;
-constexpr std::uint16_t kBitmap = 48;
-constexpr std::uint16_t kCompoundOutline = 53;
-constexpr std::uint16_t kDimensionText = 99;
-constexpr std::uint16_t kParallelPolygon = 101;
-constexpr std::uint16_t kLine = 0x8001;
-constexpr std::uint16_t kGroup = 0x8033;
-constexpr std::uint16_t kLinearDimFirst = 0x8051;   // + the dimension's kind, 0 to 3
-constexpr std::uint16_t kRadiusDim = 0x8055;
-constexpr std::uint16_t kDiameterDim = 0x8056;
-constexpr std::uint16_t kCentreMark = 0x8057;
-constexpr std::uint16_t kAngularDim = 0x8058;
-constexpr std::uint16_t kDimLine = 0x805A;
-constexpr std::uint16_t kAreaLabel = 0x805E;
-constexpr std::uint16_t kParallelLine = 0x8064;
-} // namespace VqdKind
-
-// Flags of the head's word at offset 34.
-namespace VqdHeadFlag {
-constexpr std::uint16_t kLocked = 0x0008;
-constexpr std::uint16_t kDatumCentre = 0x0020;
-constexpr std::uint16_t kDatumCustom = 0x0040;
-constexpr std::uint16_t kCompoundPart = 0x0100;
-constexpr std::uint16_t kPenStyle6 = 0x0400;
-constexpr std::uint16_t kPenStyle7 = 0x0800;
-} // namespace VqdHeadFlag
 
 // Pattern numbers up to this one name the document's own first patterns.
 constexpr int kVqdDocumentPatternNumbers = 71;
@@ -145,28 +103,11 @@ public:
 
 // ---- reading
 
-// A head as read (after conversion).
-struct VqdShapeHead {
-    std::uint32_t id = 0;
-    std::uint16_t kind = 0;
-    std::uint32_t enclosingId = 0;
-    Fixed rotation = 0;
-    std::uint32_t areaLabelWord = 0;
-    LongPoint datum;
-    std::uint16_t flags = 0;
-    std::uint32_t infoWord = 0;
-
-    static VqdShapeHead From(const RecordImage& record);
-};
-
-// The values of a .vqd read: palette numbers, pattern numbers through the
-// file's pattern list, fonts.
-class VqdReadContext {
+// The values of a .vqd read: palette numbers and pattern numbers through
+// the file's pattern list, beside what every classic read keeps (fonts,
+// palette, placed bitmaps).
+class VqdReadContext final : public ClassicReadContext {
 public:
-    // Fonts (FNUS) and the text conversions.
-    ClassicReadContext m_classic;
-    // pltt, or the document's palette when the file has none.
-    std::vector<PALETTEENTRY> m_palette;
     // The picture of each pattern number, null for none: the file's element
     // of that number. The file's elements outlive the read's records.
     std::vector<const Dib*> m_patterns;
@@ -182,89 +123,26 @@ public:
     const CVersionDoc* m_doc = nullptr;
     mutable std::vector<int> m_newItems;
 
-    // Palette numbers below 200 stay references to the palette; from 200
-    // on they are the colour of that entry.
-    COLORREF ImportColor(std::uint16_t number) const;
-    void ImportFill(const RecordImage& record, std::size_t offset, FillModel& fill) const;
-    // The pen's style bits are the head's business.
-    void ImportPen(const RecordImage& record, std::size_t offset, PenModel& pen) const;
-    void ImportParallel(const RecordImage& record, std::size_t offset, ParallelAttr& attr) const;
+    VqdReadContext() { m_opacities = false; }
 
 private:
+    // Palette numbers below 200 stay references to the palette; from 200
+    // on they are the colour of that entry (black past the palette).
+    COLORREF ImportColor(std::uint16_t number, ULONGLONG at) const override;
     // A number up to 71: the fill item of the document's pattern. A larger
     // one: the file's element of that number as an own bitmap of the paint
     // (the objects' own bitmaps are numbered there); one the file's list
     // does not hold refuses the file.
     void ImportPatternNumber(const RecordImage& record, std::size_t offset, std::uint16_t number, BYTE& kind,
-                             std::int32_t& value) const;
+                             std::int32_t& value) const override;
     // The item position for the document's pattern of that index.
     std::int32_t ItemOfPattern(int index) const;
     mutable std::vector<std::int32_t> m_itemOfPattern;
 };
 
-// The record being read, for the kind's reader. What a record leaves for
-// after its layer has been read (labels waiting for their owners, parts of
-// compound outlines, dimensions whose texts are laid out in the document)
-// goes into the layer's state, which the .s55 records use alike.
-class VqdRecordReader {
-public:
-    VqdRecordReader(RecordImage& record, const VqdShapeHead& head, const VqdReadContext& context,
-                    NativeLayerState& layer, std::int32_t shapeNumber)
-        : m_record(record), m_head(head), m_context(context), m_layer(layer), m_cursor(record, kVqdHeadSize),
-          m_shapeNumber(shapeNumber)
-    {
-    }
-
-    RecordImage& Record() { return m_record; }
-    const VqdShapeHead& Head() const { return m_head; }
-    const VqdReadContext& Context() const { return m_context; }
-    NativeLayerState& Layer() { return m_layer; }
-    // Converts the rest of the record, from offset 40 on.
-    ByteSwapCursor& Cursor() { return m_cursor; }
-    std::int32_t ShapeNumber() const { return m_shapeNumber; }
-
-    // Set by a reader whose object's links were written under another
-    // record's number (an area label: its first record's).
-    std::int32_t m_linkNumber = -1;
-    // Set by the text reader: the text whose body follows the record's
-    // blocks.
-    CVQText* m_text = nullptr;
-
-    // Set by the bitmap reader, which makes no object itself: the object
-    // is made with its image, which the BITL entry named here locates.
-    struct BitmapRecord {
-        RECT source{};
-        LongRect destination;
-        std::uint16_t index = 0;
-    };
-    std::optional<BitmapRecord> m_bitmap;
-
-private:
-    RecordImage& m_record;
-    const VqdShapeHead& m_head;
-    const VqdReadContext& m_context;
-    NativeLayerState& m_layer;
-    ByteSwapCursor m_cursor;
-    std::int32_t m_shapeNumber;
-};
-
-struct VqdReaderRow {
-    std::uint16_t kind;
-    std::unique_ptr<CVQShape> (*read)(VqdRecordReader& reader);
-    // Whether the head's flags 0x0400 and 0x0800 are the pen's style (a
-    // text keeps its vertical justification there).
-    bool penStyleInHead = true;
-    // Whether the head's flag 0x0100 marks a part of a compound outline (a
-    // dimension is never one, whatever files written elsewhere hold there).
-    bool outlinePartInHead = true;
-    // Whether the label text follows the record when its format announces
-    // one (dimensions).
-    bool labelBlock = false;
-};
-
-// The row of a record kind; null for kinds the format does not have (their
-// records are passed over).
-const VqdReaderRow* FindVqdReader(std::uint16_t kind);
+// The .vqd reader table's row of a record kind; null for kinds the format
+// does not have (their records are passed over).
+const ClassicReaderRow* FindVqdReader(std::uint16_t kind);
 
 
 // ---- template body

@@ -118,7 +118,7 @@ int WriteVqdText(const CVQShape& shape, ClassicWriteContext& context)
     return 1;
 }
 
-std::unique_ptr<CVQShape> ReadVqdText(VqdRecordReader& reader)
+std::unique_ptr<CVQShape> ReadVqdText(ClassicRecordReader& reader)
 {
     ClassicRecordIn in = SharedRecordIn(reader);
     const ClassicTextRecord record = ClassicShapes::ReadTextRecord(in);
@@ -131,7 +131,6 @@ std::unique_ptr<CVQShape> ReadVqdText(VqdRecordReader& reader)
     params.m_vJustify = (flags & kBottom) ? TextParams::kJustifyBottom
                         : (flags & kMiddle) ? TextParams::kJustifyMiddle
                                             : TextParams::kJustifyTop;
-    reader.m_text = text.get();
     return text;
 }
 
@@ -162,7 +161,7 @@ std::vector<BYTE> ReadVqdRunCharSets(std::span<const BYTE> file, std::size_t& po
 }
 
 void ReadVqdTextBody(std::span<const BYTE> file, std::size_t& pos, std::size_t end, CVQText& text,
-                     const std::vector<BYTE>& charSets, const VqdReadContext& context)
+                     const std::vector<BYTE>& charSets, const ClassicReadContext& context)
 {
     if (pos > end || end - pos < kBodyHeadSize)
         throw ClassicFileDamaged(pos);
@@ -189,7 +188,7 @@ void ReadVqdTextBody(std::span<const BYTE> file, std::size_t& pos, std::size_t e
         run.start = int(start);
         LOGFONTA& font = run.style.m_font;
         font = text.m_textParams.m_font;
-        context.m_classic.ImportTextStyle(std::int16_t(GetBE16(e + 8)), std::int16_t(GetBE16(e + 12)), e[10], font);
+        context.ImportTextStyle(std::int16_t(GetBE16(e + 8)), std::int16_t(GetBE16(e + 12)), e[10], font);
         // The run's own character set where the property block gives one;
         // past them the last one given.
         if (!charSets.empty())

@@ -1,16 +1,13 @@
-// How .s55 makes the objects of a group's and a placed bitmap's records
-// (their fields are read as .vqd's are, in ClassicShapeRecords.cpp).
-//
-// Reading gathers a group's members by the group their heads name; the
-// layer's end puts them into their groups. A bitmap's source is kept in
-// the record in the pixels of its block's bounds, which are taken off.
+// How .s55 makes the object of a placed bitmap's record (its fields are
+// read as .vqd's are, in ClassicShapeRecords.cpp). A bitmap's source is
+// kept in the record in the pixels of its block's bounds, which are taken
+// off.
 
 #include "formats/classic/NativeKindRecords.h"
 
 #include "formats/classic/ClassicPixMaps.h"
 #include "formats/classic/ClassicReadContext.h"
 #include "model/VQBitmap.h"
-#include "model/VQGroupShape.h"
 #include "platform/BitmapTable.h"
 
 #include <optional>
@@ -23,19 +20,9 @@ constexpr std::size_t kBlockBoundsAt = 10;
 
 } // namespace
 
-// ---- groups
-
-std::unique_ptr<CVQShape> ReadGroup(NativeRecordReader& reader)
-{
-    ClassicRecordIn in = SharedRecordIn(reader);
-    std::unique_ptr<CVQShape> group = ClassicShapes::ReadGroup(in);
-    reader.Layer().groups.push_back({static_cast<CVQGroupShape*>(group.get()), reader.Head().id});
-    return group;
-}
-
 // ---- placed bitmaps
 
-std::unique_ptr<CVQShape> ReadBitmap(NativeRecordReader& reader)
+std::unique_ptr<CVQShape> ReadBitmap(ClassicRecordReader& reader)
 {
     ClassicRecordIn in = SharedRecordIn(reader);
     const ClassicBitmapPlacement placed = ClassicShapes::ReadBitmap(in);
