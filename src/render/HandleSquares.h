@@ -45,7 +45,6 @@ public:
     // picture, the squares look the same (the picture under them is what
     // they invert, not what an earlier Draw left).
     void Draw(CDC& dc) const;
-    RECT Bounds() const { return m_plain.Bounds(); }
 
     static constexpr int kSize = 5;
     static constexpr int kHalf = 2;
