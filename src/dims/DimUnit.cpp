@@ -342,6 +342,24 @@ CDimUnit::CDimUnit()
 
 CDimUnit::~CDimUnit() = default;
 
+bool CDimUnit::IsKnownCode(short code)
+{
+    switch (code) {
+    case kCodeMillimeters:
+    case kCodeCentimeters:
+    case kCodeDecimeters:
+    case kCodeMeters:
+    case kCodeFractionalInches:
+    case kCodeFeetFractionalInches:
+    case kCodeDecimalInches:
+    case kCodeFeetDecimalInches:
+    case kCodeDecimalFeet:
+        return true;
+    default:
+        return false;
+    }
+}
+
 const CString& CDimUnit::Symbol(int entry)
 {
     static const CString none;

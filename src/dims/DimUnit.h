@@ -48,6 +48,8 @@ public:
     static constexpr short kCodeDecimalInches = 0x4000;
     static constexpr short kCodeFeetDecimalInches = 0x4001;
     static constexpr short kCodeDecimalFeet = 0x4002;
+    // Whether a unit code read from a file is one of the codes above.
+    static bool IsKnownCode(short code);
 
     // Entries of the shared symbol table.
     static constexpr int kSymbolCount = 31;

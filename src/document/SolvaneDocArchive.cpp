@@ -159,24 +159,6 @@ void refuseEmptyPlaces(const std::vector<T*>& items)
 // The archive version this program writes; later ones are refused.
 constexpr std::int16_t kArchiveVersion = 2;
 
-bool IsKnownUnitCode(std::int16_t code)
-{
-    switch (code) {
-    case CDimUnit::kCodeMillimeters:
-    case CDimUnit::kCodeCentimeters:
-    case CDimUnit::kCodeDecimeters:
-    case CDimUnit::kCodeMeters:
-    case CDimUnit::kCodeFractionalInches:
-    case CDimUnit::kCodeFeetFractionalInches:
-    case CDimUnit::kCodeDecimalInches:
-    case CDimUnit::kCodeFeetDecimalInches:
-    case CDimUnit::kCodeDecimalFeet:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // What a refused archive's first bytes tell beyond the fault the reading
 // met.
 void RefineArchiveProblem(CFile& file, ULONGLONG start, FileProblem& problem)
@@ -191,7 +173,7 @@ void RefineArchiveProblem(CFile& file, ULONGLONG start, FileProblem& problem)
         }
         file.Seek(LONGLONG(start), CFile::begin);
         std::int16_t head[2] = {0, 0};
-        if (file.Read(head, sizeof head) != sizeof head || !IsKnownUnitCode(head[0]) || head[1] < 0) {
+        if (file.Read(head, sizeof head) != sizeof head || !CDimUnit::IsKnownCode(head[0]) || head[1] < 0) {
             problem = FileProblem(FileProblem::Cause::NotADrawing);
             return;
         }

@@ -70,24 +70,6 @@ int AngleFormatFromCode(std::uint16_t code)
     return std::int16_t(code) >> 8;
 }
 
-bool IsKnownUnitCode(std::int16_t code)
-{
-    switch (code) {
-    case CDimUnit::kCodeMillimeters:
-    case CDimUnit::kCodeCentimeters:
-    case CDimUnit::kCodeDecimeters:
-    case CDimUnit::kCodeMeters:
-    case CDimUnit::kCodeFractionalInches:
-    case CDimUnit::kCodeFeetFractionalInches:
-    case CDimUnit::kCodeDecimalInches:
-    case CDimUnit::kCodeFeetDecimalInches:
-    case CDimUnit::kCodeDecimalFeet:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A zoom code as a level and factor the views can show.
 void DecodeFileZoom(std::int16_t code, int& level, double& factor)
 {
@@ -204,7 +186,7 @@ ClassicFileHeader ParseClassicFileHeader(const RecordImage& h, const ClassicRead
     out.pagesAcross = h.GetS16(142);
     out.pagesDown = h.GetS16(144);
     out.unitCode = h.GetS16(146);
-    if (!IsKnownUnitCode(out.unitCode))
+    if (!CDimUnit::IsKnownCode(out.unitCode))
         throw ClassicFileDamaged(146);
     out.lengthPrecision = std::clamp<std::int16_t>(h.GetS16(148), 0, kMaxPrecision);
     out.angleFormat = std::clamp(AngleFormatFromCode(h.Get16(150)), -32767, 2);
