@@ -5,10 +5,13 @@
 // of LargeDrawing.h: 13 x 13 pages at a million) and a dense one (rows on
 // 4 x 4 pages):
 //   - a whole repaint with nothing selected, and with everything selected
-//     (the handles), their handle squares gathered or drawn one by one;
+//     (the handles), their handle squares gathered or drawn one by one,
+//     after a first repaint that showed the selection;
 //   - Select All and Select None through their commands, then the repaint
 //     they cause, over the drawing's kept picture or drawing every object
-//     again as without it;
+//     again as without it, and Select All over the kept picture after a
+//     change of the drawing (its handle squares gathered anew) and after
+//     the Select None command (the same selection taken back);
 //   - the overlay alone shown again over the kept picture, with nothing and
 //     with everything selected;
 // each beside raw QPainter drawing the same objects with the same pens at
@@ -260,6 +263,9 @@ void BM_Repaint(benchmark::State& state)
     if (what != 0)
         s.view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
     const HandlesOneByOne oneByOne(what == 2);
+    // The selection shown once (its own repaint is Select All's, timed
+    // below): these are the repaints that follow while it stands.
+    RepaintAll(*s.view);
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -280,7 +286,11 @@ void BM_Repaint(benchmark::State& state)
 }
 
 // range: objects, density, zoom, command: 0 Select All, 1 Select None;
-// kept: 1 over the kept picture, 0 every object drawn again.
+// kept: 1 over the kept picture, 0 every object drawn again, 2 over the kept
+// picture after a change of the drawing before each command (none of what
+// an earlier paint gathered serves: the first Select All after an edit), 3
+// over the kept picture after the Select None command (the same selection
+// taken back, its handle squares kept).
 void BM_SelectAndRepaint(benchmark::State& state)
 {
     const int objects = int(state.range(0));
@@ -288,6 +298,8 @@ void BM_SelectAndRepaint(benchmark::State& state)
     const auto zoom = Zoom(state.range(2));
     const bool selectAll = state.range(3) == 0;
     const bool kept = state.range(4) != 0;
+    const bool changed = state.range(4) == 2;
+    const bool afterSelectNone = state.range(4) == 3;
     Scene& s = TheScene(objects, density, zoom);
     CSolvaneView& view = *s.view;
     if (!kept) {
@@ -297,11 +309,15 @@ void BM_SelectAndRepaint(benchmark::State& state)
     double seconds = 0, repaint = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (selectAll)
+        if (selectAll && afterSelectNone)
+            view.OnCmdMsg(kCmdSelectNone, CCmdTarget::Code::Command, nullptr);
+        else if (selectAll)
             view.Selecting().DeselectAll();
         else
             view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         view.UpdateWindow();
+        if (changed)
+            s.doc->NoteChange();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         if (selectAll)
@@ -320,7 +336,11 @@ void BM_SelectAndRepaint(benchmark::State& state)
     if (!kept)
         view.KeepPicture(true);
     view.UpdateWindow();
-    const std::string what = std::string(selectAll ? "Select All" : "Select None") + (kept ? "" : ", drawn again");
+    const std::string what = std::string(selectAll ? "Select All" : "Select None") +
+                             (changed           ? ", after a change"
+                              : afterSelectNone ? ", after Select None"
+                              : kept            ? ""
+                                                : ", drawn again");
     Report(state, Key(what.c_str(), objects, density, zoom), seconds, Key("raw", objects, density, zoom));
     state.counters["repaint_ms"] = repaint * 1000.0;
     state.SetLabel(what + ", " + kDensityNames[density] + " " + kZoomNames[zoom]);
@@ -374,8 +394,9 @@ void Register(int objects)
                 timed(benchmark::RegisterBenchmark("BM_Repaint", BM_Repaint)->Args({objects, density, zoom, what}),
                       3);
             for (int command : {0, 1})
-                for (int kept : {1, 0})
-                    timed(benchmark::RegisterBenchmark("BM_SelectAndRepaint", BM_SelectAndRepaint)
+                for (int kept : {1, 2, 3, 0})
+                    if (kept == 0 || kept == 1 || command == 0)
+                        timed(benchmark::RegisterBenchmark("BM_SelectAndRepaint", BM_SelectAndRepaint)
                               ->Args({objects, density, zoom, command, kept}),
                           3);
             for (int selected : {0, 1})

@@ -214,6 +214,11 @@ void CVQPolygonShape::SplineSegments(std::int32_t kind, std::span<const LongPoin
 const LongPoint& CVQPolygonShape::Wrapped(int i) const
 {
     const int n = int(m_points.size());
+    // Mostly a vertex or the one past the last: no division for those.
+    if (i >= 0 && i < n)
+        return m_points[size_t(i)];
+    if (i == n)
+        return m_points[0];
     return m_points[size_t(((i % n) + n) % n)];
 }
 
@@ -401,9 +406,13 @@ void CVQPolygonShape::DrawHandles(CDrawContext& dc) const
         if (IsClosed())
             dc.LineTo(m_points[0], 0, 0, 0);
     }
+    // The midpoints of the edges, as GetHandle gives them, read straight
+    // from the vertices: a whole drawing's selection has millions.
     if (m_kind == kPolygon || m_kind == kParallel)
-        for (int h = n, handles = GetNumHandles(); h < handles; ++h)
-            dc.DrawHandle(GetHandle(h), locked);
+        for (int h = n, handles = GetNumHandles(); h < handles; ++h) {
+            const int k = h - n;
+            dc.DrawHandle(MidPoint(m_points[size_t(k)], m_points[size_t(k + 1 < n ? k + 1 : 0)]), locked);
+        }
 }
 
 bool CVQPolygonShape::HitTestOutline(const POINT& point, const CMapper& mapper) const

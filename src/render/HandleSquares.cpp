@@ -18,16 +18,21 @@ void CHandleSquares::Merge(const CHandleSquares& other)
 
 void CHandleSquares::Flush(CDC& dc)
 {
+    Draw(dc);
+    for (CInvertSquares* squares : {&m_plain, &m_locked})
+        if (squares->Pending())
+            squares->Clear();
+}
+
+void CHandleSquares::Draw(CDC& dc) const
+{
     for (const bool locked : {false, true}) {
-        CInvertSquares& squares = locked ? m_locked : m_plain;
+        const CInvertSquares& squares = locked ? m_locked : m_plain;
         if (!squares.Pending())
             continue;
-        {
-            CGDIBackColor back(&dc, RGB(255, 255, 255));
-            CGDITextColor text(&dc, locked ? RGB(0, 0, 0) : RGB(255, 255, 255));
-            CGDIObject<CBrush> halftone(&dc, CDC::GetHalftoneBrush());
-            PatInvertSquares(dc, squares);
-        }
-        squares.Clear();
+        CGDIBackColor back(&dc, RGB(255, 255, 255));
+        CGDITextColor text(&dc, locked ? RGB(0, 0, 0) : RGB(255, 255, 255));
+        CGDIObject<CBrush> halftone(&dc, CDC::GetHalftoneBrush());
+        PatInvertSquares(dc, squares);
     }
 }

@@ -41,6 +41,10 @@ public:
     void Merge(const CHandleSquares& other);
     // Draws what is gathered as that many handles draw, then forgets it.
     void Flush(CDC& dc);
+    // Draws what is gathered, keeping it: drawn again over the same
+    // picture, the squares look the same (the picture under them is what
+    // they invert, not what an earlier Draw left).
+    void Draw(CDC& dc) const;
 
     static constexpr int kSize = 5;
     static constexpr int kHalf = 2;

@@ -293,6 +293,7 @@ void CSolvaneView::OnInitialUpdate()
 
 void CSolvaneView::OnUpdate(CView* sender, long hint, void* object)
 {
+    ++m_impl->m_objectChanges;
     switch (hint) {
     case kHintLayout:
         m_impl->UpdateScrollBars();

@@ -11,6 +11,8 @@
 #include "view/SelectionOperations.h"
 
 #include "platform/Bitmap.h"
+#include "render/DocMapperPoints.h"
+#include "render/HandleSquares.h"
 #include "tools/FilletContext.h"
 
 #include <QPointer>
@@ -198,6 +200,33 @@ struct CSolvaneView::Impl {
     // What the tools draw over the layers: the fillet candidates, the datum mark.
     void DrawToolMarks(CDC* dc);
     void DrawSelectionHandles(CDC* dc);
+    // What the handle squares of a large selection were gathered from: the
+    // selection, the drawing (its edits, and the view's invalidations of
+    // objects, which come with any change of an object's points), the
+    // scale and scroll, and the clip box they were gathered over.
+    struct HandleSource {
+        std::uint64_t selection = 0;
+        std::uint64_t document = 0;
+        std::uint64_t objects = 0;
+        DocDeviceScale scale;
+        POINT origin{0, 0};
+        RECT box{0, 0, 0, 0};
+        // Whether squares gathered from this source are those of now (a
+        // clip box within this one's asks for a part of the same squares).
+        bool Serves(const HandleSource& now) const;
+    };
+    // The squares of the last paint of a large selection whose objects
+    // draw squares only, kept while their source stands: a repaint that
+    // changed none of it (another part of the picture, the overlay, an
+    // expose) draws them again without visiting every selected object.
+    struct KeptHandles {
+        HandleSource source;
+        std::optional<CHandleSquares> squares;
+    };
+    std::optional<KeptHandles> m_keptHandles;
+    // Moves with every invalidation of an object's area and every change
+    // the document tells its views of.
+    std::uint64_t m_objectChanges = 0;
     // Calls draw with each selected object whose handles may show in the
     // context's visible part, in selection order.
     template <class Draw>

@@ -931,11 +931,36 @@ void CSolvaneView::Impl::DrawSelectionHandles(CDC* dc)
     // put together.
     RECT clip;
     dc->GetClipBox(&clip);
-    CHandleSquares squares(clip);
     DocDeviceScale scale;
     const bool maps = DocMapperScale(m_view.m_viewport.Mapper(), scale);
+    // The squares of the last such paint, while nothing they came from
+    // changed. Not while an object is edited in place or a tracking loop
+    // runs: those change objects before they tell of it.
+    HandleSource source;
+    source.selection = m_view.m_selection.ChangeStamp();
+    source.document = m_view.m_pDocument->ChangeStamp();
+    source.objects = m_objectChanges;
+    source.scale = scale;
+    source.origin = m_view.GetScrollOrigin(true);
+    source.box = clip;
+    const bool keepable = maps && !m_view.m_bEditing && m_trackingLoops == 0;
+    if (keepable && m_keptHandles && m_keptHandles->source.Serves(source)) {
+        m_keptHandles->squares->Draw(*dc);
+        return;
+    }
+    m_keptHandles.reset();
+    CHandleSquares squares(clip);
     if (maps)
         squares.MapWith(scale);
+    // Drawn, and kept when the source allows.
+    const auto drawAndKeep = [&] {
+        if (!keepable) {
+            squares.Flush(*dc);
+            return;
+        }
+        squares.Draw(*dc);
+        m_keptHandles.emplace(KeptHandles{source, std::move(squares)});
+    };
     context.GatherHandles(&squares);
     // The objects whose handles show, in selection order; then which of them
     // draw lines among their squares, found on the threads that gather.
@@ -979,7 +1004,7 @@ void CSolvaneView::Impl::DrawSelectionHandles(CDC* dc)
                 if (batch)
                     squares.Merge(*batch);
             context.GatherHandles(nullptr);
-            squares.Flush(*dc);
+            drawAndKeep();
             return;
         }
     }
@@ -1034,7 +1059,18 @@ void CSolvaneView::Impl::DrawSelectionHandles(CDC* dc)
     }
     gatherRun(begin, shown.size());
     context.GatherHandles(nullptr);
-    squares.Flush(*dc);
+    if (drawnAlone.empty())
+        drawAndKeep();
+    else
+        squares.Flush(*dc);
+}
+
+bool CSolvaneView::Impl::HandleSource::Serves(const HandleSource& now) const
+{
+    return selection == now.selection && document == now.document && objects == now.objects &&
+           scale.factor == now.scale.factor && scale.level == now.scale.level && scale.offset == now.scale.offset &&
+           origin.x == now.origin.x && origin.y == now.origin.y && box.left <= now.box.left &&
+           box.top <= now.box.top && now.box.right <= box.right && now.box.bottom <= box.bottom;
 }
 
 template <class Draw>
@@ -1234,10 +1270,14 @@ void CSolvaneView::CSelectionOperations::InvalidateShapes(const std::vector<CVQS
 
 void CSolvaneView::Impl::InvalidateObjectRect(const RECT& rect)
 {
-    if (m_view.m_selectionOnlyRepaints > 0)
+    // A change of the selection alone is the selection's to tell (its
+    // stamp); any other may come with a change of the object.
+    if (m_view.m_selectionOnlyRepaints > 0) {
         m_view.InvalidateOverlay(&rect);
-    else
+    } else {
+        ++m_objectChanges;
         m_view.InvalidateRect(&rect);
+    }
 }
 
 // Asks for the repaint of the object's painted area.

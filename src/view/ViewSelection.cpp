@@ -64,6 +64,7 @@ void CViewSelection::Add(CVQShape* shape)
     m_slots.Insert(shape, m_firstNumber + m_items.size());
     m_items.push_back(shape);
     m_heldBy = {};
+    Changed();
 }
 
 bool CViewSelection::Remove(const CVQShape* shape)
@@ -75,6 +76,7 @@ bool CViewSelection::Remove(const CVQShape* shape)
     m_slots.Erase(shape);
     m_items[slot] = nullptr;
     ++m_empty;
+    Changed();
     if (slot == m_head) {
         while (m_head < m_items.size() && !m_items[m_head])
             ++m_head;
@@ -120,10 +122,13 @@ void CViewSelection::ClearNow()
     m_empty = 0;
     m_head = 0;
     m_heldBy = {};
+    Changed();
 }
 
 void CViewSelection::Clear()
 {
+    const std::uint64_t stamp = m_changeStamp;
+    Changed();
     if (m_slots.Size() < kKeptFrom) {
         ClearNow();
         return;
@@ -136,6 +141,7 @@ void CViewSelection::Clear()
     m_clearedItems = std::exchange(m_items, {});
     m_clearedFirst = m_firstNumber;
     ClearNow();
+    m_clearedStamp = stamp;
 }
 
 void CViewSelection::DropCleared()
@@ -205,6 +211,7 @@ std::vector<std::uint32_t> FilingOrder(const std::vector<CVQShape*>& items)
 
 void CViewSelection::Assign(std::vector<CVQShape*> items)
 {
+    Changed();
     if (IsCleared(items)) {
         // The list Clear kept aside: its table comes back as it was.
         ClearNow();
@@ -214,6 +221,7 @@ void CViewSelection::Assign(std::vector<CVQShape*> items)
         m_items = std::move(items);
         SpareVector::GiveBack(m_clearedItems);
         m_clearedItems = {};
+        m_changeStamp = m_clearedStamp;
         return;
     }
     ClearNow();

@@ -84,6 +84,7 @@ public:
                 m_slots.Erase(shape);
                 shape = nullptr;
                 ++m_empty;
+                Changed();
             }
         }
         DropTrailingEmpty();
@@ -112,6 +113,11 @@ public:
     // Whether every selected object is known to be in the array (false when
     // it is not known, not when it is known not to be).
     bool KnownHeldBy(const CVQShapeArray& array) const;
+    // Changes with every change of which objects are selected or of their
+    // order, to a value never given before, but for the large selection
+    // Clear kept aside: taken back, it has its stamp again. Who kept the
+    // value knows whether the selection is the one it saw.
+    std::uint64_t ChangeStamp() const { return m_changeStamp; }
 
 private:
     // Drops the empty slots, renumbering the slots that move.
@@ -138,10 +144,14 @@ private:
     // The contents of the array that holds every selected object, when
     // known; no array has the empty mark.
     CVQShapeArray::ContentsMark m_heldBy;
+    void Changed() { m_changeStamp = ++m_lastStamp; }
+    std::uint64_t m_changeStamp = 0;
+    std::uint64_t m_lastStamp = 0;
     // The large selection the last Clear emptied: its list, its table (each
     // object under the number of its place, counted from m_clearedFirst)
     // (none when the selection cleared was small).
     std::vector<CVQShape*> m_clearedItems;
     ShapeSlotMap m_clearedSlots;
     std::uint64_t m_clearedFirst = 0;
+    std::uint64_t m_clearedStamp = 0;
 };

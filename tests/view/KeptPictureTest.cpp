@@ -214,6 +214,47 @@ TEST_P(KeptPictureSeeds, GatheredHandlesHaveThePixelsOfEachDrawnAlone)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, KeptPictureSeeds, ::testing::Values(3u, 4u));
 
+// A polygon draws a handle at each vertex and, as a plain or parallel
+// polygon, at the middle of each edge (the closing one when closed): the
+// squares its DrawHandles draws are those of GetHandle, each drawn alone.
+TEST(PolygonHandles, DrawnAtEveryHandleGetHandleGives)
+{
+    CSolvaneDoc doc;
+    CMapper mapper;
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> coordinate(10, 190);
+    for (const std::int32_t kind : {CVQPolygonShape::kPolygon, CVQPolygonShape::kParallel}) {
+        for (const bool closed : {false, true}) {
+            for (int n = 1; n <= 6; ++n) {
+                SCOPED_TRACE(::testing::Message() << "kind " << kind << (closed ? " closed, " : " open, ") << n);
+                CVQPolygonShape polygon(kind, n, closed);
+                for (int k = 0; k < n; ++k)
+                    polygon.SetShapePoint(k, Spot(std::round(coordinate(random)), std::round(coordinate(random))));
+                polygon.m_locked = n % 2;
+                const auto draw = [&](const std::function<void(CDrawContext&)>& how) {
+                    QImage image(200, 200, QImage::Format_RGB32);
+                    image.fill(0xFFFFFFFFu);
+                    CDC dc(image);
+                    CDrawContext context(&dc, &mapper, &doc);
+                    how(context);
+                    return image;
+                };
+                const QImage drawn = draw([&](CDrawContext& c) { polygon.DrawHandles(c); });
+                const QImage each = draw([&](CDrawContext& c) {
+                    for (int h = 0; h < polygon.GetNumHandles(); ++h)
+                        c.DrawHandle(polygon.GetHandle(h), polygon.m_locked != 0);
+                });
+                EXPECT_TRUE(drawn == each);
+                // (A closed polygon of one point has its edge's middle on
+                // its vertex: the two squares cancel.)
+                QImage blank(200, 200, QImage::Format_RGB32);
+                blank.fill(0xFFFFFFFFu);
+                EXPECT_EQ(drawn == blank, closed && n == 1);
+            }
+        }
+    }
+}
+
 // A small selection, below the gathering, and one of a single object that
 // draws lines among its handles, each beside its one-by-one pixels.
 TEST_F(KeptPicture, SmallSelectionsAndLinedHandlesDrawAsAlone)
@@ -394,6 +435,167 @@ TEST_P(KeptPictureLarge, SelectionStepsShowWhatAWholeRenderingShows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locked, KeptPictureLarge, ::testing::Values(0, 97));
+
+// The handle squares of a large selection are kept between repaints while
+// nothing they come from changes. After each kind of change (of the
+// selection, of selected objects through commands, Undo and Redo, of their
+// locking, of the drawing as the view hears of it, of the layer, the
+// scroll, the zoom and the window's size) the repaint that follows, and a
+// whole repaint after it, show the pixels of every handle drawn alone.
+TEST_P(KeptPictureLarge, KeptHandlesFollowEveryChange)
+{
+    const int lockedEvery = GetParam();
+    constexpr int kObjects = 6000;
+    MakeMetricDrawing(m_doc);
+    AddPlain(m_doc, 23, kObjects, lockedEvery);
+    Show(640, 480);
+    const PassThreads passes(3, 1);
+    const std::vector<CVQShape*> shapes(m_doc.GetActiveLayer()->m_shapes.begin(),
+                                        m_doc.GetActiveLayer()->m_shapes.end());
+    const auto alone = [&] {
+        const HandlesGatheredFrom from(SIZE_MAX);
+        return Fresh();
+    };
+    // An object of the selection moved by a point to the right, the view
+    // told of its old place and its new one as an edit tells it.
+    const auto moveTold = [&](CVQShape* shape) {
+        m_view->Services().InvalidateShape(shape, true);
+        for (int k = 0; k < shape->GetNumShapePoints(); ++k) {
+            LongPoint p = shape->GetShapePoint(k);
+            p.x += Pt(1);
+            shape->SetShapePoint(k, p);
+        }
+        shape->UpdateExtents();
+        m_view->Services().InvalidateShape(shape, true);
+    };
+    CLayer* layer = m_doc.GetActiveLayer();
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps = {
+        {"Select All", [&] { SendCommand(*m_view, kCmdSelectAll); }},
+        {"the whole window again", [&] { m_view->Invalidate(); }},
+        {"the overlay again", [&] { m_view->InvalidateOverlay(nullptr); }},
+        {"a part of the overlay again", [&] {
+             const RECT part{120, 90, 300, 260};
+             m_view->InvalidateOverlay(&part);
+         }},
+        {"a nudge", [&] { m_view->OnKeyDown(VK_RIGHT, false); }},
+        {"Undo", [&] { SendCommand(*m_view, kCmdEditUndo); }},
+        {"Redo", [&] { SendCommand(*m_view, kCmdEditRedo); }},
+        {"Undo again", [&] { SendCommand(*m_view, kCmdEditUndo); }},
+        {"Lock", [&] { SendCommand(*m_view, kCmdLock); }},
+        {"Unlock", [&] { SendCommand(*m_view, kCmdUnlock); }},
+        {"one object taken out", [&] { m_view->Services().DeselectShape(shapes[40], true); }},
+        {"it selected again", [&] { m_view->Services().SelectShape(shapes[40], true, false); }},
+        {"an object moved, the view told", [&] { moveTold(shapes[41]); }},
+        {"an object moved, the views told by the drawing", [&] {
+             shapes[42]->SetShapePoint(0, Spot(300, 300));
+             shapes[42]->UpdateExtents();
+             m_doc.UpdateAllViews(nullptr, kHintAttributes);
+         }},
+        {"an object moved, the drawing marked changed, the window repainted", [&] {
+             shapes[43]->SetShapePoint(0, Spot(310, 320));
+             shapes[43]->UpdateExtents();
+             m_doc.SetModifiedFlag();
+             m_view->Invalidate();
+         }},
+        {"the layer hidden", [&] {
+             layer->m_hidden = 1;
+             m_doc.OnLayersChanged();
+         }},
+        {"the layer shown", [&] {
+             layer->m_hidden = 0;
+             m_doc.OnLayersChanged();
+         }},
+        {"the layer greyed", [&] {
+             layer->m_grayed = 1;
+             m_doc.OnLayersChanged();
+         }},
+        {"the layer plain again", [&] {
+             layer->m_grayed = 0;
+             m_doc.OnLayersChanged();
+         }},
+        {"zoomed to fit", [&] { Zoom(true); }},
+        {"zoomed to 4x", [&] { Zoom(false); }},
+        {"scrolled", [&] { m_view->ScrollTo(m_view->Viewport().HorizontalPosition() + 170, m_view->Viewport().VerticalPosition() + 90); }},
+        {"scrolled back a little", [&] { m_view->ScrollTo(m_view->Viewport().HorizontalPosition() - 13, m_view->Viewport().VerticalPosition() - 7); }},
+        {"resized", [&] { m_view->resize(600, 430); }},
+        {"resized back", [&] { m_view->resize(640, 480); }},
+        {"Select None", [&] { SendCommand(*m_view, kCmdSelectNone); }},
+        {"Select All again", [&] { SendCommand(*m_view, kCmdSelectAll); }},
+        {"a marquee round a part", [&] {
+             m_view->Selecting().SelectShapesInRect(LongRect{Pt(40), Pt(40), Pt(300), Pt(420)}, true);
+         }},
+        {"Select All after it", [&] { SendCommand(*m_view, kCmdSelectAll); }},
+        {"every third object taken out as a change of the selection alone", [&] {
+             const CSolvaneView::CSelectionOnlyRepaint only = m_view->Selecting().RepaintSelectionOnly();
+             for (std::size_t i = 0; i < shapes.size(); i += 3)
+                 m_view->Services().DeselectShape(shapes[i], true);
+         }},
+        {"Select All after that", [&] { SendCommand(*m_view, kCmdSelectAll); }},
+        {"Delete", [&] { SendCommand(*m_view, kCmdEditClear); }},
+        {"Undo of the delete", [&] { SendCommand(*m_view, kCmdEditUndo); }},
+    };
+    for (const bool fit : {true, false}) {
+        SCOPED_TRACE(fit ? "from fit zoom" : "from 4x");
+        Zoom(fit);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.run();
+            const QImage shown = Updated();
+            EXPECT_TRUE(shown == alone());
+            m_view->Invalidate();
+            EXPECT_TRUE(Updated() == alone()) << "repainted as it stands";
+        }
+        ASSERT_EQ(m_view->GetSelection().size(), std::size_t(kObjects));
+        m_view->Selecting().DeselectAll();
+        m_view->UndoHistory().PushUndo(0);
+    }
+}
+
+// The kept squares are what a repaint shows while nothing the view hears of
+// changed: an object moved without telling the view keeps its squares where
+// they were through a whole repaint and through Select None and Select All
+// again, and shows them at its new place once the view is told.
+TEST_F(KeptPicture, KeptHandlesServeUntilTheViewHearsOfAChange)
+{
+    MakeMetricDrawing(m_doc);
+    AddPlain(m_doc, 25, int(CViewSelection::kKeptFrom) + 100, 0);
+    Show(640, 480);
+    Zoom(true);
+    SendCommand(*m_view, kCmdSelectAll);
+    m_view->UpdateWindow();
+    CVQShape* shape = m_doc.GetActiveLayer()->m_shapes.GetAt(7);
+    m_view->Services().InvalidateShape(shape, true);
+    m_view->UpdateWindow();
+    m_view->Invalidate();
+    m_view->UpdateWindow();
+    for (int k = 0; k < shape->GetNumShapePoints(); ++k) {
+        LongPoint p = shape->GetShapePoint(k);
+        p.y += Pt(40);
+        shape->SetShapePoint(k, p);
+    }
+    shape->UpdateExtents();
+    m_view->Invalidate();
+    // The object drawn at its new place, its squares still at the old.
+    const QImage shown = Updated();
+    // Select None and Select All again (the same selection taken back): the
+    // same squares, not gathered again.
+    SendCommand(*m_view, kCmdSelectNone);
+    m_view->UpdateWindow();
+    SendCommand(*m_view, kCmdSelectAll);
+    EXPECT_TRUE(Updated() == shown);
+    QImage drawnAlone;
+    {
+        const HandlesGatheredFrom from(SIZE_MAX);
+        drawnAlone = Fresh();
+    }
+    EXPECT_FALSE(shown == drawnAlone);
+    m_view->Services().InvalidateShape(shape, true);
+    EXPECT_TRUE(Updated() == drawnAlone);
+}
 
 // Scrolls move the kept picture with the window's pixels and zooms render
 // it again: after each, a change of the selection shows what a whole new
