@@ -8,6 +8,7 @@
 
 #include "document/ShapeList.h"
 #include "document/SolvaneDoc.h"
+#include "formats/FileFormats.h"
 #include "ids/StringIds.h"
 #include "model/VQBitmap.h"
 #include "platform/BitmapTable.h"
@@ -17,7 +18,6 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
@@ -29,8 +29,9 @@ CSolvaneView::CClipboardOperations::FileDropHandler& DropHandler()
     return handler;
 }
 
-// Whether the drop holds a picture the view places (.bmp, .tif, .tiff);
-// drawings dropped on it go on to the main window, which opens them.
+// Whether the drop holds a picture the view places (a file whose name the
+// file formats place as a picture: .bmp, .tif, .tiff); drawings dropped on
+// it go on to the main window, which opens them.
 bool HasPictureFiles(const QMimeData* mime)
 {
     if (!mime || !mime->hasUrls())
@@ -38,8 +39,8 @@ bool HasPictureFiles(const QMimeData* mime)
     for (const QUrl& url : mime->urls()) {
         if (!url.isLocalFile())
             continue;
-        const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
-        if (suffix == QLatin1String("bmp") || suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
+        const FileFormatRow* named = FileFormatRowOfPath(url.toLocalFile());
+        if (named && named->Serves(kPlacedAsPicture))
             return true;
     }
     return false;

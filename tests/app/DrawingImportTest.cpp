@@ -19,9 +19,12 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QMimeData>
+#include <QUrl>
 
 namespace {
 
@@ -133,6 +136,53 @@ TEST_F(DrawingImport, UnreadableOrMisplacedDropsPlaceNothing)
     EXPECT_TRUE(m_messages.texts.front().contains("TIFF"));
     DropFilesOnView(*m_view, POINT{-5, 40}, {Picture("a.bmp", 4, 4, "BMP")});
     EXPECT_EQ(Objects(), 0);
+}
+
+// The view takes a drag that holds a picture it places (by the name's
+// extension, in any case), and leaves one of drawings or other files to the
+// main window, which opens them.
+TEST_F(DrawingImport, TheViewTakesDragsOfPicturesOnly)
+{
+    struct Case {
+        QStringList names;
+        bool taken;
+    };
+    const Case cases[] = {
+        {{"a.bmp"}, true},
+        {{"scan.TIF"}, true},
+        {{"plan.dxf", "scan.tiff"}, true},
+        {{"plan.dxf"}, false},
+        {{"plan.s55", "anim.gif"}, false},
+        {{"noextension"}, false},
+    };
+    // A drag the view leaves goes on to its parents: the view has taken it
+    // when it reached nothing else.
+    struct Receivers : QObject {
+        std::vector<QObject*> seen;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::DragEnter)
+                seen.push_back(watched);
+            return false;
+        }
+    } receivers;
+    QCoreApplication::instance()->installEventFilter(&receivers);
+    for (const Case& c : cases) {
+        receivers.seen.clear();
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& name : c.names)
+            urls.push_back(QUrl::fromLocalFile(m_dir.filePath(name)));
+        data.setUrls(urls);
+        QDragEnterEvent event(QPoint(30, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        event.setAccepted(false);
+        QCoreApplication::sendEvent(m_view, &event);
+        ASSERT_FALSE(receivers.seen.empty());
+        EXPECT_EQ(receivers.seen.front(), m_view);
+        const bool takenByView = receivers.seen.size() == 1 && event.isAccepted();
+        EXPECT_EQ(takenByView, c.taken) << c.names.join(", ").toStdString();
+    }
+    QCoreApplication::instance()->removeEventFilter(&receivers);
 }
 
 // Import Image places a picture of any kind the picture library reads at
