@@ -10,6 +10,7 @@
 #include "model/VQArcShape.h"
 #include "model/VQLineShape.h"
 #include "platform/Language.h"
+#include "support/EnglishUnitSymbols.h"
 #include "support/ScriptedShapeView.h"
 
 #include <gtest/gtest.h>
@@ -119,17 +120,7 @@ TEST(AngularDimWitness, FromTheGapToBeyondTheArc)
 
 class AngularDim : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_language = InterfaceLanguage();
-        SetInterfaceLanguage(UiLanguage::English);
-        CDimUnit::LoadSymbols();
-    }
-    void TearDown() override
-    {
-        SetInterfaceLanguage(m_language);
-        CDimUnit::LoadSymbols();
-    }
+    EnglishUnitSymbols m_units;
     static std::unique_ptr<CVQAngularDim> Make(bool small, double text, const DimFormat& format = AngularFormat())
     {
         auto dim = std::make_unique<CVQAngularDim>(UnitStandard(), format, 6, 6, small);
@@ -140,7 +131,6 @@ protected:
         dim->ApplyDimFormat(CMapper());
         return dim;
     }
-    UiLanguage m_language = UiLanguage::English;
 };
 
 TEST_F(AngularDim, MeasuresTheSmallOrTheReflexAngleAndLimitsAddTheTolerances)

@@ -14,6 +14,7 @@
 #include "model/VQDimStr.h"
 #include "platform/Language.h"
 #include "support/ArchiveBytes.h"
+#include "support/EnglishUnitSymbols.h"
 #include "support/ScriptedShapeView.h"
 
 #include <gtest/gtest.h>
@@ -39,18 +40,7 @@ std::unique_ptr<CVQLineDim> Horizontal(const DimStandard& standard = UnitStandar
 
 class AssocDim : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_language = InterfaceLanguage();
-        SetInterfaceLanguage(UiLanguage::English);
-        CDimUnit::LoadSymbols();
-    }
-    void TearDown() override
-    {
-        SetInterfaceLanguage(m_language);
-        CDimUnit::LoadSymbols();
-    }
-    UiLanguage m_language = UiLanguage::English;
+    EnglishUnitSymbols m_units;
 };
 
 // ---- the pen, the fill and text settings ----------------------------------------------------

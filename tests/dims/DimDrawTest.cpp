@@ -9,6 +9,7 @@
 #include "platform/DC.h"
 #include "platform/Language.h"
 #include "render/DrawContext.h"
+#include "support/EnglishUnitSymbols.h"
 #include "support/ScriptedShapeView.h"
 
 #include <QImage>
@@ -79,17 +80,7 @@ TextBox InspectLabel(const Painted& p, const CVQDimStr& label)
 
 class DimDraw : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_language = InterfaceLanguage();
-        SetInterfaceLanguage(UiLanguage::English);
-        CDimUnit::LoadSymbols();
-    }
-    void TearDown() override
-    {
-        SetInterfaceLanguage(m_language);
-        CDimUnit::LoadSymbols();
-    }
+    EnglishUnitSymbols m_units;
     // Black lines, a blue label, its text written by the view.
     template <class T>
     void Finish(T& dim)
@@ -102,7 +93,6 @@ protected:
         dim.UpdateExtents();
     }
     ScriptedShapeView m_view;
-    UiLanguage m_language = UiLanguage::English;
 };
 
 struct LinearDrawCase {

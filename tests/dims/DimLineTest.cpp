@@ -10,6 +10,7 @@
 #include "model/VQLineShape.h"
 #include "platform/Language.h"
 #include "support/ArchiveBytes.h"
+#include "support/EnglishUnitSymbols.h"
 #include "support/ScriptedShapeView.h"
 
 #include <gtest/gtest.h>
@@ -21,18 +22,7 @@ namespace {
 
 class DimLine : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_language = InterfaceLanguage();
-        SetInterfaceLanguage(UiLanguage::English);
-        CDimUnit::LoadSymbols();
-    }
-    void TearDown() override
-    {
-        SetInterfaceLanguage(m_language);
-        CDimUnit::LoadSymbols();
-    }
-    UiLanguage m_language = UiLanguage::English;
+    EnglishUnitSymbols m_units;
 };
 
 struct StyleCase {

@@ -10,6 +10,7 @@
 #include "model/VQLineShape.h"
 #include "platform/Language.h"
 #include "render/DrawContext.h"
+#include "support/EnglishUnitSymbols.h"
 #include "support/ScriptedShapeView.h"
 
 #include <gtest/gtest.h>
@@ -21,17 +22,7 @@ namespace {
 
 class LineDimTrack : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_language = InterfaceLanguage();
-        SetInterfaceLanguage(UiLanguage::English);
-        CDimUnit::LoadSymbols();
-    }
-    void TearDown() override
-    {
-        SetInterfaceLanguage(m_language);
-        CDimUnit::LoadSymbols();
-    }
+    EnglishUnitSymbols m_units;
     // From A (10, 50) to B (110, 60), the line at y 20 (kinds 0 and 3), or
     // the same turned for the vertical kind.
     static std::unique_ptr<CVQLineDim> Make(std::int32_t kind, Fixed angle = 0)
@@ -57,7 +48,6 @@ protected:
         return track;
     }
     ScriptedShapeView m_view;
-    UiLanguage m_language = UiLanguage::English;
 };
 
 TEST_F(LineDimTrack, TextDraggedBeyondTheFirstAnchorSwapsTheAnchorsAndTheirLinks)

@@ -11,6 +11,7 @@
 #include "model/VQEllipse.h"
 #include "model/VQLineShape.h"
 #include "platform/Language.h"
+#include "support/EnglishUnitSymbols.h"
 #include "support/ScriptedShapeView.h"
 
 #include <gtest/gtest.h>
@@ -97,17 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, RadialDimPoints, ::testing::ValuesIn(kRadial
 
 class RadialDim : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_language = InterfaceLanguage();
-        SetInterfaceLanguage(UiLanguage::English);
-        CDimUnit::LoadSymbols();
-    }
-    void TearDown() override
-    {
-        SetInterfaceLanguage(m_language);
-        CDimUnit::LoadSymbols();
-    }
+    EnglishUnitSymbols m_units;
     static std::unique_ptr<CVQRadialDim> Make(BYTE kind, const LongPoint& t,
                                               const DimFormat& format = RadialFormat())
     {
@@ -124,7 +115,6 @@ protected:
         dim.TrackMove(to.x, to.y, *track);
         dim.TrackComplete(*track);
     }
-    UiLanguage m_language = UiLanguage::English;
 };
 
 TEST_F(RadialDim, RadiusOfCirclesAndEllipsesInTheDirectionOfTheText)

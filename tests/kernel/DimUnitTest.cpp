@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/Language.h"
 #include "platform/Resources.h"
+#include "support/EnglishUnitSymbols.h"
 
 #include <gtest/gtest.h>
 
@@ -31,17 +32,7 @@ constexpr short kDecFt = CDimUnit::kCodeDecimalFeet;
 // table then holds.
 class DimUnitTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_language = InterfaceLanguage();
-        SetInterfaceLanguage(UiLanguage::English);
-        CDimUnit::LoadSymbols();
-    }
-    void TearDown() override
-    {
-        SetInterfaceLanguage(m_language);
-        CDimUnit::LoadSymbols();
-    }
+    EnglishUnitSymbols m_units;
 
     static int Resolution(short code)
     {
@@ -57,8 +48,6 @@ protected:
         units.m_scaleIndex = scaleIndex;
         return units;
     }
-
-    UiLanguage m_language = UiLanguage::English;
 };
 
 Fixed Degrees(double d) { return Fixed(std::lround(d * 65536.0)); }
