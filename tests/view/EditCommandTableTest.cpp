@@ -1,7 +1,9 @@
-// Every command that edits a drawing, run through the command route on one
-// standard drawing with a selection: the drawing's bytes change if and only
-// if the drawing is marked modified and one undo step is recorded, Undo
-// gives the bytes back and Redo the edit again. Commands that edit nothing
+// Every command and every gesture that edits a drawing (the menus through
+// the command route; the arrow keys, drags of objects and handles, the
+// Resize palette and the dialogs), on one standard drawing with a
+// selection: the drawing's bytes change if and only if the drawing is
+// marked modified and one undo step is recorded, Undo gives the bytes back
+// and Redo the edit again. Commands that edit nothing
 // mark nothing and record nothing. The same for an edit of an existing text
 // in place, and for the commands inside that edit, which the editor's own
 // undo takes back.
@@ -32,14 +34,20 @@
 #include "view/TypedText.h"
 #include "support/ViewCommandRoute.h"
 #include "view/SelectionOperations.h"
+#include "view/ObjectInfoDlg.h"
+#include "platform/CmdUI.h"
+#include "platform/KeyState.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 
+#include <array>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -66,6 +74,7 @@ using Step = std::function<void(EditCommandTable&)>;
 
 struct Row {
     const char* name;
+    // The command run through the route; 0 for a gesture, which "then" makes.
     UINT command;
     std::vector<Obj> selection;
     // Whether the command edits the drawing here.
@@ -82,6 +91,9 @@ std::ostream& operator<<(std::ostream& out, const Row& row)
 {
     return out << row.name;
 }
+
+// Alt held through a drag (the key flags have no bit for it).
+constexpr UINT kAltHeld = 0x10000;
 
 int Accept(QDialog& dialog)
 {
@@ -238,6 +250,78 @@ void ClickAlignReference(EditCommandTable& t)
     t.m_view->OnLButtonDown(0, t.ClientOf(290, 450));
 }
 
+// A gesture of the user's, in place of a command.
+Row Gesture(const char* name, std::vector<Obj> selection, bool changes, Step act)
+{
+    return Row{name, 0, std::move(selection), changes, {}, {}, std::move(act)};
+}
+
+// An arrow key, with Ctrl held or not (a grid step or a pixel).
+Step Nudge(UINT key, bool ctrl)
+{
+    return [key, ctrl](EditCommandTable& t) {
+        KeyState().SetDown(VK_CONTROL, ctrl);
+        t.m_view->OnKeyDown(key, false);
+        KeyState().SetDown(VK_CONTROL, false);
+    };
+}
+
+// A press of the arrow tool at one drawing point, dragged to another and
+// released there, with the keys given held throughout.
+Step Drag(double fromX, double fromY, double toX, double toY, UINT keys = 0)
+{
+    return [=](EditCommandTable& t) {
+        const bool ctrl = (keys & MK_CONTROL) != 0;
+        const bool alt = (keys & kAltHeld) != 0;
+        const bool shift = (keys & MK_SHIFT) != 0;
+        KeyState().SetDown(VK_CONTROL, ctrl);
+        KeyState().SetDown(VK_MENU, alt);
+        KeyState().SetDown(VK_SHIFT, shift);
+        const UINT flags = keys & (MK_CONTROL | MK_SHIFT);
+        t.MoveTo((fromX + toX) / 2, (fromY + toY) / 2, MK_LBUTTON | flags, alt);
+        t.MoveTo(toX, toY, MK_LBUTTON | flags, alt);
+        t.ReleaseAt(toX, toY);
+        const POINT c = t.ClientOf(fromX, fromY);
+        t.m_script.SetCursorPos(c);
+        t.m_view->OnLButtonDown(MK_LBUTTON | flags, c);
+        KeyState().SetDown(VK_CONTROL, false);
+        KeyState().SetDown(VK_MENU, false);
+        KeyState().SetDown(VK_SHIFT, false);
+    };
+}
+
+// A width typed into the Resize palette's first field, and Apply.
+Step ResizePalette(const char* typed)
+{
+    return [typed](EditCommandTable& t) {
+        std::array<QLineEdit, 8> fields;
+        std::array<QLabel, 6> labels;
+        // One idle pass of the palette: the fields take the object.
+        for (UINT id = kCmdResizeAbsolute; id <= kCmdResizeSelectPoint; ++id) {
+            CCmdUI ui(id);
+            if (id >= kCmdResizeLabelFirst && id < kCmdResizeFieldFirst)
+                ui.m_pOther = &labels[id - kCmdResizeLabelFirst];
+            else if (id >= kCmdResizeFieldFirst && id <= kCmdResizePositionY)
+                ui.m_pOther = &fields[id - kCmdResizeFieldFirst];
+            t.m_view->OnCmdMsg(id, CCmdTarget::Code::Update, &ui);
+        }
+        t.m_view->OnEditFieldKillFocus(kCmdResizeFieldFirst, QString::fromLatin1(typed));
+        ASSERT_TRUE(t.Execute(kCmdResizeApply));
+    };
+}
+
+// The object information typed into the first field of its dialog.
+std::function<int(QDialog&)> TypeObjectInfo(const char* typed)
+{
+    return [typed](QDialog& d) {
+        auto* dialog = dynamic_cast<CObjectInfoDlg*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->ValueEdit(0)->setText(QString::fromLatin1(typed));
+        return Accept(d);
+    };
+}
+
 const std::vector<Row> kRows = {
     // ---- the Edit menu
     {"Cut", kCmdEditCut, {kRect}, true},
@@ -288,6 +372,25 @@ const std::vector<Row> kRows = {
          t.m_objects[kBox] = t.m_view->GetSelection()[0];
      }},
     {"ApplyAttributes", kCmdApplyAttributes, {kBox}, true, CopyAttributesOf(kRect)},
+    {"ObjectInfo", kCmdEditObjectInfo, {kRect, kCircle}, true, {}, TypeObjectInfo("Oak")},
+    // ---- the arrow keys: a grid step, a pixel, a selection with a locked
+    // object (which stays), and a locked object alone (nothing moves)
+    Gesture("NudgeRight", {kRect}, true, Nudge(VK_RIGHT, false)),
+    Gesture("NudgeUpOnePixel", {kCircle, kText}, true, Nudge(VK_UP, true)),
+    Gesture("NudgeLeftBesideALockedObject", {kRect, kLocked}, true, Nudge(VK_LEFT, false)),
+    Gesture("NudgeDownGroup", {kGroup}, true, Nudge(VK_DOWN, false)),
+    Gesture("NudgeLockedAlone", {kLocked}, false, Nudge(VK_RIGHT, false)),
+    // ---- the mouse: a drag of the selection, of an object not selected
+    // (selected as the press takes it), of a handle; Ctrl+Alt drags a copy;
+    // a click without a move changes nothing
+    Gesture("DragSelection", {kRect, kCircle}, true, Drag(420, 120, 445, 160)),
+    Gesture("DragObjectNotSelected", {}, true, Drag(420, 120, 445, 160)),
+    Gesture("ShiftDragAddsAndMoves", {kCircle}, true, Drag(420, 120, 445, 160, MK_SHIFT)),
+    Gesture("DragHandle", {kLineA}, true, Drag(300, 100, 330, 140)),
+    Gesture("CtrlAltDragCopies", {}, true, Drag(420, 120, 445, 160, MK_CONTROL | kAltHeld)),
+    Gesture("DragLockedObject", {kLocked}, false, Drag(620, 420, 660, 470)),
+    // ---- the Resize palette
+    Gesture("ResizePaletteWidth", {kRect}, true, ResizePalette("3")),
     // ---- the Text menu
     {"FontSelect", kCmdFontSelect, {kText}, true},
     {"AlignTextCenter", kCmdAlignTextCenter, {kText}, true},
@@ -348,7 +451,9 @@ TEST_P(EditCommandTable, TheDrawingChangesOnlyWithTheModifiedMarkAndOneUndoStep)
 
     if (row.dialog)
         SetModalDialogRunner(row.dialog);
-    ASSERT_TRUE(Execute(row.command)) << "the command is enabled and has a handler";
+    if (row.command != 0) {
+        ASSERT_TRUE(Execute(row.command)) << "the command is enabled and has a handler";
+    }
     if (row.then)
         row.then(*this);
     SetModalDialogRunner({});
