@@ -828,7 +828,7 @@ namespace {
 // of two layers whose second layer, field names and header are whole, so
 // that only the fault shown can refuse it: a first layer whose block lies
 // inside the header, a block shorter than its own count, a record shorter
-// than its head, a custom scale of nothing.
+// than its head, a custom ratio of nothing or below it.
 TEST_F(S55RoundTripTest, LayerBlocksAndScalesThatDoNotHoldAreRefused)
 {
     CSolvaneDoc doc;
@@ -852,6 +852,15 @@ TEST_F(S55RoundTripTest, LayerBlocksAndScalesThatDoNotHoldAreRefused)
     const auto put32 = [](Bytes& b, std::size_t at, std::uint32_t v) {
         for (int k = 0; k < 4; ++k)
             b[at + std::size_t(k)] = std::uint8_t(v >> (24 - 8 * k));
+    };
+    // The custom ratio's words lie across the header's byte order steps
+    // from 162 on (one of 2 bytes, then 4 bytes each): the file bytes of
+    // the numerator (0) or denominator (1), each set to the byte given.
+    const auto ratioWord = [](Bytes& b, int word, std::uint8_t value) {
+        const std::size_t numerator[] = {162, 163, 166, 167};
+        const std::size_t denominator[] = {164, 165, 170, 171};
+        for (const std::size_t at : word == 0 ? numerator : denominator)
+            b[at] = value;
     };
     const auto firstRecordLength = std::size_t(BE16(file, layers[0].offset + 4));
     struct Case {
@@ -879,9 +888,9 @@ TEST_F(S55RoundTripTest, LayerBlocksAndScalesThatDoNotHoldAreRefused)
              b[layers[0].offset + 4] = std::uint8_t(cut >> 8);
              b[layers[0].offset + 5] = std::uint8_t(cut);
          }},
-        {"a custom ratio of no numerator", [&](Bytes& b) { put32(b, 162, 0); }},
-        {"a custom ratio of no denominator", [&](Bytes& b) { put32(b, 166, 0); }},
-        {"a negative custom ratio", [&](Bytes& b) { put32(b, 166, 0xFFFFFFB5u); }},
+        {"a custom ratio of no numerator", [&](Bytes& b) { ratioWord(b, 0, 0x00); }},
+        {"a custom ratio of no denominator", [&](Bytes& b) { ratioWord(b, 1, 0x00); }},
+        {"a negative custom ratio", [&](Bytes& b) { ratioWord(b, 1, 0xFF); }},
     };
     for (const Case& c : cases) {
         Bytes damaged = file;

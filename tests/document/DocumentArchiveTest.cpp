@@ -633,12 +633,16 @@ TEST_F(DocumentArchive, DrawingTakenAsideWritesTheSameArchive)
 }
 
 // Every setting of the drawing comes back from its own file, each at a
-// value other than a new drawing's.
+// value other than a new drawing's (the file keeps the angle-snap choice,
+// not the divisions, and no registration marks, which the classic files
+// alone keep).
 TEST_F(DocumentArchive, EveryDrawingSettingComesBack)
 {
     std::set<std::string> settings;
     for (const drawingsettings::Setting& s : drawingsettings::Settings())
         settings.insert(s.name);
+    settings.erase("angle snap divisions");
+    settings.erase("registration marks");
     CSolvaneDoc factory;
     ASSERT_TRUE(factory.OnNewDocument(nullptr));
     CSolvaneDoc original;

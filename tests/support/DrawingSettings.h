@@ -29,7 +29,8 @@ struct Setting {
     const char* name;
     // Sets the value; run in the order of the table.
     std::function<void(CSolvaneDoc&)> set;
-    // What the user sees of it.
+    // What the user sees of it (a colour as its RGB value, whether the
+    // file keeps it as a palette place or as the colour).
     std::function<std::string(const CSolvaneDoc&)> show;
 };
 
@@ -87,14 +88,17 @@ inline const std::vector<Setting>& Settings()
              d.m_pen.m_endMarks = 0x21;
          },
          [](const CSolvaneDoc& d) {
-             return Show(int(d.m_pen.m_kind), d.m_pen.m_value, int(d.m_pen.m_widthCode), int(d.m_pen.m_endMarks));
+             return Show(int(d.m_pen.m_kind), d.m_palette.ResolveColor(COLORREF(d.m_pen.m_value)),
+                         int(d.m_pen.m_widthCode), int(d.m_pen.m_endMarks));
          }},
         {"fill",
          [](CSolvaneDoc& d) {
              d.m_fill.m_kind = kPaintColor;
              d.m_fill.m_value = std::int32_t(PaletteColor(7));
          },
-         [](const CSolvaneDoc& d) { return Show(int(d.m_fill.m_kind), d.m_fill.m_value); }},
+         [](const CSolvaneDoc& d) {
+             return Show(int(d.m_fill.m_kind), d.m_palette.ResolveColor(COLORREF(d.m_fill.m_value)));
+         }},
         {"parallel lines",
          [](CSolvaneDoc& d) {
              d.m_parallelAttr.m_width = 3 * 0x10000;
@@ -159,6 +163,10 @@ inline const std::vector<Setting>& Settings()
         // More than 255 divisions: both bytes of the count matter.
         {"angle snap divisions", [](CSolvaneDoc& d) { d.m_angleSnap.SetDivisions(300); },
          [](const CSolvaneDoc& d) { return Show(d.m_angleSnap.GetDivisions()); }},
+        // A choice of the angle-snap list, for a file that keeps the choice
+        // rather than the divisions.
+        {"angle snap choice", [](CSolvaneDoc& d) { ASSERT_TRUE(d.m_angleSnap.Select(5)); },
+         [](const CSolvaneDoc& d) { return Show(d.m_angleSnap.GetSelection(), d.m_angleSnap.GetDivisions()); }},
         {"pages",
          [](CSolvaneDoc& d) {
              d.m_pagesAcross = 3;
@@ -178,14 +186,16 @@ inline const std::vector<Setting>& Settings()
              d.m_fieldNames[4] = "Gewicht";
          },
          [](const CSolvaneDoc& d) { return Show(d.m_fieldNames[1], d.m_fieldNames[4]); }},
-        // The second of three layers, with a name, a scale and grid of its own.
+        // Three layers (names in UTF-8), the second with a grid of its own,
+        // the third hidden.
         {"layers",
          [](CSolvaneDoc& d) {
              CLayer* second = d.AddLayer("Notiz");
              ASSERT_NE(second, nullptr);
              second->m_gridIndex = 3;
-             second->m_hidden = 1;
-             ASSERT_NE(d.AddLayer("Bema\xDF"), nullptr);
+             CLayer* third = d.AddLayer("Bema\xC3\x9F");
+             ASSERT_NE(third, nullptr);
+             third->m_hidden = 1;
          },
          [](const CSolvaneDoc& d) {
              std::string out = Show(d.GetLayerCount());

@@ -388,7 +388,7 @@ const std::vector<Row> kRows = {
     Gesture("ShiftDragAddsAndMoves", {kCircle}, true, Drag(420, 120, 445, 160, MK_SHIFT)),
     Gesture("DragHandle", {kLineA}, true, Drag(300, 100, 330, 140)),
     Gesture("CtrlAltDragCopies", {}, true, Drag(420, 120, 445, 160, MK_CONTROL | kAltHeld)),
-    Gesture("DragLockedObject", {kLocked}, false, Drag(620, 420, 660, 470)),
+    Gesture("DragLockedObject", {kLocked}, false, Drag(600, 420, 640, 470)),
     // ---- the Resize palette
     Gesture("ResizePaletteWidth", {kRect}, true, ResizePalette("3")),
     // ---- the Text menu

@@ -427,10 +427,10 @@ TEST(MoveLevel, MoveThenUndoGivesBackADimensionWhoseLabelItsAnchorWouldNotGive)
         for (CVQShape* shape : selection)
             d.view->Services().SelectShape(shape, true, false);
         ASSERT_EQ(d.view->GetSelection(), selection);
+        EXPECT_FALSE(movelevel::AllMoveBackExactly(selection));
         d.view->OnKeyDown(VK_RIGHT, false);
         ASSERT_EQ(d.view->UndoHistory().GetUndoCount(), 1);
         EXPECT_FALSE(d.view->UndoHistory().GetUndoItem(0).m_moveToNext);
-        EXPECT_FALSE(movelevel::AllMoveBackExactly(selection));
         ASSERT_NE(DrawingSnapshotBytes(d.doc), before);
         d.view->UndoHistory().UndoAction();
         EXPECT_EQ(DrawingSnapshotBytes(d.doc), before);

@@ -540,7 +540,7 @@ TEST_F(VQ60FileTest, TextRunsKeepTheCharacterSetTheirFontWasWrittenWith)
     // program's, and the runs read as without it.
     bytes = WriteToBytes(original);
     ASSERT_EQ(offset + length, bytes.size()) << "the font table is the last section";
-    const std::size_t count = std::size_t(found - bytes.begin()) + 4;
+    const std::size_t count = offset + names + 4;
     for (const std::uint32_t sets : {std::uint32_t(offset + length - count - 4 + 1), std::uint32_t(0x10000)}) {
         SCOPED_TRACE(sets);
         Bytes damaged = bytes;
@@ -1733,12 +1733,13 @@ TEST_F(VQ60FileTest, ASectionMovedFarAwayIsRefusedUnread)
 
 // Every setting the .vq60 header, layer table and page format hold comes
 // back from the file, each at a value other than a new drawing's (the
-// format has no custom ratio: the table's scale 1:50).
+// format has no custom ratio: the table's scale 1:50; nor Hide Text). The
+// previous zoom is a zoom out, whose code is negative.
 TEST_F(VQ60FileTest, EveryDrawingSettingComesBack)
 {
     const std::set<std::string> settings = {"units", "length precision", "angle precision", "angle format",
         "default scale", "origin", "pen", "fill", "parallel lines", "dimension standard", "dimension formats",
-        "hide grid lines", "hide text", "rulers shown", "standard rulers", "snap to object", "hide page breaks",
+        "hide grid lines", "rulers shown", "standard rulers", "snap to object", "hide page breaks",
         "page order", "registration marks", "last page first", "zoom", "previous zoom", "pages", "orientation",
         "field names", "layers", "active layer"};
     CSolvaneDoc factory;
@@ -1785,50 +1786,62 @@ TEST_F(VQ60FileTest, AnEllipseOfRadiiNoDrawingHoldsIsRefused)
     ellipse->UpdateExtents();
     original.GetLayer(0)->m_shapes.Add(ellipse);
     const Bytes whole = WriteToBytes(original);
-    // The radii, 5 and 2 points in the file's unit, one after the other.
+    // The radii, 2 and 5 points in the file's unit at the layer's scale
+    // (single precision), down first: the one pair of numbers of that ratio.
     std::size_t at = 0;
     int found = 0;
-    const auto f64 = [](const Bytes& b, std::size_t i) {
-        std::uint64_t v = 0;
-        for (int k = 0; k < 8; ++k)
-            v = v << 8 | b[i + std::size_t(k)];
-        double d;
-        std::memcpy(&d, &v, 8);
-        return d;
+    const auto f32 = [](const Bytes& b, std::size_t i) {
+        const std::uint32_t v = std::uint32_t(b[i]) << 24 | std::uint32_t(b[i + 1]) << 16
+                                | std::uint32_t(b[i + 2]) << 8 | b[i + 3];
+        float f;
+        std::memcpy(&f, &v, 4);
+        return f;
     };
-    for (std::size_t i = 1160; i + 16 <= whole.size(); ++i) {
-        if (std::abs(f64(whole, i) - 5 / 0.28) < 1e-6 && std::abs(f64(whole, i + 8) - 2 / 0.28) < 1e-6) {
+    for (std::size_t i = 1160; i + 8 <= whole.size(); ++i) {
+        const float down = f32(whole, i);
+        const float across = f32(whole, i + 4);
+        if (down > 1 && across > 1 && std::abs(down / across - 0.4f) < 1e-6f) {
             at = i;
             ++found;
         }
     }
     ASSERT_EQ(found, 1);
-    const auto put = [](Bytes& b, std::size_t i, double d) {
-        std::uint64_t v;
-        std::memcpy(&v, &d, 8);
-        for (int k = 0; k < 8; ++k)
-            b[i + std::size_t(k)] = std::uint8_t(v >> (56 - 8 * k));
+    const auto put = [](Bytes& b, std::size_t i, float f) {
+        std::uint32_t v;
+        std::memcpy(&v, &f, 4);
+        for (int k = 0; k < 4; ++k)
+            b[i + std::size_t(k)] = std::uint8_t(v >> (24 - 8 * k));
     };
     const struct {
         const char* name;
-        double across;
-        double down;
+        float across;
+        float down;
+        bool read = false;
     } cases[] = {
-        {"a huge radius down", 5 / 0.28, 1e12},
-        {"a huge radius across", 1e12, 2 / 0.28},
-        {"a radius down of no number", 5 / 0.28, std::nan("")},
-        {"a negative radius down", 5 / 0.28, -1},
+        // The place found is the radii's: others read, the ellipse as wide.
+        {"other radii", 30, 12, true},
+        {"a huge radius down", 10, 1e12f},
+        {"a huge radius across", 1e12f, 10},
+        {"a radius down of no number", 10, std::nanf("")},
+        {"a negative radius down", 10, -1.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes damaged = whole;
-        put(damaged, at, c.across);
-        put(damaged, at + 8, c.down);
+        put(damaged, at, c.down);
+        put(damaged, at + 4, c.across);
         CSolvaneDoc read;
         NewDrawing(read);
         read.GetLayer(0)->m_name = "Kept";
         FileProblem problem;
-        EXPECT_FALSE(ReadBytes(read, damaged, problem));
+        EXPECT_EQ(ReadBytes(read, damaged, problem), c.read);
+        if (c.read) {
+            ASSERT_EQ(read.GetLayer(0)->m_shapes.GetSize(), 1);
+            const auto* back = dynamic_cast<const CVQEllipse*>(read.GetLayer(0)->m_shapes[0]);
+            ASSERT_NE(back, nullptr);
+            EXPECT_NEAR(double(back->GetRadii().x) / back->GetRadii().y, 30.0 / 12, 1e-3);
+            continue;
+        }
         EXPECT_EQ(problem.m_cause, FileProblem::Cause::Damaged);
         ASSERT_EQ(read.GetLayerCount(), 1);
         EXPECT_EQ(read.GetLayer(0)->m_name, "Kept");

@@ -515,13 +515,19 @@ TEST_F(VqdRoundTripTest, LayerScalesPastTheTableAreRefused)
     NewDrawing(doc);
     doc.GetLayer(0)->m_shapes.Add(new CVQLineShape(LongPoint{0, 0}, LongPoint{10 * 0x10000, 0}, 0));
     const Bytes file = WriteToBytes(doc);
-    const ResourceEntry* list = FindResource(Resources(file), Code("LAYI"), 0);
+    const auto resources = Resources(file);
+    const ResourceEntry* list = FindResource(resources, Code("LAYI"), 0);
     ASSERT_NE(list, nullptr);
     const std::size_t at = list->dataOffset + 30 + 18;
+    // The last entry of the drawing's units, as the file stores it (a
+    // metric index above 20 one higher).
+    const bool english = doc.m_englishUnits != 0;
+    const int last = ScaleTableLast(english);
+    const int lastStored = english || last <= 20 ? last : last + 1;
     const struct {
         int scale;
         bool read;
-    } cases[] = {{kCustomScale, false}, {0, false}, {ScaleTableLast(true) + 1, false}, {ScaleTableLast(true), true}};
+    } cases[] = {{kCustomScale, false}, {0, false}, {lastStored + 1, false}, {lastStored, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scale);
         Bytes damaged = file;
@@ -531,9 +537,10 @@ TEST_F(VqdRoundTripTest, LayerScalesPastTheTableAreRefused)
         NewDrawing(read);
         read.GetLayer(0)->m_name = "Kept";
         FileProblem problem;
-        EXPECT_EQ(ReadBytes(read, damaged, problem), c.read);
+        EXPECT_EQ(ReadBytes(read, damaged, problem), c.read)
+            << int(problem.m_cause) << " at " << problem.m_offset.value_or(0) << " (scale at " << at << ")";
         if (c.read) {
-            EXPECT_EQ(read.GetLayer(0)->m_scaleIndex, c.scale);
+            EXPECT_EQ(read.GetLayer(0)->m_scaleIndex, last);
             continue;
         }
         EXPECT_EQ(problem.m_cause, FileProblem::Cause::Damaged);
