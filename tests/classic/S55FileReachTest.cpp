@@ -120,7 +120,7 @@ TEST(S55FileReach, ALargeDrawingWithAPictureOpensWhole)
     const QString path = dir.filePath("large.s55");
     FileProblem problem;
     ASSERT_TRUE(WriteS55File(doc, path, problem)) << int(problem.m_cause);
-    ASSERT_GT(QFileInfo(path).size(), qint64(5) << 20);
+    ASSERT_GT(QFileInfo(path).size(), qint64(10) << 20);
     CSolvaneDoc read;
     NewDrawing(read);
     ASSERT_TRUE(ReadS55File(read, path, false, problem)) << int(problem.m_cause) << " at "

@@ -805,21 +805,21 @@ TEST_F(S55RoundTripTest, AnEllipseOfRadiiNoDrawingHoldsIsRefused)
 // divisions, the second of three layers active.
 TEST_F(S55RoundTripTest, EveryDrawingSettingComesBack)
 {
+    const std::set<std::string> settings = {"units", "length precision", "angle precision", "angle format",
+        "default scale", "custom scale", "origin", "pen", "fill", "parallel lines", "text", "dimension standard",
+        "dimension formats", "hide grid lines", "hide text", "rulers shown", "standard rulers", "snap to object",
+        "hide page breaks", "previous scroll", "page order", "registration marks", "last page first", "zoom",
+        "previous zoom", "angle snap divisions", "pages", "orientation", "field names", "layers", "active layer"};
     CSolvaneDoc factory;
     NewDrawing(factory);
     CSolvaneDoc original;
     NewDrawing(original);
-    drawingsettings::SetSettings(original, {});
+    drawingsettings::SetSettings(original, settings);
     CSolvaneDoc read;
     NewDrawing(read);
     FileProblem problem;
     ASSERT_TRUE(ReadBytes(read, WriteToBytes(original), problem)) << int(problem.m_cause);
-    drawingsettings::ExpectSettingsKept(read, original, factory,
-        {"units", "length precision", "angle precision", "angle format", "default scale", "custom scale", "origin",
-         "pen", "fill", "parallel lines", "text", "dimension standard", "dimension formats", "hide grid lines",
-         "hide text", "rulers shown", "standard rulers", "snap to object", "hide page breaks", "previous scroll",
-         "page order", "registration marks", "last page first", "zoom", "previous zoom", "angle snap divisions",
-         "pages", "orientation", "field names", "layers", "active layer"});
+    drawingsettings::ExpectSettingsKept(read, original, factory, settings);
 }
 
 namespace {

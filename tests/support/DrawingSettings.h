@@ -211,12 +211,11 @@ inline const std::vector<Setting>& Settings()
     return table;
 }
 
-// Sets the settings named (all of them when none are named), in the
-// table's order.
+// Sets the settings named, in the table's order.
 inline void SetSettings(CSolvaneDoc& doc, const std::set<std::string>& named)
 {
     for (const Setting& s : Settings()) {
-        if (s.set && (named.empty() || named.count(s.name)))
+        if (s.set && named.count(s.name))
             s.set(doc);
     }
 }

@@ -23,8 +23,8 @@
 namespace largedrawing {
 
 constexpr int kLines = 24000;
-constexpr int kPictureWidth = 1100;
-constexpr int kPictureHeight = 1000;
+constexpr int kPictureWidth = 2000;
+constexpr int kPictureHeight = 1500;
 
 inline LongPoint LineEnd(int i, int end)
 {

@@ -1767,7 +1767,7 @@ TEST_F(VQ60FileTest, ALargeDrawingWithAPictureOpensWhole)
     const QString path = dir.filePath("large.vq60");
     FileProblem problem;
     ASSERT_TRUE(WriteVQ60File(doc, path, problem)) << int(problem.m_cause);
-    ASSERT_GT(QFileInfo(path).size(), qint64(5) << 20);
+    ASSERT_GT(QFileInfo(path).size(), qint64(10) << 20);
     CSolvaneDoc read;
     NewDrawing(read);
     ASSERT_TRUE(ReadVQ60File(read, path, problem)) << int(problem.m_cause) << " at " << problem.m_offset.value_or(0);
