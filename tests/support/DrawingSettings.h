@@ -186,22 +186,25 @@ inline const std::vector<Setting>& Settings()
              d.m_fieldNames[4] = "Gewicht";
          },
          [](const CSolvaneDoc& d) { return Show(d.m_fieldNames[1], d.m_fieldNames[4]); }},
-        // Three layers (names in UTF-8), the second with a grid of its own,
-        // the third hidden.
+        // Three layers (names in UTF-8), the second with a scale and grid of
+        // its own, the third hidden and greyed.
         {"layers",
          [](CSolvaneDoc& d) {
              CLayer* second = d.AddLayer("Notiz");
              ASSERT_NE(second, nullptr);
              second->m_gridIndex = 3;
+             second->m_scaleIndex = 7;
              CLayer* third = d.AddLayer("Bema\xC3\x9F");
              ASSERT_NE(third, nullptr);
              third->m_hidden = 1;
+             third->m_grayed = 1;
          },
          [](const CSolvaneDoc& d) {
              std::string out = Show(d.GetLayerCount());
              for (int i = 0; i < d.GetLayerCount(); ++i) {
                  const CLayer& layer = *d.GetLayer(i);
-                 out += Show(std::string(layer.m_name), layer.m_gridIndex, int(layer.m_hidden));
+                 out += Show(std::string(layer.m_name), layer.m_scaleIndex, layer.m_gridIndex, int(layer.m_hidden),
+                             int(layer.m_grayed));
              }
              return out;
          }},
