@@ -66,9 +66,6 @@ std::string FaceOfFontFile(std::string name)
     return name;
 }
 
-// The frame of a text of width w and height h (16.16) at the anchor, by the
-// justification (0 left, 1 centre, 2 right) and alignment (0 top, 1 middle,
-// 2 bottom).
 // A text's turn as seen from above, in the drawing's plane, and whether its
 // own plane seen from there mirrors it. Its x and y directions go through
 // the axes of its extrusion: a text on a plane tilted away is turned as its
@@ -100,6 +97,9 @@ TextTurn TurnInPlan(const cad::Text& e)
     return {std::atan2(y.y, y.x) - std::numbers::pi / 2.0, x.x * y.y - x.y * y.x < 0.0};
 }
 
+// The frame of a text of width w and height h (16.16) at the anchor, by the
+// justification (0 left, 1 centre, 2 right) and alignment (0 top, 1 middle,
+// 2 bottom).
 LongRect FrameAt(const LongPoint& anchor, std::int64_t w, std::int64_t h, int justification, int alignment)
 {
     std::int64_t left = anchor.x;
