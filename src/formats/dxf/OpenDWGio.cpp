@@ -32,7 +32,7 @@ namespace {
 constexpr UINT kScaleTooBig = 1037;
 constexpr UINT kUnsupportedMessage = 6499;
 // How many texts lost characters to the system code page.
-constexpr UINT kTextsLosingChars = 62501;
+constexpr UINT kTextsLosingChars = 13041;
 constexpr COLORREF kGreyOf255 = 0xB3B3B3;
 
 // The AutoCAD Color Index: 1 to 9 the standard colours, 10 to 249 24 hues
@@ -264,7 +264,7 @@ bool COpenDWGio::Import(const DatabaseReader& read, FileProblem& problem)
     }
     CommitTargets();
     if (m_textsLosingChars > 0)
-        m_host.ShowError(LoadQString(kTextsLosingChars).arg(m_textsLosingChars).arg(CodePage::System()));
+        m_host.ShowError(LoadQString(kTextsLosingChars).arg(m_textsLosingChars));
     return true;
 }
 
