@@ -38,6 +38,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -498,6 +499,28 @@ public:
     std::vector<QString> m_tips;
 };
 
+// Types the characters as a keyboard sends them: a key press and release
+// for each, with the character as the key's text (the key code of a Latin
+// letter, digit or blank; none for the others, as for a key of another
+// script's layout).
+void TypeKeys(QWidget* widget, const QString& text)
+{
+    for (const QChar ch : text) {
+        int key = 0;
+        const char16_t u = ch.toUpper().unicode();
+        if (u >= 'A' && u <= 'Z')
+            key = Qt::Key_A + (u - 'A');
+        else if (u >= '0' && u <= '9')
+            key = Qt::Key_0 + (u - '0');
+        else if (u == ' ')
+            key = Qt::Key_Space;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+
 // No key the user types is lost, under either interface: a character of
 // the other language is kept in its own character set, and one that neither
 // holds stands as "?" while the keys after it go on; nothing stops the
@@ -550,7 +573,7 @@ TEST_F(TextInPlace, EveryTypedKeyIsKeptAndWhatCannotBeIsSaidBesideTheTyping)
                 commit.setCommitString(QString::fromUtf8(step.utf8));
                 QCoreApplication::sendEvent(m_view.get(), &commit);
             } else {
-                QTest::keyClicks(m_view.get(), QString::fromUtf8(step.utf8));
+                TypeKeys(m_view.get(), QString::fromUtf8(step.utf8));
             }
         }
         const QString shown = Shown(m_view->Editor().InplaceEdit().GetText());
