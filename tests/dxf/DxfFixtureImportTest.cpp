@@ -151,10 +151,24 @@ TEST_P(DxfFixtureImport, EveryEntityBecomesItsObject)
         if (type == "TEXT" || type == "MTEXT") {
             auto* text = dynamic_cast<CVQText*>(shape);
             ASSERT_TRUE(text);
-            std::string expected = CodePage::FromUtf8(e.value("text").toString().toStdString());
-            if (const std::size_t at = expected.find("\\P"); at != std::string::npos)
-                expected.replace(at, 2, "\n");
-            EXPECT_EQ(std::string(text->GetBody().Chars().begin(), text->GetBody().Chars().end()), expected);
+            // The characters as each run shows them, in the code page of its
+            // own character set: a text the interface's code page cannot
+            // hold is kept in the other language's.
+            QString expected = e.value("text").toString();
+            expected.replace(QStringLiteral("\\P"), QStringLiteral("\n"));
+            QString shown;
+            CString run;
+            CStyledTextStyle runStyle;
+            for (int pos = text->GetBody().FirstCharIndex(); pos != -1;) {
+                bool lineBreak = false;
+                text->GetBody().GetStyleRun(pos, run, runStyle, lineBreak);
+                const bool japanese = runStyle.m_font.lfCharSet == SHIFTJIS_CHARSET;
+                shown += CodePage::ToQString(run, japanese ? CodePage::Japanese : CodePage::Western);
+                // The step over a line break; the text's end says one too.
+                if (lineBreak && pos != -1)
+                    shown += QLatin1Char('\n');
+            }
+            EXPECT_EQ(shown.toStdString(), expected.toStdString());
             CStyledTextStyle style;
             text->GetBody().GetStyleAt(0, style);
             EXPECT_EQ(style.m_color, ExpectedPen(fixture, e));

@@ -42,9 +42,12 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStatusTipEvent>
 #include <QTest>
 
 #include <array>
@@ -559,31 +562,141 @@ TEST_F(TextInPlace, EachEditInsideTheTextIsTakenBackByUndo)
 
 namespace {
 
-// Under Japanese, a character typed that code page 932 lacks takes the best
-// fit Windows gives it ("²" is "2"); one that has none becomes "?", and the
-// user is told so once, not at every such character.
-TEST_F(TextInPlace, TypedCharactersTheCodePageLacksTakeTheirBestFitAndADropIsToldOnce)
+// The characters the edited text shows: each run read in the code page of
+// its own character set.
+QString Shown(const CStyledText& text)
 {
+    QString shown;
+    CString run;
+    CStyledTextStyle style;
+    for (int pos = text.FirstCharIndex(); pos != -1;) {
+        bool lineBreak = false;
+        text.GetStyleRun(pos, run, style, lineBreak);
+        const bool japanese = style.m_font.lfCharSet == SHIFTJIS_CHARSET;
+        shown += CodePage::ToQString(run, japanese ? CodePage::Japanese : CodePage::Western);
+        // The step over a line break; the text's end says one too.
+        if (lineBreak && pos != -1)
+            shown += QLatin1Char('\n');
+    }
+    return shown;
+}
+
+// The status bar's messages the view sends up while the test types.
+class StatusTips : public QObject {
+public:
+    explicit StatusTips(QWidget* view) { view->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::StatusTip)
+            m_tips.push_back(static_cast<QStatusTipEvent*>(event)->tip());
+        return false;
+    }
+    // Those that say a character was not kept.
+    std::vector<QString> NotKept() const
+    {
+        const QString lead = LoadQString(13040).section(QStringLiteral("%1"), 0, 0);
+        std::vector<QString> out;
+        for (const QString& tip : m_tips)
+            if (tip.startsWith(lead))
+                out.push_back(tip);
+        return out;
+    }
+    std::vector<QString> m_tips;
+};
+
+// Types the characters as a keyboard sends them: a key press and release
+// for each, with the character as the key's text (the key code of a Latin
+// letter, digit or blank; none for the others, as for a key of another
+// script's layout).
+void TypeKeys(QWidget* widget, const QString& text)
+{
+    for (const QChar ch : text) {
+        int key = 0;
+        const char16_t u = ch.toUpper().unicode();
+        if (u >= 'A' && u <= 'Z')
+            key = Qt::Key_A + (u - 'A');
+        else if (u >= '0' && u <= '9')
+            key = Qt::Key_0 + (u - '0');
+        else if (u == ' ')
+            key = Qt::Key_Space;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+
+// No key the user types is lost, under either interface: a character of
+// the other language is kept in its own character set, and one that neither
+// holds stands as "?" while the keys after it go on; nothing stops the
+// typing (no message box), and the status bar names what was not kept.
+// Typed as key events and as what an input method commits.
+TEST_F(TextInPlace, EveryTypedKeyIsKeptAndWhatCannotBeIsSaidBesideTheTyping)
+{
+    struct Step {
+        bool inputMethod;
+        const char* utf8;
+    };
+    struct Case {
+        const char* name;
+        int typedUnder;
+        std::vector<Step> steps;
+        const char* shown;     // the text the editor then shows
+        const char* notKept;   // named on the status bar, or empty
+    };
+    const Case cases[] = {
+        {"Japanese keys under English", CodePage::Western, {{false, "A\u5C45BCD"}}, "DoorA\u5C45BCD", ""},
+        {"an input method under English",
+         CodePage::Western,
+         {{false, "A"}, {true, "\u5C45\u9593"}, {false, "BC"}},
+         "DoorA\u5C45\u9593BC",
+         ""},
+        {"Western signs under Japanese", CodePage::Japanese, {{false, " m\u00B2\u00BD"}}, "Door m\u00B2\u00BD", ""},
+        {"a character neither holds, keys",
+         CodePage::Western,
+         {{false, "x\uD55Cyz"}},
+         "Doorx?yz",
+         "\uD55C"},
+        {"a character neither holds, input method",
+         CodePage::Japanese,
+         {{true, "\uD55C\u56FD"}, {false, "k"}},
+         "Door?\u56FDk",
+         "\uD55C"},
+    };
     const int saved = CodePage::System();
-    CodePage::SetSystem(CodePage::Japanese);
-    ResetTypedTextNotice();
-    m_boxes.clear();
-    m_view->Services().BeginTextEdit(Text());
-    ASSERT_TRUE(m_view->Editor().IsEditingText());
-    m_view->Editor().InplaceEdit().SetSelection(4, 4, 4);
-    QTest::keyClicks(m_view.get(), QString::fromUtf8(" m\u00B2"));
-    const std::string fitted = Chars();
-    const size_t toldAfterFit = m_boxes.size();
-    QTest::keyClicks(m_view.get(), QString::fromUtf8("\u00BD\u00BD"));
-    const std::string dropped = Chars();
-    m_view->EndTextEdit();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CodePage::SetSystem(c.typedUnder);
+        m_boxes.clear();
+        StatusTips tips(m_view.get());
+        m_view->Services().BeginTextEdit(Text());
+        ASSERT_TRUE(m_view->Editor().IsEditingText());
+        m_view->Editor().InplaceEdit().SetSelection(4, 4, 4);
+        for (const Step& step : c.steps) {
+            if (step.inputMethod) {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString::fromUtf8(step.utf8));
+                QCoreApplication::sendEvent(m_view.get(), &commit);
+            } else {
+                TypeKeys(m_view.get(), QString::fromUtf8(step.utf8));
+            }
+        }
+        const QString shown = Shown(m_view->Editor().InplaceEdit().GetText());
+        m_view->EndTextEdit();
+        // The drawing keeps what was typed.
+        EXPECT_EQ(Shown(Text()->GetBody()).toStdString(), c.shown);
+        ASSERT_TRUE(Execute(kCmdEditUndo));
+        EXPECT_EQ(shown.toStdString(), c.shown);
+        EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().toStdString();
+        const std::vector<QString> told = tips.NotKept();
+        if (*c.notKept) {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0], LoadQString(13040).arg(QString::fromUtf8(c.notKept)));
+        } else {
+            EXPECT_TRUE(told.empty()) << told.front().toStdString();
+        }
+    }
     CodePage::SetSystem(saved);
-    ResetTypedTextNotice();
-    EXPECT_EQ(fitted, "Door m2");
-    EXPECT_EQ(toldAfterFit, 0u);
-    EXPECT_EQ(dropped, "Door m2??");
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0], LoadQString(62611));
 }
 
 }  // namespace

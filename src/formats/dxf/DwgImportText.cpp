@@ -16,7 +16,9 @@
 #include "kernel/StyledTextStyle.h"
 #include "kernel/TextParams.h"
 #include "model/VQText.h"
+#include "platform/CharSetCodePage.h"
 #include "platform/CodePage.h"
+#include "platform/CodePageDropped.h"
 #include "platform/DC.h"
 #include "platform/Exceptions.h"
 #include "platform/Font.h"
@@ -131,7 +133,7 @@ LongRect FrameAt(const LongPoint& anchor, std::int64_t w, std::int64_t h, int ju
 class StyledTextBuilder {
 public:
     StyledTextBuilder(std::string_view s, CStyledText& t, const CStyledTextStyle& initial)
-        : m_s(s), m_t(t), m_style(initial)
+        : m_s(s), m_t(t), m_style(initial), m_codePage(CodePage::OfCharSet(initial.m_font.lfCharSet))
     {
     }
 
@@ -162,6 +164,8 @@ private:
     CStyledText& m_t;
     CStyledTextStyle m_style;
     std::vector<CStyledTextStyle> m_saved;
+    // The code page of the text's bytes, that of its character set.
+    int m_codePage;
     int m_count = 0;
     bool m_full = false;
 };
@@ -314,7 +318,7 @@ int StyledTextBuilder::Build(bool& truncated)
         const char c = m_s[i];
         // A double-byte character is never taken apart: its second byte
         // may look like a brace or a backslash.
-        if (CodePage::IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < n) {
+        if (CodePage::IsLeadByte(static_cast<unsigned char>(c), m_codePage) && i + 1 < n) {
             Append(c);
             Append(m_s[i + 1]);
             i += 2;
@@ -377,9 +381,9 @@ int StyledTextBuilder::Build(bool& truncated)
             case 'D':
             case 'p':
             case 'P': {
-                // The degree and plus-minus signs in the system code page.
+                // The degree and plus-minus signs in the text's code page.
                 const std::u16string sign(1, (k == 'd' || k == 'D') ? u'\u00B0' : u'\u00B1');
-                for (char b : CodePage::FromUtf16(sign))
+                for (char b : CodePage::FromUtf16(sign, m_codePage))
                     Append(b);
                 break;
             }
@@ -435,14 +439,33 @@ int COpenDWGio::BuildStyledText(const std::string& s, CStyledText& t, const CSty
     return count;
 }
 
-std::string COpenDWGio::SystemText(const std::string& utf8)
+std::string COpenDWGio::SystemText(const std::string& utf8, int& codePage)
 {
-    std::string text = CodePage::FromUtf8(utf8);
-    // A character the code page cannot hold becomes its nearest likeness
-    // ("\u00e9" -> "e" under 932) or '?': either way the text no longer reads
-    // back as the file wrote it.
-    if (CodePage::ToUtf8(text) != utf8)
-        ++m_textsLosingChars;
+    codePage = CodePage::System();
+    std::string text = CodePage::FromUtf8(utf8, codePage);
+    if (CodePage::ToUtf8(text, codePage) == utf8)
+        return text;
+    // A text the other language's code page holds whole is kept in that
+    // one (its font takes that code page's character set).
+    const int other = codePage == CodePage::Japanese ? CodePage::Western : CodePage::Japanese;
+    std::string inOther = CodePage::FromUtf8(utf8, other);
+    if (CodePage::ToUtf8(inOther, other) == utf8) {
+        codePage = other;
+        return inOther;
+    }
+    // A character neither holds becomes its nearest likeness ("\u0101" ->
+    // "a" under 932) or '?': either way the text no longer reads back as the
+    // file wrote it. It keeps the code page that loses fewer characters.
+    ++m_textsLosingChars;
+    const QString characters = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    std::size_t lostHere = 0;
+    std::size_t lostThere = 0;
+    CodePage::FromQString(characters, lostHere, codePage);
+    std::string there = CodePage::FromQString(characters, lostThere, other);
+    if (lostThere < lostHere) {
+        codePage = other;
+        return there;
+    }
     return text;
 }
 
@@ -519,7 +542,10 @@ void COpenDWGio::ConvertText(const cad::Text& e, CLayer* layer)
     initial.m_color = TextColour(e);
     CStyledText body;
     bool truncated = false;
-    if (BuildStyledText(SystemText(e.text), body, initial, &truncated) == 0)
+    int codePage = 0;
+    const std::string bytes = SystemText(e.text, codePage);
+    initial.m_font.lfCharSet = CodePage::CharSetOf(codePage);
+    if (BuildStyledText(bytes, body, initial, &truncated) == 0)
         return;
     if (truncated)
         ReportTextCut();
@@ -594,7 +620,10 @@ void COpenDWGio::ConvertMText(const cad::MText& e, CLayer* layer)
     initial.m_color = TextColour(e);
     CStyledText body;
     bool truncated = false;
-    if (BuildStyledText(SystemText(e.contents), body, initial, &truncated) == 0)
+    int codePage = 0;
+    const std::string bytes = SystemText(e.contents, codePage);
+    initial.m_font.lfCharSet = CodePage::CharSetOf(codePage);
+    if (BuildStyledText(bytes, body, initial, &truncated) == 0)
         return;
     if (truncated || e.cut)
         ReportTextCut();

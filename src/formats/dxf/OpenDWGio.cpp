@@ -34,7 +34,7 @@ namespace {
 constexpr UINT kScaleTooBig = 1037;
 constexpr UINT kUnsupportedMessage = 6499;
 // How many texts lost characters to the system code page.
-constexpr UINT kTextsLosingChars = 62501;
+constexpr UINT kTextsLosingChars = 13041;
 // References to blocks the drawing does not hold, and such a block's name
 // when the file gives none.
 constexpr UINT kMissingBlocks = 13020;
@@ -298,7 +298,7 @@ bool COpenDWGio::Import(const DatabaseReader& read, FileProblem& problem)
         m_host.ShowError(LoadQString(kMissingBlocks).arg(m_missingReferences).arg(names.join(QStringLiteral(", "))));
     }
     if (m_textsLosingChars > 0)
-        m_host.ShowError(LoadQString(kTextsLosingChars).arg(m_textsLosingChars).arg(CodePage::System()));
+        m_host.ShowError(LoadQString(kTextsLosingChars).arg(m_textsLosingChars));
     return true;
 }
 

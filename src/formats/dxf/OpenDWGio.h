@@ -217,10 +217,11 @@ private:
     void ConvertBlockContents(std::int32_t block);
     // A text cut to what a text object holds: said once in an import.
     void ReportTextCut();
-    // A text's characters in the system code page (those it cannot hold
-    // become '?'); a text that lost any is counted, and the count is said
-    // once when the import is done.
-    std::string SystemText(const std::string& utf8);
+    // A text's characters in the system code page, or in the other
+    // language's where only that holds them all (codePage says which);
+    // characters neither holds become '?' and a text that lost any is
+    // counted, the count said once when the import is done.
+    std::string SystemText(const std::string& utf8, int& codePage);
     // The unsupported-object dialog with the kind's name.
     void ReportUnsupported(const QString& kind);
     // The device context texts are measured on, made when first needed.
