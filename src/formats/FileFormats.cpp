@@ -5,6 +5,7 @@
 #include "formats/vq60/VQ60File.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <iterator>
 
@@ -97,8 +98,10 @@ FileFormat FileFormatOfContent(std::span<const unsigned char> head)
 
 FileFormat FileFormatOfFile(const QString& path)
 {
+    // Only a plain file is looked into: opening a pipe or a device to read
+    // would wait for it.
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return FileFormat::Unknown;
     const QByteArray head = file.read(qint64(kFileStartBytes));
     return FileFormatOfContent(
