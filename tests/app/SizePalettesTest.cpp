@@ -270,7 +270,7 @@ TEST_F(ResizePaletteTest, EveryLabelShowsItsWholeTextBesideItsField)
         }
     }
     SetInterfaceLanguage(UiLanguage::English);
-    // The words the review found cut, among those checked.
+    // "Height" and "Length", which the narrow column cut, are among those checked.
     EXPECT_TRUE(seen.contains("Height")) << seen.join(", ").toStdString();
     EXPECT_TRUE(seen.contains("Length")) << seen.join(", ").toStdString();
 }
