@@ -15,9 +15,9 @@
 // drawing (the cause on standard error); 3 the reader could not be loaded;
 // 4 the command line is wrong.
 
-import { readFileSync } from 'node:fs';
+import { readFileSync, realpathSync } from 'node:fs';
 import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 // Standard output carries the DXF alone: anything the library prints goes
 // to standard error.
@@ -969,9 +969,11 @@ function restoreDropped(libredwg, T, data, db, preR13) {
 
 // ---- main
 
-async function main() {
-  const path = process.argv[2];
-  if (!path || process.argv.length !== 3) {
+// The command itself; the DWG writer's helper (dxf2dwg.mjs) runs it on the
+// DWG it wrote, to read it back in the same process.
+export async function main(args = process.argv.slice(2)) {
+  const path = args[0];
+  if (!path || args.length !== 1) {
     fail(EXIT_USAGE, 'usage: node dwg2dxf.mjs drawing.dwg');
     return;
   }
@@ -1051,4 +1053,12 @@ async function main() {
   flush();
 }
 
-main().catch((error) => fail(EXIT_REFUSED, `the DWG reader failed: ${error?.message ?? error}`));
+// Run as a command, not when imported.
+const isCommand = (() => {
+  try {
+    return Boolean(process.argv[1]) && pathToFileURL(realpathSync(process.argv[1])).href === import.meta.url;
+  } catch {
+    return false;
+  }
+})();
+if (isCommand) main().catch((error) => fail(EXIT_REFUSED, `the DWG reader failed: ${error?.message ?? error}`));
