@@ -483,7 +483,8 @@ bool SameReading(const QJsonValue& a, const QJsonValue& b, std::string& where)
         return true;
     }
     if (a != b) {
-        where = ": " + a.toString().toStdString() + " vs " + b.toString().toStdString();
+        where = ": " + QJsonDocument(QJsonArray{a}).toJson(QJsonDocument::Compact).toStdString() + " vs "
+                + QJsonDocument(QJsonArray{b}).toJson(QJsonDocument::Compact).toStdString();
         return false;
     }
     return true;
