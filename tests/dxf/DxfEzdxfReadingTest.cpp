@@ -7,6 +7,8 @@
 
 #include "DxfTestSupport.h"
 
+#include "EzdxfReading.h"
+
 #include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
 #include "model/VQRectangle.h"
@@ -24,59 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
-
-QString Python()
-{
-    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                             : QStringLiteral("python3");
-}
-
-bool HaveEzdxf()
-{
-    QProcess probe;
-    probe.start(Python(), {QStringLiteral("-c"), QStringLiteral("import ezdxf")});
-    return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
-}
-
-// The entities of model space as ezdxf reads the drawing's DXF, in order:
-// kind, polyline flags and widths, and the first two points.
-QJsonArray EzdxfEntities(const CSolvaneDoc& doc)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("drawing.dxf"));
-    {
-        const std::string bytes = WriteToString(doc);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-            ADD_FAILURE() << "the DXF could not be written";
-            return {};
-        }
-    }
-    static const QString script = QStringLiteral(
-        "import sys, json, ezdxf\n"
-        "doc = ezdxf.readfile(sys.argv[1])\n"
-        "out = []\n"
-        "for e in doc.modelspace():\n"
-        "    d = {'kind': e.dxftype()}\n"
-        "    if e.dxftype() == 'POLYLINE':\n"
-        "        d['closed'] = e.is_closed\n"
-        "        d['widths'] = [e.dxf.get('default_start_width', 0.0), e.dxf.get('default_end_width', 0.0)]\n"
-        "        d['points'] = [[v.dxf.location[0], v.dxf.location[1]] for v in e.vertices]\n"
-        "    elif e.dxftype() == 'LINE':\n"
-        "        d['points'] = [[e.dxf.start[0], e.dxf.start[1]], [e.dxf.end[0], e.dxf.end[1]]]\n"
-        "    out.append(d)\n"
-        "print(json.dumps(out))\n");
-    QProcess run;
-    run.start(Python(), {QStringLiteral("-c"), script, path});
-    if (!run.waitForFinished(120000) || run.exitCode() != 0) {
-        ADD_FAILURE() << "ezdxf did not read the file: " << run.readAllStandardError().toStdString();
-        return {};
-    }
-    return QJsonDocument::fromJson(run.readAllStandardOutput()).array();
-}
 
 class DxfAsEzdxfReadsIt : public ::testing::Test {
 protected:
@@ -115,7 +68,7 @@ TEST_F(DxfAsEzdxfReadsIt, ARectangleHasItsWidthAtBothEnds)
         pen.m_widthCode = code;
         rectangle->SetPenModel(pen);
         AddShape(*doc.GetLayer(0), rectangle);
-        const QJsonArray entities = EzdxfEntities(doc);
+        const QJsonArray entities = EzdxfEntities(WriteToString(doc));
         ASSERT_EQ(entities.size(), 1) << int(code);
         const QJsonObject e = entities[0].toObject();
         EXPECT_EQ(e["kind"].toString(), QStringLiteral("POLYLINE"));
@@ -167,8 +120,8 @@ TEST_F(DxfAsEzdxfReadsIt, AGroupsMembersComeFromTheRearToTheFront)
             x -= least;
         return out;
     };
-    const std::vector<double> fromGroups = xs(EzdxfEntities(grouped));
-    const std::vector<double> fromLayer = xs(EzdxfEntities(plain));
+    const std::vector<double> fromGroups = xs(EzdxfEntities(WriteToString(grouped)));
+    const std::vector<double> fromLayer = xs(EzdxfEntities(WriteToString(plain)));
     ASSERT_EQ(fromGroups.size(), 4u);
     ASSERT_EQ(fromLayer.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i)
