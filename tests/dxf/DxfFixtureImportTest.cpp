@@ -233,8 +233,33 @@ TEST_P(DxfFixtureImport, EveryEntityBecomesItsObject)
                 expectPoints(vertices);
             }
         } else if (type == "POLYLINE") {
+            bool anyBulge = false;
+            for (const QJsonValue& b : e.value("bulges").toArray())
+                anyBulge = anyBulge || b.toDouble() != 0.0;
+            const std::vector<LongPoint> vertices = points("vertices");
+            if (anyBulge && !e.value("polyline3d").toBool()) {
+                // A 2D polyline with arcs: its segments, each a line or
+                // an arc, from vertex to vertex, each with its pen.
+                auto* group = dynamic_cast<CVQGroupShape*>(shape);
+                ASSERT_TRUE(group);
+                const std::vector<CVQShape*> members(group->GetMembers().rbegin(), group->GetMembers().rend());
+                const std::size_t segments = e.value("closed").toBool() ? vertices.size() : vertices.size() - 1;
+                ASSERT_EQ(members.size(), segments);
+                const QJsonArray bulges = e.value("bulges").toArray();
+                for (std::size_t i = 0; i < segments; ++i) {
+                    SCOPED_TRACE(i);
+                    EXPECT_EQ(dynamic_cast<CVQArcShape*>(members[i]) != nullptr,
+                              bulges.at(qsizetype(i)).toDouble() != 0.0);
+                    const LongPoint from = members[i]->GetShapePoint(bulges.at(qsizetype(i)).toDouble() != 0.0 ? 1 : 0);
+                    EXPECT_LE(std::abs(std::int64_t(from.x) - vertices[i].x), 8);
+                    EXPECT_LE(std::abs(std::int64_t(from.y) - vertices[i].y), 8);
+                    EXPECT_EQ(members[i]->GetPenModel().m_kind, kPaintColor);
+                    EXPECT_EQ(COLORREF(members[i]->GetPenModel().m_value), ExpectedPen(fixture, e));
+                }
+                continue;
+            }
             ASSERT_TRUE(dynamic_cast<CVQPolygonShape*>(shape));
-            expectPoints(points("vertices"));
+            expectPoints(vertices);
         } else if (type == "SOLID" || type == "TRACE" || type == "3DFACE") {
             ASSERT_TRUE(dynamic_cast<CVQPolygonShape*>(shape));
             const std::vector<LongPoint> corners = points("corners");

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <string_view>
 
 namespace {
@@ -63,6 +64,37 @@ std::string FaceOfFontFile(std::string name)
         }
     }
     return name;
+}
+
+// A text's turn as seen from above, in the drawing's plane, and whether its
+// own plane seen from there mirrors it. Its x and y directions go through
+// the axes of its extrusion: a text on a plane tilted away is turned as its
+// up direction shows, and one seen from below (its plane's x running
+// against the world's) reads mirrored, so it is turned as its up direction
+// shows and set on the other side of its anchor, where its characters lie.
+struct TextTurn {
+    double rotation = 0.0;
+    bool mirrored = false;
+};
+
+TextTurn TurnInPlan(const cad::Text& e)
+{
+    const cad::Vector3& n = e.normal;
+    if (std::fabs(n.x) + std::fabs(n.y) <= 1e-10 && n.z > 0.0)
+        return {e.rotation, false};
+    const cad::ObjectAxes axes(n);
+    const double c = std::cos(e.rotation);
+    const double s = std::sin(e.rotation);
+    const cad::Point3 x = axes.ToWorld(c, s, 0.0);
+    const cad::Point3 y = axes.ToWorld(-s, c, 0.0);
+    if (!(std::hypot(y.x, y.y) > 1e-9)) {
+        // A plane seen edge on with the text's up direction toward the
+        // viewer: its run is all that shows.
+        if (!(std::hypot(x.x, x.y) > 1e-9))
+            return {e.rotation, false};
+        return {std::atan2(x.y, x.x), false};
+    }
+    return {std::atan2(y.y, y.x) - std::numbers::pi / 2.0, x.x * y.y - x.y * y.x < 0.0};
 }
 
 // The frame of a text of width w and height h (16.16) at the anchor, by the
@@ -475,7 +507,10 @@ void COpenDWGio::ConvertText(const cad::Text& e, CLayer* layer)
     const int v = e.verticalMode;
     const bool atPosition = u == 3 || u == 5 || (u == 0 && v == 0);
     const LongPoint anchor = ToLongPoint(atPosition ? e.position : e.alignmentPoint, true);
-    const int justification = (u == 1 || u == 4) ? 1 : u == 2 ? 2 : 0;
+    const TextTurn turn = TurnInPlan(e);
+    int justification = (u == 1 || u == 4) ? 1 : u == 2 ? 2 : 0;
+    if (turn.mirrored)
+        justification = 2 - justification;
     const int alignment = (v == 2 || u == 4) ? 1 : v == 3 ? 0 : 2;
 
     double size = 0.0;
@@ -529,7 +564,7 @@ void COpenDWGio::ConvertText(const cad::Text& e, CLayer* layer)
     }
 
     const Fixed angle =
-        WrapFixedAngle(ImportFixed((m_xform.GetRotationAngle() + e.rotation) * kDegreesPerRadian + 180.0));
+        WrapFixedAngle(ImportFixed((m_xform.GetRotationAngle() + turn.rotation) * kDegreesPerRadian + 180.0));
     for (int k = 0; k < 4; ++k)
         text->SetShapePoint(k, RotatePointAbout(frame.GetCorner(k), angle, anchor));
     text->m_rotation = angle;

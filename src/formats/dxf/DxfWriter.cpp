@@ -86,6 +86,12 @@ void WriteDXFHeader(const CSolvaneDoc& doc, CFile& file)
     DxfString(file, 9, GetDxfName(147, 1));
     DxfReal(file, 10, double(std::int64_t(extents.right) - extents.left) / 65536.0 / unitsPerInch);
     DxfReal(file, 20, double(std::int64_t(extents.bottom) - extents.top) / 65536.0 / unitsPerInch);
+    // The unit the drawing is written in: inches of the paper drawing, so
+    // that a reader (this program's import too) takes it at its size.
+    DxfString(file, 9, "$INSUNITS");
+    DxfInt(file, 70, 1);   // inches
+    DxfString(file, 9, "$MEASUREMENT");
+    DxfInt(file, 70, 0);   // English units
     DxfString(file, 0, GetDxfName(194, 1));
 }
 
