@@ -58,6 +58,9 @@ constexpr UINT kDwgWriterMissing = 62551;
 constexpr UINT kDwgWriterFailed = 62552;
 constexpr UINT kDwgWriterTimedOut = 62553;
 constexpr UINT kDwgNotReadBack = 62554;
+constexpr UINT kDwgDiskFull = 13000;
+constexpr UINT kDwgNameTooLong = 13001;
+constexpr UINT kDwgTempDiskFull = 13002;
 
 QString DisplayName(const QString& path)
 {
@@ -196,6 +199,14 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
              : problem.m_cause == FileProblem::Cause::DwgWriterFailed ? kDwgWriterFailed
                                                                       : kDwgNotReadBack;
         extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
+        break;
+    case FileProblem::Cause::DwgDiskFull:
+        id = problem.m_kind.empty() ? kDwgDiskFull : kDwgTempDiskFull;
+        if (!problem.m_kind.empty())
+            extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
+        break;
+    case FileProblem::Cause::DwgNameTooLong:
+        id = kDwgNameTooLong;
         break;
     case FileProblem::Cause::Cancelled:
         break;

@@ -61,6 +61,8 @@ struct FileProblem {
         DwgWriterMissing,    // the DWG writer is not installed (m_kind: its folder)
         DwgWriterFailed,     // the writer refused the drawing or broke down (m_kind: its words)
         DwgNotReadBack,      // what the writer wrote does not read back (m_kind: what the reader said)
+        DwgDiskFull,         // no room left on the disk (m_kind: the temporary folder, when it is its disk)
+        DwgNameTooLong,      // the name is longer than the folder's file system takes
         // The user stopped the work from its progress dialog: nothing is said.
         Cancelled,
     };

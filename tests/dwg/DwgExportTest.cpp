@@ -2,12 +2,15 @@
 // the DWG writer's helper (acad-ts under Node.js), checked by our own DWG
 // import, which reads with LibreDWG, a reader independent of the writer.
 // A drawing saved as DWG and imported back gives the same objects as the
-// DXF our writer makes of it, for texts of code page 1252 and of 932; the
-// reader's own entities agree with those of the DXF. Every end of the
-// helper (played by small shell scripts standing in for node) is refused
-// with its cause, leaves a file of that name as it was and no temporary
-// file; Cancel kills the helper; a failed export keeps no later export or
-// import from working.
+// DXF our writer makes of it, for texts of code page 1252 and of 932;
+// LibreDWG's own reading of the DWG gives the entities ezdxf reads from the
+// DXF (closed flags and widths included), and libdxfrw (LibreCAD's reader)
+// gets as far in it as in AutoCAD's own drawings of that version. Every end
+// of the helper (played by small shell scripts standing in for node) is
+// refused with its cause, leaves a file of that name as it was and no
+// temporary file; Cancel kills the helper; a failed export keeps no later
+// export or import from working; what a killed export left is removed by
+// the next; a full disk and a name too long are named as such.
 //
 // The tests of the real helper need node and the packages scripts/setup
 // installs in tools/dwg; where node cannot be installed they are skipped,
@@ -29,15 +32,27 @@
 #include "platform/WholeFile.h"
 #include "support/EveryKindDrawing.h"
 
+#include "model/VQPolygonShape.h"
+#include "model/VQRectangle.h"
+#include "support/TestPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -45,6 +60,11 @@
 #include <sstream>
 #include <tuple>
 #include <typeinfo>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -211,30 +231,34 @@ void NewFittingDrawing(CSolvaneDoc& doc)
 
 // One object of an imported drawing, groups flattened: its layer, class,
 // extents, characters and pen.
+// One object of an imported drawing, groups flattened: everything the
+// import gives it that a user sees: its layer, class, extents, points,
+// closed outline, fill, characters and pen.
 struct Object {
     std::string layer;
     std::string kind;
     LongRect extents;
+    std::vector<LongPoint> points;
+    bool closed = false;
+    bool filled = false;
+    BYTE fillKind = 0;
+    std::int32_t fillValue = 0;
     std::string text;
     BYTE penKind = 0;
     std::int32_t penValue = 0;
     BYTE penWidth = 0;
     int dash = 0;
-
-    auto Key() const
-    {
-        return std::tie(layer, kind, extents.left, extents.top, extents.right, extents.bottom, text, penKind, penValue,
-                        penWidth, dash);
-    }
-    bool operator==(const Object& o) const { return Key() == o.Key(); }
 };
 
 std::string Describe(const Object& o)
 {
     std::ostringstream os;
     os << o.layer << " " << o.kind << " \"" << o.text << "\" " << o.extents.left << "," << o.extents.top << " .. "
-       << o.extents.right << "," << o.extents.bottom << " pen " << int(o.penKind) << "/" << o.penValue << "/"
-       << int(o.penWidth) << " dash " << o.dash;
+       << o.extents.right << "," << o.extents.bottom << (o.closed ? " closed" : " open") << " points";
+    for (const LongPoint& p : o.points)
+        os << " " << p.x << "," << p.y;
+    os << " fill " << o.filled << "/" << int(o.fillKind) << "/" << o.fillValue << " pen " << int(o.penKind) << "/"
+       << o.penValue << "/" << int(o.penWidth) << " dash " << o.dash;
     return os.str();
 }
 
@@ -259,6 +283,12 @@ std::vector<Object> Objects(const CSolvaneDoc& doc)
         o.layer = layer;
         o.kind = typeid(*s).name();
         o.extents = s->GetExtents();
+        for (int i = 0; i < s->GetNumShapePoints(); ++i)
+            o.points.push_back(s->GetShapePoint(i));
+        o.closed = s->IsClosed();
+        o.filled = s->IsFilled();
+        o.fillKind = s->GetFillModel().m_kind;
+        o.fillValue = s->GetFillModel().m_value;
         if (const auto* text = dynamic_cast<const CVQText*>(s))
             o.text.assign(text->GetBody().Chars().begin(), text->GetBody().Chars().end());
         const PenModel& pen = s->GetPenModel();
@@ -310,6 +340,197 @@ std::vector<std::string> Texts(const cad::Database& db)
 std::vector<unsigned char> Head(const QByteArray& bytes)
 {
     return {bytes.begin(), bytes.begin() + std::min<qsizetype>(bytes.size(), qsizetype(kDwgHeadSize))};
+}
+
+
+// ---- readers independent of ours: LibreDWG's and libdxfrw's reading of a
+// DWG (tests/dwg/read-dwg.mjs), ezdxf's of a DXF
+
+QString Python()
+{
+    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                             : QStringLiteral("python3");
+}
+
+bool HaveEzdxf()
+{
+    QProcess probe;
+    probe.start(Python(), {QStringLiteral("-c"), QStringLiteral("import ezdxf")});
+    return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+bool HaveLibdxfrw()
+{
+    return InstalledWriter()
+           && QFileInfo::exists(InstalledWriter()->folder + "/node_modules/@mlightcad/libdxfrw-web/package.json");
+}
+
+#define REQUIRE_INDEPENDENT_READERS()                                                                                  \
+    REQUIRE_DWG_HELPERS();                                                                                             \
+    if (!HaveEzdxf())                                                                                                  \
+        GTEST_SKIP() << "python3-ezdxf is not installed here; scripts/setup installs it";                             \
+    if (!HaveLibdxfrw())                                                                                               \
+    GTEST_SKIP() << "libdxfrw (tools/dwg/node_modules/@mlightcad/libdxfrw-web) is not installed; scripts/setup "     \
+                    "installs it"
+
+QJsonDocument RunForJson(const QString& program, const QStringList& arguments)
+{
+    QProcess run;
+    run.start(program, arguments);
+    if (!run.waitForFinished(300000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << run.readAllStandardError().toStdString();
+        return {};
+    }
+    return QJsonDocument::fromJson(run.readAllStandardOutput());
+}
+
+// LibreDWG's own objects of the DWG and libdxfrw's stage, as read-dwg.mjs
+// gives them.
+QJsonObject ReadDwgIndependently(const QString& dwg)
+{
+    const QString script = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("read-dwg.mjs"));
+    return RunForJson(InstalledWriter()->node, {script, InstalledWriter()->folder, dwg}).object();
+}
+
+// ezdxf's reading of a DXF: the entities of model space reduced as
+// read-dwg.mjs reduces LibreDWG's, and the references to each block. Its
+// tolerant reader, which decodes the \U+ escapes of names as AutoCAD does
+// (its strict one refuses a layer name holding one).
+QJsonObject ReadDxfWithEzdxf(const QString& dxf)
+{
+    static const QString script = QStringLiteral(
+        "import sys, json, ezdxf\n"
+        "from ezdxf import recover\n"
+        "doc, auditor = recover.readfile(sys.argv[1])\n"
+        "xy = lambda p: [p[0], p[1]]\n"
+        "out = []\n"
+        "inserts = {}\n"
+        "for e in doc.modelspace():\n"
+        "    t = e.dxftype()\n"
+        "    d = {'kind': t, 'layer': e.dxf.layer, 'colour': e.dxf.get('color', 256),\n"
+        "         'linetype': e.dxf.get('linetype', 'BYLAYER').upper()}\n"
+        "    if t == 'LINE':\n"
+        "        d['points'] = [xy(e.dxf.start), xy(e.dxf.end)]\n"
+        "    elif t == 'POLYLINE':\n"
+        "        d['closed'] = e.is_closed\n"
+        "        d['widths'] = [e.dxf.get('default_start_width', 0.0), e.dxf.get('default_end_width', 0.0)]\n"
+        "        d['points'] = [xy(v.dxf.location) + [v.dxf.get('bulge', 0.0)] for v in e.vertices]\n"
+        "    elif t == 'ARC':\n"
+        "        d['points'] = [xy(e.dxf.center)]\n"
+        "        d['radius'] = e.dxf.radius\n"
+        "        d['angles'] = [e.dxf.start_angle % 360, e.dxf.end_angle % 360]\n"
+        "    elif t == 'CIRCLE':\n"
+        "        d['points'] = [xy(e.dxf.center)]\n"
+        "        d['radius'] = e.dxf.radius\n"
+        "    elif t == 'TEXT':\n"
+        "        d['points'] = [xy(e.dxf.insert)]\n"
+        "        d['text'] = e.dxf.text\n"
+        "        d['height'] = e.dxf.height\n"
+        "        d['angles'] = [e.dxf.get('rotation', 0.0) % 360]\n"
+        "    elif t == 'SOLID':\n"
+        "        d['points'] = [xy(e.dxf.vtx0), xy(e.dxf.vtx1), xy(e.dxf.vtx2), xy(e.dxf.get('vtx3', e.dxf.vtx2))]\n"
+        "    elif t == 'POINT':\n"
+        "        d['points'] = [xy(e.dxf.location)]\n"
+        "    elif t == 'INSERT':\n"
+        "        inserts[e.dxf.name] = inserts.get(e.dxf.name, 0) + 1\n"
+        "    out.append(d)\n"
+        "print(json.dumps({'entities': out, 'inserts': inserts}))\n");
+    return RunForJson(Python(), {QStringLiteral("-c"), script, dxf}).object();
+}
+
+// Whether two readings agree: the same keys, strings alike, numbers within
+// a millionth (angles in degrees, lengths in inches); where they differ,
+// the path to the first difference.
+bool SameReading(const QJsonValue& a, const QJsonValue& b, std::string& where)
+{
+    if (a.isDouble() && b.isDouble()) {
+        if (std::abs(a.toDouble() - b.toDouble()) <= 1e-6)
+            return true;
+        where = ": " + std::to_string(a.toDouble()) + " vs " + std::to_string(b.toDouble());
+        return false;
+    }
+    if (a.type() != b.type()) {
+        where = ": " + QJsonDocument(QJsonArray{a}).toJson(QJsonDocument::Compact).toStdString() + " vs "
+                + QJsonDocument(QJsonArray{b}).toJson(QJsonDocument::Compact).toStdString();
+        return false;
+    }
+    if (a.isArray()) {
+        const QJsonArray x = a.toArray(), y = b.toArray();
+        if (x.size() != y.size()) {
+            where = ": " + std::to_string(x.size()) + " items vs " + std::to_string(y.size());
+            return false;
+        }
+        for (qsizetype i = 0; i < x.size(); ++i) {
+            if (!SameReading(x[i], y[i], where)) {
+                where = "[" + std::to_string(i) + "]" + where;
+                return false;
+            }
+        }
+        return true;
+    }
+    if (a.isObject()) {
+        const QJsonObject x = a.toObject(), y = b.toObject();
+        if (x.keys() != y.keys()) {
+            where = ": keys " + x.keys().join(',').toStdString() + " vs " + y.keys().join(',').toStdString();
+            return false;
+        }
+        for (const QString& key : x.keys()) {
+            if (!SameReading(x[key], y[key], where)) {
+                where = "." + key.toStdString() + where;
+                return false;
+            }
+        }
+        return true;
+    }
+    if (a != b) {
+        where = ": " + QJsonDocument(QJsonArray{a}).toJson(QJsonDocument::Compact).toStdString() + " vs "
+                + QJsonDocument(QJsonArray{b}).toJson(QJsonDocument::Compact).toStdString();
+        return false;
+    }
+    return true;
+}
+
+// LibreDWG's reading of the DWG against ezdxf's of the DXF our writer makes
+// of the same drawing: the same entities in the same order, each with the
+// same properties; the block records list as many references as there
+// are inserts and own every entity; no damage but what LibreDWG reports of
+// every DWG the writer writes (values out of bounds, 64); libdxfrw gets as
+// far as in AutoCAD's own drawing of that version.
+void ExpectIndependentReadersAgree(const QString& dwg, const QString& dxf)
+{
+    const QJsonObject fromDwg = ReadDwgIndependently(dwg);
+    const QJsonObject fromDxf = ReadDxfWithEzdxf(dxf);
+    const QJsonObject libredwg = fromDwg["libredwg"].toObject();
+    EXPECT_EQ(libredwg["error"].toInt(-1) & ~64, 0) << "LibreDWG error " << libredwg["error"].toInt(-1);
+    EXPECT_GE(libredwg["classes"].toInt(), 1);
+    QJsonArray entities = libredwg["entities"].toArray();
+    for (qsizetype i = 0; i < entities.size(); ++i) {
+        QJsonObject e = entities[i].toObject();
+        if (e["linetype"].toString().isEmpty())
+            e["linetype"] = QStringLiteral("BYLAYER");
+        entities[i] = e;
+    }
+    const QJsonArray expected = fromDxf["entities"].toArray();
+    ASSERT_FALSE(expected.isEmpty());
+    std::string where;
+    EXPECT_TRUE(SameReading(entities, expected, where)) << "entities" << where;
+    for (const QJsonValue& b : libredwg["blocks"].toArray()) {
+        const QJsonObject block = b.toObject();
+        const QString name = block["name"].toString();
+        EXPECT_EQ(block["inserts"].toInt(-1), fromDxf["inserts"].toObject()[name].toInt(0)) << name.toStdString();
+        if (name.compare(QStringLiteral("*Model_Space"), Qt::CaseInsensitive) == 0) {
+            EXPECT_EQ(block["owned"].toInt(-1), expected.size());
+        }
+    }
+    // libdxfrw stops at the tables of the 2013 form, AutoCAD's drawings too:
+    // it must get as far in ours.
+    static const int autocads =
+        ReadDwgIndependently(FixturePath(QStringLiteral("dwg/2013_gh109_1.dwg")))["libdxfrw"].toObject()["error"].toInt(-1);
+    const QJsonObject libdxfrw = fromDwg["libdxfrw"].toObject();
+    if (!libdxfrw["read"].toBool()) {
+        EXPECT_GE(autocads, 9);
+        EXPECT_GE(libdxfrw["error"].toInt(-1), autocads) << "libdxfrw stopped at stage " << libdxfrw["error"].toInt(-1);
+    }
 }
 
 class DwgExportRoundTrip : public ::testing::TestWithParam<DrawingCase> {};
@@ -375,6 +596,70 @@ TEST_P(DwgExportRoundTrip, ImportsAsTheDxfOfTheDrawingDoes)
         ASSERT_TRUE(at.has_value()) << layer.name;
         EXPECT_EQ(read->layers[std::size_t(*at)].colour, layer.colour) << layer.name;
     }
+
+    // Readers that are not ours.
+    if (HaveEzdxf() && HaveLibdxfrw())
+        ExpectIndependentReadersAgree(dwg, dxf);
+    else
+        ADD_FAILURE() << "python3-ezdxf or libdxfrw is not installed; scripts/setup installs both";
+}
+
+// The outlines that lost most: closed and wide, in every form the writer
+// writes as a polyline, beside open ones, each as LibreDWG reads the DWG and
+// ezdxf the DXF, and every one closed that the drawing has closed.
+TEST(DwgExport, ClosedAndWideOutlinesStayClosedAndWide)
+{
+    REQUIRE_INDEPENDENT_READERS();
+    const CodePageScope codePage(CodePage::Western);
+    QTemporaryDir dir;
+    const OwnTempFolder temp;
+    CSolvaneDoc doc;
+    NewImportDrawing(doc);
+    using classicdrawing::P;
+    auto* rectangle = WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(0, 0), P(60, 0), P(60, 30), P(0, 30)});
+    PenModel wide = rectangle->GetPenModel();
+    wide.m_widthCode = 6;
+    rectangle->SetPenModel(wide);
+    auto* closed = new CVQPolygonShape(CVQPolygonShape::kPolygon, 4, true);
+    for (int i = 0; i < 4; ++i)
+        closed->SetShapePoint(i, P(100 + 20 * (i % 2), 10 * i));
+    closed->SetClosed(true);
+    closed->SetPenModel(wide);
+    auto* open = new CVQPolygonShape(CVQPolygonShape::kPolygon, 3, false);
+    for (int i = 0; i < 3; ++i)
+        open->SetShapePoint(i, P(200 + 15 * i, 5 * (i % 2)));
+    for (CVQShape* s : std::initializer_list<CVQShape*>{rectangle, closed, open}) {
+        s->UpdateExtents();
+        doc.GetLayer(0)->m_shapes.Add(s);
+    }
+    const QString dwg = dir.filePath(QStringLiteral("outlines.dwg"));
+    const QString dxf = dir.filePath(QStringLiteral("outlines.dxf"));
+    ScriptedImportHost host;
+    FileProblem problem;
+    ASSERT_TRUE(ExportDWG(doc, dwg, host, problem, InstalledWriter()))
+        << FileProblemText(FileAction::Save, dwg, problem).toStdString();
+    ASSERT_TRUE(WriteDXFFile(doc, dxf, problem));
+    ExpectIndependentReadersAgree(dwg, dxf);
+    // What ezdxf reads of the DXF is what the drawing has: two closed
+    // outlines of one width all round, and an open one.
+    int closedCount = 0;
+    for (const QJsonValue& v : ReadDxfWithEzdxf(dxf)["entities"].toArray()) {
+        const QJsonObject e = v.toObject();
+        if (e["kind"].toString() != QLatin1String("POLYLINE"))
+            continue;
+        if (e["closed"].toBool()) {
+            ++closedCount;
+            const QJsonArray widths = e["widths"].toArray();
+            EXPECT_GT(widths[0].toDouble(), 0.0);
+            EXPECT_EQ(widths[1].toDouble(), widths[0].toDouble());
+        }
+    }
+    EXPECT_EQ(closedCount, 2);
+    // Our import of the DWG closes them as the DXF's does.
+    const std::unique_ptr<CSolvaneDoc> fromDwg = Import(dwg);
+    const std::unique_ptr<CSolvaneDoc> fromDxf = Import(dxf);
+    ASSERT_TRUE(fromDwg && fromDxf);
+    EXPECT_EQ(Described(Objects(*fromDwg)), Described(Objects(*fromDxf)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -389,12 +674,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the helper's every end, played by shell scripts standing in for node
 
-// What the fake reader hands over of any DWG: a drawing without objects.
+// What the fake helper hands over as read back of any DWG: a drawing
+// without objects.
 const QByteArray kEmptyDxf = "printf '0\\nSECTION\\n2\\nENTITIES\\n0\\nENDSEC\\n0\\nEOF\\n'";
 
 // A folder standing in for tools/dwg: the scripts' names and the packages'
 // manifests, and a "node" that is a shell script of the test's, playing the
-// writer and the reader that reads its DWG back.
+// helper that writes the DWG and reads it back.
 class FakeWriter {
 public:
     FakeWriter()
@@ -415,13 +701,15 @@ public:
         m_setup.reader.timeLimitMs = 20'000;
     }
 
-    // The fake node runs this shell text as the writer ($3 the DXF, $4 the
-    // DWG), after noting its process id; as the reader ($3 the DWG), reader.
-    void Node(const QByteArray& body, const QByteArray& reader = kEmptyDxf)
+    // The fake node notes its process id, runs this shell text as the
+    // writer ($3 the DXF, $4 the DWG), then readBack as the reading back
+    // (its standard output is what was read back).
+    void Node(const QByteArray& body, const QByteArray& readBack = kEmptyDxf)
     {
-        WriteAll(m_setup.node, "#!/bin/sh\ncase \"$2\" in\n*dwg2dxf.mjs)\n" + reader + "\n;;\n*)\necho $$ > \""
-                                   + Path("pid").toUtf8() + "\"\n" + body + "\n;;\nesac\n");
-        QFile::setPermissions(m_setup.node, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        WriteAll(m_setup.node,
+                 "#!/bin/sh\necho $$ > \"" + Path("pid").toUtf8() + "\"\n" + body + "\n" + readBack + "\n");
+        QFile::setPermissions(m_setup.node, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                | QFile::ReadOther | QFile::ExeOther);
     }
 
     QString Path(const char* name) const { return QDir(m_dir.path()).filePath(QString::fromUtf8(name)); }
@@ -461,7 +749,7 @@ struct EndCase {
     int timeLimitMs = 20'000;
     bool noNode = false;
     bool noPackage = false;
-    QByteArray reader = kEmptyDxf;   // as the reader
+    QByteArray readBack = kEmptyDxf;   // as the reading back
 };
 
 void PrintTo(const EndCase& c, std::ostream* os)
@@ -477,7 +765,7 @@ TEST_P(DwgExportEnds, EachIsRefusedWithItsCauseAndLeavesTheFileAsItWas)
     const CodePageScope codePage(CodePage::Western);
     FakeWriter fake;
     const OwnTempFolder temp;
-    fake.Node(c.node, c.reader);
+    fake.Node(c.node, c.readBack);
     fake.Setup().timeLimitMs = c.timeLimitMs;
     if (c.noNode)
         fake.Setup().node = fake.Path("no-such-node");
@@ -532,7 +820,15 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"not read back", "printf 'AC1027' > \"$4\"; head -c 200 /dev/zero >> \"$4\"", Cause::DwgNotReadBack,
                 "\"Site plan.dwg\" was not written: what the DWG writer made of it does not read back. \"Site plan.dwg\" "
                 "could not be read as a DWG drawing: the drawing is damaged: a section is missing",
-                20'000, false, false, "echo 'the drawing is damaged: a section is missing' >&2\nexit 2"},
+                20'000, false, false, "echo 'the drawing is damaged: a section is missing' >&2\nexit 5"},
+        // Read back, but not as DXF our reader reads.
+        EndCase{"read back as no DXF", "printf 'AC1027' > \"$4\"; head -c 200 /dev/zero >> \"$4\"", Cause::DwgNotReadBack,
+                "does not read back. The DWG reader handed \"Site plan.dwg\" over in a form that could not be read",
+                20'000, false, false,
+                "printf '0\\nSECTION\\n2\\nENTITIES\\n0\\nLINE\\n10\\nx\\n'"},
+        // The helper's own word for a full disk, in the user's words.
+        EndCase{"disk full", "echo 'cannot write the file: ENOSPC' >&2\nexit 6", Cause::DwgDiskFull,
+                "\"Site plan.dwg\" cannot be written: the disk is full."},
         EndCase{"no DWG written", "printf 'PK\\003\\004 a zip' > \"$4\"", Cause::Unknown, "could not be written"}));
 
 TEST(DwgExport, TheHelperGetsItsArgumentsAsAListAndTheDwgTakesThePlace)
@@ -572,6 +868,11 @@ TEST(DwgExport, TheHelperGetsItsArgumentsAsAListAndTheDwgTakesThePlace)
     // is what our writer writes of the drawing.
     EXPECT_EQ(QFileInfo(lines[2]).absolutePath(), QFileInfo(temp.Path()).absoluteFilePath());
     EXPECT_TRUE(QFileInfo(lines[2]).fileName().startsWith(QStringLiteral("dxf")));
+    // Both temporary names say whose they are: ours, of this process.
+    EXPECT_TRUE(QFileInfo(lines[2]).fileName().startsWith(QStringLiteral("dxf.solvane.%1.").arg(getpid())))
+        << lines[2].toStdString();
+    EXPECT_TRUE(QFileInfo(lines[3]).fileName().startsWith(QStringLiteral(".solvane-dwg.%1.").arg(getpid())))
+        << lines[3].toStdString();
     CMemFile expected;
     WriteDXF(doc, expected);
     EXPECT_EQ(ReadAll(QString::fromUtf8(dxfCopy)), expected.Detach());
@@ -672,6 +973,301 @@ TEST(DwgExport, AFailureOrCancelKeepsNoLaterExportOrImportFromWorking)
                                                std::string(typeid(CVQText).name()) + " Door"}));
     EXPECT_EQ(Entries(dir.path()), Names{"plan.dwg"});
     EXPECT_EQ(Entries(temp.Path()), Names{});
+}
+
+// A process that has ended: its id names no live process.
+pid_t EndedProcess()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+// What an export killed mid-way (kill -9) leaves: its DXF in the temporary
+// folder and its empty DWG beside the target. The next export removes them,
+// and nothing else: not the files of a live process, not a name of another
+// shape, not a link.
+TEST(DwgExport, TheNextExportRemovesWhatAKilledOneLeft)
+{
+    const CodePageScope codePage(CodePage::Western);
+    FakeWriter fake;
+    const OwnTempFolder temp;
+    fake.Node("printf 'AC1027' > \"$4\"; head -c 200 /dev/zero >> \"$4\"");
+    const pid_t ended = EndedProcess();
+    ASSERT_EQ(kill(ended, 0), -1);
+    const QString dead = QString::number(ended);
+    const QStringList stale = {".solvane-dwg." + dead + ".a1B2c3", ".solvane-dwg." + dead + ".zz99ZZ"};
+    const QStringList staleDxf = {"dxf.solvane." + dead + ".Qw3rt6.dxf"};
+    // Kept: a live process's (process 1 lives as long as the system), names
+    // of another shape, a link that looks like ours.
+    const QStringList kept = {".solvane-dwg.1.a1B2c3", ".solvane-dwg." + dead + ".notes", "plan.dwg.a1B2c3",
+                              ".solvane-dwg." + dead};
+    const QStringList keptDxf = {"dxf.solvane.1.Qw3rt6.dxf", "dxfA1b2C3.dxf", "dxf.solvane." + dead + ".Qw3rt6.txt"};
+    for (const QString& name : stale + kept)
+        WriteAll(QDir(fake.Out()).filePath(name), "");
+    for (const QString& name : staleDxf + keptDxf)
+        WriteAll(QDir(temp.Path()).filePath(name), "0\nEOF\n");
+    const QString link = ".solvane-dwg." + dead + ".LnK000";
+    ASSERT_TRUE(QFile::link(QDir(fake.Out()).filePath(QStringLiteral("plan.dwg.a1B2c3")), QDir(fake.Out()).filePath(link)));
+
+    CSolvaneDoc doc;
+    SmallDrawing(doc);
+    ScriptedImportHost host;
+    FileProblem problem;
+    const QString path = QDir(fake.Out()).filePath(QStringLiteral("plan.dwg"));
+    ASSERT_TRUE(ExportDWG(doc, path, host, problem, &fake.Setup()))
+        << FileProblemText(FileAction::Save, path, problem).toStdString();
+
+    QStringList expected = kept + QStringList{link, QStringLiteral("plan.dwg")};
+    std::vector<std::string> names;
+    for (const QString& n : expected)
+        names.push_back(n.toStdString());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(Entries(fake.Out()), names);
+    std::vector<std::string> dxfNames;
+    for (const QString& n : keptDxf)
+        dxfNames.push_back(n.toStdString());
+    std::sort(dxfNames.begin(), dxfNames.end());
+    EXPECT_EQ(Entries(temp.Path()), dxfNames);
+}
+
+// Names near the file system's limit: a name that fits is written (the
+// temporary names beside it do not grow with it); one that does not is
+// refused before anything runs, saying the name is too long.
+TEST(DwgExport, ANameNearTheLimitIsWrittenAndOneBeyondItIsNamedTooLong)
+{
+    const CodePageScope codePage(CodePage::Western);
+    FakeWriter fake;
+    const OwnTempFolder temp;
+    fake.Node("printf 'AC1027' > \"$4\"; head -c 200 /dev/zero >> \"$4\"");
+    const long limit = pathconf(QFile::encodeName(fake.Out()).constData(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 10);
+    CSolvaneDoc doc;
+    SmallDrawing(doc);
+    struct Case {
+        qsizetype length;
+        bool written;
+    } const cases[] = {{limit, true}, {limit - 3, true}, {limit + 1, false}, {limit + 40, false}};
+    for (const Case& c : cases) {
+        const QString name = QString(c.length - 4, QLatin1Char('p')) + QStringLiteral(".dwg");
+        const QString path = QDir(fake.Out()).filePath(name);
+        ScriptedImportHost host;
+        FileProblem problem;
+        QFile::remove(fake.Path("pid"));
+        const bool written = ExportDWG(doc, path, host, problem, &fake.Setup());
+        EXPECT_EQ(written, c.written) << c.length << ": " << FileProblemText(FileAction::Save, path, problem).toStdString();
+        if (c.written) {
+            EXPECT_EQ(ReadAll(path), "AC1027" + QByteArray(200, '\0'));
+            QFile::remove(path);
+        } else {
+            EXPECT_EQ(problem.m_cause, Cause::DwgNameTooLong);
+            EXPECT_TRUE(FileFailureText(FileAction::Save, path, problem).contains(QStringLiteral("the name is too long")));
+            EXPECT_FALSE(QFileInfo::exists(fake.Path("pid")));
+        }
+        EXPECT_EQ(Entries(fake.Out()), Names{});
+        EXPECT_EQ(Entries(temp.Path()), Names{});
+    }
+}
+
+// A tmpfs of the test's own, mounted over a folder for the length of a
+// test; Mounted() is false where this process may not mount (not root, or
+// in a container that forbids it).
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& folder, const char* size) : m_folder(QFile::encodeName(folder))
+    {
+        const std::string options = std::string("size=") + size + ",mode=0777";
+        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool Mounted() const { return m_mounted; }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
+
+// The drawing of every kind, whose DXF and DWG are larger than a few pages.
+void LargerDrawing(CSolvaneDoc& doc)
+{
+    classicdrawing::FillEveryKind(doc);
+    doc.m_activeLayer = 0;
+}
+
+// A full disk, where the DWG goes and where the DXF goes: the message says
+// the disk is full (and which, for the temporary folder), the file of that
+// name stays as it was, nothing is left.
+TEST(DwgExport, AFullDiskIsNamedAsSuch)
+{
+    REQUIRE_DWG_HELPERS();
+    const CodePageScope codePage(CodePage::Western);
+    CSolvaneDoc doc;
+    LargerDrawing(doc);
+    {
+        // The DWG's folder: room for its first page only.
+        QTemporaryDir dir;
+        const OwnTempFolder temp;
+        const QString small = dir.filePath(QStringLiteral("small"));
+        ASSERT_TRUE(QDir().mkpath(small));
+        const SmallDisk disk(small, "4k");
+        if (!disk.Mounted())
+            GTEST_SKIP() << "this process may not mount a small file system to fill (needs root, outside a container "
+                            "that forbids mounts)";
+        const QString path = QDir(small).filePath(QStringLiteral("plan.dwg"));
+        ScriptedImportHost host;
+        FileProblem problem;
+        EXPECT_FALSE(ExportDWG(doc, path, host, problem, InstalledWriter()));
+        EXPECT_EQ(problem.m_cause, Cause::DwgDiskFull);
+        EXPECT_EQ(FileFailureText(FileAction::Save, path, problem),
+                  QStringLiteral("Failed to save document.\n\"plan.dwg\" cannot be written: the disk is full. Make room "
+                                 "on it and save again."));
+        EXPECT_EQ(Entries(small), Names{});
+        EXPECT_EQ(Entries(temp.Path()), Names{});
+    }
+    {
+        // The temporary folder: too small for the DXF.
+        QTemporaryDir dir;
+        const OwnTempFolder temp;
+        const SmallDisk disk(temp.Path(), "4k");
+        ASSERT_TRUE(disk.Mounted());
+        const QString path = dir.filePath(QStringLiteral("plan.dwg"));
+        WriteAll(path, "the older drawing");
+        ScriptedImportHost host;
+        FileProblem problem;
+        EXPECT_FALSE(ExportDWG(doc, path, host, problem, InstalledWriter()));
+        EXPECT_EQ(problem.m_cause, Cause::DwgDiskFull);
+        const QString text = FileFailureText(FileAction::Save, path, problem);
+        EXPECT_TRUE(text.contains(QStringLiteral("the disk of the temporary folder (") + temp.Path()
+                                  + QStringLiteral(") is full")))
+            << text.toStdString();
+        EXPECT_EQ(ReadAll(path), QByteArray("the older drawing"));
+        EXPECT_EQ(Entries(dir.path()), Names{"plan.dwg"});
+        EXPECT_EQ(Entries(temp.Path()), Names{});
+    }
+}
+
+// A layer without a name (which the DXF keeps) goes into the DWG under a
+// name no layer of the drawing has, compared without case as a DWG compares
+// them; every other layer keeps its own, and each object its layer.
+TEST(DwgExport, AnUnnamedLayerTakesANameNoOtherLayerHas)
+{
+    REQUIRE_INDEPENDENT_READERS();
+    const CodePageScope codePage(CodePage::Western);
+    QTemporaryDir dir;
+    const OwnTempFolder temp;
+    CSolvaneDoc doc;
+    NewImportDrawing(doc);
+    doc.GetLayer(0)->m_name = "";
+    const std::vector<std::pair<const char*, int>> layers = {{"Unnamed", 2}, {"unnamed 2", 3}};
+    for (const auto& [name, lines] : layers) {
+        CLayer* layer = doc.AddLayer(name);
+        for (int i = 0; i < lines; ++i)
+            layer->m_shapes.Add(new CVQLineShape(classicdrawing::P(10 * i, 0), classicdrawing::P(10 * i, 20), 0));
+    }
+    doc.GetLayer(0)->m_shapes.Add(new CVQLineShape(classicdrawing::P(0, 0), classicdrawing::P(50, 50), 0));
+    for (int i = 0; i < doc.GetLayerCount(); ++i)
+        for (CVQShape* s : doc.GetLayer(i)->m_shapes.Objects())
+            s->UpdateExtents();
+    const QString dwg = dir.filePath(QStringLiteral("plan.dwg"));
+    ScriptedImportHost host;
+    FileProblem problem;
+    ASSERT_TRUE(ExportDWG(doc, dwg, host, problem, InstalledWriter()))
+        << FileProblemText(FileAction::Save, dwg, problem).toStdString();
+
+    std::map<std::string, int> linesByLayer;
+    for (const QJsonValue& v : ReadDwgIndependently(dwg)["libredwg"].toObject()["entities"].toArray())
+        ++linesByLayer[v.toObject()["layer"].toString().toStdString()];
+    ASSERT_EQ(linesByLayer.size(), 3u);
+    EXPECT_EQ(linesByLayer["Unnamed"], 2);
+    EXPECT_EQ(linesByLayer["unnamed 2"], 3);
+    std::string unnamed;
+    for (const auto& [name, count] : linesByLayer) {
+        if (name != "Unnamed" && name != "unnamed 2") {
+            unnamed = name;
+            EXPECT_EQ(count, 1);
+        }
+    }
+    EXPECT_FALSE(unnamed.empty());
+    const QString chosen = QString::fromStdString(unnamed).toUpper();
+    EXPECT_TRUE(chosen.startsWith(QStringLiteral("UNNAMED")));
+    EXPECT_NE(chosen, QStringLiteral("UNNAMED"));
+    EXPECT_NE(chosen, QStringLiteral("UNNAMED 2"));
+}
+
+// Over a file the user may not write, as a user who is not root (root may
+// write any file): the export says the file cannot be written and leaves it
+// as it was. The test runs itself again as nobody (setpriv) for that part.
+TEST(DwgExport, AFileTheUserMayNotWriteIsRefused)
+{
+    const QByteArray child = qgetenv("SOLVANE_TEST_READ_ONLY_TARGET");
+    if (!child.isEmpty()) {
+        // As nobody: the target is read-only, its folder writable.
+        const CodePageScope codePage(CodePage::Western);
+        FakeWriter fake;
+        fake.Node("printf 'AC1027' > \"$4\"; head -c 200 /dev/zero >> \"$4\"");
+        const QString path = QFile::decodeName(child);
+        CSolvaneDoc doc;
+        SmallDrawing(doc);
+        ScriptedImportHost host;
+        FileProblem problem;
+        EXPECT_FALSE(ExportDWG(doc, path, host, problem, &fake.Setup()));
+        EXPECT_EQ(problem.m_cause, Cause::AccessDenied);
+        EXPECT_TRUE(FileFailureText(FileAction::Save, path, problem).contains(QStringLiteral("\"plan.dwg\"")));
+        EXPECT_EQ(ReadAll(path), QByteArray("the older drawing"));
+        EXPECT_FALSE(QFileInfo::exists(fake.Path("pid")));
+        return;
+    }
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("nobody's"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("plan.dwg"));
+    WriteAll(path, "the older drawing");
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0444), 0);
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (geteuid() == 0 && setpriv.isEmpty())
+        GTEST_SKIP() << "root may write any file, and setpriv (util-linux), which runs the case as nobody, is missing";
+    if (geteuid() == 0) {
+        // Nobody reaches the folders and owns the one of the file.
+        ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        ASSERT_EQ(chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        ASSERT_EQ(chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SOLVANE_TEST_READ_ONLY_TARGET"), path);
+        env.insert(QStringLiteral("TMPDIR"), folder);
+        env.insert(QStringLiteral("HOME"), folder);
+        run.setProcessEnvironment(env);
+        run.start(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                            QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                            QStringLiteral("--gtest_filter=DwgExport.AFileTheUserMayNotWriteIsRefused")});
+        ASSERT_TRUE(run.waitForFinished(120000));
+        const QString out = QString::fromUtf8(run.readAllStandardOutput() + run.readAllStandardError());
+        EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+        EXPECT_EQ(ReadAll(path), QByteArray("the older drawing"));
+        return;
+    }
+    // Not root: this process is the user the case needs.
+    ASSERT_NE(access(QFile::encodeName(path).constData(), W_OK), 0);
+    const CodePageScope codePage(CodePage::Western);
+    FakeWriter fake;
+    fake.Node("printf 'AC1027' > \"$4\"; head -c 200 /dev/zero >> \"$4\"");
+    CSolvaneDoc doc;
+    SmallDrawing(doc);
+    ScriptedImportHost host;
+    FileProblem problem;
+    EXPECT_FALSE(ExportDWG(doc, path, host, problem, &fake.Setup()));
+    EXPECT_EQ(problem.m_cause, Cause::AccessDenied);
+    EXPECT_EQ(ReadAll(path), QByteArray("the older drawing"));
 }
 
 } // namespace

@@ -9,6 +9,11 @@
 //   quotes and dashes of that code page are lost): those bytes are decoded as
 //   Windows decodes them. One decoder serves each code page, where the reader
 //   made one for every line.
+// - Its DXF reader takes a polyline of a file of R12 or older form (no
+//   subclass markers) with none of the polyline's own groups: its closed
+//   flag (70), its widths (40, 41) and the rest are dropped, so that every
+//   closed outline would come out open and without its width. They are read
+//   as the polyline of a later form has them read.
 // - Its DWG writer writes a block record's list of the entities it owns by
 //   searching the whole list once for each of them, a time that grows with
 //   the square of the objects in model space (a minute for 100,000
@@ -47,17 +52,20 @@ export const FIXED_VERSION = '3.2.0';
 // lacks what they replace (then it is used as it is).
 export function mendAcadTs(acad, version) {
   if (version !== FIXED_VERSION) return false;
-  const { DxfStreamReaderBase, DxfTextReader, GroupCodeValueType, DwgObjectWriter } = acad;
+  const { DxfStreamReaderBase, DxfTextReader, GroupCodeValueType, DwgObjectWriter, DxfSectionReaderBase } = acad;
   const base = DxfStreamReaderBase?.prototype;
   const text = DxfTextReader?.prototype;
   const writer = DwgObjectWriter?.prototype;
+  const sections = DxfSectionReaderBase?.prototype;
   if (typeof base?.decodeString !== 'function' || typeof base?._transformValue !== 'function'
     || typeof text?.readStringLine !== 'function' || GroupCodeValueType?.String === undefined
-    || typeof writer?._writeBlockHeader !== 'function') {
+    || typeof writer?._writeBlockHeader !== 'function' || typeof sections?._readPolylineCodes !== 'function'
+    || typeof acad.DxfClassMap?.create !== 'function' || typeof acad.Polyline2D !== 'function') {
     return false;
   }
   keepTextBlanks(base, text, GroupCodeValueType.String);
   decodeWindows1252(base);
+  readOldPolylinesWhole(acad, sections);
   indexBlockHeaders(acad, writer);
   return true;
 }
@@ -127,6 +135,28 @@ function decodeWindows1252(base) {
       decoders.set(label, decoder);
     }
     return decoder ? decoder.decode(bytes) : decode.call(this, bytes);
+  };
+}
+
+// ---- the groups of a polyline of the older form
+
+function readOldPolylinesWhole(acad, proto) {
+  const { DxfClassMap, Polyline2D } = acad;
+  const readCodes = proto._readPolylineCodes;
+  let whole = null;
+  proto._readPolylineCodes = function readPolylineCodes(template, map, subclass) {
+    const polyline = template.cadObject;
+    // Without a subclass marker the polyline stays the 2D polyline the
+    // reader made, whose map of groups is empty: it gets the whole one.
+    if (polyline instanceof Polyline2D) {
+      const marker = polyline.subclassMarker;
+      const own = map.subClasses.get(marker);
+      if (own && own.dxfProperties.size === 0) {
+        whole ??= DxfClassMap.create(Polyline2D);
+        map.subClasses.set(marker, whole);
+      }
+    }
+    return readCodes.call(this, template, map, subclass);
   };
 }
 

@@ -987,9 +987,11 @@ function restoreDropped(libredwg, T, data, db, preR13) {
 
 // ---- main
 
-async function main() {
-  const path = process.argv[2];
-  if (!path || process.argv.length !== 3) {
+// The command itself; the DWG writer's helper (dxf2dwg.mjs) runs it on the
+// DWG it wrote, to read it back in the same process.
+export async function main(args = process.argv.slice(2)) {
+  const path = args[0];
+  if (!path || args.length !== 1) {
     fail(EXIT_USAGE, 'usage: node dwg2dxf.mjs drawing.dwg');
     return;
   }

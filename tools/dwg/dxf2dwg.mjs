@@ -1,18 +1,24 @@
 // Writes one drawing as DWG: reads the DXF file that Solvane's own DXF
 // writer made with acad-ts (@node-projects/acad-ts) and writes it as a DWG
-// drawing of the 2013 form (AC1027). Solvane's DWG export runs it as a
-// separate process, the way its DWG import runs dwg2dxf.mjs.
+// drawing of the 2013 form (AC1027). Then it reads the DWG it wrote back
+// with the DWG import's own reader (dwg2dxf.mjs, LibreDWG) in the same
+// process, and hands what that reads over on standard output as the import
+// would get it, DXF text. Solvane's DWG export runs it as a separate
+// process, the way its DWG import runs dwg2dxf.mjs: one start of Node.js
+// and of each library per export.
 //
-//     node dxf2dwg.mjs drawing.dxf drawing.dwg
+//     node dxf2dwg.mjs drawing.dxf drawing.dwg > read-back.dxf
 //
 // The DWG file must exist (the caller makes it, empty, beside its target);
 // it is overwritten with the drawing, and left as it was when anything
 // fails. Strings are read in the code page the DXF header names
 // ($DWGCODEPAGE), which is how our writer writes them.
 //
-// Exit status: 0 the DWG was written; 2 the writer refused the drawing or
-// the file could not be written (the cause, one line, on standard error);
-// 3 the writer could not be loaded; 4 the command line is wrong.
+// Exit status: 0 the DWG was written and read back (its DXF on standard
+// output); 2 the writer refused the drawing or the file could not be
+// written (the cause, one line, on standard error); 3 the writer could not
+// be loaded; 4 the command line is wrong; 5 the DWG was written but does
+// not read back (the reader's words on standard error); 6 the disk is full.
 
 import { readFileSync, writeFileSync, statSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -32,6 +38,16 @@ console.error = quiet;
 const EXIT_REFUSED = 2;
 const EXIT_NO_WRITER = 3;
 const EXIT_USAGE = 4;
+const EXIT_NOT_READ_BACK = 5;
+const EXIT_DISK_FULL = 6;
+
+const silence = () => {
+  console.log = quiet;
+  console.info = quiet;
+  console.warn = quiet;
+  console.debug = quiet;
+  console.error = quiet;
+};
 
 function fail(status, message) {
   process.stderr.write(String(message).replace(/[\r\n]+/g, ' ') + '\n');
@@ -51,35 +67,49 @@ function reason(error) {
 // subclass marker. Both are made plain here, before the reader sees the
 // file: the version is named as AC1009 (the same form, R12 added only what
 // the file does not use), and each table header gets its marker. Only the
-// header and the tables are looked at; the rest is handed on as it is.
+// header and the tables are looked at, and the entities only when a layer
+// has no name; the rest is handed on as it is.
 const OLD_VERSIONS = new Set(['AC1002', 'AC1003', 'AC1004', 'AC1006']);
 
-function normalise(bytes) {
-  const pieces = [];
-  let copiedTo = 0;
+// The name a layer without one takes in the DWG, whose tables refuse an
+// entry without a name: this, or with a number added, whichever no layer
+// of the drawing has (names compare without case, as in a DWG).
+const UNNAMED_LAYER = 'Unnamed';
+
+// Reads the file's lines: one line is [start, end) without its line end.
+function lines(bytes) {
   let at = 0;
-  // One line: [start, end) without its line end, and where the next begins.
-  const line = () => {
-    if (at >= bytes.length) return null;
-    const start = at;
-    let end = bytes.indexOf(0x0a, start);
-    const next = end < 0 ? bytes.length : end + 1;
-    if (end < 0) end = bytes.length;
-    if (end > start && bytes[end - 1] === 0x0d) end -= 1;
-    at = next;
-    return { start, end, next };
+  return {
+    next() {
+      if (at >= bytes.length) return null;
+      const start = at;
+      let end = bytes.indexOf(0x0a, start);
+      const following = end < 0 ? bytes.length : end + 1;
+      if (end < 0) end = bytes.length;
+      if (end > start && bytes[end - 1] === 0x0d) end -= 1;
+      at = following;
+      return { start, end, next: following };
+    },
+    get at() { return at; },
+    set at(value) { at = value; },
   };
-  const text = (l) => bytes.toString('latin1', l.start, l.end).trim();
+}
+
+const text = (bytes, l) => bytes.toString('latin1', l.start, l.end).trim();
+
+// The names of the LAYER table's entries, as the file has them (bytes).
+function layerNames(bytes) {
+  const names = [];
+  const read = lines(bytes);
   let section = '';
   let afterSection = false;
-  let afterTable = false;
-  let afterVersion = false;
+  let inLayer = false;
   for (;;) {
-    const codeLine = line();
-    const valueLine = line();
+    const codeLine = read.next();
+    const valueLine = read.next();
     if (!codeLine || !valueLine) break;
-    const code = Number.parseInt(text(codeLine), 10);
-    const value = text(valueLine);
+    const code = Number.parseInt(text(bytes, codeLine), 10);
+    const value = text(bytes, valueLine);
     if (code === 0 && value === 'SECTION') {
       afterSection = true;
       continue;
@@ -87,7 +117,59 @@ function normalise(bytes) {
     if (afterSection && code === 2) {
       section = value;
       afterSection = false;
-      if (section !== 'HEADER' && section !== 'TABLES') break;
+      if (section === 'BLOCKS' || section === 'ENTITIES') break;
+      continue;
+    }
+    afterSection = false;
+    if (section !== 'TABLES') continue;
+    if (code === 0) inLayer = value === 'LAYER';
+    else if (inLayer && code === 2) names.push(bytes.toString('latin1', valueLine.start, valueLine.end));
+  }
+  return names;
+}
+
+// The name for a layer without one that no layer of the drawing has.
+function unnamedLayerName(names) {
+  const taken = new Set(names.map((n) => n.toUpperCase()));
+  for (let n = 1; ; n++) {
+    const name = n === 1 ? UNNAMED_LAYER : `${UNNAMED_LAYER} ${n}`;
+    if (!taken.has(name.toUpperCase())) return name;
+  }
+}
+
+function normalise(bytes) {
+  const pieces = [];
+  let copiedTo = 0;
+  const names = layerNames(bytes);
+  // A layer without a name (the DXF keeps it) is named in every place the
+  // file names it: the table, the current layer, and each entity on it.
+  const unnamed = names.includes('') ? Buffer.from(unnamedLayerName(names), 'latin1') : null;
+  const read = lines(bytes);
+  const line = () => read.next();
+  let section = '';
+  let afterSection = false;
+  let afterTable = false;
+  let afterVersion = false;
+  let inLayer = false;
+  const replace = (valueLine, by) => {
+    pieces.push(bytes.subarray(copiedTo, valueLine.start), by);
+    copiedTo = valueLine.end;
+  };
+  for (;;) {
+    const codeLine = line();
+    const valueLine = line();
+    if (!codeLine || !valueLine) break;
+    const code = Number.parseInt(text(bytes, codeLine), 10);
+    const value = text(bytes, valueLine);
+    const empty = valueLine.end === valueLine.start;
+    if (code === 0 && value === 'SECTION') {
+      afterSection = true;
+      continue;
+    }
+    if (afterSection && code === 2) {
+      section = value;
+      afterSection = false;
+      if (section !== 'HEADER' && section !== 'TABLES' && !unnamed) break;
       continue;
     }
     afterSection = false;
@@ -96,27 +178,30 @@ function normalise(bytes) {
         afterVersion = value === '$ACADVER';
       } else if (afterVersion && code === 1) {
         afterVersion = false;
-        if (OLD_VERSIONS.has(value)) {
-          pieces.push(bytes.subarray(copiedTo, valueLine.start), Buffer.from('AC1009', 'latin1'));
-          copiedTo = valueLine.end;
-        }
+        if (OLD_VERSIONS.has(value)) replace(valueLine, Buffer.from('AC1009', 'latin1'));
+      } else if (code === 8 && empty && unnamed) {
+        replace(valueLine, unnamed);
       }
     } else if (section === 'TABLES') {
       if (code === 0) {
         afterTable = value === 'TABLE';
+        inLayer = value === 'LAYER';
       } else if (afterTable && code === 2) {
         afterTable = false;
         // The marker goes in after the table's name unless one follows.
-        const save = at;
+        const save = read.at;
         const next = line();
-        at = save;
-        if (!next || Number.parseInt(text(next), 10) !== 100) {
+        read.at = save;
+        if (!next || Number.parseInt(text(bytes, next), 10) !== 100) {
           pieces.push(bytes.subarray(copiedTo, valueLine.next), Buffer.from('100\r\nAcDbSymbolTable\r\n', 'latin1'));
           copiedTo = valueLine.next;
         }
       } else {
         afterTable = false;
+        if (inLayer && code === 2 && empty && unnamed) replace(valueLine, unnamed);
       }
+    } else if (code === 8 && empty && unnamed) {
+      replace(valueLine, unnamed);
     }
   }
   if (pieces.length === 0) return bytes;
@@ -149,6 +234,32 @@ function completeTables(doc) {
   keep(doc.lineTypes, () => h.currentLineTypeName, 'ByLayer', (n) => { h.currentLineTypeName = n; });
   keep(doc.textStyles, () => h.currentTextStyleName, 'Standard', (n) => { h.currentTextStyleName = n; });
   keep(doc.dimensionStyles, () => h.currentDimensionStyleName, 'Standard', (n) => { h.currentDimensionStyleName = n; });
+}
+
+// ---- the classes every reader looks for
+
+// A drawing made from a DXF of the older form has no object of a class of
+// its own, and the writer would write an empty list of classes with 0 as the
+// highest class number, which readers take for damage (LibreDWG: values out
+// of bounds; libdxfrw refuses the file: the number must be 500 or more). The
+// two classes every drawing of AutoCAD declares are declared here, whether
+// or not an object of them is written.
+const STANDARD_CLASSES = [
+  ['AcDbDictionaryWithDefault', 'ACDBDICTIONARYWDFLT'],
+  ['AcDbPlaceHolder', 'ACDBPLACEHOLDER'],
+];
+
+function declareStandardClasses(acad, doc) {
+  const { DxfClass, DxfClassCollection } = acad;
+  doc.classes ??= new DxfClassCollection();
+  for (const [cppClassName, dxfName] of STANDARD_CLASSES) {
+    if (doc.classes.containsByName(dxfName)) continue;
+    const c = new DxfClass();
+    c.cppClassName = cppClassName;
+    c.dxfName = dxfName;
+    c.isAnEntity = false;
+    doc.classes.addOrUpdate(c);
+  }
 }
 
 // ---- what the reader leaves out of the document
@@ -208,6 +319,7 @@ async function main() {
   try {
     doc = DxfReader.readFromStream(new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength), null);
     completeTables(doc);
+    declareStandardClasses(acad, doc);
     adoptPolylineVertices(doc);
     doc.header.version = ACadVersion.AC1027;
   } catch (error) {
@@ -238,11 +350,27 @@ async function main() {
     return;
   }
 
+  doc = null;
   try {
     writeFileSync(output, dwg);
   } catch (error) {
-    fail(EXIT_REFUSED, `cannot write the file: ${error?.code ?? reason(error)}`);
+    if (error?.code === 'ENOSPC' || error?.code === 'EDQUOT') fail(EXIT_DISK_FULL, `cannot write the file: ${error.code}`);
+    else fail(EXIT_REFUSED, `cannot write the file: ${error?.code ?? reason(error)}`);
+    return;
   }
+  dwg = null;
+
+  // What the import's reader makes of the file, as it would be opened.
+  let reader;
+  try {
+    reader = await import('./dwg2dxf.mjs');
+  } catch (error) {
+    fail(EXIT_NOT_READ_BACK, `the DWG reader could not be loaded: ${reason(error)}`);
+    return;
+  }
+  silence();
+  await reader.main([output]);
+  if (process.exitCode) process.exitCode = EXIT_NOT_READ_BACK;
 }
 
 main().catch((error) => fail(EXIT_REFUSED, `the DWG writer failed: ${reason(error)}`));

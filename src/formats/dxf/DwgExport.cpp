@@ -13,9 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <new>
 
@@ -25,11 +28,72 @@
 
 namespace {
 
-// The meter's steps: one when the DXF is written, the writer's, the
-// reader's while it reads the DWG back, one before the DWG is put in place.
+// The meter's steps: one when the DXF is written, the helper's (it writes
+// the DWG and reads it back), our DXF reader's on what it read back, one
+// before the DWG is put in place.
 constexpr int kHelperSteps = 98;
-constexpr int kReadBackSteps = 200;
+constexpr int kReadBackSteps = 100;
 constexpr int kExportSteps = kHelperSteps + kReadBackSteps + 2;
+
+// The export's temporary files are known by their names, which carry the
+// process that made them: the DXF in the system's temporary folder
+// ("dxf.solvane.<process>.XXXXXX.dxf"), the DWG beside its target until it
+// takes the target's place (".solvane-dwg.<process>.XXXXXX"). Their length
+// does not depend on the target's name. What a process that was killed
+// left of them is removed by the next export that uses the folder.
+constexpr const char* kDxfPattern = R"(^dxf\.solvane\.([0-9]+)\.[A-Za-z0-9]{6}\.dxf$)";
+constexpr const char* kDwgPattern = R"(^\.solvane-dwg\.([0-9]+)\.[A-Za-z0-9]{6}$)";
+
+QString TemporaryDxfName()
+{
+    return QStringLiteral("dxf.solvane.%1.XXXXXX.dxf").arg(::getpid());
+}
+
+QString TemporaryDwgName()
+{
+    return QStringLiteral(".solvane-dwg.%1.XXXXXX").arg(::getpid());
+}
+
+// Removes the files of the folder whose names are ours (pattern) and whose
+// process has ended: plain files of this user only, never one that a live
+// process (this one included) may still be writing.
+void RemoveStaleFiles(const QString& folder, const char* pattern)
+{
+    const QRegularExpression ours(QString::fromLatin1(pattern));
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = ours.match(name);
+        if (!match.hasMatch())
+            continue;
+        bool ok = false;
+        const qlonglong pid = match.captured(1).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid > INT_MAX || pid == ::getpid())
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        ::unlink(path.constData());
+    }
+}
+
+// Whether the file system of the target's folder takes a name as long as
+// the target's.
+bool NameFits(const QFileInfo& target)
+{
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    const long limit = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    const qsizetype length = QFile::encodeName(target.fileName()).size();
+    return length <= (limit > 0 ? limit : NAME_MAX)
+           && folder.size() + 1 + length < PATH_MAX;
+}
+
+bool IsDiskFull(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
 
 // The file a save at path writes: a link is followed, so that the file it
 // names takes the drawing and the link stays, as the other saves do.
@@ -54,6 +118,14 @@ FileProblem CreateProblem(const QFileInfo& target)
     return FileProblem();
 }
 
+// A full disk of the temporary folder.
+FileProblem TemporaryDiskFull()
+{
+    FileProblem problem(FileProblem::Cause::DwgDiskFull);
+    problem.m_kind = QDir::toNativeSeparators(QDir::tempPath()).toStdString();
+    return problem;
+}
+
 // The drawing as DXF into the temporary file; false with the cause.
 bool WriteTemporaryDxf(const CSolvaneDoc& doc, QTemporaryFile& dxf, FileProblem& problem)
 {
@@ -67,15 +139,17 @@ bool WriteTemporaryDxf(const CSolvaneDoc& doc, QTemporaryFile& dxf, FileProblem&
         problem.m_kindText = e.m_kindText;
         return false;
     } catch (const CFileException& e) {
-        problem = FileProblem::FromFileException(e);
+        const int error = errno;
+        problem = IsDiskFull(error) ? TemporaryDiskFull() : FileProblem::FromFileException(e);
         return false;
     } catch (const CException&) {
         problem = FileProblem();
         return false;
     }
+    errno = 0;
     dxf.close();
     if (dxf.error() != QFileDevice::NoError) {
-        problem = FileProblem();
+        problem = IsDiskFull(errno) ? TemporaryDiskFull() : FileProblem();
         return false;
     }
     return true;
@@ -146,25 +220,34 @@ bool COpenDWGio::Export(CSolvaneDoc& doc, const QString& path, const DwgWriterSe
             problem = CreateProblem(target);
             return false;
         }
-        QTemporaryFile dwg(target.dir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
+        if (!NameFits(target)) {
+            problem = FileProblem(FileProblem::Cause::DwgNameTooLong);
+            return false;
+        }
+        RemoveStaleFiles(target.absolutePath(), kDwgPattern);
+        QTemporaryFile dwg(target.dir().filePath(TemporaryDwgName()));
         if (!dwg.open()) {
-            problem = CreateProblem(target);
+            problem = IsDiskFull(errno) ? FileProblem(FileProblem::Cause::DwgDiskFull) : CreateProblem(target);
             return false;
         }
         dwg.close();
 
         // The drawing as our DXF writer writes it, in the system's
         // temporary folder.
-        QTemporaryFile dxf(QDir(QDir::tempPath()).filePath(QStringLiteral("dxfXXXXXX.dxf")));
+        RemoveStaleFiles(QDir::tempPath(), kDxfPattern);
+        QTemporaryFile dxf(QDir(QDir::tempPath()).filePath(TemporaryDxfName()));
         if (!dxf.open()) {
-            problem = FileProblem();
+            problem = IsDiskFull(errno) ? TemporaryDiskFull() : FileProblem();
             return false;
         }
         if (!WriteTemporaryDxf(*m_pDoc, dxf, problem))
             return false;
         meter.MeterProgress();
 
-        if (!WriteDwgFromDxf(dxf.fileName(), dwg.fileName(), setup, &meter, kHelperSteps, problem))
+        // The helper writes the DWG and hands over what it reads back of it.
+        QByteArray readBack;
+        if (!WriteDwgFromDxf(dxf.fileName(), dwg.fileName(), target.fileName(), setup, &meter, kHelperSteps, readBack,
+                             problem))
             return false;
         dxf.remove();
 
@@ -174,8 +257,9 @@ bool COpenDWGio::Export(CSolvaneDoc& doc, const QString& path, const DwgWriterSe
             problem = FileProblem();
             return false;
         }
-        if (!ReadBackDwg(dwg.fileName(), target.fileName(), setup.reader, &meter, problem))
+        if (!ReadBackDxf(readBack, target.fileName(), &meter, problem))
             return false;
+        readBack = QByteArray();
         if (!QFile::setPermissions(dwg.fileName(), NewFilePermissions(target)) || !SyncToDisk(dwg.fileName())) {
             problem = FileProblem();
             return false;
@@ -186,8 +270,11 @@ bool COpenDWGio::Export(CSolvaneDoc& doc, const QString& path, const DwgWriterSe
         if (std::rename(QFile::encodeName(dwg.fileName()).constData(),
                         QFile::encodeName(target.absoluteFilePath()).constData())
             != 0) {
-            problem = FileProblem(errno == EACCES || errno == EPERM || errno == EROFS ? FileProblem::Cause::AccessDenied
-                                                                                       : FileProblem::Cause::Unknown);
+            const int error = errno;
+            problem = FileProblem(error == EACCES || error == EPERM || error == EROFS ? FileProblem::Cause::AccessDenied
+                                  : error == ENAMETOOLONG                             ? FileProblem::Cause::DwgNameTooLong
+                                  : IsDiskFull(error)                                 ? FileProblem::Cause::DwgDiskFull
+                                                                                      : FileProblem::Cause::Unknown);
             return false;
         }
         dwg.setAutoRemove(false);

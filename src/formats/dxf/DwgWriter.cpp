@@ -1,5 +1,6 @@
 #include "formats/dxf/DwgWriter.h"
 
+#include "exchange/DxfReader.h"
 #include "formats/dxf/OpenDWGio.h"
 #include "platform/HelperProcess.h"
 #include "platform/WholeFile.h"
@@ -19,13 +20,11 @@ constexpr const char* kPackage = "node_modules/@node-projects/acad-ts/package.js
 // The script's exit statuses.
 constexpr int kExitRefused = 2;
 constexpr int kExitNoWriter = 3;
+constexpr int kExitNotReadBack = 5;
+constexpr int kExitDiskFull = 6;
 
-// The script writes nothing on standard output.
-constexpr std::uint64_t kOutputLimit = 64 * 1024;
-
-// The reader's steps while it reads the DWG back: its helper's and our DXF
-// reader's.
-constexpr int kReadBackSteps = 200;
+// Our DXF reader's steps while it reads what was read back.
+constexpr int kReadBackSteps = 100;
 
 bool IsWriterFolder(const QString& folder)
 {
@@ -92,35 +91,34 @@ private:
 
 }  // namespace
 
-bool ReadBackDwg(const QString& path, const QString& shownAs, const DwgReaderSetup& reader, cad::ProgressMeter* meter,
-                 FileProblem& problem)
+bool ReadBackDxf(const QByteArray& dxf, const QString& shownAs, cad::ProgressMeter* meter, FileProblem& problem)
 {
-    QByteArray head;
-    const auto first = [](const FileEnds& ends, FileProblem&) -> std::optional<unsigned long long> {
-        return std::min<unsigned long long>(ends.size, kDwgHeadSize);
-    };
-    if (!ReadWholeFile(path, head, problem, first, kDwgHeadSize, 0))
-        return false;
     std::optional<ReadBackMeter> steps;
     if (meter)
         steps.emplace(*meter);
     try {
-        if (ReadDwg(path, FileBytes(head), reader, cad::Limits{}, steps ? &*steps : nullptr)) {
+        if (ReadDxf(FileBytes(dxf), cad::Limits{}, steps ? &*steps : nullptr)) {
             if (steps)
                 steps->Finish();
             return true;
         }
         problem = FileProblem(FileProblem::Cause::DwgNotReadBack);
     } catch (const cad::ImportError& e) {
-        // What the reader said of it, as the open command would say it.
+        // What the import would say of the file: a budget of the drawing's
+        // as it stands, anything else the reader's output gone wrong.
+        using Cause = cad::ImportError::Cause;
+        const bool drawings = e.m_cause == Cause::TooDeep || e.m_cause == Cause::SelfContaining
+                              || e.m_cause == Cause::InsertTooLarge || e.m_cause == Cause::TooManyEntities;
+        const cad::ImportError said = drawings ? e : cad::ImportError(Cause::DwgBadOutput, std::to_string(e.m_where));
         problem = FileProblem(FileProblem::Cause::DwgNotReadBack);
-        problem.m_kind = FileProblemText(FileAction::Open, shownAs, FileProblemOfImport(e)).toStdString();
+        problem.m_kind = FileProblemText(FileAction::Open, shownAs, FileProblemOfImport(said)).toStdString();
     }
     return false;
 }
 
-bool WriteDwgFromDxf(const QString& dxfPath, const QString& dwgPath, const DwgWriterSetup& setup,
-                     cad::ProgressMeter* meter, int steps, FileProblem& problem)
+bool WriteDwgFromDxf(const QString& dxfPath, const QString& dwgPath, const QString& shownAs,
+                     const DwgWriterSetup& setup, cad::ProgressMeter* meter, int steps, QByteArray& readBack,
+                     FileProblem& problem)
 {
     using Cause = FileProblem::Cause;
     if (setup.node.isEmpty() || !QFileInfo(setup.node).isExecutable())
@@ -137,29 +135,49 @@ bool WriteDwgFromDxf(const QString& dxfPath, const QString& dwgPath, const DwgWr
     run.workingDirectory = setup.folder;
     run.timeLimitMs = setup.timeLimitMs;
     run.memoryLimit = setup.memoryLimit;
-    run.outputLimit = kOutputLimit;
+    // What it reads back comes as DXF text, within the reader's limit.
+    run.outputLimit = setup.reader.outputLimit;
     // Nothing from outside steers what node loads or runs.
     run.removedVariables = NodeSteeringVariables();
 
     // The writer tells nothing of its progress: the meter moves with the
     // time, to nine tenths of its steps, the rest when it is done.
     TimedMeterSteps taken(meter, steps * 9 / 10);
-    const HelperResult result = RunHelper(run, [&] { taken.Poll(); });
+    HelperResult result = RunHelper(run, [&] { taken.Poll(); });
     switch (result.status) {
     case HelperResult::Status::NotStarted:
         return Refuse(problem, Cause::DwgNodeMissing);
     case HelperResult::Status::TimedOut:
         return Refuse(problem, Cause::DwgTimedOut, std::to_string((setup.timeLimitMs + 999) / 1000));
-    case HelperResult::Status::OutputTooLarge:
+    case HelperResult::Status::OutputTooLarge: {
+        const cad::ImportError said(cad::ImportError::Cause::DwgOutputTooLarge,
+                                    std::to_string((setup.reader.outputLimit + (1u << 20) - 1) >> 20));
+        return Refuse(problem, Cause::DwgNotReadBack,
+                      FileProblemText(FileAction::Open, shownAs, FileProblemOfImport(said)).toStdString());
+    }
     case HelperResult::Status::Crashed:
         return Refuse(problem, Cause::DwgWriterFailed, HelperWords(result.errors));
     case HelperResult::Status::Finished:
         break;
     }
-    if (result.exitCode == kExitNoWriter)
+    switch (result.exitCode) {
+    case 0:
+        break;
+    case kExitNoWriter:
         return Refuse(problem, Cause::DwgWriterMissing, QDir::toNativeSeparators(setup.folder).toStdString());
-    if (result.exitCode == kExitRefused || result.exitCode != 0)
+    case kExitDiskFull:
+        return Refuse(problem, Cause::DwgDiskFull);
+    case kExitNotReadBack: {
+        // The reader's words, as the open command would say them.
+        const cad::ImportError said(cad::ImportError::Cause::DwgRefused, HelperWords(result.errors));
+        return Refuse(problem, Cause::DwgNotReadBack,
+                      FileProblemText(FileAction::Open, shownAs, FileProblemOfImport(said)).toStdString());
+    }
+    case kExitRefused:
+    default:
         return Refuse(problem, Cause::DwgWriterFailed, HelperWords(result.errors));
+    }
+    readBack = std::move(result.output);
     taken.Finish(steps);
     return true;
 }

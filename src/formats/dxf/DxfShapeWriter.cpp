@@ -36,7 +36,7 @@ void WriteDXFShape(const DxfContext& c, const CVQShape& shape)
     shape.Accept(writer);
 }
 
-// The members from the front to the back.
+// The members from the tail (the rear-most) to the head (the front-most).
 bool DxfShapeWriter::VisitGroup(const CVQGroupShape& group)
 {
     const std::vector<CVQShape*>& members = group.GetMembers();
