@@ -112,7 +112,6 @@ protected:
 // Redo of those, and changes of which objects are selected.
 TEST_F(SelectionSamples, TheSamplesFollowEveryChangeOfTheSelectedObjectsPens)
 {
-    std::vector<CVQShape*> shapes;
     for (int i = 0; i < 6; ++i) {
         CVQShape* shape = i % 2 ? static_cast<CVQShape*>(AddLine(20 + 30 * i, 20, 40 + 30 * i, 60))
                                 : AddRect(20 + 30 * i, 80, 40 + 30 * i, 100);
@@ -121,8 +120,9 @@ TEST_F(SelectionSamples, TheSamplesFollowEveryChangeOfTheSelectedObjectsPens)
         pen.m_endMarks = 0;
         pen.m_opacity = 255;
         shape->SetPenModel(pen);
-        shapes.push_back(shape);
     }
+    // The objects by their place (Undo by the drawing's bytes makes them anew).
+    const auto shape = [&](int i) { return Layer()->m_shapes.GetAt(i); };
     m_doc.m_pen.m_widthCode = 13;
     m_doc.m_pen.m_endMarks = 0x22;
     const struct {
@@ -142,15 +142,15 @@ TEST_F(SelectionSamples, TheSamplesFollowEveryChangeOfTheSelectedObjectsPens)
         {"pen opacity", [&] { PenOpacity(128); }},
         {"Undo of the opacity", [&] { Run(kCmdEditUndo); }},
         {"Redo of the opacity", [&] { Run(kCmdEditRedo); }},
-        {"one object selected", [&] { Select({shapes[2]}); }},
+        {"one object selected", [&] { Select({shape(2)}); }},
         {"its weight by command", [&] { Run(kCmdLineWeightFirst + 3); }},
         {"everything selected again: the weights differ", [&] { Run(kCmdSelectAll); }},
         {"Undo of the one weight", [&] { Run(kCmdEditUndo); }},
         {"Redo of it", [&] { Run(kCmdEditRedo); }},
         {"Select None", [&] { Run(kCmdSelectNone); }},
         {"Undo of Select None", [&] { Run(kCmdEditUndo); }},
-        {"Shift-selection of another object", [&] { m_view->Services().SelectShape(shapes[4], true, false); }},
-        {"the newest one deselected", [&] { m_view->Services().DeselectShape(shapes[4], true); }},
+        {"Shift-selection of another object", [&] { m_view->Services().SelectShape(shape(4), true, false); }},
+        {"the newest one deselected", [&] { m_view->Services().DeselectShape(shape(4), true); }},
         {"Select All, then one end mark changed", [&] {
              Run(kCmdSelectAll);
              m_view->Attributes().ApplyEndmarkChoice(2 * 3);
