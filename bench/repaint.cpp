@@ -307,6 +307,7 @@ void BM_SelectAndRepaint(benchmark::State& state)
         view.UpdateWindow();
     }
     double seconds = 0, repaint = 0;
+    bool wrong = false;
     for (auto _ : state) {
         state.PauseTiming();
         if (selectAll && afterSelectNone)
@@ -328,6 +329,7 @@ void BM_SelectAndRepaint(benchmark::State& state)
         view.UpdateWindow();
         seconds += Seconds(start);
         repaint += Seconds(painted);
+        wrong = wrong || view.GetSelection().size() != (selectAll ? std::size_t(objects) : 0);
     }
     seconds /= double(state.iterations());
     repaint /= double(state.iterations());
@@ -343,7 +345,97 @@ void BM_SelectAndRepaint(benchmark::State& state)
                                                 : ", drawn again");
     Report(state, Key(what.c_str(), objects, density, zoom), seconds, Key("raw", objects, density, zoom));
     state.counters["repaint_ms"] = repaint * 1000.0;
+    if (!selectAll && kept) {
+        const auto plain = g_seconds.find(Key("plain deselect", objects, density, zoom));
+        if (plain != g_seconds.end() && plain->second > 0)
+            state.counters["x_deselect"] = seconds / plain->second;
+    }
+    if (wrong)
+        state.SkipWithError(selectAll ? "Select All missed objects" : "Select None left objects selected");
     state.SetLabel(what + ", " + kDensityNames[density] + " " + kZoomNames[zoom]);
+}
+
+// range: objects, density, zoom. The baseline of Select None: everything
+// selected, then the selection emptied without its undo step and the
+// window repainted as the command repaints it (the handles alone over the
+// kept picture).
+void BM_PlainDeselect(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    const auto density = Density(state.range(1));
+    const auto zoom = Zoom(state.range(2));
+    Scene& s = TheScene(objects, density, zoom);
+    CSolvaneView& view = *s.view;
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+        view.UpdateWindow();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        {
+            const CSelectionOnlyRepaint selectionOnly = view.Selecting().RepaintSelectionOnly();
+            view.Selecting().DeselectAll();
+        }
+        view.UpdateWindow();
+        seconds += Seconds(start);
+    }
+    seconds /= double(state.iterations());
+    if (!view.GetSelection().empty())
+        state.SkipWithError("the selection was not emptied");
+    view.UndoHistory().PushUndo(0);
+    Report(state, Key("plain deselect", objects, density, zoom), seconds, Key("raw", objects, density, zoom));
+    state.SetLabel(std::string("plain deselect, ") + kDensityNames[density] + " " + kZoomNames[zoom]);
+}
+
+// range: objects, density. The first action on a freshly opened drawing:
+// Select All on a drawing just made and shown at fit (nothing of it
+// touched since), then the repaint it causes; each run on a drawing of its
+// own. ms against the same command on a drawing already worked on (warm,
+// Select All after a change, in this run): x_warm.
+void BM_FirstSelectAll(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    const auto density = Density(state.range(1));
+    double seconds = 0, repaint = 0, first = 0;
+    bool wrong = false;
+    // The shared drawing goes first, so that the fresh one is alone in memory.
+    if (g_scene)
+        g_scene->view.reset();
+    g_scene.reset();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const LargeDrawingLayout layout = density == kUsual ? LargeDrawingLayout::kScattered : LargeDrawingLayout::kRows;
+        std::unique_ptr<CSolvaneDoc> doc = MakeLargeDrawing(LargeDrawingSpec{objects, 1, 1, layout});
+        std::unique_ptr<CSolvaneView> view = MakeLargeDrawingView(*doc, kWidth, kHeight);
+        view->UpdateWindow();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+        const auto painted = std::chrono::steady_clock::now();
+        view->UpdateWindow();
+        const double run = Seconds(start);
+        if (first == 0)
+            first = run;
+        seconds += run;
+        repaint += Seconds(painted);
+        state.PauseTiming();
+        wrong = wrong || view->GetSelection().size() != std::size_t(objects);
+        view.reset();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    seconds /= double(state.iterations());
+    repaint /= double(state.iterations());
+    if (wrong)
+        state.SkipWithError("Select All missed objects");
+    state.counters["ms"] = seconds * 1000.0;
+    state.counters["first_ms"] = first * 1000.0;
+    state.counters["repaint_ms"] = repaint * 1000.0;
+    const auto warm = g_seconds.find(Key("Select All, after a change", objects, density, kFit));
+    if (warm != g_seconds.end() && warm->second > 0)
+        state.counters["x_warm"] = seconds / warm->second;
+    state.SetLabel(std::string("first Select All on a fresh drawing, ") + kDensityNames[density] + " fit");
 }
 
 // range: objects, density, zoom, selected: the overlay alone shown again
@@ -393,6 +485,8 @@ void Register(int objects)
             for (int what : {0, 1, 2})
                 timed(benchmark::RegisterBenchmark("BM_Repaint", BM_Repaint)->Args({objects, density, zoom, what}),
                       3);
+            timed(benchmark::RegisterBenchmark("BM_PlainDeselect", BM_PlainDeselect)->Args({objects, density, zoom}),
+                  3);
             for (int command : {0, 1})
                 for (int kept : {1, 2, 3, 0})
                     if (kept == 0 || kept == 1 || command == 0)
@@ -404,6 +498,7 @@ void Register(int objects)
                           ->Args({objects, density, zoom, selected}),
                       5);
         }
+        timed(benchmark::RegisterBenchmark("BM_FirstSelectAll", BM_FirstSelectAll)->Args({objects, density}), 1);
     }
 }
 

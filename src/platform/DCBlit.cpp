@@ -1,5 +1,7 @@
 #include "platform/DCPrivate.h"
 
+#include <vector>
+
 using namespace DCPrivate;
 
 // --- blits ---------------------------------------------------------------------------------
@@ -100,6 +102,14 @@ void CDC::PatInvertMask(int x, int y, int width, int height, const std::uint64_t
     };
     const QRect deviceArea = QRect(x, y, width, height).translated(d->vporg.x, d->vporg.y);
     const int left = deviceArea.left(), top = deviceArea.top();
+    // The tile's column under each of the mask's, found once for every row
+    // (a window full of handles inverts hundreds of thousands of pixels).
+    std::vector<int> tileColumn;
+    if (tileBits) {
+        tileColumn.resize(std::size_t(width));
+        for (int c = 0; c < width; ++c)
+            tileColumn[std::size_t(c)] = wrap(left + c, tileWidth);
+    }
     uchar* bits = d->image->bits();
     const qsizetype stride = d->image->bytesPerLine();
     for (const QRect& c : d->visibleRects()) {
@@ -121,7 +131,7 @@ void CDC::PatInvertMask(int x, int y, int width, int height, const std::uint64_t
                     if (column < from || column > to)
                         continue;
                     const int xx = left + column;
-                    const QRgb pattern = tileRow ? tileRow[wrap(xx, tileWidth)] : sampler.solid;
+                    const QRgb pattern = tileRow ? tileRow[tileColumn[std::size_t(column)]] : sampler.solid;
                     drow[xx] = DCPrivate::kOpaque | ((drow[xx] ^ pattern) & 0xFFFFFFu);
                 }
             }

@@ -18,12 +18,14 @@ void CInvertSquares::Reset(const RECT& bounds, int size)
     m_words = std::size_t((m_width + 63) / 64);
     m_bits.assign(m_words * std::size_t(m_height), 0);
     m_pending = false;
+    m_covered = Covered{};
 }
 
 void CInvertSquares::Clear()
 {
     std::fill(m_bits.begin(), m_bits.end(), 0);
     m_pending = false;
+    m_covered.known = false;
 }
 
 void CInvertSquares::Merge(const CInvertSquares& other)
@@ -33,6 +35,7 @@ void CInvertSquares::Merge(const CInvertSquares& other)
     for (std::size_t i = 0; i < m_bits.size(); ++i)
         m_bits[i] ^= other.m_bits[i];
     m_pending = true;
+    m_covered.known = false;
 }
 
 void CInvertSquares::Coverage(std::vector<std::uint64_t>& rows, int& words, int& width, int& height) const
@@ -76,13 +79,24 @@ void CInvertSquares::Coverage(std::vector<std::uint64_t>& rows, int& words, int&
     }
 }
 
+const std::vector<std::uint64_t>& CInvertSquares::KeptCoverage(int& words, int& width, int& height) const
+{
+    if (!m_covered.known) {
+        Coverage(m_covered.rows, m_covered.words, m_covered.width, m_covered.height);
+        m_covered.known = true;
+    }
+    words = m_covered.words;
+    width = m_covered.width;
+    height = m_covered.height;
+    return m_covered.rows;
+}
+
 void PatInvertSquares(CDC& dc, const CInvertSquares& squares)
 {
     if (!squares.Pending())
         return;
-    std::vector<std::uint64_t> rows;
     int words = 0, width = 0, height = 0;
-    squares.Coverage(rows, words, width, height);
+    const std::vector<std::uint64_t>& rows = squares.KeptCoverage(words, width, height);
     const RECT bounds = squares.Bounds();
     dc.PatInvertMask(bounds.left, bounds.top, width, height, rows.data(), words);
 }

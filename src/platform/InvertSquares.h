@@ -33,6 +33,7 @@ public:
             return;
         m_bits[std::size_t(cy) * m_words + std::size_t(cx >> 6)] ^= std::uint64_t(1) << (cx & 63);
         m_pending = true;
+        m_covered.known = false;
     }
 
     // Whether any square was flipped since the last Reset or Clear.
@@ -48,6 +49,9 @@ public:
     // bounds' top-left corner (logical), each row words of 64 pixels, the
     // leftmost in bit 0; a row per pixel row of the bounds.
     void Coverage(std::vector<std::uint64_t>& rows, int& words, int& width, int& height) const;
+    // The same, found once until the squares change: squares kept and drawn
+    // again over each repaint cost the blit alone.
+    const std::vector<std::uint64_t>& KeptCoverage(int& words, int& width, int& height) const;
     RECT Bounds() const { return m_bounds; }
 
 private:
@@ -61,6 +65,14 @@ private:
     std::size_t m_words = 0;
     std::vector<std::uint64_t> m_bits;
     bool m_pending = false;
+    struct Covered {
+        bool known = false;
+        std::vector<std::uint64_t> rows;
+        int words = 0;
+        int width = 0;
+        int height = 0;
+    };
+    mutable Covered m_covered;
 };
 
 // PATINVERT of every square gathered, with the brush selected into dc (mono

@@ -6,6 +6,7 @@
 // per level; a list without such runs is kept as it is. The places are
 // shared by the copies, which never change them.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <iterator>
@@ -21,32 +22,102 @@ class CPlaceList {
     };
 
 public:
-    CPlaceList() = default;
-    explicit CPlaceList(std::vector<int>&& places) : m_size(places.size())
-    {
-        std::vector<Run> runs;
-        // Kept as runs only where they take at most half the memory: a run
-        // costs two places.
-        const std::size_t most = places.size() / 4;
-        for (std::size_t i = 0; i < places.size() && runs.size() <= most;) {
-            std::size_t end = i + 1;
-            int step = 0;
-            if (end < places.size() && (places[end] == places[i] + 1 || places[end] == places[i] - 1)) {
-                step = places[end] - places[i];
-                while (end < places.size() && places[end] == places[end - 1] + step)
-                    ++end;
+    // Makes a list place by place, joining runs as they come, so that a
+    // million places in a few runs never take a million places' memory.
+    // Past as many runs as would cost more than the places themselves it
+    // keeps the places as they come.
+    class Builder {
+    public:
+        // expected: how many places will come (the runs kept are at most a
+        // quarter of it).
+        explicit Builder(std::size_t expected) : m_expected(expected), m_most(expected / 4) {}
+        void Add(int place)
+        {
+            ++m_size;
+            if (!m_keepsRuns) {
+                m_plain.push_back(place);
+                return;
             }
-            const int length = int(end - i);
-            runs.push_back(Run{places[i], step < 0 ? -length : length});
-            i = end;
+            if (!m_runs.empty()) {
+                Run& run = m_runs.back();
+                const int length = std::abs(run.length);
+                const int last = run.first + (run.length < 0 ? 1 - length : length - 1);
+                if (length == 1 && (place == last + 1 || place == last - 1)) {
+                    run.length = place > last ? 2 : -2;
+                    return;
+                }
+                if (length > 1 && place == last + (run.length < 0 ? -1 : 1)) {
+                    run.length += run.length < 0 ? -1 : 1;
+                    return;
+                }
+            }
+            if (m_runs.size() >= m_most) {
+                KeepPlain();
+                m_plain.push_back(place);
+                return;
+            }
+            m_runs.push_back(Run{place, 1});
+        }
+        // Whether the places so far are kept as runs.
+        bool KeepsRuns() const { return m_keepsRuns; }
+        // Starts again, empty.
+        void Clear()
+        {
+            m_runs.clear();
+            m_plain.clear();
+            m_size = 0;
+            m_keepsRuns = true;
+        }
+        CPlaceList Finish() &&
+        {
+            CPlaceList list;
+            list.m_size = m_size;
+            auto data = std::make_shared<Data>();
+            if (m_keepsRuns && !m_runs.empty() && m_runs.size() <= m_size / 4) {
+                m_runs.shrink_to_fit();
+                data->runs = std::move(m_runs);
+            } else {
+                KeepPlain();
+                data->plain = std::move(m_plain);
+            }
+            list.m_data = std::move(data);
+            return list;
+        }
+
+    private:
+        void KeepPlain()
+        {
+            if (!m_keepsRuns)
+                return;
+            m_keepsRuns = false;
+            m_plain.reserve(std::max(m_expected, m_size));
+            for (const Run& run : m_runs)
+                for (int k = 0; k < std::abs(run.length); ++k)
+                    m_plain.push_back(run.first + (run.length < 0 ? -k : k));
+            m_runs.clear();
+        }
+
+        std::size_t m_expected;
+        std::size_t m_most;
+        std::size_t m_size = 0;
+        bool m_keepsRuns = true;
+        std::vector<Run> m_runs;
+        std::vector<int> m_plain;
+    };
+
+    CPlaceList() = default;
+    explicit CPlaceList(std::vector<int>&& places)
+    {
+        Builder builder(places.size());
+        for (std::size_t i = 0; i < places.size() && builder.KeepsRuns(); ++i)
+            builder.Add(places[i]);
+        if (builder.KeepsRuns()) {
+            *this = std::move(builder).Finish();
+            return;
         }
         auto data = std::make_shared<Data>();
-        if (runs.size() <= most && !places.empty()) {
-            runs.shrink_to_fit();
-            data->runs = std::move(runs);
-        } else {
-            data->plain = std::move(places);
-        }
+        m_size = places.size();
+        data->plain = std::move(places);
         m_data = std::move(data);
     }
 

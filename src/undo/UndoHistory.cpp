@@ -342,17 +342,26 @@ void DropStrays(IUndoHost& selection, std::vector<CObject*>& strays)
     strays.clear();
 }
 
-// The places of the objects in the list, in the objects' order; false when
-// one is not at the list's top. Objects in the list's order, or in its
-// reverse order (a selection of everything lists the front first), are found
-// in one walk; others by a sorted copy of the list.
-bool PlacesOf(const CVQShapeArray& shapes, const std::vector<CVQShape*>& objects, std::vector<int>& places)
+// Places written into a plain list.
+struct PlainPlaces {
+    std::vector<int>& places;
+    void Add(int place) { places.push_back(place); }
+    void Clear() { places.clear(); }
+};
+
+// The places of the objects in the list, in the objects' order, given to
+// out (Add, and Clear to start again); false when one is not at the list's
+// top. Objects in the list's order, or in its reverse order (a selection of
+// everything lists the front first), are found in one walk; others by a
+// sorted copy of the list.
+template <class Out>
+bool PlacesOf(const CVQShapeArray& shapes, const std::vector<CVQShape*>& objects, Out& out)
 {
-    places.clear();
-    places.reserve(objects.size());
+    out.Clear();
     const int size = shapes.GetSize();
     if (objects.empty())
         return true;
+    std::size_t found = 0;
     if (size > 0 && shapes.GetAt(size - 1) == objects.front()) {
         int at = size - 1;
         for (const CVQShape* object : objects) {
@@ -360,7 +369,8 @@ bool PlacesOf(const CVQShapeArray& shapes, const std::vector<CVQShape*>& objects
                 --at;
             if (at < 0)
                 break;
-            places.push_back(at--);
+            out.Add(at--);
+            ++found;
         }
     } else {
         int at = 0;
@@ -369,22 +379,23 @@ bool PlacesOf(const CVQShapeArray& shapes, const std::vector<CVQShape*>& objects
                 ++at;
             if (at == size)
                 break;
-            places.push_back(at++);
+            out.Add(at++);
+            ++found;
         }
     }
-    if (places.size() == objects.size())
+    if (found == objects.size())
         return true;
-    places.clear();
+    out.Clear();
     std::vector<std::pair<const CVQShape*, int>> sorted;
     sorted.reserve(std::size_t(size));
     for (int i = 0; i < size; ++i)
         sorted.emplace_back(shapes.GetAt(i), i);
     std::sort(sorted.begin(), sorted.end());
     for (const CVQShape* object : objects) {
-        const auto found = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(object, 0));
-        if (found == sorted.end() || found->first != object)
+        const auto at = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(object, 0));
+        if (at == sorted.end() || at->first != object)
             return false;
-        places.push_back(found->second);
+        out.Add(at->second);
     }
     return true;
 }
@@ -797,10 +808,14 @@ bool CUndoHistory::s_recordMoves = true;
 
 bool CUndoHistory::SelectionPlaces(int layer, const std::vector<CVQShape*>& selection, CPlaceList& places) const
 {
-    std::vector<int> found;
-    if (!SelectionPlaces(layer, selection, found))
+    // Joined into runs as they are found: a whole drawing's places never
+    // stand as a list of their own.
+    if (layer < 0 || layer >= m_pDocument->GetLayerCount() || !m_pDocument->GetLayer(layer))
         return false;
-    places = CPlaceList(std::move(found));
+    CPlaceList::Builder found(selection.size());
+    if (!PlacesOf(m_pDocument->GetLayer(layer)->m_shapes, selection, found))
+        return false;
+    places = std::move(found).Finish();
     return true;
 }
 
@@ -808,7 +823,9 @@ bool CUndoHistory::SelectionPlaces(int layer, const std::vector<CVQShape*>& sele
 {
     if (layer < 0 || layer >= m_pDocument->GetLayerCount() || !m_pDocument->GetLayer(layer))
         return false;
-    return PlacesOf(m_pDocument->GetLayer(layer)->m_shapes, selection, places);
+    places.reserve(selection.size());
+    PlainPlaces out{places};
+    return PlacesOf(m_pDocument->GetLayer(layer)->m_shapes, selection, out);
 }
 
 void CUndoHistory::MarkPlannedInPlace(CUndoItem& level, int layer) const

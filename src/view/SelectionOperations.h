@@ -12,8 +12,10 @@
 
 #include <QImage>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CDC;
@@ -57,6 +59,22 @@ public:
     // The pen the line-style sample shows: the document's current pen, or
     // with a selection whose pens share their width, the last selected one's.
     const PenModel& GetSelectionPen() const;
+    // What the samples and swatches ask of the selection: whether every
+    // selected object has the same value of an attribute.
+    enum class Shared { kPenWidth, kEndMarks, kPenPaint, kFillPaint, kBandPaint, kPenOpacity, kFillOpacity,
+                        kBandOpacity, kPenPosition, kPenRound, kCount };
+    // Whether the selected objects (at least one) agree on the attribute;
+    // value then gets the last selected object's (a paint as its kind in the
+    // high half, its value in the low). The answer is kept until the
+    // selection, the drawing or one of its objects changes, so that the
+    // samples, asked after every event, walk a large selection once per
+    // change and not once per mouse move.
+    bool SelectionShares(Shared what, std::int64_t& value) const;
+    // Whether a selected object passes the test, a function of the object
+    // alone (the same function asks the same question): kept as the
+    // answers of SelectionShares are.
+    using ShapeTest = bool (*)(const CVQShape*);
+    bool AnySelected(ShapeTest test) const;
     // ---- painting
     void InvalidateSelection();
     // The same area as InvalidateShape of each object: past a few dozen
@@ -180,4 +198,20 @@ public:
 
 private:
     CSolvaneView& m_view;
+    // The answers of SelectionShares and what they were found for: the
+    // selection's, the drawing's and the view's change counts.
+    struct SharedAnswers {
+        std::uint64_t selection = 0;
+        std::uint64_t document = 0;
+        std::uint64_t objects = 0;
+        bool valid = false;
+        // -1 not asked yet, 0 the objects differ, 1 they agree on value.
+        signed char known[std::size_t(Shared::kCount)] = {};
+        std::int64_t value[std::size_t(Shared::kCount)] = {};
+        std::vector<std::pair<ShapeTest, bool>> any;
+    };
+    mutable SharedAnswers m_shared;
+    // Whether the kept answers may serve, dropping them when what they were
+    // found for changed.
+    bool SharedAnswersServe() const;
 };

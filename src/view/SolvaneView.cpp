@@ -569,14 +569,103 @@ void CSolvaneView::OnIdleUpdateCmdUI()
 
 const PenModel& CSolvaneView::CSelectionOperations::GetSelectionPen() const
 {
-    if (m_view.m_selection.Empty())
+    std::int64_t width = 0;
+    if (m_view.m_selection.Empty() || !SelectionShares(Shared::kPenWidth, width))
         return m_view.m_pDocument->m_pen;
-    const auto width = m_view.m_selection.Front()->GetPenModel().m_widthCode;
-    for (const CVQShape* shape : m_view.m_selection) {
-        if (shape->GetPenModel().m_widthCode != width)
-            return m_view.m_pDocument->m_pen;
-    }
     return m_view.m_selection.Back()->GetPenModel();
+}
+
+namespace {
+
+std::int64_t PaintValue(int kind, std::int32_t value)
+{
+    return std::int64_t(std::uint64_t(std::uint32_t(kind)) << 32 | std::uint32_t(value));
+}
+
+std::int64_t SharedValueOf(CSelectionOperations::Shared what, const CVQShape& shape)
+{
+    using Shared = CSelectionOperations::Shared;
+    switch (what) {
+    case Shared::kPenWidth: return shape.GetPenModel().m_widthCode;
+    case Shared::kEndMarks: return shape.GetPenModel().m_endMarks;
+    case Shared::kPenPaint: return PaintValue(shape.GetPenModel().m_kind, shape.GetPenModel().m_value);
+    case Shared::kFillPaint: return PaintValue(shape.GetFillModel().m_kind, shape.GetFillModel().m_value);
+    case Shared::kBandPaint:
+        return PaintValue(shape.GetParallelAttr().m_fill.m_kind, shape.GetParallelAttr().m_fill.m_value);
+    case Shared::kPenOpacity: return shape.GetPenModel().m_opacity;
+    case Shared::kFillOpacity: return shape.GetFillModel().m_opacity;
+    case Shared::kBandOpacity: return shape.GetParallelAttr().m_fill.m_opacity;
+    case Shared::kPenPosition: return std::int64_t(shape.GetPenModel().Position());
+    case Shared::kPenRound: return shape.GetPenModel().IsRoundPen() ? 1 : 0;
+    case Shared::kCount: break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool CSolvaneView::CSelectionOperations::SelectionShares(Shared what, std::int64_t& value) const
+{
+    const std::vector<CVQShape*>& selection = m_view.m_selection.Items();
+    if (selection.empty())
+        return false;
+    const auto walk = [&] {
+        const std::int64_t last = SharedValueOf(what, *selection.back());
+        for (const CVQShape* shape : selection)
+            if (SharedValueOf(what, *shape) != last)
+                return std::pair<bool, std::int64_t>(false, 0);
+        return std::pair<bool, std::int64_t>(true, last);
+    };
+    if (!SharedAnswersServe()) {
+        const auto [agree, last] = walk();
+        value = last;
+        return agree;
+    }
+    const std::size_t slot = std::size_t(what);
+    if (m_shared.known[slot] < 0) {
+        const auto [agree, last] = walk();
+        m_shared.known[slot] = agree ? 1 : 0;
+        m_shared.value[slot] = last;
+    }
+    value = m_shared.value[slot];
+    return m_shared.known[slot] == 1;
+}
+
+bool CSolvaneView::CSelectionOperations::SharedAnswersServe() const
+{
+    // An object edited in place, or moved by a tracking loop, changes before
+    // the view hears of it: asked afresh.
+    if (m_view.m_bEditing || m_view.m_impl->m_trackingLoops > 0)
+        return false;
+    const std::uint64_t selectionStamp = m_view.m_selection.ChangeStamp();
+    const std::uint64_t documentStamp = m_view.m_pDocument->ChangeStamp();
+    const std::uint64_t objects = m_view.m_impl->m_objectChanges;
+    if (!m_shared.valid || m_shared.selection != selectionStamp || m_shared.document != documentStamp ||
+        m_shared.objects != objects) {
+        m_shared = SharedAnswers{};
+        m_shared.selection = selectionStamp;
+        m_shared.document = documentStamp;
+        m_shared.objects = objects;
+        m_shared.valid = true;
+        std::fill(std::begin(m_shared.known), std::end(m_shared.known), static_cast<signed char>(-1));
+    }
+    return true;
+}
+
+bool CSolvaneView::CSelectionOperations::AnySelected(ShapeTest test) const
+{
+    const auto walk = [&] {
+        const std::vector<CVQShape*>& selection = m_view.m_selection.Items();
+        return std::any_of(selection.begin(), selection.end(), test);
+    };
+    if (!SharedAnswersServe())
+        return walk();
+    for (const auto& [asked, answer] : m_shared.any)
+        if (asked == test)
+            return answer;
+    const bool answer = walk();
+    m_shared.any.emplace_back(test, answer);
+    return answer;
 }
 
 // ---- services of the document the view shows ---------------------------------------------

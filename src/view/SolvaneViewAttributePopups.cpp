@@ -18,6 +18,7 @@
 #include "platform/Gdi.h"
 #include "platform/KeyState.h"
 #include "render/GDIBitmapDC.h"
+#include "view/SelectionOperations.h"
 #include "view/TransparencyBar.h"
 #include "widgets/AttribSettingsWnd.h"
 #include "widgets/AttributeStrips.h"
@@ -40,16 +41,8 @@ CTransparencyBar* CSolvaneView::CAttributeOperations::GetOpacityBar() const
 
 int CSolvaneView::CAttributeOperations::GetShownOpacity(int target) const
 {
-    auto paintOf = [target](const CVQShape& shape) -> std::pair<int, int> {
-        if (target == CTransparencyBar::kPenOpacity)
-            return {shape.GetPenModel().m_kind, shape.GetPenModel().m_opacity};
-        const FillModel& fill =
-            target == CTransparencyBar::kParallelFillOpacity ? shape.GetParallelAttr().m_fill : shape.GetFillModel();
-        return {fill.m_kind, fill.m_opacity};
-    };
     std::pair<int, int> paint;
-    const std::vector<CVQShape*>& selection = m_view.m_selection.Items();
-    if (selection.empty()) {
+    if (m_view.m_selection.Empty()) {
         if (target == CTransparencyBar::kPenOpacity)
             paint = {m_view.m_pDocument->m_pen.m_kind, m_view.m_pDocument->m_pen.m_opacity};
         else if (target == CTransparencyBar::kParallelFillOpacity)
@@ -57,11 +50,18 @@ int CSolvaneView::CAttributeOperations::GetShownOpacity(int target) const
         else
             paint = {m_view.m_pDocument->m_fill.m_kind, m_view.m_pDocument->m_fill.m_opacity};
     } else {
-        const std::pair<int, int> last = paintOf(*selection.back());
-        for (const CVQShape* shape : selection)
-            if (paintOf(*shape).second != last.second)
-                return -1;
-        paint = last;
+        using Shared = CSelectionOperations::Shared;
+        const Shared what = target == CTransparencyBar::kPenOpacity            ? Shared::kPenOpacity
+                            : target == CTransparencyBar::kParallelFillOpacity ? Shared::kBandOpacity
+                                                                               : Shared::kFillOpacity;
+        std::int64_t opacity = 0;
+        if (!m_view.Selecting().SelectionShares(what, opacity))
+            return -1;
+        const CVQShape& last = *m_view.m_selection.Back();
+        const int kind = target == CTransparencyBar::kPenOpacity            ? last.GetPenModel().m_kind
+                         : target == CTransparencyBar::kParallelFillOpacity ? last.GetParallelAttr().m_fill.m_kind
+                                                                            : last.GetFillModel().m_kind;
+        paint = {kind, int(opacity)};
     }
     return paint.first == kPaintNone ? -1 : paint.second;
 }

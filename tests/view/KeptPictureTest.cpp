@@ -17,6 +17,7 @@
 #include "model/VQText.h"
 #include "view/DragPictureBands.h"
 #include "view/SelectionOperations.h"
+#include "platform/ScriptedTrackSource.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -24,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -595,6 +597,170 @@ TEST_F(KeptPicture, KeptHandlesServeUntilTheViewHearsOfAChange)
     EXPECT_FALSE(shown == drawnAlone);
     m_view->Services().InvalidateShape(shape, true);
     EXPECT_TRUE(Updated() == drawnAlone);
+}
+
+// A view whose tracking loops run on the view's own source (so that the view
+// knows a loop runs) but play a script, a probe run as the loop asks for its
+// first event.
+class ProbedLoopView : public CSolvaneView {
+public:
+    using CSolvaneView::CSolvaneView;
+    std::unique_ptr<TrackSource> CaptureMouse() override
+    {
+        class Probed : public ScriptedTrackSource {
+        public:
+            Probed(ManualTrackClock& clock, std::unique_ptr<TrackSource> own, std::function<void()> probe)
+                : ScriptedTrackSource(clock), m_own(std::move(own)), m_probe(std::move(probe))
+            {
+            }
+            TrackEvent Next() override
+            {
+                if (m_probe)
+                    std::exchange(m_probe, {})();
+                return ScriptedTrackSource::Next();
+            }
+
+        private:
+            std::unique_ptr<TrackSource> m_own;
+            std::function<void()> m_probe;
+        };
+        auto source = std::make_unique<Probed>(m_clock, CSolvaneView::CaptureMouse(), m_probe);
+        source->SetCursorPos(m_at);
+        source->Add(TrackEvent::Release(MK_LBUTTON, m_at.x, m_at.y), 10);
+        return source;
+    }
+    POINT m_at{};
+    std::function<void()> m_probe;
+
+private:
+    ManualTrackClock m_clock{1000};
+};
+
+// The kept squares of a large selection are never served from a source that
+// no longer stands: an object added by a Shift-click (a change of the
+// selection alone), a scroll along one axis, and a repaint while a tracking
+// loop runs (whose tools change objects before they tell the view) each
+// show the squares of every handle drawn alone.
+TEST_F(KeptPicture, KeptHandlesAreNotServedOnceTheirSourceMoved)
+{
+    const auto alone = [&] {
+        const HandlesGatheredFrom from(SIZE_MAX);
+        return Fresh();
+    };
+    // A line in front of the others: a press at its middle meets it.
+    CVQShape* front = nullptr;
+    const auto MidPoint = [](const CVQShape* line) {
+        const LongPoint a = line->GetShapePoint(0), b = line->GetShapePoint(1);
+        return LongPoint{a.x + (b.x - a.x) / 2, a.y + (b.y - a.y) / 2};
+    };
+    const auto make = [&](bool probed) {
+        m_view.reset();
+        m_doc.DeleteContents();
+        MakeMetricDrawing(m_doc);
+        AddPlain(m_doc, 29, 400, 0);
+        front = MakeBoxPolygonOrLine(false, 300, 300, 40, 30);
+        front->UpdateExtents();
+        m_doc.AddShape(front);
+        if (probed) {
+            m_view = std::make_unique<ProbedLoopView>(&m_doc);
+            m_view->resize(640, 480);
+            m_view->show();
+            m_view->OnInitialUpdate();
+            m_view->UpdateWindow();
+        } else {
+            Show(640, 480);
+        }
+    };
+    // Everything selected and shown, the squares kept over the whole window.
+    const auto selectAllShown = [&] {
+        SendCommand(*m_view, kCmdSelectAll);
+        m_view->UpdateWindow();
+        m_view->Invalidate();
+        m_view->UpdateWindow();
+    };
+    const auto pageOf = [&](const LongPoint& at) {
+        POINT page;
+        m_view->Services().GetMapper().LPtoDPPoint(page, at);
+        return page;
+    };
+    const auto shift = [&](CVQShape* shape, double dy) {
+        for (int k = 0; k < shape->GetNumShapePoints(); ++k) {
+            LongPoint p = shape->GetShapePoint(k);
+            p.y += Pt(dy);
+            shape->SetShapePoint(k, p);
+        }
+        shape->UpdateExtents();
+    };
+    struct Case {
+        const char* name;
+        bool fit;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"an object added by a Shift-click", true, [&] {
+             {
+                 const CSelectionOnlyRepaint only = m_view->Selecting().RepaintSelectionOnly();
+                 m_view->Services().DeselectShape(front, true);
+             }
+             m_view->Invalidate();
+             m_view->UpdateWindow();
+             const POINT page = pageOf(MidPoint(front));
+             ASSERT_TRUE(m_view->Selecting().SelectAt(page.x, page.y, true, nullptr));
+             ASSERT_TRUE(m_view->Selecting().IsShapeSelected(front));
+         }},
+        {"a scroll down", false, [&] {
+             m_view->ScrollTo(m_view->Viewport().HorizontalPosition(), m_view->Viewport().VerticalPosition() + 37);
+         }},
+        {"a scroll up", false, [&] {
+             m_view->ScrollTo(m_view->Viewport().HorizontalPosition(), m_view->Viewport().VerticalPosition() - 29);
+         }},
+        {"a scroll right", false, [&] {
+             m_view->ScrollTo(m_view->Viewport().HorizontalPosition() + 41, m_view->Viewport().VerticalPosition());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make(false);
+        Zoom(c.fit);
+        if (!c.fit)
+            m_view->ScrollTo(900, 1000);
+        selectAllShown();
+        c.run();
+        const QImage shown = Updated();
+        EXPECT_TRUE(shown == alone());
+    }
+
+    // A repaint while a loop runs, after an object moved without the view
+    // being told: its squares where it is now, as each drawn alone.
+    SCOPED_TRACE("a repaint while a tracking loop runs");
+    make(true);
+    Zoom(true);
+    selectAllShown();
+    auto& view = static_cast<ProbedLoopView&>(*m_view);
+    const POINT page = pageOf(MidPoint(front));
+    const POINT origin = m_view->Services().GetScrollOrigin(true);
+    view.m_at = POINT{page.x - origin.x, page.y - origin.y};
+    bool probed = false;
+    view.m_probe = [&] {
+        probed = true;
+        m_view->Invalidate();
+        m_view->UpdateWindow();
+        shift(front, 40);
+        m_view->Invalidate();
+        const QImage during = Updated();
+        QImage drawnAlone;
+        {
+            const HandlesGatheredFrom from(SIZE_MAX);
+            m_view->Invalidate();
+            drawnAlone = Updated();
+        }
+        EXPECT_TRUE(during == drawnAlone);
+        shift(front, -40);
+        m_view->Invalidate();
+        m_view->UpdateWindow();
+    };
+    m_view->OnLButtonDown(MK_LBUTTON, view.m_at);
+    EXPECT_TRUE(probed);
 }
 
 // Scrolls move the kept picture with the window's pixels and zooms render

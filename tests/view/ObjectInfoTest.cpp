@@ -146,9 +146,12 @@ TEST_F(ObjectInfoCommand, IsEnabledWithAnUnlockedObjectSelected)
     CVQRectangle* rect = AddRect(1, 1, 2, 2);
     EXPECT_FALSE(Enabled(kCmdEditObjectInfo));
     Select({rect});
+    // Locked and unlocked as Lock and Unlock do it, the view told.
     rect->m_locked = 1;
+    m_view->Services().InvalidateShape(rect, true);
     EXPECT_FALSE(Enabled(kCmdEditObjectInfo));
     rect->m_locked = 0;
+    m_view->Services().InvalidateShape(rect, true);
     EXPECT_TRUE(Enabled(kCmdEditObjectInfo));
 }
 

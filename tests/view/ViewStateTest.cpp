@@ -218,7 +218,9 @@ TEST_F(ViewState, TheSelectionPenIsSharedOrTheDocumentsOwn)
     m_view->Services().SelectShape(a, false, false);
     m_view->Services().SelectShape(b, true, false);
     EXPECT_EQ(&m_view->Selecting().GetSelectionPen(), &b->GetPenModel());
+    // A pen changed as an edit changes it, the view told.
     b->m_pen.m_widthCode = 2;
+    m_view->Services().InvalidateShape(b, true);
     EXPECT_EQ(&m_view->Selecting().GetSelectionPen(), &m_doc.m_pen);
 }
 

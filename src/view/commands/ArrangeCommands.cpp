@@ -368,17 +368,11 @@ void CArrangeCommands::OnArrangeUngroup()
 
 void CArrangeCommands::OnUpdateArrangeUngroup(CCmdUI* ui)
 {
-    bool any = false;
-    if (m_editor.CurrentTool() != kToolDatumEdit && m_editor.ModeTool() == 0) {
-        for (CVQShape* shape : m_editor.Selection()) {
-            if (shape->m_locked)
-                continue;
-            if (IsGroup(shape) || (!IsAreaLabelShape(shape) && shape->GetShownAreaLabel())) {
-                any = true;
-                break;
-            }
-        }
-    }
+    const bool any = m_editor.CurrentTool() != kToolDatumEdit && m_editor.ModeTool() == 0 &&
+                     m_editor.Selecting().AnySelected(+[](const CVQShape* shape) {
+                         return !shape->m_locked &&
+                                (IsGroup(shape) || (!IsAreaLabelShape(shape) && shape->GetShownAreaLabel()));
+                     });
     ui->Enable(any);
 }
 
@@ -410,15 +404,14 @@ void CArrangeCommands::OnArrangeUnlock()
 void CArrangeCommands::OnUpdateArrangeLock(CCmdUI* ui)
 {
     const bool ready = m_editor.CurrentTool() != kToolDatumEdit && m_editor.ModeTool() == 0;
-    ui->Enable(ready && std::any_of(m_editor.Selection().begin(), m_editor.Selection().end(),
-                                    [](const CVQShape* shape) { return !shape->m_locked; }));
+    ui->Enable(ready && m_editor.Selecting().AnySelected(+[](const CVQShape* shape) { return !shape->m_locked; }));
 }
 
 void CArrangeCommands::OnUpdateArrangeUnlock(CCmdUI* ui)
 {
     const bool ready = m_editor.CurrentTool() != kToolDatumEdit && m_editor.ModeTool() == 0;
-    ui->Enable(ready && std::any_of(m_editor.Selection().begin(), m_editor.Selection().end(),
-                                    [](const CVQShape* shape) { return shape->m_locked != 0; }));
+    ui->Enable(ready &&
+               m_editor.Selecting().AnySelected(+[](const CVQShape* shape) { return shape->m_locked != 0; }));
 }
 
 void CArrangeCommands::OnArrangeRotate()

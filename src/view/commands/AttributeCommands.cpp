@@ -76,19 +76,6 @@ constexpr UINT kRibbonPenOpacity = 1222;
 // A fill sample's size when its control names no rectangle.
 constexpr int kDefaultSampleSide = 16;
 
-// The value of the selection's objects when they all agree on it (the last
-// selected object's), else none.
-template <class Value>
-bool CommonValue(const std::vector<CVQShape*>& selection, Value (*of)(const CVQShape&), Value& out)
-{
-    const Value last = of(*selection.back());
-    for (const CVQShape* shape : selection)
-        if (!(of(*shape) == last))
-            return false;
-    out = last;
-    return true;
-}
-
 // Runs a menu of the view's attribute commands: its items' states come from
 // this view's update handlers and the chosen item runs on this view, the
 // one whose control was clicked.
@@ -124,16 +111,15 @@ const PenModel* ReferencePen(const std::vector<CVQShape*>& selection, const CSol
 // The paint the selection's objects share (the last selected one's when
 // they all agree), the drawing's current one with nothing selected, none
 // when they differ.
-std::pair<int, int> CommonPaint(const std::vector<CVQShape*>& selection, std::pair<int, int> current,
-                                std::pair<int, int> (*of)(const CVQShape&))
+std::pair<int, int> CommonPaint(const CSelectionOperations& selecting, bool empty, std::pair<int, int> current,
+                                CSelectionOperations::Shared what)
 {
-    if (selection.empty())
+    if (empty)
         return current;
-    const std::pair<int, int> last = of(*selection.back());
-    for (const CVQShape* shape : selection)
-        if (of(*shape) != last)
-            return {kPaintNone, 0};
-    return last;
+    std::int64_t paint = 0;
+    if (!selecting.SelectionShares(what, paint))
+        return {kPaintNone, 0};
+    return {int(std::uint64_t(paint) >> 32), int(std::uint32_t(std::uint64_t(paint)))};
 }
 
 // A sample of the paint, of that size, for the control to keep.
@@ -159,21 +145,6 @@ HGDIOBJ MakePaintSample(CSolvaneDoc& doc, std::pair<int, int> paint, int opacity
         }
     }
     return bitmap.Detach();
-}
-
-// The pen that the border position and pen style items show: the drawing's
-// with nothing selected, the object's with one, the common one of several
-// when they agree on the compared part, else the drawing's.
-template <class Part>
-const PenModel& CommonPen(const std::vector<CVQShape*>& selection, const CSolvaneDoc& doc, Part part)
-{
-    if (selection.empty())
-        return doc.m_pen;
-    const PenModel& first = selection.front()->GetPenModel();
-    for (const CVQShape* shape : selection)
-        if (part(shape->GetPenModel()) != part(first))
-            return doc.m_pen;
-    return first;
 }
 
 }  // namespace
@@ -310,29 +281,25 @@ void CAttributeCommands::OnUpdateAttributeButton(CCmdUI* ui)
     switch (ui->m_nID) {
     case kCmdFillSample:
     case kRibbonFillSwatch:
-        paint = CommonPaint(
-            selection, {m_editor.Document()->m_fill.m_kind, m_editor.Document()->m_fill.m_value},
-            +[](const CVQShape& s) { return std::pair<int, int>(s.GetFillModel().m_kind, s.GetFillModel().m_value); });
+        paint = CommonPaint(m_editor.Selecting(), selection.empty(),
+                            {m_editor.Document()->m_fill.m_kind, m_editor.Document()->m_fill.m_value},
+                            CSelectionOperations::Shared::kFillPaint);
         opacity = selection.empty() ? m_editor.Document()->m_fill.m_opacity : selection.back()->GetFillModel().m_opacity;
         break;
     case kCmdBandSample:
     case kRibbonBandSwatch: {
         const FillModel& current = m_editor.Document()->m_parallelAttr.m_fill;
-        paint = CommonPaint(
-            selection, {current.m_kind, current.m_value},
-            +[](const CVQShape& s) {
-                const FillModel& band = s.GetParallelAttr().m_fill;
-                return std::pair<int, int>(band.m_kind, band.m_value);
-            });
+        paint = CommonPaint(m_editor.Selecting(), selection.empty(), {current.m_kind, current.m_value},
+                            CSelectionOperations::Shared::kBandPaint);
         opacity = selection.empty() ? current.m_opacity : selection.back()->GetParallelAttr().m_fill.m_opacity;
         break;
     }
     case kCmdPenSample:
     case kRibbonPenSwatch:
         pen = true;
-        paint = CommonPaint(
-            selection, {m_editor.Document()->m_pen.m_kind, m_editor.Document()->m_pen.m_value},
-            +[](const CVQShape& s) { return std::pair<int, int>(s.GetPenModel().m_kind, s.GetPenModel().m_value); });
+        paint = CommonPaint(m_editor.Selecting(), selection.empty(),
+                            {m_editor.Document()->m_pen.m_kind, m_editor.Document()->m_pen.m_value},
+                            CSelectionOperations::Shared::kPenPaint);
         opacity = selection.empty() ? m_editor.Document()->m_pen.m_opacity : selection.back()->GetPenModel().m_opacity;
         break;
     default:
@@ -363,9 +330,9 @@ void CAttributeCommands::OnUpdateEndmarksSample(CCmdUI* ui)
 {
     ui->Enable(true);
     BYTE marks = m_editor.Document()->m_pen.m_endMarks;
-    if (!m_editor.Selection().Empty())
-        CommonValue<BYTE>(
-            m_editor.Selection().Items(), +[](const CVQShape& shape) { return shape.GetPenModel().m_endMarks; }, marks);
+    std::int64_t shared = 0;
+    if (!m_editor.Selection().Empty() && m_editor.Selecting().SelectionShares(CSelectionOperations::Shared::kEndMarks, shared))
+        marks = BYTE(shared);
     if (auto* sample = qobject_cast<CEndmarksWnd*>(ui->m_pOther))
         sample->SetCaps(DWORD(marks & 0x0F) | (DWORD(marks >> 4) << 16));
 }
@@ -493,8 +460,10 @@ void CAttributeCommands::OnUpdatePenPosition(CCmdUI* ui)
         ui->SetCheck(false);
         return;
     }
-    const PenModel& pen = CommonPen(selection, *m_editor.Document(), [](const PenModel& p) { return p.Position(); });
-    ui->SetCheck(int(pen.Position()) == int(ui->m_nID - kCmdPenInside));
+    std::int64_t position = std::int64_t(m_editor.Document()->m_pen.Position());
+    if (!selection.empty() && !m_editor.Selecting().SelectionShares(CSelectionOperations::Shared::kPenPosition, position))
+        position = std::int64_t(m_editor.Document()->m_pen.Position());
+    ui->SetCheck(int(position) == int(ui->m_nID - kCmdPenInside));
 }
 
 void CAttributeCommands::OnPenStyle(UINT id)
@@ -510,9 +479,10 @@ void CAttributeCommands::OnPenStyle(UINT id)
 
 void CAttributeCommands::OnUpdatePenStyle(CCmdUI* ui)
 {
-    const PenModel& pen =
-        CommonPen(m_editor.Selection().Items(), *m_editor.Document(), [](const PenModel& p) { return p.IsRoundPen(); });
-    ui->SetCheck(pen.IsRoundPen() == (ui->m_nID == kCmdEndRound));
+    std::int64_t round = m_editor.Document()->m_pen.IsRoundPen() ? 1 : 0;
+    if (!m_editor.Selection().Empty() && !m_editor.Selecting().SelectionShares(CSelectionOperations::Shared::kPenRound, round))
+        round = m_editor.Document()->m_pen.IsRoundPen() ? 1 : 0;
+    ui->SetCheck((round != 0) == (ui->m_nID == kCmdEndRound));
 }
 
 void CAttributeCommands::OnHideFills()

@@ -60,15 +60,8 @@ void CDataCommands::OnEditObjectInfo()
 
 void CDataCommands::OnUpdateEditObjectInfo(CCmdUI* ui)
 {
-    bool unlocked = false;
-    if (!m_editor.IsEditingText() && m_editor.ModeTool() == 0) {
-        for (const CVQShape* shape : m_editor.Selection().Items()) {
-            if (!shape->m_locked) {
-                unlocked = true;
-                break;
-            }
-        }
-    }
+    const bool unlocked = !m_editor.IsEditingText() && m_editor.ModeTool() == 0 &&
+                          m_editor.Selecting().AnySelected(+[](const CVQShape* shape) { return !shape->m_locked; });
     ui->Enable(unlocked);
 }
 

@@ -223,7 +223,7 @@ void CEditCommands::OnShowArea()
 
 void CEditCommands::OnUpdateShowArea(CCmdUI* ui)
 {
-    ui->Enable(std::any_of(m_editor.Selection().begin(), m_editor.Selection().end(), CanShowArea));
+    ui->Enable(m_editor.Selecting().AnySelected(CanShowArea));
 }
 
 void CEditCommands::OnHideArea()
@@ -239,7 +239,7 @@ void CEditCommands::OnHideArea()
 
 void CEditCommands::OnUpdateHideArea(CCmdUI* ui)
 {
-    ui->Enable(std::any_of(m_editor.Selection().begin(), m_editor.Selection().end(), [](const CVQShape* s) { return s->HasAreaLabel(); }));
+    ui->Enable(m_editor.Selecting().AnySelected(+[](const CVQShape* s) { return s->HasAreaLabel(); }));
 }
 
 void CEditCommands::OnToggleArea()
@@ -252,8 +252,7 @@ void CEditCommands::OnToggleArea()
 
 void CEditCommands::OnUpdateToggleArea(CCmdUI* ui)
 {
-    ui->Enable(std::any_of(m_editor.Selection().begin(), m_editor.Selection().end(),
-                           [](const CVQShape* s) { return s->HasArea() || s->HasAreaLabel(); }));
+    ui->Enable(m_editor.Selecting().AnySelected(+[](const CVQShape* s) { return s->HasArea() || s->HasAreaLabel(); }));
 }
 
 void CEditCommands::OnEditCut()

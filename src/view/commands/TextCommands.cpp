@@ -131,9 +131,8 @@ void CTextCommands::OnTextCase(UINT id)
 
 void CTextCommands::OnUpdateTextCase(CCmdUI* ui)
 {
-    const bool carried = std::any_of(m_editor.Selection().begin(), m_editor.Selection().end(), [](const CVQShape* shape) {
-        return !shape->m_locked && shape->HasTextParams(16);
-    });
+    const bool carried = m_editor.Selecting().AnySelected(
+        +[](const CVQShape* shape) { return !shape->m_locked && shape->HasTextParams(16); });
     ui->Enable(m_editor.Document()->m_hideText == 0 && (m_editor.IsEditingText() || carried));
 }
 

@@ -36,8 +36,7 @@ void CViewCommands::OnUpdateNeedsSelection(CCmdUI* ui)
         return;
     }
     ui->Enable(m_editor.CurrentTool() != kToolDatumEdit && m_editor.ModeTool() == 0
-               && std::any_of(m_editor.Selection().begin(), m_editor.Selection().end(),
-                              [](const CVQShape* shape) { return !IsAreaLabel(shape); }));
+               && m_editor.Selecting().AnySelected(+[](const CVQShape* shape) { return !IsAreaLabel(shape); }));
 }
 
 void CViewCommands::OnUpdateNotAvailable(CCmdUI* ui)
