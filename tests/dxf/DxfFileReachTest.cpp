@@ -67,8 +67,9 @@ TEST(DxfFileReach, TheFileIsReadAsFarAsItsEndAndNoFurther)
         const std::uint64_t before = sparsetest::BytesReadSoFar();
         const int result = ImportDWG(doc, path, 1000.0, true, host, problem);
         const std::uint64_t read = sparsetest::BytesReadSoFar() - before;
-        if (c.size > kGigabyte)
+        if (c.size > kGigabyte) {
             EXPECT_LT(read, std::uint64_t(16) << 20);
+        }
         if (c.refused) {
             EXPECT_EQ(result, 0);
             EXPECT_EQ(problem.m_cause, *c.refused);

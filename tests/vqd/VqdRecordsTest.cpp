@@ -487,8 +487,9 @@ TEST_F(VqdRecordsTest, DamagedKindWordsAreCountedUnknownKindsAreNot)
         EXPECT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), c.kind == 0x8001 ? 3 : 2);
         EXPECT_EQ(problem.m_cause,
                   c.damaged ? FileProblem::Cause::RecordsPassedOver : FileProblem::Cause::Unknown);
-        if (c.damaged)
+        if (c.damaged) {
             EXPECT_EQ(problem.m_kind, std::to_string(c.damaged));
+        }
     }
 }
 

@@ -988,7 +988,8 @@ std::unique_ptr<CVQReport> MakeReport(const PhReport& record)
 bool PageFormatSection(std::span<const BYTE> bytes, VQ60Archive& ar, ReadPlace& place)
 {
     const std::size_t slot = std::size_t(VQ60Directory::PageFormat);
-    place.at = bytes.data() + slot;
+    // A file cut inside the directory is damaged where it ends.
+    place.at = bytes.data() + std::min(slot, bytes.size());
     if (slot + 8 > bytes.size())
         throw VQ60Error("page format", place.at);
     VQ60Stream descriptor;
