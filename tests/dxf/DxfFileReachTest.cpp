@@ -118,6 +118,28 @@ TEST(DxfFileReach, TheExtentFollowsWhatWasSeen)
         SCOPED_TRACE(row.what);
         EXPECT_EQ(extent(row.seen, row.whole), row.extent);
     }
+    // Binary files: pairs of a two-byte code and a value ending in a zero.
+    std::string binary("AutoCAD Binary DXF\r\n\x1a\0", 22);
+    const auto pair = [&](std::string& to, char code, const std::string& value) {
+        to += std::string(1, code) + std::string(1, '\0') + value + std::string(1, '\0');
+    };
+    pair(binary, 0, "SECTION");
+    pair(binary, 2, "ENTITIES");
+    pair(binary, 0, "ENDSEC");
+    std::string ended = binary;
+    pair(ended, 0, "EOF");
+    std::string tooLong = binary;
+    tooLong += std::string("\xe7\x03", 2) + std::string(40, 'x');   // a comment (999) longer than any value
+    const Row binaryRows[] = {
+        {"binary, through the marker", ended + std::string(100, '\0'), false, ended.size()},
+        {"binary, a pair cut in two", ended.substr(0, ended.size() - 2), false, std::nullopt},
+        {"binary, no marker in the whole file", binary, true, binary.size()},
+        {"binary, a value longer than any", tooLong, false, tooLong.size()},
+    };
+    for (const Row& row : binaryRows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(extent(row.seen, row.whole), row.extent);
+    }
 }
 
 } // namespace
