@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Include cycles between the folders of src/, and the floors that hold them.
 
-Maps each #include "folder/file.h" in src/<folder>/ to an edge
-<folder> -> folder and prints the folder pairs that include each other and
+Maps each #include of a file in src/<folder>/, resolved to the file it
+names, to an edge <folder> -> folder and prints the folder pairs that include each other and
 the strongly connected sets of folders (more than one folder each). With
 --edges it also lists each folder's edges. With --files it prints the
 largest include cycle between files, a header and its source counted as one
 (they are one class). With --floors it prints the floors, bottom first, and
 every include of a file in a floor that names a folder of a floor above it
-(a folder in no floor counts as above every floor, src/platform below them).
+(a folder in no floor counts as above every floor; src/platform is the
+ground floor below them, and is checked as one).
 With --objects (the objects of each floor, as the build lists them) it also
 prints every symbol an object of a floor uses that is defined only in a
 floor above it, save the folders --allow lets a floor call. With
@@ -30,8 +31,15 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]')
 
 
 def source_files(src):
-    """Each source and header below src, relative to it, with the paths it includes."""
+    """Each source and header below src, relative to it, with the files it includes.
+
+    An include is resolved as the compiler does: beside the including file
+    first, then from src (the include folder), "../" and "./" taken as
+    written. Each resolved include is a path relative to src; an include
+    found nowhere in src (a library's header) is left out.
+    """
     files = {}
+    root = os.path.realpath(src)
     for directory, _, names in os.walk(src):
         for name in names:
             if not name.endswith(('.h', '.cpp')):
@@ -41,8 +49,13 @@ def source_files(src):
             with open(path, errors='replace') as text:
                 for line in text:
                     m = INCLUDE.match(line)
-                    if m and '/' in m.group(1):
-                        includes.append(m.group(1))
+                    if not m:
+                        continue
+                    for base in (directory, src):
+                        candidate = os.path.realpath(os.path.join(base, m.group(1)))
+                        if candidate.startswith(root + os.sep) and os.path.isfile(candidate):
+                            includes.append((os.path.relpath(candidate, root).replace(os.sep, '/'), m.group(1)))
+                            break
             files[os.path.relpath(path, src)] = includes
     return files
 
@@ -52,7 +65,7 @@ def folder_edges(src, files):
     edges = {f: set() for f in folders}
     for path, includes in files.items():
         f = path.split(os.sep)[0]
-        for included in includes:
+        for included, _ in includes:
             target = included.split('/')[0]
             if target in edges and target != f:
                 edges[f].add(target)
@@ -110,7 +123,7 @@ def largest_file_cycle(files):
     edges = collections.defaultdict(set)
     for path, includes in files.items():
         edges[unit(path)]
-        for included in includes:
+        for included, _ in includes:
             if included in files and unit(included) != unit(path):
                 edges[unit(path)].add(unit(included))
     sets = strongly_connected(edges)
@@ -127,6 +140,11 @@ def parse_floors(specs):
 
 
 def upward_includes(files, floors, src_folders):
+    """(file, include as written) for each include of a folder above the file's floor.
+
+    src/platform is the ground floor under them all: it includes nothing
+    but itself.
+    """
     level = {'platform': -1}
     for i, (_, members) in enumerate(floors):
         for f in members:
@@ -135,17 +153,23 @@ def upward_includes(files, floors, src_folders):
     found = []
     for path, includes in sorted(files.items()):
         folder = path.split(os.sep)[0]
-        if folder not in level or folder == 'platform':
+        if folder not in level:
             continue
-        for included in includes:
+        for included, written in includes:
             target = included.split('/')[0]
             if target in src_folders and level.get(target, top) > level[folder]:
-                found.append((path, included))
+                found.append((path, written))
     return found
 
 
 def object_symbols(paths):
-    """For each object, its strong definitions and its undefined names (nm, mangled)."""
+    """For each object, the names it defines and the names it leaves undefined (nm, mangled).
+
+    Weak definitions count: a virtual table, a class's type information and
+    an inline function are weak in every object that holds them, and a
+    dynamic_cast or a constructor in a lower floor reaches them as surely as
+    a call.
+    """
     defined, undefined = {}, {}
     for start in range(0, len(paths), 200):
         chunk = paths[start:start + 200]
@@ -158,7 +182,7 @@ def object_symbols(paths):
             name, kind = fields[0], fields[1]
             if kind == 'U':
                 undefined.setdefault(head, set()).add(name)
-            elif kind in 'TDBR':
+            elif kind in 'TDBRVWGSCiu':
                 defined.setdefault(head, set()).add(name)
     return defined, undefined
 
@@ -166,6 +190,7 @@ def object_symbols(paths):
 def upward_calls(object_list, floors, allowances):
     """(floor, object, symbol, folder defining it) for each call into a floor above, not allowed."""
     order = {name: i for i, (name, _) in enumerate(floors)}
+    order['platform'] = -1
     objects = []   # (floor, path)
     floor = None
     with open(object_list) as text:
@@ -176,11 +201,15 @@ def upward_calls(object_list, floors, allowances):
             elif line:
                 objects.append((floor, line))
     defined, undefined = object_symbols([path for _, path in objects])
+    # A name defined on several floors (a weak definition each object
+    # using it keeps) belongs to the lowest of them.
     owner = {}
     for floor, path in objects:
         folder = re.search(r'/src/([^/]+)/', path)
         for name in defined.get(path, ()):
-            owner.setdefault(name, (floor, folder.group(1) if folder else '?'))
+            known = owner.get(name)
+            if known is None or order.get(floor, len(floors)) < order.get(known[0], len(floors)):
+                owner[name] = (floor, folder.group(1) if folder else '?')
     allowed = {tuple(a.split(':', 1)) for a in allowances}
     found = []
     for floor, path in objects:

@@ -2,10 +2,13 @@
 
 #include "app/MainFrame.h"
 #include "app/SolvaneApp.h"
+#include "document/Layer.h"
+#include "document/ScaleTables.h"
 #include "document/SolvaneDoc.h"
 #include "ids/ReportCommandIds.h"
 #include "platform/CodePage.h"
 #include "platform/DocTemplate.h"
+#include "platform/Resources.h"
 #include "view/SolvaneView.h"
 
 #include <QCloseEvent>
@@ -112,8 +115,18 @@ void CChildFrame::closeEvent(QCloseEvent* event)
 
 QString DrawingFrameTitle(const CSolvaneDoc& document)
 {
-    CString title;
-    document.GetTitleWithLayerAndScale(title);
-    // Without an active layer there is no layer or scale to name.
-    return title.IsEmpty() ? document.GetTitle() : CodePage::ToQString(title);
+    // "title - layer - scale"; without an active layer there is no layer or
+    // scale to name. The layer's name comes from its UTF-8, so that every
+    // character shows whatever the interface's code page holds.
+    const CLayer* layer = document.GetActiveLayer();
+    if (!layer)
+        return document.GetTitle();
+    CString scale;
+    if (layer->m_scaleIndex == kCustomScale)
+        scale.Format("%d : %d", document.m_customScaleNumerator, document.m_customScaleDenominator);
+    else
+        scale = LoadString(ScaleNameId(document.m_englishUnits != 0, layer->m_scaleIndex));
+    return document.GetTitle() + QStringLiteral(" - ")
+           + QString::fromUtf8(layer->m_name.data(), qsizetype(layer->m_name.size())) + QStringLiteral(" - ")
+           + CodePage::ToQString(scale);
 }

@@ -516,7 +516,7 @@ void CMainFrame::OnRevert()
     const DrawingReaders& readers = m_app.m_readers;
     FileProblem problem;
     if (fresh.OnNewDocument(&m_app.GetDocumentDefaults())) {
-        switch (OpenKindForPath(path)) {
+        switch (OpenKindOfFile(path)) {
         case OpenKind::S55: read = readers.readS55 && readers.readS55(fresh, path, problem); break;
         case OpenKind::VQD: read = readers.readVQD && readers.readVQD(fresh, path, problem); break;
         case OpenKind::VQ60: read = readers.readVQ60 && readers.readVQ60(fresh, path, problem); break;

@@ -56,9 +56,12 @@ QString WithoutExtension(const QString& title)
     return dot > 0 ? title.left(dot) : title;
 }
 
+// The folder the setting names, by default the user's pictures; where that
+// is not there, the folder of the last file opened or saved.
 QString Folder(const QString& key)
 {
-    return GetProfileString(kSettings, key, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    return FileDialogFolder(
+        GetProfileString(kSettings, key, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)));
 }
 
 void KeepFolder(const QString& key, const QString& path)
@@ -111,9 +114,10 @@ void CMainFrame::OnLoadLayer()
     CSolvaneView* view = GetActiveDrawingView();
     if (!view)
         return;
-    const QString path = ChooseFileToOpen(this, QString(), NameFilters(kLoadLayerTypes));
+    const QString path = ChooseFileToOpen(this, FileDialogFolder(), NameFilters(kLoadLayerTypes));
     if (path.isEmpty())
         return;
+    KeepFileDialogFolder(path);
     LoadLayerFromFile(*view, path, [this](const CSolvaneDoc& source) {
         CLoadLayerDlg dialog(source, this);
         return RunModalDialog(dialog) == QDialog::Accepted ? dialog.GetChosenRow() : -1;

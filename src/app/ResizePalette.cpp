@@ -1,5 +1,6 @@
 #include "app/ResizePalette.h"
 
+#include "app/CustomMiniDockFrameWnd.h"
 #include "ids/CommandIds.h"
 #include "platform/CommandRouter.h"
 #include "platform/Resources.h"
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -135,7 +138,7 @@ void CResizePalette::ToggleLayout()
 
 QSize CResizePalette::sizeHint() const
 {
-    return QSize(DluX(kTemplateWidth) + 2 * kBorder, m_height);
+    return QSize(DluX(kTemplateWidth) + 2 * kBorder + m_labelsWider, m_height);
 }
 
 QWidget* CResizePalette::GetControl(UINT id) const
@@ -149,6 +152,35 @@ QWidget* CResizePalette::GetControl(UINT id) const
 void CResizePalette::UpdateControls()
 {
     UpdateDialogBarControls(m_controls, m_router, true);
+    FitLabels();
+}
+
+void CResizePalette::FitLabels()
+{
+    std::vector<QLabel*> labels;
+    for (const auto& [id, control] : m_all) {
+        const bool fieldLabel = (id >= kCmdResizeLabelFirst && id < kCmdResizeLabelFirst + UINT(kValueFields))
+                                || id == kXLabel || id == kYLabel;
+        if (auto* label = qobject_cast<QLabel*>(control); label && fieldLabel)
+            labels.push_back(label);
+    }
+    int lacking = 0;
+    for (QLabel* label : labels) {
+        if (!label->isHidden())
+            lacking = std::max(lacking, label->sizeHint().width() - label->width());
+    }
+    if (lacking <= 0)
+        return;
+    m_labelsWider += lacking;
+    for (QLabel* label : labels)
+        label->resize(label->width() + lacking, label->height());
+    for (QLineEdit* field : m_fields)
+        field->move(field->x() + lacking, field->y());
+    setFixedSize(sizeHint());
+    updateGeometry();
+    // The floating frame around the palette grows with it.
+    if (auto* frame = qobject_cast<CCustomMiniDockFrameWnd*>(parentWidget()))
+        frame->RecalcLayout();
 }
 
 void CResizePalette::OnFieldLeft(UINT id)

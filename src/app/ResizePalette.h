@@ -73,12 +73,18 @@ protected:
 
 private:
     QWidget* Place(QWidget* control, UINT id, int x, int y, int w, int h);
+    // Widens the labels' column, and the palette with it, until every
+    // label shown holds its whole text in the palette's font (whose letters
+    // may be wider than the dialog units were laid out for); it never
+    // narrows again, so the palette does not jump between objects.
+    void FitLabels();
 
     const CCommandRouter& m_router;
     std::function<void(UINT, const QString&)> m_reader;
     bool m_bExpanded = true;
     bool m_bEntering = false;
     int m_height = 0;
+    int m_labelsWider = 0;   // pixels the labels' column has grown by
     QRadioButton* m_pAbsolute = nullptr;
     QRadioButton* m_pRelative = nullptr;
     QPushButton* m_pSelectPoint = nullptr;

@@ -43,6 +43,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -170,10 +171,11 @@ bool CSolvaneApp::InitInstance(const QStringList& arguments)
         return false;
     }
 
-    // One instance per user: a later start hands its files to this one.
+    // One instance per user and display: a later start on this display
+    // hands its files to this one.
     m_strAppName = LoadQString(kAppName);
-    m_pInstance = std::make_unique<SingleInstance>(
-        m_instanceSocketPath ? *m_instanceSocketPath : SingleInstance::DefaultSocketPath(m_strAppName));
+    m_pInstance = std::make_unique<SingleInstance>(m_instanceSocketPath ? *m_instanceSocketPath
+                                                                        : InstanceSocketPath(m_strAppName));
     m_pInstance->SetHandOverHandler([this](const QStringList& handed) { OnHandOver(handed); });
     if (m_pInstance->Start(arguments) == SingleInstance::Role::HandedOver)
         return false;
@@ -317,6 +319,31 @@ void CSolvaneApp::OnHandOver(const QStringList& arguments)
     }
 }
 
+QString FileDialogFolder(const QString& preferred)
+{
+    // Never the process's working folder, which is wherever the program
+    // happened to be started from.
+    for (const QString& folder : {preferred, GetProfileString(kOpenSettings, kOpenFolder, QString()),
+                                  QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}) {
+        if (!folder.isEmpty() && QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::homePath();
+}
+
+void KeepFileDialogFolder(const QString& chosenPath)
+{
+    if (!chosenPath.isEmpty())
+        WriteProfileString(kOpenSettings, kOpenFolder, QFileInfo(chosenPath).absolutePath());
+}
+
+QString InstanceSocketPath(const QString& appName)
+{
+    return SingleInstance::DefaultSocketPath(
+        appName, SingleInstance::DisplayKey(QGuiApplication::platformName(), qEnvironmentVariable("DISPLAY"),
+                                            qEnvironmentVariable("WAYLAND_DISPLAY")));
+}
+
 void CSolvaneApp::BringToFront()
 {
     if (m_pMainFrame)
@@ -423,14 +450,12 @@ void CSolvaneApp::OnFileOpen()
         filters.append(QtNameFilter(name, pattern));
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.front());
-    // The dialog starts in the folder of the last file chosen in it.
-    const QString folder = GetProfileString(kOpenSettings, kOpenFolder, QString());
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        dialog.setDirectory(folder);
+    // The dialog starts in the folder of the last file opened or saved.
+    dialog.setDirectory(FileDialogFolder());
     if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString chosen = dialog.selectedFiles().front();
-    WriteProfileString(kOpenSettings, kOpenFolder, QFileInfo(chosen).absolutePath());
+    KeepFileDialogFolder(chosen);
     OpenDocumentFile(chosen);
 }
 

@@ -282,6 +282,17 @@ CSolvaneApp* GetSolvaneApp();
 // The document of the main window's active view when it is a drawing.
 CSolvaneDoc* GetActiveDrawingDoc();
 
+// The folder a file dialog starts in: the preferred one when it is there,
+// else the folder of the last file opened or saved through a dialog, else
+// the user's documents folder, else the home folder.
+QString FileDialogFolder(const QString& preferred = QString());
+// Remembers the folder of a file chosen in a dialog.
+void KeepFileDialogFolder(const QString& chosenPath);
+
+// The single-instance socket of this user on the display the program
+// shows its windows on (platform/SingleInstance.h).
+QString InstanceSocketPath(const QString& appName);
+
 // The path that opening takes from what was given: one leading double
 // quote dropped, the text cut at its last double quote, made absolute and
 // cleaned.
@@ -292,3 +303,6 @@ QString NormalizeOpenPath(const QString& path);
 enum class OpenKind { Template, DWG, OSV, Stationery, Bitmap, TIFF, VQD, S55, VQ60 };
 OpenKind OpenKindOf(const FileFormatRow* named);
 OpenKind OpenKindForPath(const QString& fullPath);
+// The same for a file there is: one of the program's own drawings by its
+// first bytes, whatever its name says; any other by its name.
+OpenKind OpenKindOfFile(const QString& fullPath);

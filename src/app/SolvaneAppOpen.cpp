@@ -67,11 +67,11 @@ QString NormalizeOpenPath(const QString& path)
     return FullDocumentPath(text);
 }
 
-OpenKind OpenKindOf(const FileFormatRow* named)
+namespace {
+
+OpenKind OpenKindOfFormat(FileFormat format)
 {
-    if (!named || !named->Serves(kOpenedByReader))
-        return OpenKind::Template;
-    switch (named->format) {
+    switch (format) {
     case FileFormat::DWG:
     case FileFormat::DXF:
         return OpenKind::DWG;
@@ -97,9 +97,26 @@ OpenKind OpenKindOf(const FileFormatRow* named)
     return OpenKind::Template;
 }
 
+}  // namespace
+
+OpenKind OpenKindOf(const FileFormatRow* named)
+{
+    if (!named || !named->Serves(kOpenedByReader))
+        return OpenKind::Template;
+    return OpenKindOfFormat(named->format);
+}
+
 OpenKind OpenKindForPath(const QString& fullPath)
 {
     return OpenKindOf(FileFormatRowOfPath(fullPath));
+}
+
+OpenKind OpenKindOfFile(const QString& fullPath)
+{
+    // A drawing saved under a name of another kind (or renamed since) is
+    // read by the reader of what it holds.
+    const FileFormat held = FileFormatOfFile(fullPath);
+    return held != FileFormat::Unknown ? OpenKindOfFormat(held) : OpenKindForPath(fullPath);
 }
 
 std::vector<std::pair<QString, QString>> CSolvaneApp::OpenDialogFilters() const
@@ -169,7 +186,7 @@ CDocument* CSolvaneApp::OpenDocumentFile(const QString& path)
     std::optional<CMainFrame::ChildStates> before;
     if (m_pMainFrame)
         before = m_pMainFrame->SaveChildStates();
-    CDocument* document = OpenByExtension(fullPath, OpenKindOf(named), best);
+    CDocument* document = OpenByExtension(fullPath, OpenKindOfFile(fullPath), best);
     if (!document && before)
         m_pMainFrame->RestoreChildStates(*before);
     return document;

@@ -25,6 +25,19 @@ constexpr UINT kSaveAsTypes = 1057;   // the Save As dialog's types, "name|patte
 constexpr UINT kSaveAsTitle = 61441;  // "Save As"
 constexpr UINT kOpenInAnotherWindow = 62610;
 
+// The type offered whose extension the file name ends in, without regard
+// to case; null when none is.
+const CSolvaneApp::SaveAsType* TypeOfExtension(const std::vector<CSolvaneApp::SaveAsType>& types,
+                                               const QString& fileName)
+{
+    for (const CSolvaneApp::SaveAsType& t : types) {
+        const QString extension = PatternExtension(t.pattern);
+        if (!extension.isEmpty() && fileName.endsWith(extension, Qt::CaseInsensitive))
+            return &t;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::vector<CSolvaneApp::SaveAsType> CSolvaneApp::SaveAsTypes() const
@@ -68,6 +81,12 @@ bool CSolvaneApp::SaveDrawing(CSolvaneDoc& document, bool saveAs)
     // A file of another kind (a .vqd or .slf drawing opened) is saved anew
     // under a name of the user's choice; so is a drawing never saved.
     const FileFormatRow* named = FileFormatRowOfPath(path);
+    // A drawing of the program's own under a name that says none of them
+    // (saved so, or renamed) keeps what it is.
+    if (!named || !(named->Serves(kSavedInPlace) || named->Serves(kSavedUnderNewName))) {
+        if (const FileFormatRow* held = FileFormatRowOf(FileFormatOfFile(path)))
+            named = held;
+    }
     const bool foreign = named && named->Serves(kSavedUnderNewName);
     if (path.isEmpty() || foreign || !document.m_nativeFile)
         return SaveDrawingAs(document);
@@ -93,9 +112,12 @@ bool CSolvaneApp::SaveDrawingAs(CSolvaneDoc& document)
     std::vector<std::pair<QString, QString>> filters;
     for (const SaveAsType& t : types)
         filters.emplace_back(t.name, t.pattern);
+    // In the drawing's own folder, else where the last file was opened or
+    // saved.
     QString proposed = ProposedSaveName(document);
-    if (!document.GetPathName().isEmpty())
-        proposed = QFileInfo(document.GetPathName()).dir().filePath(proposed);
+    const QString folder = document.GetPathName().isEmpty() ? QString()
+                                                            : QFileInfo(document.GetPathName()).absolutePath();
+    proposed = QDir(FileDialogFolder(folder)).filePath(proposed);
     CFileDialogEx dialog(m_pMainFrame.get(), LoadQString(kSaveAsTitle), proposed, filters);
     // The type of the name proposed is the one selected.
     const FileFormat proposedFormat = FileFormatOfPath(proposed);
@@ -108,12 +130,17 @@ bool CSolvaneApp::SaveDrawingAs(CSolvaneDoc& document)
     if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     const int index = dialog.SelectedFilterIndex();
-    const SaveAsType& type = types[size_t(std::max(index, 0))];
+    const SaveAsType* type = &types[size_t(std::max(index, 0))];
     QString chosen = dialog.selectedFiles().front();
-    // A name without any '.' takes the type's extension.
+    // A name without any '.' takes the type's extension; a name typed with
+    // the extension of another type offered is written as that type, so
+    // that the file is what its name says.
     if (!QFileInfo(chosen).fileName().contains(QLatin1Char('.')))
-        chosen += PatternExtension(type.pattern);
+        chosen += PatternExtension(type->pattern);
+    else if (const SaveAsType* typed = TypeOfExtension(types, QFileInfo(chosen).fileName()))
+        type = typed;
     const QString target = FullDocumentPath(chosen);
+    KeepFileDialogFolder(target);
     // A file another window has open is replaced only when the user says
     // so, and that window then goes: left open it would show, and save
     // over, what the file no longer holds.
@@ -124,7 +151,7 @@ bool CSolvaneApp::SaveDrawingAs(CSolvaneDoc& document)
         if (AfxMessageBox(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
             return false;
     }
-    if (!WriteDrawing(document, type.kind, target))
+    if (!WriteDrawing(document, type->kind, target))
         return false;
     if (other && DrawingWithPath(target, &document) == other)
         m_pDrawingTemplate->CloseDocument(other);

@@ -83,6 +83,9 @@ public:
     int insUnits = 0;           // $INSUNITS
     int measurement = -1;       // $MEASUREMENT; -1 absent
     bool hasExtents = false;    // $EXTMIN and $EXTMAX both given
+    // Damage the reader found and read past (a DWG's checksums that do not
+    // match, in its own words); empty when it reported none.
+    std::string damage;
     Point3 extMin;
     Point3 extMax;
 

@@ -315,8 +315,49 @@ bool VertexExtents(const std::vector<Vertex>& vertices, Extents& out)
 
 } // namespace
 
-bool Polyline2d::GetGeomExtents(const Database&, Extents& out) const
+bool Polyline2d::HasArcs() const
 {
+    return kind == Kind::Simple
+           && std::any_of(vertices.begin(), vertices.end(),
+                          [](const Vertex& v) { return v.kind == VertexKind::Simple && v.bulge != 0.0; });
+}
+
+std::unique_ptr<LwPolyline> Polyline2d::Outline() const
+{
+    auto out = std::make_unique<LwPolyline>();
+    out->handle = handle;
+    out->layer = layer;
+    out->linetype = linetype;
+    out->colour = colour;
+    out->lineweight = lineweight;
+    out->invisible = invisible;
+    out->closed = closed;
+    out->normal = normal;
+    // The vertices are kept in world coordinates: back into the plane,
+    // where each one's distance along the normal is the elevation.
+    const ObjectAxes axes(normal);
+    const auto dot = [](const Point3& p, const Vector3& a) { return p.x * a.x + p.y * a.y + p.z * a.z; };
+    bool first = true;
+    for (const Vertex& v : vertices) {
+        if (v.kind != VertexKind::Simple)
+            continue;
+        if (first)
+            out->elevation = dot(v.position, axes.z);
+        first = false;
+        LwPolyline::Vertex w;
+        w.x = dot(v.position, axes.x);
+        w.y = dot(v.position, axes.y);
+        w.bulge = std::isfinite(v.bulge) ? v.bulge : 0.0;
+        out->vertices.push_back(w);
+    }
+    return out;
+}
+
+bool Polyline2d::GetGeomExtents(const Database& db, Extents& out) const
+{
+    // Its arcs reach beyond its vertices.
+    if (HasArcs())
+        return Outline()->GetGeomExtents(db, out);
     return VertexExtents(vertices, out);
 }
 
@@ -402,6 +443,28 @@ bool MText::GetGeomExtents(const Database&, Extents& out) const
         for (double fy : {-1.0, 1.0})
             out.Add(Add(Add(location, d, fx * w), up, fy * h));
     return true;
+}
+
+bool Dimension::Given(int code) const
+{
+    int bit = -1;
+    switch (code) {
+    case 10:
+        bit = 0;
+        break;
+    case 11:
+        bit = 1;
+        break;
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+        bit = code - 11;
+        break;
+    default:
+        return false;
+    }
+    return (pointsGiven & (1 << bit)) != 0;
 }
 
 bool Dimension::GetGeomExtents(const Database& db, Extents& out) const

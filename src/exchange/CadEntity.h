@@ -249,6 +249,12 @@ public:
     };
     Polyline2d() : Entity(EntityType::Polyline2d) {}
     bool GetGeomExtents(const Database& db, Extents& out) const override;
+    // A simple polyline any of whose vertices starts an arc (a bulge).
+    bool HasArcs() const;
+    // The simple polyline as the lightweight polyline of its vertices in
+    // its own plane, with their bulges (not their widths) and the common
+    // properties: the same outline, its arcs drawn as arcs.
+    std::unique_ptr<LwPolyline> Outline() const;
     Kind kind = Kind::Simple;
     bool closed = false;
     std::vector<Vertex> vertices;
@@ -288,6 +294,7 @@ public:
     Point3 BlockToWorld(const Database& db, const Point3& p) const;
 
     std::int32_t block = -1;   // position in Database::blocks; -1 names no block
+    std::string blockName;     // the block as the file names it, found or not
     Point3 position;           // world
     double rotation = 0.0;     // in the object coordinate system
     Vector3 scale{1.0, 1.0, 1.0};
@@ -396,6 +403,8 @@ public:
     // and 16. A point the file leaves out stays at the origin and is no
     // part of what the dimension draws.
     std::uint8_t pointsGiven = 0x3F;
+    // Whether the file gave the point of that group code (10, 11, 13 .. 16).
+    bool Given(int code) const;
     // Where the dimension's block goes (world): a move of its contents,
     // nothing when the file gives none.
     Vector3 blockOffset;

@@ -945,6 +945,7 @@ std::unique_ptr<cad::Entity> DxfReader::MakeEntity(std::string_view type, const 
         e->position = axes.ToWorld(position);
         if (attributesFollow)
             ReadAttributes(*e);
+        e->blockName = name;
         m_blockNames.emplace_back(e.get(), std::move(name));
         return e;
     }

@@ -3,10 +3,16 @@
 // name may end in, the format it names and what the program does with a
 // file of that name. The application asks the table once for a path and
 // goes by the answer; nothing else looks at a file's extension.
+//
+// The program's own drawings (.s55, .vq60, .vqd) are also known by their
+// first bytes: a file of one of them opens as what it holds whatever its
+// name says.
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 enum class FileFormat : std::uint8_t {
     Unknown,
@@ -43,6 +49,10 @@ struct FileFormatRow {
     const char* extension;   // lower case, without the dot
     FileFormat format;
     std::uint8_t uses;       // FileUse bits
+    // Whether a file's first bytes (kFileStartBytes of them, or all of a
+    // shorter file) begin a file of the format; null for a format that is
+    // known by its name alone.
+    bool (*startsFile)(std::span<const unsigned char> head) = nullptr;
 
     bool Serves(FileUse use) const { return (uses & use) != 0; }
 };
@@ -57,3 +67,16 @@ FileFormat FileFormatOfPath(const QString& path);
 // The extension, with its dot, that files of a format are written with
 // (".s55"); empty for Unknown.
 QString FileFormatExtension(FileFormat format);
+
+// How many of a file's first bytes FileFormatOfContent looks at.
+constexpr std::size_t kFileStartBytes = 16;
+
+// The program's own drawing format whose first bytes these are; Unknown
+// for any other file, whatever it is.
+FileFormat FileFormatOfContent(std::span<const unsigned char> head);
+// The same for the file at a path, from its first bytes; Unknown when it
+// cannot be read.
+FileFormat FileFormatOfFile(const QString& path);
+
+// The row a format's files are written with; null for Unknown.
+const FileFormatRow* FileFormatRowOf(FileFormat format);

@@ -35,6 +35,10 @@ constexpr UINT kStrLibraryNotLoaded = 65032;      // the loader failed
 constexpr UINT kStrLibraryFolderLabel = 65033;    // "Folder:" above the folder tree of the New and Open dialogs
 constexpr UINT kStrLibraryFolderGone = 65034;     // a library folder deleted while it was shown
 constexpr UINT kStrLibraryNameNotSingle = 65035;  // a new library's name that is not one folder name
+// The same failures of an item whose name is known, naming it.
+constexpr UINT kStrNamedItemNotSaved = 13080;         // "The library item "%1" could not be saved."
+constexpr UINT kStrNamedItemDrawingUnreadable = 13081;
+constexpr UINT kStrNamedItemFolderMissing = 13082;
 
 // The library document's update hint: the list of libraries changed.
 constexpr long kHintLibraryListChanged = 20180328;

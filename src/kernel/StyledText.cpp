@@ -1,6 +1,7 @@
 #include "kernel/StyledText.h"
 
 #include "platform/Archive.h"
+#include "platform/CharSetCodePage.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/Gdi.h"
@@ -17,9 +18,17 @@ namespace {
 
 constexpr char kLineBreak = 10;
 
-bool IsLead(char c)
+// Whether the byte at pos starts a double-byte character in the code page
+// of its own style's character set (not the interface's: a text keeps the
+// code page it was made in).
+bool LeadAt(const std::vector<char>& chars, const std::vector<std::int16_t>& indices,
+            const std::vector<CStyledTextStyle>& styles, int pos)
 {
-    return CodePage::IsLeadByte(static_cast<unsigned char>(c));
+    const std::int16_t index = indices[size_t(pos)];
+    const int codePage = index >= 0 && size_t(index) < styles.size()
+                             ? CodePage::OfCharSet(styles[size_t(index)].m_font.lfCharSet)
+                             : CodePage::System();
+    return CodePage::IsLeadByte(static_cast<unsigned char>(chars[size_t(pos)]), codePage);
 }
 
 // The runtime's single-byte classes in the C locale: ASCII only.
@@ -131,7 +140,7 @@ int CStyledText::NextCharIndex(int pos) const
 {
     if (pos < 0 || pos >= GetLength())
         return -1;
-    const int next = pos + (IsLead(m_chars[size_t(pos)]) ? 2 : 1);
+    const int next = pos + (LeadAt(m_chars, m_styleIndices, m_styles, pos) ? 2 : 1);
     return next > GetLength() ? -1 : next;
 }
 
@@ -141,7 +150,7 @@ int CStyledText::PrevCharIndex(int pos) const
         return -1;
     pos = std::min(pos, GetLength());
     int previous = -1;
-    for (int i = 0; i < pos; i += IsLead(m_chars[size_t(i)]) ? 2 : 1)
+    for (int i = 0; i < pos; i += LeadAt(m_chars, m_styleIndices, m_styles, i) ? 2 : 1)
         previous = i;
     return previous;
 }
@@ -199,11 +208,11 @@ void CStyledText::ChangeCase(int kind, int first, int last)
     bool wordStart = true;
     // Characters are found from the start of the text, so that a trail byte
     // is never taken for a letter.
-    for (int i = 0; i < length && i <= last; i += IsLead(m_chars[size_t(i)]) ? 2 : 1) {
+    for (int i = 0; i < length && i <= last; i += LeadAt(m_chars, m_styleIndices, m_styles, i) ? 2 : 1) {
         if (i < first)
             continue;
         char& c = m_chars[size_t(i)];
-        const bool singleByte = !IsLead(c);
+        const bool singleByte = !LeadAt(m_chars, m_styleIndices, m_styles, i);
         if (kind == kUpperCase) {
             if (singleByte)
                 c = ToUpper(c);

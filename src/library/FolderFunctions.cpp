@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include <dirent.h>
+#include <sys/file.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -178,4 +179,33 @@ bool DeleteFolderTree(const std::string& folder)
     const bool all = DeleteEntryAt(parentFd, name.c_str(), 0);
     close(parentFd);
     return all;
+}
+
+FileProblem WhyFolderRefusesWrites(const std::string& folder)
+{
+    if (!IsDirectory(folder))
+        return FileProblem(FileProblem::Cause::BadPath);
+    // The effective user's right, as the write that failed had it.
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0
+        && (errno == EACCES || errno == EPERM || errno == EROFS))
+        return FileProblem(FileProblem::Cause::AccessDenied);
+    return FileProblem();
+}
+
+FolderLock::FolderLock(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    m_fd = fd;
+}
+
+FolderLock::~FolderLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
 }

@@ -9,6 +9,8 @@
 // cannot loop, and a deletion removes a link without touching what it
 // points at. All functions may be called from any thread.
 
+#include "platform/FileProblem.h"
+
 #include <string>
 #include <vector>
 
@@ -32,3 +34,24 @@ std::string TrimSeparators(const std::string& path);
 // here, as opening the path would follow them.
 bool IsDirectory(const std::string& path);
 bool PathExists(const std::string& path);
+
+// Why nothing can be made in the folder: it is missing (BadPath), or the
+// user may not write in it or the file system is read-only (AccessDenied);
+// Unknown when neither is so.
+FileProblem WhyFolderRefusesWrites(const std::string& folder);
+
+// Holds an exclusive lock on a folder while it lives, so that a sweep of
+// another thread or process leaves the folder alone (a process that ends
+// releases its locks, however it ends). Held() is false when the lock was
+// taken already, or the folder cannot be opened.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool Held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};

@@ -21,6 +21,43 @@ bool Cancelled(const std::atomic<bool>* cancel)
 
 }  // namespace
 
+namespace {
+
+// Item folders on their way in or out carry these prefixes: no UUID, so a
+// load passes them over, whole or not.
+constexpr char kNewItemPrefix[] = ".new-";
+constexpr char kGoneItemPrefix[] = ".gone-";
+
+bool RenamePath(const std::string& from, const std::string& to)
+{
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string ParentOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+}
+
+// Deletes what an earlier write or delete that was cut short left in an
+// items folder. A new item that a write of this or another program is still
+// building holds its folder's lock and stays.
+void SweepItemsFolder(const std::string& itemsFolder)
+{
+    std::vector<std::string> paths;
+    std::vector<std::string> names;
+    ListSubfolders(itemsFolder, paths, names);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i].rfind(kNewItemPrefix, 0) != 0 && names[i].rfind(kGoneItemPrefix, 0) != 0)
+            continue;
+        const FolderLock unused(paths[i]);
+        if (unused.Held())
+            DeleteFolderTree(paths[i]);
+    }
+}
+
+}  // namespace
+
 CLibrary::CLibrary() = default;
 
 CLibrary::~CLibrary()
@@ -75,6 +112,9 @@ void CLibrary::LoadItems(const std::string& folder, const std::atomic<bool>* can
     const std::string itemsFolder = path + '/' + kItemsFolderName;
     if (!IsDirectory(path) || !IsDirectory(itemsFolder))
         return;
+    // A write or a delete killed half-way left its hidden folder: it goes
+    // when the library opens, not only when an item is deleted later.
+    SweepItemsFolder(itemsFolder);
     std::vector<std::string> paths;
     std::vector<std::string> names;
     ListSubfolders(itemsFolder, paths, names);
@@ -150,38 +190,6 @@ CLibraryItem* CLibrary::AddItem(std::unique_ptr<CLibraryItem> item)
     return added;
 }
 
-namespace {
-
-// Item folders on their way in or out carry these prefixes: no UUID, so a
-// load passes them over, whole or not.
-constexpr char kNewItemPrefix[] = ".new-";
-constexpr char kGoneItemPrefix[] = ".gone-";
-
-bool RenamePath(const std::string& from, const std::string& to)
-{
-    return std::rename(from.c_str(), to.c_str()) == 0;
-}
-
-std::string ParentOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
-}
-
-// Deletes what an earlier write or delete that was cut short left in an
-// items folder.
-void SweepItemsFolder(const std::string& itemsFolder)
-{
-    std::vector<std::string> paths;
-    std::vector<std::string> names;
-    ListSubfolders(itemsFolder, paths, names);
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i].rfind(kNewItemPrefix, 0) == 0 || names[i].rfind(kGoneItemPrefix, 0) == 0)
-            DeleteFolderTree(paths[i]);
-}
-
-}  // namespace
-
 void CLibrary::CheckFolder() const
 {
     if (!IsLibraryFolder(m_folder))
@@ -209,6 +217,8 @@ void CLibrary::SaveItem(CLibraryItem& item, const std::string& itemsFolder)
         m_byId.emplace(Key(item.m_id), &item);
     }
     const std::string target = itemsFolder + '/' + item.m_id;
+    // Named before anything is written, so that a failure names it.
+    item.NameFromDrawing();
     if (IsDirectory(target)) {
         item.m_folder = target;
         item.Save();
@@ -219,8 +229,13 @@ void CLibrary::SaveItem(CLibraryItem& item, const std::string& itemsFolder)
     const std::string building = itemsFolder + '/' + kNewItemPrefix + item.m_id;
     if (PathExists(building))
         DeleteFolderTree(building);
+    // The message names the item and the folder that refused it, not the
+    // item's id.
     if (!QDir().mkdir(QString::fromStdString(building)))
-        throw CLibraryError(CLibraryError::Kind::NotWritten, target, FileProblem(FileProblem::Cause::AccessDenied));
+        throw CLibraryError(CLibraryError::Kind::NotWritten, itemsFolder, WhyFolderRefusesWrites(itemsFolder))
+            .ForItem(item.GetName());
+    // Held while the item is built: a library opening meanwhile leaves it.
+    const FolderLock buildingLock(building);
     item.m_folder = building;
     try {
         item.Save();
@@ -232,7 +247,8 @@ void CLibrary::SaveItem(CLibraryItem& item, const std::string& itemsFolder)
     if (!RenamePath(building, target)) {
         DeleteFolderTree(building);
         item.m_folder = target;
-        throw CLibraryError(CLibraryError::Kind::NotWritten, target);
+        throw CLibraryError(CLibraryError::Kind::NotWritten, itemsFolder, WhyFolderRefusesWrites(itemsFolder))
+            .ForItem(item.GetName());
     }
     item.m_folder = target;
 }

@@ -26,19 +26,39 @@ CLibraryError::CLibraryError(Kind kind, std::string path, FileProblem problem)
 {
 }
 
+namespace {
+
+// The first line about an item: with its name when it has one.
+QString ItemLine(UINT plain, UINT named, const std::string& item)
+{
+    if (item.empty())
+        return LoadQString(plain);
+    return LoadQString(named).replace(QStringLiteral("%1"), QString::fromStdString(item));
+}
+
+}  // namespace
+
 QString LibraryErrorText(const CLibraryError& error)
 {
     const QString path = QString::fromStdString(error.m_path);
+    const auto secondLine = [&](FileAction action) {
+        return QLatin1Char('\n') + FileProblemText(action, path, error.m_problem);
+    };
     switch (error.m_kind) {
     case CLibraryError::Kind::InvalidPath:
-        return LoadQString(kStrItemFolderMissing) + QLatin1Char('\n') + path;
+        return ItemLine(kStrItemFolderMissing, kStrNamedItemFolderMissing, error.m_item) + QLatin1Char('\n') + path;
     case CLibraryError::Kind::InvalidFile:
+        if (!error.m_item.empty())
+            return ItemLine(kStrItemDrawingUnreadable, kStrNamedItemDrawingUnreadable, error.m_item)
+                   + secondLine(FileAction::Open);
         return FileFailureText(kStrItemDrawingUnreadable, FileAction::Open, path, error.m_problem);
     case CLibraryError::Kind::InvalidBitmap:
         return LoadQString(kStrItemWithoutPicture);
     case CLibraryError::Kind::CannotCreateFolder:
         return LoadQString(kStrLibraryFolderNotMade) + QLatin1Char('\n') + path;
     case CLibraryError::Kind::NotWritten:
+        if (!error.m_item.empty())
+            return ItemLine(kStrItemNotSaved, kStrNamedItemNotSaved, error.m_item) + secondLine(FileAction::Save);
         return FileFailureText(kStrItemNotSaved, FileAction::Save, path, error.m_problem);
     case CLibraryError::Kind::ListNotWritten:
         return FileFailureText(kStrLibraryListNotSaved, FileAction::Save, path, error.m_problem);

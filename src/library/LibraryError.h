@@ -26,9 +26,19 @@ public:
 
     CLibraryError(Kind kind, std::string path, FileProblem problem = FileProblem());
 
+    // The same error, about the item of that name.
+    CLibraryError&& ForItem(std::string name) &&
+    {
+        m_item = std::move(name);
+        return std::move(*this);
+    }
+
     Kind m_kind;
     std::string m_path;   // UTF-8
     FileProblem m_problem;
+    // The name of the item concerned (UTF-8), which the message gives in
+    // place of its folder's id; empty when it has none or none concerns it.
+    std::string m_item;
 };
 
 // The message for the user, from the string tables: what failed, then the

@@ -23,13 +23,15 @@ constexpr qint64 kMaxNameBytes = 64 * 1024;
 // A thumbnail file larger than this is not read at all.
 constexpr qint64 kMaxThumbnailBytes = 32 * 1024 * 1024;
 
-FileProblem ProblemOf(const QFileDevice& file)
+// Why the file at path could not be written. The file says no more than
+// that it could not be opened for any cause, so the folder it goes in is
+// asked: missing, or closed to the user.
+FileProblem ProblemOf(const QFileDevice& file, const std::string& path)
 {
-    switch (file.error()) {
-    case QFileDevice::PermissionsError: return FileProblem(FileProblem::Cause::AccessDenied);
-    case QFileDevice::OpenError: return FileProblem(FileProblem::Cause::BadPath);
-    default: return FileProblem();
-    }
+    if (file.error() == QFileDevice::PermissionsError)
+        return FileProblem(FileProblem::Cause::AccessDenied);
+    const std::size_t slash = path.rfind('/');
+    return WhyFolderRefusesWrites(slash == std::string::npos ? std::string(".") : path.substr(0, slash));
 }
 
 // Writes the bytes as the file's whole content, replacing it only once
@@ -38,14 +40,14 @@ std::optional<FileProblem> WriteWholeFile(const std::string& path, const QByteAr
 {
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly))
-        return ProblemOf(file);
+        return ProblemOf(file, path);
     if (file.write(bytes) != bytes.size()) {
-        FileProblem problem = ProblemOf(file);
+        FileProblem problem = ProblemOf(file, path);
         file.cancelWriting();
         return problem;
     }
     if (!file.commit())
-        return ProblemOf(file);
+        return ProblemOf(file, path);
     return std::nullopt;
 }
 
@@ -117,21 +119,14 @@ void CLibraryItem::LoadName()
 void CLibraryItem::Save()
 {
     if (!IsDirectory(m_folder))
-        throw CLibraryError(CLibraryError::Kind::InvalidPath, m_folder);
+        throw CLibraryError(CLibraryError::Kind::InvalidPath, m_folder).ForItem(m_name);
     std::optional<CLibraryError> failure;
     auto fail = [&failure](const std::string& path, const FileProblem& problem) {
         if (!failure)
             failure.emplace(CLibraryError::Kind::NotWritten, path, problem);
     };
 
-    if (m_name.empty() && m_pDrawing && m_pDrawing->GetLayerCount() > 0) {
-        const CLayer* first = m_pDrawing->GetLayer(0);
-        if (first && !first->m_shapes.IsEmpty()) {
-            CString f1, f2, f3, f4, f5;
-            first->m_shapes.GetAt(0)->GetInfo(f1, f2, f3, f4, f5);
-            SetName(AnsiToUtf8(f1));
-        }
-    }
+    NameFromDrawing();
     if (!m_bNameWritten || !PathExists(NameFilePath())) {
         if (auto problem = WriteWholeFile(NameFilePath(), QByteArray::fromStdString(m_name)))
             fail(NameFilePath(), *problem);
@@ -163,8 +158,22 @@ void CLibraryItem::Save()
         if (!WriteVQ60File(*m_pDrawing, QString::fromStdString(drawingPath), problem))
             fail(drawingPath, problem);
     }
-    if (failure)
+    if (failure) {
+        failure->m_item = m_name;
         throw *failure;
+    }
+}
+
+void CLibraryItem::NameFromDrawing()
+{
+    if (m_name.empty() && m_pDrawing && m_pDrawing->GetLayerCount() > 0) {
+        const CLayer* first = m_pDrawing->GetLayer(0);
+        if (first && !first->m_shapes.IsEmpty()) {
+            CString f1, f2, f3, f4, f5;
+            first->m_shapes.GetAt(0)->GetInfo(f1, f2, f3, f4, f5);
+            SetName(AnsiToUtf8(f1));
+        }
+    }
 }
 
 void CLibraryItem::LoadDocument()
@@ -178,12 +187,14 @@ void CLibraryItem::LoadDocument()
     const std::string path = DrawingFilePath();
     FileProblem problem;
     if (!PathExists(path))
-        throw CLibraryError(CLibraryError::Kind::InvalidFile, path, FileProblem(FileProblem::Cause::NotFound));
+        throw CLibraryError(CLibraryError::Kind::InvalidFile, path, FileProblem(FileProblem::Cause::NotFound))
+            .ForItem(m_name);
     if (!ReadVQ60File(*drawing, QString::fromStdString(path), problem))
-        throw CLibraryError(CLibraryError::Kind::InvalidFile, path, problem);
+        throw CLibraryError(CLibraryError::Kind::InvalidFile, path, problem).ForItem(m_name);
     drawing->SetModifiedFlag(false);
     if (drawing->GetLayerCount() == 0)
-        throw CLibraryError(CLibraryError::Kind::InvalidFile, path, FileProblem(FileProblem::Cause::Empty));
+        throw CLibraryError(CLibraryError::Kind::InvalidFile, path, FileProblem(FileProblem::Cause::Empty))
+            .ForItem(m_name);
     m_pDrawing = std::move(drawing);
 }
 

@@ -32,6 +32,9 @@ public:
     // NotWritten (with the file and the cause) when a file could not be
     // written; the other files are still written.
     void Save();
+    // An item without a name takes the first field of its drawing's first
+    // object (Save does this first).
+    void NameFromDrawing();
     // Reads the drawing once. Throws CLibraryError (InvalidFile, with the
     // cause) when the file is missing, damaged or holds no layer; the item
     // then has no drawing and a later call tries again.

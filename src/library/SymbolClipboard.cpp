@@ -12,6 +12,7 @@
 #include "model/VQText.h"
 #include "platform/Archive.h"
 #include "platform/BitmapTable.h"
+#include "platform/CharSetCodePage.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
 #include "platform/Dib.h"
@@ -19,7 +20,7 @@
 #include "platform/Resources.h"
 #include "render/DrawContext.h"
 #include "render/Mapper.h"
-#include "view/InplaceEdit.h"
+#include "view/TypedText.h"
 
 #include <array>
 #include <memory>
@@ -73,16 +74,21 @@ CSymLibEntry* AddTextSymbol(CSymbolLibraryDoc& library, const QString& text)
 {
     QString unified = text;
     unified.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    const std::string bytes = CInplaceEdit::PlainTextBytes(unified);
-    if (bytes.empty())
-        return nullptr;
+    unified.remove(QLatin1Char('\r'));
     const TextParams params;
     CStyledTextStyle style;
     style.m_color = 0;
     style.m_font = params.m_font;
+    // Each part in the code page that holds it, with that code page's
+    // character set; what neither holds becomes its nearest form or '?'.
     CStyledText body;
-    for (char c : bytes)
-        body.AppendChar(c, style);
+    for (const TypedPiece& piece : SplitTypedText(unified).pieces) {
+        style.m_font.lfCharSet = CodePage::CharSetOf(piece.codePage);
+        for (char c : piece.bytes)
+            body.AppendChar(c, style);
+    }
+    if (body.IsEmpty())
+        return nullptr;
     CMapper mapper;
     RECT measured{};
     {

@@ -110,7 +110,11 @@ void CVQText::ApplyTextParams(const TextParams& params, int mask, CDrawContext* 
         CStyledTextStyle style;
         for (int pos = 0; pos < m_body.GetLength(); ++pos) {
             m_body.GetStyleAt(pos, style);
+            // The character set stays: it says which code page the
+            // character's bytes are in, not how it looks.
+            const BYTE charSet = style.m_font.lfCharSet;
             style.m_font = params.m_font;
+            style.m_font.lfCharSet = charSet;
             m_body.SetStyleAt(pos, style);
         }
         Compact(m_body);

@@ -1,5 +1,6 @@
 #include "platform/CodePage.h"
 #include "platform/CodePageDropped.h"
+#include "platform/CharSetCodePage.h"
 
 #include "platform/Language.h"
 
@@ -277,6 +278,22 @@ int System()
 void SetSystem(int codePage)
 {
     g_system.store(Normalised(codePage));
+}
+
+int OfCharSet(unsigned char charSet)
+{
+    constexpr unsigned char kShiftJisCharSet = 128;
+    constexpr unsigned char kAnsiCharSet = 0;
+    if (charSet == kShiftJisCharSet)
+        return Japanese;
+    if (charSet == kAnsiCharSet)
+        return Western;
+    return System();
+}
+
+unsigned char CharSetOf(int codePage)
+{
+    return Normalised(codePage) == Japanese ? 128 : 0;
 }
 
 bool IsLeadByte(unsigned char b, int codePage)

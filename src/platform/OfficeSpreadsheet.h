@@ -40,6 +40,11 @@ constexpr UINT kOfficeBadPipe = 62452;          // %1: the pipe name
 constexpr UINT kOfficeCopyCaption = 62453;      // the copy's progress
 constexpr UINT kOfficeCopyTooLong = 62454;      // %1 seconds for the whole copy
 constexpr UINT kOfficeCancelled = 62455;        // the user stopped the copy
+constexpr UINT kOfficeTooManyNames = 13100;     // %1 the office's limit, %2 the names, %3 the sheet
+constexpr UINT kOfficeUnansweredAdvice = 13101; // what to do when the office does not answer
+// The most names one sheet of the office holds: it numbers them in 16 bits,
+// and a request that would give one more never ends.
+constexpr int kOfficeMostNamesInASheet = 65535;
 
 struct OfficeSettings {
     // The pipe the office accepts our connections on: letters, digits, "_",

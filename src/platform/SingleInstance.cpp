@@ -1,5 +1,6 @@
 #include "platform/SingleInstance.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -267,15 +268,54 @@ SingleInstance::~SingleInstance()
     }
 }
 
-QString SingleInstance::DefaultSocketPath(const QString& appName)
+QString SingleInstance::DefaultSocketPath(const QString& appName, const QString& displayKey)
 {
-    return SocketPathIn(qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("/tmp"), appName);
+    return SocketPathIn(qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("/tmp"), appName, displayKey);
 }
 
-QString SingleInstance::SocketPathIn(const QString& runtimeDir, const QString& tempDir, const QString& appName)
+QString SingleInstance::DisplayKey(const QString& platformName, const QString& x11Display, const QString& waylandDisplay)
+{
+    QString key;
+    if (platformName == QLatin1String("xcb")) {
+        // host:display.screen; the screens of one display are one desktop.
+        QString display = x11Display.trimmed();
+        const qsizetype colon = display.lastIndexOf(QLatin1Char(':'));
+        const qsizetype dot = display.indexOf(QLatin1Char('.'), colon < 0 ? 0 : colon);
+        if (colon >= 0 && dot > colon)
+            display.truncate(dot);
+        key = QStringLiteral("x11-") + display;
+    } else if (platformName.startsWith(QLatin1String("wayland"))) {
+        key = QStringLiteral("wayland-")
+              + (waylandDisplay.isEmpty() ? QStringLiteral("wayland-0") : waylandDisplay.trimmed());
+    } else {
+        key = platformName.isEmpty() ? QStringLiteral("none") : platformName;
+    }
+    QString out;
+    out.reserve(key.size());
+    for (const QChar c : key) {
+        const bool plain = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                           || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.');
+        out.append(plain ? c : QLatin1Char('-'));
+    }
+    // "x11-:1" reads "x11--1": one dash is enough.
+    while (out.contains(QStringLiteral("--")))
+        out.replace(QStringLiteral("--"), QStringLiteral("-"));
+    // The socket's whole path must fit a socket address (108 bytes).
+    constexpr qsizetype kLongest = 40;
+    if (out.size() > kLongest) {
+        const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+        out = out.left(8) + QLatin1Char('-') + QString::fromLatin1(hash);
+    }
+    return out;
+}
+
+QString SingleInstance::SocketPathIn(const QString& runtimeDir, const QString& tempDir, const QString& appName,
+                                     const QString& displayKey)
 {
     const QString name = appName.toLower();
-    const QString file = name + QStringLiteral("-instance");
+    QString file = name + QStringLiteral("-instance");
+    if (!displayKey.isEmpty())
+        file += QLatin1Char('-') + displayKey;
     if (!runtimeDir.isEmpty() && QDir::isAbsolutePath(runtimeDir) && IsPrivateDirectory(runtimeDir))
         return QDir(runtimeDir).filePath(file);
     if (tempDir.isEmpty() || !QDir::isAbsolutePath(tempDir))

@@ -1,11 +1,14 @@
 #pragma once
-// One running instance per user. The first start listens on a local socket
-// that only the user can reach; a later start hands its arguments to it and
-// quits, and the running instance opens them.
+// One running instance per user and display. The first start listens on a
+// local socket that only the user can reach; a later start on the same
+// display hands its arguments to it and quits, and the running instance
+// opens them. A start on another display (another X server, another Wayland
+// session) runs an instance of its own there: its windows would otherwise
+// open where its user cannot see them.
 //
-// The socket is a full path: $XDG_RUNTIME_DIR/solvane-instance when that
+// The socket is a full path: $XDG_RUNTIME_DIR/solvane-instance-<display> when that
 // folder is the user's own and closed to others, else
-// /tmp/solvane-<uid>/solvane-instance in a folder of ours made private
+// /tmp/solvane-<uid>/solvane-instance-<display> in a folder of ours made private
 // (mode 0700); a folder that exists but is not ours and private is not used,
 // and then every start runs on its own. The socket itself is readable by the
 // user alone, and a connecting peer of another user is dropped.
@@ -78,12 +81,21 @@ public:
     int m_answerTimeoutMs = 10000;
     int m_receiveTimeoutMs = 5000;
 
-    // The per-user socket path for the application name; empty when no
-    // private folder is available.
-    static QString DefaultSocketPath(const QString& appName = QStringLiteral("Solvane"));
+    // The socket path of the user for the application name and the display
+    // (DisplayKey); empty when no private folder is available.
+    static QString DefaultSocketPath(const QString& appName, const QString& displayKey);
     // The same, with the runtime folder (normally $XDG_RUNTIME_DIR) and the
     // folder for the fallback (normally /tmp) given.
-    static QString SocketPathIn(const QString& runtimeDir, const QString& tempDir, const QString& appName);
+    static QString SocketPathIn(const QString& runtimeDir, const QString& tempDir, const QString& appName,
+                                const QString& displayKey = QString());
+
+    // The display a process shows its windows on, as a part of a file name:
+    // for the X11 platform the X display without its screen number (":1.0"
+    // and ":1" are one display: "x11-1"; "host:10.0": "x11-host-10"); for
+    // Wayland the compositor's socket; for any other platform its name
+    // alone. Characters other than letters, digits, '.' and '-' become '-';
+    // a long name is cut down to a hash of it.
+    static QString DisplayKey(const QString& platformName, const QString& x11Display, const QString& waylandDisplay);
 
     // Each argument that does not begin with "-" made absolute against the
     // folder.

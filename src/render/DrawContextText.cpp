@@ -7,6 +7,7 @@
 #include "kernel/DimStandard.h"
 #include "kernel/StyledText.h"
 #include "platform/CString.h"
+#include "platform/CharSetCodePage.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
 #include "render/GDI.h"
@@ -46,8 +47,9 @@ void CDrawContext::SelectFont(const LOGFONTA& font, Fixed angle, bool toleranceS
 void CDrawContext::SelectRunFont(const LOGFONTA& font, Fixed angle)
 {
     SelectFont(font, angle, false);
-    if (font.lfCharSet == ANSI_CHARSET && CodePage::System() != CodePage::Western) {
-        m_pDC->SetTextCodePage(CodePage::Western);
+    const int codePage = CodePage::OfCharSet(font.lfCharSet);
+    if (codePage != CodePage::System()) {
+        m_pDC->SetTextCodePage(codePage);
         m_bRunCodePage = true;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "kernel/StyledText.h"
 #include "platform/CString.h"
+#include "platform/CharSetCodePage.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
 #include "render/DrawContext.h"
@@ -22,11 +23,11 @@ bool isSpaceByte(char c)
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
-// The bytes of the character at i of a run: a lead byte and the byte after
-// it form one, unless the run ends between them.
-int charLength(const CString& run, size_t i)
+// The bytes of the character at i of a run: a lead byte (of the run's own
+// code page) and the byte after it form one, unless the run ends between them.
+int charLength(const CString& run, size_t i, int codePage)
 {
-    if (CodePage::IsLeadByte(static_cast<unsigned char>(run[i])) && i + 1 < run.size())
+    if (CodePage::IsLeadByte(static_cast<unsigned char>(run[i]), codePage) && i + 1 < run.size())
         return 2;
     return 1;
 }
@@ -86,7 +87,7 @@ int MeasureStyledTextLine(CDrawContext& dc, const CStyledText* text, int start, 
             width += dc.GetTextExtent(run.data(), int(run.size())).cx;
         } else {
             for (size_t i = 0; i < run.size();) {
-                const int length = charLength(run, i);
+                const int length = charLength(run, i, CodePage::OfCharSet(style.m_font.lfCharSet));
                 const int cx = dc.GetTextExtent(run.data() + i, length).cx;
                 const int at = runStart + int(i);
                 if (width + cx > wrapWidth) {
@@ -193,7 +194,7 @@ void DrawStyledTextLines(CDrawContext& dc, int opacity, const CStyledText* text,
                     const COLORREF colour = dc.ResolveColor(style.m_color);
                     CGDITextColor textColour(out, colour);
                     for (size_t i = 0; i < run.size() && !lineEnded;) {
-                        const int length = charLength(run, i);
+                        const int length = charLength(run, i, CodePage::OfCharSet(style.m_font.lfCharSet));
                         const int at = runStart + int(i);
                         const POINT before = out->GetCurrentPosition();
                         if (translucent)

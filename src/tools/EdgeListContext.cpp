@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -21,6 +23,13 @@ constexpr std::int64_t kRayOvershoot = 0x50000;
 Fixed ClampToFixed(std::int64_t v)
 {
     return Fixed(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// The box grown by the margin on every side, within the coordinate range.
+LongRect Grown(const LongRect& r, std::int64_t margin)
+{
+    return LongRect{ClampToFixed(std::int64_t(r.left) - margin), ClampToFixed(std::int64_t(r.top) - margin),
+                    ClampToFixed(std::int64_t(r.right) + margin), ClampToFixed(std::int64_t(r.bottom) + margin)};
 }
 
 LongRect BoundsOf(const CEdge& edge)
@@ -67,6 +76,51 @@ void MergeAscending(const std::uint32_t* a, std::size_t na, const std::vector<st
     out.clear();
     out.reserve(na + b.size());
     std::set_union(a, a + na, b.begin(), b.end(), std::back_inserter(out));
+}
+
+// Which side of the line p-q the point s lies on: 1, -1, or 0 on it.
+int SideOf(const LongPoint& p, const LongPoint& q, const LongPoint& s)
+{
+    const __int128 v = (__int128(q.x) - p.x) * (__int128(s.y) - p.y) - (__int128(q.y) - p.y) * (__int128(s.x) - p.x);
+    return v > 0 ? 1 : v < 0 ? -1 : 0;
+}
+
+// Two straight edges that cross (the ends of each strictly on either side
+// of the other) where the edge rule cut neither: the crossing lies within
+// the point tolerance of an end of each, or ends of the two lie within the
+// tolerance of each other, as happens on outlines whose edges are only a
+// few times the tolerance long. Both are cut at one point, so that the
+// outlines share it: the end of either that the crossing lies near, else
+// the crossing itself. False, and nothing cut, when they do not cross so.
+bool SplitAtLostCrossing(CEdge& a, CEdge& b, CEdgeList& piecesOfA, CEdgeList& piecesOfB)
+{
+    if (a.m_kind != CEdge::kStraight || b.m_kind != CEdge::kStraight)
+        return false;
+    if (SideOf(a.m_start, a.m_end, b.m_start) * SideOf(a.m_start, a.m_end, b.m_end) >= 0
+        || SideOf(b.m_start, b.m_end, a.m_start) * SideOf(b.m_start, b.m_end, a.m_end) >= 0)
+        return false;
+    const __int128 ax = __int128(a.m_end.x) - a.m_start.x, ay = __int128(a.m_end.y) - a.m_start.y;
+    const __int128 bx = __int128(b.m_end.x) - b.m_start.x, by = __int128(b.m_end.y) - b.m_start.y;
+    const __int128 sx = __int128(b.m_start.x) - a.m_start.x, sy = __int128(b.m_start.y) - a.m_start.y;
+    const long double t = (long double)(sx * by - sy * bx) / (long double)(ax * by - ay * bx);
+    const LongPoint x{Fixed(std::llround((long double)a.m_start.x + t * (long double)ax)),
+                      Fixed(std::llround((long double)a.m_start.y + t * (long double)ay))};
+    LongPoint at = x;
+    for (const LongPoint& end : {a.m_start, a.m_end, b.m_start, b.m_end}) {
+        if (IsNearPoint(x, end)) {
+            at = end;
+            break;
+        }
+    }
+    if (at != a.m_start && at != a.m_end) {
+        piecesOfA.push_back(std::make_unique<CEdge>(at, a.m_end));
+        a.m_end = at;
+    }
+    if (at != b.m_start && at != b.m_end) {
+        piecesOfB.push_back(std::make_unique<CEdge>(at, b.m_end));
+        b.m_end = at;
+    }
+    return true;
 }
 
 }  // namespace
@@ -250,18 +304,25 @@ void BoxGrid::Near(const LongRect& r, std::vector<std::uint32_t>& out) const
 
 void OutlineProbe::Load(const CVQShape& shape)
 {
-    Clear();
-    m_extents = shape.GetExtents();
     const int n = shape.GetNumEdges();
-    m_edges.reserve(size_t(std::max(0, n)));
-    m_bounds.reserve(size_t(std::max(0, n)));
+    std::vector<std::unique_ptr<CEdge>> edges;
+    edges.reserve(size_t(std::max(0, n)));
     for (int i = 0; i < n; ++i) {
-        std::unique_ptr<CEdge> edge = shape.CreateEdge(i);
-        if (!edge)
-            continue;
+        if (std::unique_ptr<CEdge> edge = shape.CreateEdge(i))
+            edges.push_back(std::move(edge));
+    }
+    Load(std::move(edges), shape.GetExtents());
+}
+
+void OutlineProbe::Load(std::vector<std::unique_ptr<CEdge>> edges, const LongRect& extents)
+{
+    Clear();
+    m_extents = extents;
+    m_edges = std::move(edges);
+    m_bounds.reserve(m_edges.size());
+    for (const auto& edge : m_edges) {
         m_straight = m_straight && edge->m_kind == CEdge::kStraight;
         m_bounds.push_back(BoundsOf(*edge));
-        m_edges.push_back(std::move(edge));
     }
     // A ray along x meets an edge whose box, grown by the margin, reaches
     // the ray's line grown by the margin; along y the same.
@@ -282,7 +343,35 @@ void OutlineProbe::Clear()
     m_columns.Clear();
 }
 
-int OutlineProbe::ClassifyAmongStraightEdges(const LongPoint& point) const
+namespace {
+
+// How far from a straight edge a point still lies on it for the close
+// classification: the grid rounding of a crossing and of a midpoint.
+constexpr std::int64_t kCloseTolerance = 2;
+
+// Whether the point lies within kCloseTolerance of the segment a-b.
+bool NearSegment(const LongPoint& p, const LongPoint& a, const LongPoint& b)
+{
+    const __int128 dx = __int128(b.x) - a.x, dy = __int128(b.y) - a.y;
+    const __int128 px = __int128(p.x) - a.x, py = __int128(p.y) - a.y;
+    const __int128 along = px * dx + py * dy;
+    const __int128 length2 = dx * dx + dy * dy;
+    const auto closeTo = [](const LongPoint& p, const LongPoint& q) {
+        const __int128 ex = __int128(p.x) - q.x, ey = __int128(p.y) - q.y;
+        return ex * ex + ey * ey <= __int128(kCloseTolerance * kCloseTolerance);
+    };
+    if (along <= 0 || length2 == 0)
+        return closeTo(p, a);
+    if (along >= length2)
+        return closeTo(p, b);
+    const __int128 cross = px * dy - py * dx;
+    const long double distance = std::fabs((long double)cross) / std::sqrt((long double)length2);
+    return distance <= (long double)kCloseTolerance;
+}
+
+} // namespace
+
+int OutlineProbe::ClassifyAmongStraightEdges(const LongPoint& point, bool closely) const
 {
     // Where the edge a-b crosses the height of the point, against the point:
     // the sign of (crossing x - point x), times the sign of b.y - a.y, in
@@ -297,7 +386,8 @@ int OutlineProbe::ClassifyAmongStraightEdges(const LongPoint& point) const
     bool inside = false;
     const auto meet = [&](std::size_t i) {
         const CEdge& edge = *m_edges[i];
-        if (BoxesMeet(m_bounds[i], at) && edge.ContainsPoint(point))
+        if (BoxesMeet(m_bounds[i], at)
+            && (closely ? NearSegment(point, edge.m_start, edge.m_end) : edge.ContainsPoint(point)))
             return true;
         const LongPoint& a = edge.m_start;
         const LongPoint& b = edge.m_end;
@@ -376,6 +466,16 @@ int OutlineProbe::Classify(const LongPoint& point) const
             break;
     }
     return result;
+}
+
+int OutlineProbe::ClassifyClosely(const LongPoint& point) const
+{
+    if (!m_straight)
+        return Classify(point);
+    if (point.x < m_extents.left || point.y < m_extents.top || point.x > m_extents.right
+        || point.y > m_extents.bottom)
+        return kOutside;
+    return ClassifyAmongStraightEdges(point, true);
 }
 
 int ClassifyPoint(const LongPoint& point, const CVQShape& shape)
@@ -479,6 +579,8 @@ bool CMetaContext::LoadAndSplit(const CVQShape& shape1, const CVQShape& shape0)
         }
     }
 
+    const bool shared = SnapToVerticesOfList0();
+
     bool crossed = false;
     CEdge::ResetPendingSide();
     CEdgeList pieces1;
@@ -490,6 +592,8 @@ bool CMetaContext::LoadAndSplit(const CVQShape& shape1, const CVQShape& shape0)
         pieces0.clear();
         const int found = n1->edge->IntersectAndSplit(*n0->edge, &pieces1, &pieces0, false);
         if (found == 2 || !pieces1.empty() || !pieces0.empty())
+            crossed = true;
+        else if (SplitAtLostCrossing(*n1->edge, *n0->edge, pieces1, pieces0))
             crossed = true;
         if (!pieces1.empty()) {
             n1->bounds = BoundsOf(*n1->edge);
@@ -545,7 +649,127 @@ bool CMetaContext::LoadAndSplit(const CVQShape& shape1, const CVQShape& shape0)
                 cut(n1, n0);
         }
     }
+    // Outlines whose every crossing lies on a vertex of both are cut there
+    // already; they cross when one runs both inside and outside the other.
+    // Cuts near vertices put the crossing on the vertex, a little off the
+    // edge they cut: the edges are classified against the outlines as the
+    // lists now run, on which every piece lies.
+    if (crossed || shared) {
+        for (int k = 0; k < 2; ++k) {
+            std::vector<std::unique_ptr<CEdge>> edges;
+            edges.reserve(m_edgeLists[k].size());
+            for (const WorkEdge& w : m_edgeLists[k])
+                edges.push_back(w.edge->Clone());
+            m_outlines[k].Load(std::move(edges), Grown(m_pShapes[k]->GetExtents(), kPointTolerance));
+        }
+    }
+    if (!crossed && shared)
+        crossed = RunsInsideAndOutside();
     return crossed;
+}
+
+bool CMetaContext::SnapToVerticesOfList0()
+{
+    // The vertices of list 0, filed by cells wider than the point tolerance,
+    // so that a point's near vertices lie in its cell or a neighbouring one.
+    constexpr int kCellShift = 10;
+    static_assert((1 << kCellShift) > 2 * kPointTolerance);
+    const auto key = [](std::int64_t cx, std::int64_t cy) {
+        return (std::uint64_t(std::uint32_t(cx)) << 32) | std::uint32_t(cy);
+    };
+    std::unordered_map<std::uint64_t, std::vector<LongPoint>> cells;
+    for (const WorkEdge& w : m_edgeLists[0]) {
+        for (const LongPoint& p : {w.edge->m_start, w.edge->m_end}) {
+            std::vector<LongPoint>& cell = cells[key(p.x >> kCellShift, p.y >> kCellShift)];
+            if (std::find(cell.begin(), cell.end(), p) == cell.end())
+                cell.push_back(p);
+        }
+    }
+    // The nearest vertex of list 0 within the point tolerance, itself when
+    // it is one.
+    const auto nearest = [&](const LongPoint& p) -> std::optional<LongPoint> {
+        std::optional<LongPoint> best;
+        std::int64_t bestDistance = INT64_MAX;
+        const std::int64_t cx = p.x >> kCellShift, cy = p.y >> kCellShift;
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                const auto found = cells.find(key(cx + dx, cy + dy));
+                if (found == cells.end())
+                    continue;
+                for (const LongPoint& q : found->second) {
+                    if (!IsNearPoint(p, q))
+                        continue;
+                    const std::int64_t ex = std::int64_t(p.x) - q.x, ey = std::int64_t(p.y) - q.y;
+                    const std::int64_t distance = ex * ex + ey * ey;
+                    if (distance < bestDistance) {
+                        bestDistance = distance;
+                        best = q;
+                    }
+                }
+            }
+        }
+        return best;
+    };
+    WorkList& list = m_edgeLists[1];
+    bool shared = false;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        CEdge& edge = *it->edge;
+        // The vertex at the edge's start, which the edge before it (the
+        // last one, round a closed outline) ends at.
+        const auto before = it == list.begin() ? std::prev(list.end()) : std::prev(it);
+        CEdge* previous = before != it && before->edge->m_end == edge.m_start ? before->edge.get() : nullptr;
+        const std::optional<LongPoint> q = nearest(edge.m_start);
+        if (q && *q == edge.m_start)
+            shared = true;
+        // A curved edge keeps its ends: moving one would bend it.
+        if (q && *q != edge.m_start && edge.m_kind == CEdge::kStraight
+            && (!previous || previous->m_kind == CEdge::kStraight)) {
+            edge.m_start = *q;
+            it->bounds = BoundsOf(edge);
+            if (previous) {
+                previous->m_end = *q;
+                before->bounds = BoundsOf(*previous);
+            }
+            shared = true;
+        }
+        // The end of an open outline's last edge.
+        const auto after = std::next(it);
+        const bool last = after == list.end();
+        if (last && list.front().edge->m_start != edge.m_end) {
+            const std::optional<LongPoint> e = nearest(edge.m_end);
+            if (e && *e == edge.m_end)
+                shared = true;
+            if (e && *e != edge.m_end && edge.m_kind == CEdge::kStraight) {
+                edge.m_end = *e;
+                    it->bounds = BoundsOf(edge);
+                shared = true;
+            }
+        }
+    }
+    // Edges shorter than the tolerance may have both ends snapped to one
+    // vertex: they go, and the chain stays closed round them.
+    for (auto it = list.begin(); it != list.end() && list.size() > 1;) {
+        if (it->edge->m_kind == CEdge::kStraight && it->edge->m_start == it->edge->m_end)
+            it = list.erase(it);
+        else
+            ++it;
+    }
+    return shared;
+}
+
+bool CMetaContext::RunsInsideAndOutside() const
+{
+    for (int k = 0; k < 2; ++k) {
+        bool inside = false, outside = false;
+        for (const WorkEdge& w : m_edgeLists[k]) {
+            const int where = ClassifyEdge(*w.edge, 1 - k);
+            inside = inside || where == kInside;
+            outside = outside || where == kOutside;
+            if (inside && outside)
+                return true;
+        }
+    }
+    return false;
 }
 
 void CMetaContext::EndPairOperation()
@@ -569,7 +793,15 @@ int CMetaContext::ClassifyEdge(const CEdge& edge, int k) const
         return c;
     LongPoint mid;
     edge.GetMidPoint(mid);
-    return outline.Classify(mid);
+    c = outline.Classify(mid);
+    if (c != kOnOutline)
+        return c;
+    // All three within the point tolerance of the outline: an edge much
+    // longer than the tolerance then runs along it, but a short one (a fine
+    // outline, or a piece cut off near a crossing) may lie just inside or
+    // outside, which a walk must tell apart. Its midpoint is looked at
+    // closely.
+    return outline.ClassifyClosely(mid);
 }
 
 std::unique_ptr<CEdge> CMetaContext::TakeEdge(Position& node, int k, bool reverse)

@@ -92,8 +92,14 @@ public:
     static std::size_t s_bandsMinimum;
 
     void Load(const CVQShape& shape);
+    // The outline of these edges, all within the extents.
+    void Load(std::vector<std::unique_ptr<CEdge>> edges, const LongRect& extents);
     void Clear();
     int Classify(const LongPoint& point) const;
+    // For an outline of straight edges alone: on it only within a unit or
+    // two (what rounding a crossing to the grid moves a point), else
+    // inside or outside exactly. Outlines with curves answer as Classify.
+    int ClassifyClosely(const LongPoint& point) const;
     const std::vector<std::unique_ptr<CEdge>>& Edges() const { return m_edges; }
 
 private:
@@ -103,7 +109,7 @@ private:
     // end up to, not including, its upper one, and the crossing found
     // exactly. A ray passing a vertex then meets exactly one of its edges or
     // neither, whichever side of it the ray passes.
-    int ClassifyAmongStraightEdges(const LongPoint& point) const;
+    int ClassifyAmongStraightEdges(const LongPoint& point, bool closely = false) const;
 
     LongRect m_extents;
     std::vector<std::unique_ptr<CEdge>> m_edges;
@@ -158,6 +164,13 @@ protected:
     bool LoadAndSplit(const CVQShape& shape1, const CVQShape& shape0);
     // Deletes every edge left in the working lists and the chain.
     void EndPairOperation();
+    // Moves each vertex of list 1 that lies within the point tolerance of a
+    // vertex of list 0 onto it, so that the two outlines share the point a
+    // walk goes on from. True when the lists share a vertex.
+    bool SnapToVerticesOfList0();
+    // Whether either working list has edges inside the other outline and
+    // edges outside it.
+    bool RunsInsideAndOutside() const;
     // An edge against outline k: by its start point, else its end point,
     // else its midpoint; on the outline when all three lie on it.
     int ClassifyEdge(const CEdge& edge, int k) const;

@@ -3,6 +3,7 @@
 #include "document/SolvaneDoc.h"
 #include "kernel/LongRect.h"
 #include "platform/Archive.h"
+#include "platform/CharSetCodePage.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
 #include "platform/Exceptions.h"
@@ -14,7 +15,6 @@
 #include "tools/ToolViewServices.h"
 #include "view/commands/ViewEditor.h"
 #include "view/TypedText.h"
-#include "widgets/KeyboardCharset.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -803,7 +803,11 @@ void CInplaceEdit::SetSelectionFont(const TextParams& params)
     CStyledTextStyle style;
     for (int i = std::max(a, 0); i < b && i < m_text.GetLength(); ++i) {
         m_text.GetStyleAt(i, style);
+        // The character set stays: it says which code page the character's
+        // bytes are in.
+        const BYTE charSet = style.m_font.lfCharSet;
         style.m_font = params.m_font;
+        style.m_font.lfCharSet = charSet;
         m_text.SetStyleAt(i, style);
     }
     Refresh(false);
@@ -862,16 +866,16 @@ void CInplaceEdit::StartTypingRun()
     }
 }
 
-void CInplaceEdit::TypeChar(char c)
+void CInplaceEdit::TypeChar(char c, int codePage)
 {
     StartTypingRun();
-    InsertText(std::string_view(&c, 1));
+    InsertText(std::string_view(&c, 1), codePage);
 }
 
-void CInplaceEdit::TypeImeChar(const char bytes[2])
+void CInplaceEdit::TypeImeChar(const char bytes[2], int codePage)
 {
     StartTypingRun();
-    InsertText(std::string_view(bytes, 2));
+    InsertText(std::string_view(bytes, 2), codePage);
 }
 
 void CInplaceEdit::DeleteSelection()
@@ -916,11 +920,13 @@ void CInplaceEdit::NewLine()
     InsertText("\n");
 }
 
-void CInplaceEdit::InsertText(std::string_view bytes)
+void CInplaceEdit::InsertText(std::string_view bytes, int codePage)
 {
     if (m_selStart == -1 && m_selEnd == -1)
         return;
-    SetKeyboardCharset(m_typing.m_font);
+    // The character set of the code page the bytes are in (not of the
+    // keyboard's language): the text reads back as it was typed.
+    m_typing.m_font.lfCharSet = CodePage::CharSetOf(codePage ? codePage : CodePage::System());
     int a = std::min(m_selStart, m_selEnd);
     const int b = std::max(m_selStart, m_selEnd);
     int end = b;
@@ -977,17 +983,29 @@ bool CInplaceEdit::Copy()
     if (a < 0 || a == b)
         return false;
     CStyledText part;
-    std::string plain;
+    // The plain text read piece by piece in the code page of each
+    // character's own character set.
+    QString plain;
+    std::string piece;
+    int pieceCodePage = 0;
     char c;
     CStyledTextStyle style;
     for (int i = a; i < b; ++i) {
         m_text.GetCharAt(i, c, style);
         part.AppendChar(c, style);
+        const int codePage = CodePage::OfCharSet(style.m_font.lfCharSet);
+        if (codePage != pieceCodePage && !piece.empty()) {
+            plain += CodePage::ToQString(piece, pieceCodePage);
+            piece.clear();
+        }
+        pieceCodePage = codePage;
         if (c == '\n')
-            plain += "\r\n";
+            piece += "\r\n";
         else
-            plain += c;
+            piece += c;
     }
+    if (!piece.empty())
+        plain += CodePage::ToQString(piece, pieceCodePage);
     CMemFile file(kSnapshotGrow);
     {
         CArchive ar(&file, CArchive::store, 4096);
@@ -996,7 +1014,7 @@ bool CInplaceEdit::Copy()
     }
     auto* mime = new QMimeData;
     mime->setData(kStyledTextMimeType, file.Detach());
-    mime->setText(CodePage::ToQString(plain));
+    mime->setText(plain);
     QGuiApplication::clipboard()->setMimeData(mime);
     return true;
 }
@@ -1031,24 +1049,6 @@ bool CInplaceEdit::ReadStyledClipboard(const QByteArray& data, CStyledText& out)
     return true;
 }
 
-std::string CInplaceEdit::PlainTextBytes(const QString& text)
-{
-    const std::string bytes = TypedTextBytes(text);
-    std::string out;
-    out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (CodePage::IsLeadByte(b) && i + 1 < bytes.size()) {
-            out += bytes[i];
-            out += bytes[i + 1];
-            ++i;
-        } else if (b != 13) {
-            out += bytes[i];
-        }
-    }
-    return out;
-}
-
 void CInplaceEdit::Paste()
 {
     SaveUndo();
@@ -1062,8 +1062,16 @@ void CInplaceEdit::Paste()
             InsertStyledText(text);
         return;
     }
-    if (mime->hasText())
-        InsertText(PlainTextBytes(mime->text()));
+    if (!mime->hasText())
+        return;
+    // Each part in the code page that holds it; what neither holds is said
+    // on the status bar.
+    QString plain = mime->text();
+    plain.remove(QLatin1Char('\r'));
+    const TypedText typed = SplitTypedText(plain);
+    for (const TypedPiece& piece : typed.pieces)
+        InsertText(piece.bytes, piece.codePage);
+    TellNotKept(m_pView ? m_pView->Window() : nullptr, typed.notKept);
 }
 
 // ---- undo ------------------------------------------------------------------------------------------------

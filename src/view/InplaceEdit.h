@@ -72,9 +72,12 @@ public:
     POINT GetAnchor() const { return m_anchor; }
 
     // ---- editing
-    void TypeChar(char c);
+    // Typed characters are bytes of a code page (0: the system's); the
+    // typing style takes that code page's character set, so the text is
+    // read in it under either interface.
+    void TypeChar(char c, int codePage = 0);
     // A double-byte character from the input method.
-    void TypeImeChar(const char bytes[2]);
+    void TypeImeChar(const char bytes[2], int codePage = 0);
     void Backspace();
     void DeleteForward();
     void NewLine();
@@ -84,7 +87,7 @@ public:
     // One-step undo and redo in turn; answers whether the state is undone.
     bool Undo();
     void SelectAll();
-    void InsertText(std::string_view bytes);
+    void InsertText(std::string_view bytes, int codePage = 0);
     void InsertStyledText(const CStyledText& text);
     void SetSelection(int start, int end, int caret);
     void GetSelection(int& start, int& end) const
@@ -158,9 +161,6 @@ public:
     // The styled text of the clipboard's private format, checked whole;
     // false (out untouched) for damaged data.
     static bool ReadStyledClipboard(const QByteArray& data, CStyledText& out);
-    // Plain text of another program as the bytes inserted: carriage
-    // returns dropped, double-byte characters kept whole.
-    static std::string PlainTextBytes(const QString& text);
 
 private:
     // What the layout was made for: another width, mode or zoom lays the

@@ -32,7 +32,9 @@
 #include "platform/Resources.h"
 #include "render/DrawContext.h"
 #include "render/DrawingPreferences.h"
-#include "widgets/KeyboardCharset.h"
+#include "platform/CharSetCodePage.h"
+#include "platform/CodePage.h"
+#include "view/TypedText.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -555,17 +557,23 @@ bool CSolvaneView::CClipboardOperations::PasteTextAt(const QString& plain, POINT
     // stay whole.
     QString unified = plain;
     unified.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    const std::string bytes = CInplaceEdit::PlainTextBytes(unified);
-    if (bytes.empty())
-        return false;
+    unified.remove(QLatin1Char('\r'));
     const TextParams& params = m_view.GetCurrentTextParams();
     CStyledTextStyle style;
     style.m_color = 0;
     style.m_font = params.m_font;
-    SetKeyboardCharset(style.m_font);
+    // Each part in the code page that holds it, with that code page's
+    // character set.
+    const TypedText typed = SplitTypedText(unified);
     CStyledText body;
-    for (char c : bytes)
-        body.AppendChar(c, style);
+    for (const TypedPiece& piece : typed.pieces) {
+        style.m_font.lfCharSet = CodePage::CharSetOf(piece.codePage);
+        for (char c : piece.bytes)
+            body.AppendChar(c, style);
+    }
+    if (body.IsEmpty())
+        return false;
+    TellNotKept(&m_view, typed.notKept);
 
     LongPoint P;
     m_view.m_viewport.Mapper().DPtoLPPoint(P, at);

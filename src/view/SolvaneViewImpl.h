@@ -19,6 +19,8 @@
 
 #include <optional>
 
+struct TypedText;
+
 struct CSolvaneView::Impl {
     explicit Impl(CSolvaneView& view);
     ~Impl();
@@ -85,6 +87,12 @@ struct CSolvaneView::Impl {
     // Typing with one object selected and no editor open: edits a selected
     // text, or makes a new text on the selected object, and types into it.
     void StartTypingText();
+    // Bytes typed in a code page (0: the system's): they start or feed the
+    // editor, each character with that code page's character set.
+    void TypeBytes(const std::string& bytes, bool repeat, int codePage);
+    // Typed text piece by piece, each in its own code page; what could not
+    // be kept is said on the status bar, and the typing goes on.
+    void TypeText(const TypedText& typed, bool repeat);
     // The editing keys while the editor runs; false for the others.
     bool OnEditingKey(UINT key, const QKeyEvent& event);
     // The editor follows a scroll or a zoom made while it runs: its text

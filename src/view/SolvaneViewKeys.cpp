@@ -29,11 +29,12 @@ void CSolvaneView::keyPressEvent(QKeyEvent* event)
         // Delete types nothing, though Qt gives it the text DEL: it clears the
         // selection below, as Backspace does.
         if (!ctrlOrAlt && !event->text().isEmpty() && (m_bEditing || (key != VK_BACK && key != VK_DELETE))) {
-            const std::string bytes = TypedTextBytes(event->text());
-            if (m_bEditing || (!bytes.empty() && static_cast<unsigned char>(bytes[0]) > 32 &&
-                               static_cast<unsigned char>(bytes[0]) != 0x7F)) {
+            const TypedText typed = SplitTypedText(event->text());
+            const std::string& first = typed.pieces.empty() ? std::string() : typed.pieces.front().bytes;
+            if (m_bEditing || (!first.empty() && static_cast<unsigned char>(first[0]) > 32 &&
+                               static_cast<unsigned char>(first[0]) != 0x7F)) {
                 const bool wasEditing = m_bEditing;
-                OnCharBytes(bytes, event->isAutoRepeat());
+                m_impl->TypeText(typed, event->isAutoRepeat());
                 if (wasEditing || m_bEditing)
                     return;
             }

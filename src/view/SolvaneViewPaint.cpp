@@ -568,22 +568,21 @@ void CSolvaneView::Impl::DrawRulers(CDC* dc, CRgn* paintClip)
             }
         }
     };
-    auto writeLabel = [&](const CString& text, int firstX, int firstY, int restX, int restY) {
+    // A label is written whole beside its unit's tick, never across it: to
+    // the right of a horizontal ruler's tick, rising above a vertical one's.
+    // The box it takes is cleared first, so that no tick of the units it
+    // reaches over runs through its letters either.
+    auto writeLabel = [&](const CString& text, int x, int y, bool vertical) {
         const int len = int(text.size());
         if (len == 0)
             return;
-        dc->MoveTo(firstX, firstY);
-        dc->TextOut(0, 0, text.c_str(), 1);
-        int next = 1;
-        if (len > 3) {
-            dc->TextOut(0, 0, text.c_str() + 1, 1);
-            next = 2;
-        }
-        if (len > 1) {
-            dc->MoveTo(restX, restY);
-            for (int i = next; i < len; ++i)
-                dc->TextOut(0, 0, text.c_str() + i, 1);
-        }
+        const SIZE extent = dc->GetTextExtent(text.c_str(), len);
+        if (vertical)
+            dc->FillSolidRect(RECT{x, y - int(extent.cx), x + int(extent.cy), y + 1}, RGB(255, 255, 255));
+        else
+            dc->FillSolidRect(RECT{x, y, x + int(extent.cx), y + int(extent.cy)}, RGB(255, 255, 255));
+        dc->MoveTo(x, y);
+        dc->TextOut(0, 0, text.c_str(), len);
     };
 
     // Every how many units a label is written: the widest label the band
@@ -593,8 +592,8 @@ void CSolvaneView::Impl::DrawRulers(CDC* dc, CRgn* paintClip)
         int widest = 0;
         for (; pos < end; pos += U, label += labelStep) {
             const CString text = labelText(label);
-            // The text and the space the layout above leaves after its
-            // first characters.
+            // The text and the space kept between it and the next label
+            // (its 2 pixels after the tick included).
             constexpr int kLayoutSpace = 15;
             const int width = int(dc->GetTextExtent(text.c_str(), int(text.size())).cx);
             widest = std::max(widest, text.empty() ? 0 : width + kLayoutSpace);
@@ -634,10 +633,7 @@ void CSolvaneView::Impl::DrawRulers(CDC* dc, CRgn* paintClip)
             }
             if (!labelled(label, stride))
                 continue;
-            const CString text = labelText(label);
-            const int len = int(text.size());
-            const int first = len < 2 ? 20 : len <= 3 ? 12 : 6;
-            writeLabel(text, int(pos) + first, 0, int(pos) + 20, 0);
+            writeLabel(labelText(label), int(pos) + kRuler + 2, 0, false);
         }
         dc->SetTextAlign(oldAlign);
         dc->SelectGdiObject(oldFont);
@@ -669,10 +665,7 @@ void CSolvaneView::Impl::DrawRulers(CDC* dc, CRgn* paintClip)
             }
             if (!labelled(label, stride))
                 continue;
-            const CString text = labelText(label);
-            const int len = int(text.size());
-            const int first = len < 2 ? 17 : len <= 3 ? 25 : 32;
-            writeLabel(text, 0, int(pos) + first, 0, int(pos) + 17);
+            writeLabel(labelText(label), 0, int(pos) + kRuler - 1, true);
         }
         dc->SetTextAlign(oldAlign);
         dc->SelectGdiObject(oldFont);

@@ -317,30 +317,48 @@ void CSolvaneView::Impl::StartTypingText()
     m_view.m_edit.MoveToEnd(KeyState().IsDown(VK_SHIFT));
 }
 
+void CSolvaneView::Impl::TypeText(const TypedText& typed, bool repeat)
+{
+    for (const TypedPiece& piece : typed.pieces) {
+        TypeBytes(piece.bytes, repeat, piece.codePage);
+        if (!m_view.m_bEditing)
+            return;
+    }
+    // What could not be kept is said beside the typing, which goes on.
+    TellNotKept(&m_view, typed.notKept);
+}
+
 void CSolvaneView::OnCharBytes(const std::string& bytes, bool repeat)
+{
+    m_impl->TypeBytes(bytes, repeat, 0);
+}
+
+void CSolvaneView::Impl::TypeBytes(const std::string& bytes, bool repeat, int codePage)
 {
     if (bytes.empty())
         return;
-    if (!m_bEditing) {
+    CInplaceEdit& edit = m_view.m_edit;
+    if (!m_view.m_bEditing) {
         const auto first = static_cast<unsigned char>(bytes[0]);
         if (first <= 32 || repeat || KeyState().IsDown(VK_CONTROL) || KeyState().IsDown(VK_MENU))
             return;
-        m_impl->StartTypingText();
-        if (!m_bEditing)
+        StartTypingText();
+        if (!m_view.m_bEditing)
             return;
     }
     for (size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
-        if (CodePage::IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < bytes.size()) {
+        if (CodePage::IsLeadByte(static_cast<unsigned char>(c), codePage ? codePage : CodePage::System())
+            && i + 1 < bytes.size()) {
             const char pair[2] = {c, bytes[i + 1]};
-            m_edit.TypeImeChar(pair);
+            edit.TypeImeChar(pair, codePage);
             ++i;
         } else if (c == 8) {
-            m_edit.Backspace();
+            edit.Backspace();
         } else if (c == 13 || c == 10) {
-            m_edit.NewLine();
+            edit.NewLine();
         } else {
-            m_edit.TypeChar(c);
+            edit.TypeChar(c, codePage);
         }
     }
 }
@@ -350,7 +368,7 @@ void CSolvaneView::inputMethodEvent(QInputMethodEvent* event)
     RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
         const QString committed = event->commitString();
         if (!committed.isEmpty())
-            OnCharBytes(TypedTextBytes(committed), false);
+            m_impl->TypeText(SplitTypedText(committed), false);
         event->accept();
     });
 }

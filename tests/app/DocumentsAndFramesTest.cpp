@@ -140,6 +140,21 @@ TEST_F(Shell, TheWindowTitleNamesTheActiveLayerAndItsScale)
     child->OnUpdateFrameTitle(true);
     EXPECT_NE(child->windowTitle(), before);
     EXPECT_TRUE(child->windowTitle().startsWith(document->GetTitle() + " - Walls - "));
+
+    // A layer named in the other language's letters keeps every character
+    // in the title, under either interface's code page.
+    const int saved = CodePage::System();
+    for (const char* name : {"\u30EC\u30A4\u30E4-1", "W\u00E4nde \u00B2"}) {
+        for (int codePage : {CodePage::Western, CodePage::Japanese}) {
+            SCOPED_TRACE(testing::Message() << name << " " << codePage);
+            CodePage::SetSystem(codePage);
+            document->GetLayer(0)->m_name = name;
+            child->OnUpdateFrameTitle(true);
+            EXPECT_TRUE(child->windowTitle().startsWith(document->GetTitle() + " - " + QString::fromUtf8(name) + " - "))
+                << child->windowTitle().toStdString();
+        }
+    }
+    CodePage::SetSystem(saved);
 }
 
 TEST_F(Shell, StartingWithNoFileRunsTheStartUpAction)

@@ -78,3 +78,41 @@ TEST(FileFormatsTest, EverySaveTypeWritesItsOwnFormat)
 }
 
 } // namespace
+
+namespace {
+
+// The program's own drawings are known by their first bytes, as their
+// formats begin them (big-endian): the classic container's signature
+// ("VQDC", or the older "VPAD"), version "20" and file type (55 .s55, 6
+// .vqd); the .vq60 magic "VQ60", version "20" and type 7. Anything else,
+// a near miss or a file too short to tell, is no drawing of the program's.
+TEST(FileFormatsTest, TheProgramsOwnDrawingsAreKnownByTheirFirstBytes)
+{
+    struct Case {
+        QByteArray head;
+        FileFormat format;
+    };
+    const Case cases[] = {
+        {QByteArray("VQDC20\x00\x37", 8), FileFormat::S55},
+        {QByteArray("VPAD20\x00\x37", 8) + QByteArray(20, 'x'), FileFormat::S55},
+        {QByteArray("VQDC20\x00\x06", 8), FileFormat::VQD},
+        {QByteArray("VPAD20\x00\x06", 8), FileFormat::VQD},
+        {QByteArray("VQ6020\x00\x07", 8), FileFormat::VQ60},
+        {QByteArray("VQDC21\x00\x37", 8), FileFormat::Unknown},
+        {QByteArray("VQDC20\x00\x07", 8), FileFormat::Unknown},
+        {QByteArray("VQDC20\x37\x00", 8), FileFormat::Unknown},
+        {QByteArray("VQ6020\x00\x06", 8), FileFormat::Unknown},
+        {QByteArray("vq6020\x00\x07", 8), FileFormat::Unknown},
+        {QByteArray("VQ6020\x00", 7), FileFormat::Unknown},
+        {QByteArray("AC1027"), FileFormat::Unknown},
+        {QByteArray("BM"), FileFormat::Unknown},
+        {QByteArray(), FileFormat::Unknown},
+    };
+    for (const Case& c : cases) {
+        const std::span<const unsigned char> head(reinterpret_cast<const unsigned char*>(c.head.constData()),
+                                                  std::size_t(c.head.size()));
+        EXPECT_EQ(FileFormatOfContent(head), c.format) << c.head.toHex().toStdString();
+    }
+}
+
+}  // namespace

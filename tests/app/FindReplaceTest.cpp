@@ -275,6 +275,39 @@ TEST_F(FindReplace, OneReplaceIsAStepOfItsOwn)
     EXPECT_EQ(oak, 2);
 }
 
+// Find Next is a step of the user's: a replacement undone and then Find
+// Next leaves nothing to redo, and Redo after it brings the replacement
+// back no more.
+TEST_F(FindReplace, FindNextAfterAnUndoneReplacementLeavesNothingToRedo)
+{
+    AddRect(0, 10, "Door", "Oak");
+    AddRect(0, 60, "Door", "Oak");
+    CFindReplaceDlg* dialog = Open();
+    Type(dialog->FindEdit(0), "Door");
+    dialog->ModeBox()->setCurrentIndex(CFindReplaceDlg::kDataOnly);
+    emit dialog->ModeBox()->activated(CFindReplaceDlg::kDataOnly);
+    Type(dialog->ReplaceEdit(1), "Pine");
+    CSolvaneView* view = dialog->BoundView();
+    ASSERT_NE(view, nullptr);
+    dialog->OnFindNext();
+    dialog->OnReplace();
+    const auto pines = [this] {
+        int n = 0;
+        for (const CVQShape* s : m_doc->GetActiveLayer()->m_shapes.Objects())
+            n += Name(s, 1) == "Pine";
+        return n;
+    };
+    ASSERT_EQ(pines(), 1);
+    ASSERT_TRUE(m_app->GetRouter().Execute(kCmdEditUndo));
+    ASSERT_EQ(pines(), 0);
+    ASSERT_LT(view->UndoHistory().GetUndoPosition(), view->UndoHistory().GetUndoCount() - 1) << "Redo is possible";
+
+    dialog->OnFindNext();
+    EXPECT_GE(view->UndoHistory().GetUndoPosition(), view->UndoHistory().GetUndoCount() - 1) << "nothing to redo";
+    m_app->GetRouter().Execute(kCmdEditRedo);
+    EXPECT_EQ(pines(), 0);
+}
+
 // Object & Data puts the source's copy in with the Replace texts as its
 // fields, every one of them: a field left empty comes out empty.
 TEST_F(FindReplace, ObjectAndDataTakesEveryFieldTheEmptyOnesToo)

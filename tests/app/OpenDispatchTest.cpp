@@ -364,3 +364,64 @@ TEST_F(OpenDispatch, TheFourNewestFilesAreRememberedAcrossARestart)
 }
 
 }  // namespace
+
+namespace {
+
+// The first bytes of the program's own drawings, as their formats begin
+// them (big-endian): the classic container's signature (either), version
+// "20" and file type (6 .vqd, 55 .s55); the .vq60 magic, version and type.
+QByteArray ClassicStart(const char* signature, int type)
+{
+    QByteArray head(signature);
+    head += "20";
+    head += char(type >> 8);
+    head += char(type & 0xFF);
+    return head + QByteArray(40, '\0');
+}
+QByteArray Vq60Start()
+{
+    // The magic "VQ60", version "20" and file type 7.
+    return QByteArray("VQ6020\x00\x07", 8) + QByteArray(40, '\0');
+}
+
+// A file of the program's own opens with the reader of what it holds,
+// whatever its name says, and takes the name it has; a file whose first
+// bytes are none of them goes by its name as before.
+TEST_F(OpenDispatch, TheProgramsOwnDrawingsOpenByWhatTheyHoldWhateverTheirName)
+{
+    struct Case {
+        const char* file;
+        QByteArray bytes;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"flat.vq60", ClassicStart("VQDC", 55), {"readS55"}},
+        {"typed.dwg", Vq60Start(), {"readVQ60"}},
+        {"plan.b", ClassicStart("VPAD", 55), {"readS55"}},
+        {"noextension", ClassicStart("VQDC", 6), {"readVQD"}},
+        {"old.s55", ClassicStart("VPAD", 6), {"readVQD"}},
+        {"picture.bmp", Vq60Start(), {"readVQ60"}},
+        {"a.slf", Vq60Start(), {"readVQ60"}},
+        // Not one of them: the name decides.
+        {"b.s55", ClassicStart("VQDC", 7), {"readS55"}},
+        {"c.vq60", QByteArray("VQ6021\x00\x07", 8), {"readVQ60"}},
+        {"d.dwg", QByteArray("AC1027") + QByteArray(40, '\0'), {"askImportUnits", "importDWG"}},
+        {"e.s55", QByteArray("VQD"), {"readS55"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        m_script = ReaderScript();
+        m_messages.texts.clear();
+        const QString path = QFileInfo(File(c.file, c.bytes)).absoluteFilePath();
+        CDocument* document = m_app->OpenDocumentFile(path);
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(m_script.calls, c.calls);
+        EXPECT_TRUE(m_messages.texts.empty());
+        if (c.calls.front().rfind("read", 0) == 0) {
+            EXPECT_EQ(document->GetPathName(), path);
+        }
+        m_app->CloseAllDocuments();
+    }
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include "model/VQText.h"
 #include "platform/DocTemplate.h"
 #include "platform/FileProblem.h"
+#include "platform/Profile.h"
 #include "platform/WaitCursor.h"
 #include "undo/UndoHistory.h"
 #include "view/SnapshotBytes.h"
@@ -26,7 +27,10 @@
 #include "widgets/ProgressDlg.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -976,4 +980,263 @@ TEST_F(SaveDrawing, SaveAsOfAVq60DrawingProposesAVq60File)
     EXPECT_FALSE(m_app->SaveDrawing(*doc, true));
     EXPECT_EQ(proposed, "plan.vq60");
     EXPECT_EQ(extension, ".vq60");
+}
+
+namespace {
+
+// The first bytes that tell the file types apart: the classic container's
+// signature, version "20" and file type 55 of a .s55 drawing; the .vq60
+// drawing's magic "VQ60"; the DWG version word.
+const QByteArray kS55Start = QByteArray("VQDC20") + QByteArray("\x00\x37", 2);
+const QByteArray kVQ60Start = "VQ60";
+const QByteArray kDwgStart = "AC10";
+
+// The Save As dialog as a user works it, in the folder it opens in: the
+// type picked with the arrow keys in the "Files of type" box, then the name
+// typed over the one proposed and Return pressed.
+std::function<void(CFileDialogEx&)> PickTypeAndType(int typeIndex, const QString& name)
+{
+    return [=](CFileDialogEx& dialog) {
+        auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+        auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+        if (!types || !edit) {
+            ADD_FAILURE() << "the dialog's type box or name field is missing";
+            dialog.reject();
+            return;
+        }
+        while (types->currentIndex() < typeIndex)
+            QTest::keyClick(types, Qt::Key_Down);
+        // The keys go to the name field of the dialog in front, as the
+        // user's would.
+        QApplication::setActiveWindow(&dialog);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, name);
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (dialog.isVisible())
+            dialog.reject();
+    };
+}
+
+}  // namespace
+
+// A name typed with the extension of a type the dialog offers is written
+// as that type, whatever type is selected, and reopens with what was
+// saved; a name whose extension no type has is written as the type
+// selected, and opens by what it holds.
+TEST_F(SaveDrawing, ATypedExtensionOfAnOfferedTypeChoosesTheWriter)
+{
+    const FakeDwgWriter fake("printf 'AC1027' > \"$4\"; head -c 200 /dev/zero >> \"$4\"");
+    struct Case {
+        int selected;        // 0 .s55, 1 .vq60 (the dialog's order)
+        const char* typed;
+        QByteArray start;    // the file's first bytes
+        bool named;          // the drawing takes the file's name
+    };
+    // The dialog opens where the last file was saved.
+    KeepFileDialogFolder(m_dir.filePath("last.s55"));
+    const Case cases[] = {
+        {0, "flat.vq60", kVQ60Start, true},
+        {1, "typed.dwg", kDwgStart, false},
+        {1, "plan.S55", kS55Start, true},
+        {1, "odd.b", kVQ60Start, true},
+        {0, "other.txt", kS55Start, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_messages.texts.clear();
+        CSolvaneDoc* doc = NewDrawingWithObjects();
+        ASSERT_NE(doc, nullptr);
+        const QString untitled = doc->GetTitle();
+        const QString path = m_dir.filePath(c.typed);
+        DialogSeen seen;
+        AnswerSaveDialog(seen, PickTypeAndType(c.selected, c.typed));
+        Run(kCmdFileSaveAs);
+        ASSERT_TRUE(seen.shown);
+        EXPECT_TRUE(m_messages.texts.empty()) << m_messages.texts.front().toStdString();
+        ASSERT_TRUE(QFileInfo::exists(path));
+        EXPECT_TRUE(ReadAll(path).startsWith(c.start)) << ReadAll(path).left(8).toHex().toStdString();
+        EXPECT_EQ(doc->GetTitle(), c.named ? QString(c.typed) : untitled);
+        EXPECT_EQ(doc->IsModified(), !c.named);
+        doc->SetModifiedFlag(false);
+        Close(doc);
+        if (!c.named)
+            continue;
+        // What was saved opens again, by what the file holds.
+        auto* read = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(m_messages.texts.empty()) << m_messages.texts.front().toStdString();
+        EXPECT_EQ(ShapeCount(*read), 2);
+        EXPECT_EQ(read->GetPathName(), path);
+        EXPECT_FALSE(read->IsModified());
+        // Saved in place it stays what it is.
+        AddLine(*read, 4);
+        read->SetModifiedFlag(true);
+        DialogSeen again;
+        AnswerSaveDialog(again, {});
+        Run(kCmdFileSave);
+        EXPECT_FALSE(again.shown);
+        EXPECT_TRUE(ReadAll(path).startsWith(c.start));
+        Close(read);
+        read = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(ShapeCount(*read), 3);
+        Close(read);
+    }
+    EXPECT_TRUE(fake.RanAndGone());
+}
+
+// Save As onto the file the drawing itself was read from asks only whether
+// to replace the file: the drawing being saved is no other window, and it
+// stays open with its new content.
+TEST_F(SaveDrawing, SaveAsOntoTheDrawingsOwnFileAsksNothingMoreAndKeepsIt)
+{
+    const QString path = m_dir.filePath("A.s55");
+    {
+        CSolvaneDoc* first = NewDrawingWithObjects();
+        ASSERT_NE(first, nullptr);
+        FileProblem problem;
+        ASSERT_TRUE(m_app->m_writers.Of(SaveKind::S55)(*first, path, problem));
+        first->SetModifiedFlag(false);
+        Close(first);
+    }
+    auto* doc = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr);
+    AddText(*doc);
+    doc->SetModifiedFlag(true);
+    m_messages.answers = {IDYES, IDYES};
+    DialogSeen seen;
+    AnswerSaveDialog(seen, Choose(path, "*.s55"));
+    EXPECT_TRUE(m_app->SaveDrawing(*doc, true));
+    ASSERT_TRUE(seen.shown);
+    ASSERT_EQ(m_messages.texts.size(), 1u);
+    EXPECT_EQ(m_messages.FirstLines()[0], LoadQString(248).section('\n', 0, 0).replace("%s", QDir::toNativeSeparators(path)));
+    const std::vector<CDocument*>& open = m_app->GetDrawingTemplate()->GetDocuments();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open.front(), doc);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->GetPathName(), path);
+    Close(doc);
+    auto* read = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(FirstText(*read), "Door");
+}
+
+// A drawing saved, in place or under a new name, is what its file holds:
+// opening that file again brings the same window forward, with its undo
+// history, rather than reading the file anew.
+TEST_F(SaveDrawing, OpeningTheFileJustSavedKeepsTheWindowAndItsUndo)
+{
+    const QString path = m_dir.filePath("A.s55");
+    {
+        CSolvaneDoc* first = NewDrawingWithObjects();
+        ASSERT_NE(first, nullptr);
+        FileProblem problem;
+        ASSERT_TRUE(m_app->m_writers.Of(SaveKind::S55)(*first, path, problem));
+        first->SetModifiedFlag(false);
+        Close(first);
+    }
+    for (const bool saveAs : {false, true}) {
+        SCOPED_TRACE(saveAs ? "Save As" : "Save");
+        auto* doc = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
+        ASSERT_NE(doc, nullptr);
+        CSolvaneView* view = m_app->GetMainFrame()->GetActiveDrawingView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->GetDocument(), doc);
+        view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+        view->OnKeyDown(VK_RIGHT, false);
+        ASSERT_EQ(view->UndoHistory().GetUndoCount(), 1);
+        const QString target = saveAs ? m_dir.filePath("B.s55") : path;
+        DialogSeen seen;
+        AnswerSaveDialog(seen, Choose(target, "*.s55"));
+        Run(saveAs ? kCmdFileSaveAs : kCmdFileSave);
+        ASSERT_EQ(seen.shown, saveAs);
+        ASSERT_FALSE(doc->IsModified());
+        ASSERT_EQ(doc->GetPathName(), target);
+        EXPECT_EQ(m_app->OpenDocumentFile(target), doc);
+        EXPECT_EQ(m_app->GetDrawingTemplate()->GetDocuments().size(), 1u);
+        EXPECT_EQ(m_app->GetMainFrame()->GetActiveDrawingView(), view);
+        EXPECT_EQ(view->UndoHistory().GetUndoCount(), 1);
+        Close(doc);
+    }
+    EXPECT_TRUE(m_messages.texts.empty());
+}
+
+// Each file dialog starts where the user works, never in the folder the
+// program happened to be started from: Open, Save As and Load Layer in
+// the folder of the last file opened or saved (the user's documents
+// folder before any), Save As of a saved drawing in its own folder,
+// Export File in the ImageExportFolder setting (by default the pictures
+// folder), else where the user last worked.
+TEST_F(SaveDrawing, FileDialogsStartWhereTheUserWorksNotInTheWorkingFolder)
+{
+    QTemporaryDir started;
+    QTemporaryDir home;
+    ASSERT_TRUE(started.isValid() && home.isValid());
+    const QString cwd = QDir::currentPath();
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    ASSERT_TRUE(QDir::setCurrent(started.path()));
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(".config").toUtf8());
+    QDir(home.path()).mkdir("Documents");
+    const QString documents = home.filePath("Documents");
+    const QString work = m_dir.filePath("work");
+    const QString exports = m_dir.filePath("exports");
+    QDir(m_dir.path()).mkdir("work");
+    QDir(m_dir.path()).mkdir("exports");
+
+    // The folder the next dialog shows; it is cancelled, or given the
+    // file to take.
+    const auto startFolder = [&](UINT command, const QString& take = QString()) {
+        QString folder = "(no dialog)";
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            folder = dialog->directory().absolutePath();
+            if (take.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(take);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        Run(command);
+        return folder;
+    };
+
+    CSolvaneDoc* doc = NewDrawingWithObjects();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(startFolder(kCmdFileOpen), documents);
+    EXPECT_EQ(startFolder(kCmdLoadLayer), documents);
+    // No pictures folder: where the user works.
+    EXPECT_EQ(startFolder(kCmdExportFile), documents);
+    EXPECT_EQ(startFolder(kCmdFileSaveAs, work + "/plan.s55"), documents);
+    ASSERT_EQ(doc->GetPathName(), work + "/plan.s55");
+    EXPECT_EQ(startFolder(kCmdFileOpen), work);
+    EXPECT_EQ(startFolder(kCmdLoadLayer), work);
+    EXPECT_EQ(startFolder(kCmdExportFile), work);
+    QDir(home.path()).mkdir("Pictures");
+    EXPECT_EQ(startFolder(kCmdExportFile), home.filePath("Pictures"));
+    WriteProfileString("Settings", "ImageExportFolder", exports);
+    EXPECT_EQ(startFolder(kCmdExportFile), exports);
+    // A saved drawing's Save As starts in its own folder; a new one where
+    // the user last worked.
+    CSolvaneDoc* other = NewDrawingWithObjects();
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(startFolder(kCmdFileSaveAs, m_dir.filePath("top.s55")), work);
+    EXPECT_EQ(startFolder(kCmdFileOpen), m_dir.path());
+    m_app->GetDrawingTemplate()->GetFirstFrame(doc)->ActivateFrame();
+    ASSERT_EQ(GetActiveDrawingDoc(), doc);
+    EXPECT_EQ(startFolder(kCmdFileSaveAs), work);
+
+    ASSERT_TRUE(QDir::setCurrent(cwd));
+    qputenv("HOME", oldHome);
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    EXPECT_TRUE(m_messages.texts.empty()) << m_messages.texts.front().toStdString();
 }

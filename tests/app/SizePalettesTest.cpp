@@ -239,6 +239,42 @@ TEST_F(ResizePaletteTest, TheFieldsShowTheSelectedObjectsValues)
     EXPECT_TRUE(qobject_cast<QRadioButton*>(Control(kCmdResizeRelative))->isChecked());
 }
 
+// Every label the palette shows holds its whole text, in either language,
+// left of its field; the fields stay whole inside the palette.
+TEST_F(ResizePaletteTest, EveryLabelShowsItsWholeTextBesideItsField)
+{
+    CVQRectangle* rect = AddRect(100, 100, 172, 136);
+    CVQLineShape* line = AddLine(10, 10, 80, 50);
+    QStringList seen;
+    for (const UiLanguage language : {UiLanguage::English, UiLanguage::Japanese}) {
+        SetInterfaceLanguage(language);
+        for (CVQShape* shape : std::initializer_list<CVQShape*>{rect, line}) {
+            Select({shape});
+            m_palette->UpdateControls();
+            m_palette->UpdateControls();
+            for (int k = 0; k < 6; ++k) {
+                auto* label = qobject_cast<QLabel*>(Control(kCmdResizeLabelFirst + UINT(k)));
+                QWidget* field = m_palette->GetField(k);
+                ASSERT_NE(label, nullptr);
+                if (label->isHidden())
+                    continue;
+                SCOPED_TRACE(label->text().toStdString());
+                seen.append(label->text());
+                // The text's own width in the label's font, and the label's
+                // alignment to the right of it.
+                const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+                EXPECT_GE(label->contentsRect().width(), textWidth);
+                EXPECT_LT(label->geometry().right(), field->x());
+                EXPECT_LE(field->geometry().right(), m_palette->sizeHint().width() - 1);
+            }
+        }
+    }
+    SetInterfaceLanguage(UiLanguage::English);
+    // "Height" and "Length", which the narrow column cut, are among those checked.
+    EXPECT_TRUE(seen.contains("Height")) << seen.join(", ").toStdString();
+    EXPECT_TRUE(seen.contains("Length")) << seen.join(", ").toStdString();
+}
+
 TEST_F(ResizePaletteTest, EnterAppliesTheFieldBeingTypedAndLeavesTheCaretThere)
 {
     CVQShape* rect = AddRect(100, 100, 172, 136);

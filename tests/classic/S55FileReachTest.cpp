@@ -4,11 +4,13 @@
 
 #include "S55TestFile.h"
 #include "support/SparseFiles.h"
+#include "support/LargeDrawing.h"
 
 #include "app/DrawingReaders.h"
 #include "document/Layer.h"
 #include "model/VQLineShape.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -104,5 +106,27 @@ TEST(S55FileReach, EveryReaderRefusesAPipeAtOnce)
     EXPECT_FALSE(readers.checkImport(dwg, problem));
     EXPECT_EQ(problem.m_cause, FileProblem::Cause::NotADrawing);
 }
+
+// A drawing of several megabytes, its records and its picture each past
+// the part a reader takes in one piece, written to a file and opened from
+// it: every object and every pixel comes back.
+TEST(S55FileReach, ALargeDrawingWithAPictureOpensWhole)
+{
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    largedrawing::Fill(doc);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("large.s55");
+    FileProblem problem;
+    ASSERT_TRUE(WriteS55File(doc, path, problem)) << int(problem.m_cause);
+    ASSERT_GT(QFileInfo(path).size(), qint64(10) << 20);
+    CSolvaneDoc read;
+    NewDrawing(read);
+    ASSERT_TRUE(ReadS55File(read, path, false, problem)) << int(problem.m_cause) << " at "
+                                                         << problem.m_offset.value_or(0);
+    largedrawing::ExpectSame(read);
+}
+
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "S55TestFile.h"
 #include "support/EveryKindDrawing.h"
 #include "support/OffCircleOutline.h"
+#include "support/DrawingSettings.h"
 
 #include "app/DrawingReaders.h"
 
@@ -49,6 +50,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -796,3 +798,105 @@ TEST_F(S55RoundTripTest, AnEllipseOfRadiiNoDrawingHoldsIsRefused)
             EXPECT_EQ(problem.m_cause, FileProblem::Cause::Damaged);
     }
 }
+
+// Every setting the .s55 header holds comes back from the file, each at a
+// value other than a new drawing's: metric units at a custom 1:75, the view
+// and print flags, zoom and the previous zoom, more than 255 angle-snap
+// divisions, the second of three layers active.
+TEST_F(S55RoundTripTest, EveryDrawingSettingComesBack)
+{
+    const std::set<std::string> settings = {"units", "length precision", "angle precision", "angle format",
+        "default scale", "custom scale", "origin", "pen", "fill", "parallel lines", "text", "dimension standard",
+        "dimension formats", "hide grid lines", "hide text", "rulers shown", "standard rulers", "snap to object",
+        "hide page breaks", "previous scroll", "page order", "registration marks", "last page first", "zoom",
+        "previous zoom", "angle snap divisions", "pages", "orientation", "field names", "layers", "active layer"};
+    CSolvaneDoc factory;
+    NewDrawing(factory);
+    CSolvaneDoc original;
+    NewDrawing(original);
+    drawingsettings::SetSettings(original, settings);
+    CSolvaneDoc read;
+    NewDrawing(read);
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(read, WriteToBytes(original), problem)) << int(problem.m_cause);
+    drawingsettings::ExpectSettingsKept(read, original, factory, settings);
+}
+
+namespace {
+
+// Layer blocks and header values that do not hold together, each in a file
+// of two layers whose second layer, field names and header are whole, so
+// that only the fault shown can refuse it: a first layer whose block lies
+// inside the header, a block shorter than its own count, a record shorter
+// than its head, a custom ratio of nothing or below it.
+TEST_F(S55RoundTripTest, LayerBlocksAndScalesThatDoNotHoldAreRefused)
+{
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    doc.GetLayer(0)->m_shapes.Add(new CVQLineShape(P(0, 0), P(10, 5), 0));
+    doc.GetLayer(0)->m_shapes.Add(new CVQLineShape(P(3, 0), P(1, 5), 0));
+    CLayer* second = doc.AddLayer("Zweite");
+    ASSERT_NE(second, nullptr);
+    second->m_shapes.Add(new CVQLineShape(P(0, 7), P(4, 5), 0));
+    const Bytes file = WriteToBytes(doc);
+    {
+        CSolvaneDoc read;
+        NewDrawing(read);
+        FileProblem problem;
+        ASSERT_TRUE(ReadBytes(read, file, problem));
+        ASSERT_EQ(read.GetLayerCount(), 2);
+    }
+    const std::vector<LayerEntry> layers = Layers(file);
+    ASSERT_EQ(layers.size(), 2u);
+    const std::size_t entry = FindResource(Resources(file), Code("LAYI"), 0)->dataOffset + 30;
+    const auto put32 = [](Bytes& b, std::size_t at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            b[at + std::size_t(k)] = std::uint8_t(v >> (24 - 8 * k));
+    };
+    // The custom ratio's words lie across the header's byte order steps
+    // from 162 on (one of 2 bytes, then 4 bytes each): the file bytes of
+    // the numerator (0) or denominator (1), each set to the byte given.
+    const auto ratioWord = [](Bytes& b, int word, std::uint8_t value) {
+        const std::size_t numerator[] = {162, 163, 166, 167};
+        const std::size_t denominator[] = {164, 165, 170, 171};
+        for (const std::size_t at : word == 0 ? numerator : denominator)
+            b[at] = value;
+    };
+    const auto firstRecordLength = std::size_t(BE16(file, layers[0].offset + 4));
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> damage;
+    };
+    const std::vector<Case> cases = {
+        // An empty first layer placed in the header's bytes.
+        {"an empty block inside the header",
+         [&](Bytes& b) {
+             put32(b, entry + 22, 0);
+             put32(b, entry + 26, 100);
+             put32(b, entry + 30, 4);
+         }},
+        // The records are where they were; the block says it ends before
+        // its own count does.
+        {"a block of 3 bytes", [&](Bytes& b) { put32(b, entry + 30, 3); }},
+        {"a block of no bytes", [&](Bytes& b) { put32(b, entry + 30, 0); }},
+        // The first record's length cut below its head; the second record
+        // then starts in the first's bytes.
+        {"a record shorter than its head",
+         [&](Bytes& b) {
+             const std::size_t cut = 20;
+             ASSERT_GT(firstRecordLength, cut);
+             b[layers[0].offset + 4] = std::uint8_t(cut >> 8);
+             b[layers[0].offset + 5] = std::uint8_t(cut);
+         }},
+        {"a custom ratio of no numerator", [&](Bytes& b) { ratioWord(b, 0, 0x00); }},
+        {"a custom ratio of no denominator", [&](Bytes& b) { ratioWord(b, 1, 0x00); }},
+        {"a negative custom ratio", [&](Bytes& b) { ratioWord(b, 1, 0xFF); }},
+    };
+    for (const Case& c : cases) {
+        Bytes damaged = file;
+        c.damage(damaged);
+        ExpectRefused(damaged, c.name);
+    }
+}
+
+} // namespace

@@ -1,3 +1,4 @@
+#include "support/DrawingSettings.h"
 #include "document/ArchivedViewFields.h"
 #include "document/FactoryTables.h"
 #include "document/Layer.h"
@@ -629,6 +630,27 @@ TEST_F(DocumentArchive, DrawingTakenAsideWritesTheSameArchive)
     // What stays reads a drawing into it as before.
     ASSERT_TRUE(Read(doc, Save(*aside)));
     EXPECT_EQ(SnapshotForm(doc), before);
+}
+
+// Every setting of the drawing comes back from its own file, each at a
+// value other than a new drawing's (the file keeps the angle-snap choice,
+// not the divisions, and no registration marks, which the classic files
+// alone keep).
+TEST_F(DocumentArchive, EveryDrawingSettingComesBack)
+{
+    std::set<std::string> settings;
+    for (const drawingsettings::Setting& s : drawingsettings::Settings())
+        settings.insert(s.name);
+    settings.erase("angle snap divisions");
+    settings.erase("registration marks");
+    CSolvaneDoc factory;
+    ASSERT_TRUE(factory.OnNewDocument(nullptr));
+    CSolvaneDoc original;
+    ASSERT_TRUE(original.OnNewDocument(nullptr));
+    drawingsettings::SetSettings(original, settings);
+    CSolvaneDoc read;
+    ASSERT_TRUE(Read(read, Save(original)));
+    drawingsettings::ExpectSettingsKept(read, original, factory, settings);
 }
 
 } // namespace

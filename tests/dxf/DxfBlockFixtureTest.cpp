@@ -150,13 +150,9 @@ TEST_P(DxfBlockFixture, BlocksTextsDimensionsAndLeadersBecomeTheirObjects)
     // Only the ordinate dimensions are not converted.
     ASSERT_EQ(host.reports.size(), 1u);
     EXPECT_NE(host.reports[0].indexOf(QLatin1String("A dimension")), -1);
-    if (GetParam().japanese) {
-        // The formatted text's "café": no "é" in code page 932, said once.
-        ASSERT_EQ(host.errors.size(), 1u);
-        EXPECT_EQ(host.errors[0], LoadQString(62501).arg(1).arg(CodePage::Japanese));
-    } else {
-        EXPECT_TRUE(host.errors.empty());
-    }
+    // The formatted text's "café" is kept under Japanese too: the text goes
+    // in the Western code page, which holds all its characters.
+    EXPECT_TRUE(host.errors.empty()) << host.errors.front().toStdString();
     const AffineMatrix& m = io.m_xform;
 
     // Each layer, front to back: what went in front (in the order the
@@ -295,10 +291,8 @@ TEST(DxfBlockFixtureTexts, MultilineTextCodesAndJapanese)
         SCOPED_TRACE(c.file);
         CodePage::SetSystem(c.codePage);
         // What the codes leave: the signs and the escaped character in the
-        // system code page.
-        const std::string codes = "Red text\nBold\n1/2 \xC6" "50 " + CodePage::FromUtf8("°") + " "
-                                  + CodePage::FromUtf8("±") + " Under \\ {x} caf" + CodePage::FromUtf8("é")
-                                  + " Aend";
+        // Western code page, the one that holds "é", under either interface.
+        const std::string codes = "Red text\nBold\n1/2 \xC6" "50 \xB0 \xB1 Under \\ {x} caf\xE9 Aend";
         CSolvaneDoc doc;
         NewImportDrawing(doc);
         ScriptedImportHost host;

@@ -14,6 +14,7 @@
 #include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
+#include "model/VQText.h"
 #include "platform/CodePage.h"
 #include "platform/Language.h"
 #include "platform/Resources.h"
@@ -449,20 +450,31 @@ TEST(DxfCaseText, Big5EscapesBecomeTheirCharacters)
     EXPECT_EQ(static_cast<const cad::MText&>(*db->modelSpace[1]).contents, texts.at(1).toString().toStdString());
 }
 
-// Texts whose characters the code page cannot hold keep the conversion
-// ('?' for each), and the import says once how many lost any.
-TEST_F(DxfCase, TextsThatLoseCharactersAreCountedOnce)
+// A text keeps its characters under either interface: one the interface's
+// code page cannot hold whole is kept in the other language's. Characters
+// neither holds become '?' (each), and the import says once how many texts
+// lost any.
+TEST_F(DxfCase, TextsKeepTheirCharactersAndThoseThatLoseAnyAreCountedOnce)
 {
     struct Row {
         int codePage;
         UiLanguage language;
         std::vector<std::string> texts;   // every other one a multiline text
+        std::vector<std::string> shown;   // what each text object shows
         int losing;
     };
     const Row rows[] = {
-        {CodePage::Western, UiLanguage::English, {"日本語テキスト", "plain?", "日本語", "été"}, 2},
-        {CodePage::Japanese, UiLanguage::Japanese, {"été", "日本語テキスト", "ok?", "日本"}, 1},
-        {CodePage::Western, UiLanguage::English, {"été", "what?"}, 0},
+        {CodePage::Western,
+         UiLanguage::English,
+         {"日本語テキスト", "plain?", "日本語", "été"},
+         {"日本語テキスト", "plain?", "日本語", "été"},
+         0},
+        {CodePage::Japanese, UiLanguage::Japanese, {"été", "日本語テキスト", "ok? m²", "日本"}, {"été", "日本語テキスト", "ok? m²", "日本"}, 0},
+        {CodePage::Western,
+         UiLanguage::English,
+         {"한국어", "été", "日本 한"},
+         {"???", "été", "日本 ?"},
+         2},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.codePage);
@@ -491,17 +503,32 @@ TEST_F(DxfCase, TextsThatLoseCharactersAreCountedOnce)
         }
         FileProblem p;
         ASSERT_TRUE(ImportDatabase(engine, std::move(b.db), p));
+        // Each text object as its runs show it: in the code page of each
+        // run's own character set. The objects stand last made in front.
+        std::vector<std::string> shown;
+        const auto& objects = drawing.GetLayer(0)->m_shapes.Objects();
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+            const auto* text = dynamic_cast<const CVQText*>(*it);
+            if (!text)
+                continue;
+            QString characters;
+            CString run;
+            CStyledTextStyle style;
+            for (int pos = text->GetBody().FirstCharIndex(); pos != -1;) {
+                bool lineBreak = false;
+                text->GetBody().GetStyleRun(pos, run, style, lineBreak);
+                const bool japanese = style.m_font.lfCharSet == SHIFTJIS_CHARSET;
+                characters += CodePage::ToQString(run, japanese ? CodePage::Japanese : CodePage::Western);
+            }
+            shown.push_back(characters.toStdString());
+        }
+        EXPECT_EQ(shown, r.shown);
         if (r.losing == 0) {
-            EXPECT_TRUE(quiet.errors.empty());
+            EXPECT_TRUE(quiet.errors.empty()) << quiet.errors.front().toStdString();
             continue;
         }
         ASSERT_EQ(quiet.errors.size(), 1u);
-        const QString expected = LoadQString(62501).arg(r.losing).arg(r.codePage);
-        EXPECT_EQ(quiet.errors[0], expected);
-        EXPECT_NE(expected.indexOf(QString::number(r.codePage)), -1);
-        // The conversion stays: a '?' for each character lost.
-        const auto& objects = drawing.GetLayer(0)->m_shapes.Objects();
-        EXPECT_EQ(objects.size(), r.texts.size());
+        EXPECT_EQ(quiet.errors[0], LoadQString(13041).arg(r.losing));
     }
 }
 

@@ -151,10 +151,24 @@ TEST_P(DxfFixtureImport, EveryEntityBecomesItsObject)
         if (type == "TEXT" || type == "MTEXT") {
             auto* text = dynamic_cast<CVQText*>(shape);
             ASSERT_TRUE(text);
-            std::string expected = CodePage::FromUtf8(e.value("text").toString().toStdString());
-            if (const std::size_t at = expected.find("\\P"); at != std::string::npos)
-                expected.replace(at, 2, "\n");
-            EXPECT_EQ(std::string(text->GetBody().Chars().begin(), text->GetBody().Chars().end()), expected);
+            // The characters as each run shows them, in the code page of its
+            // own character set: a text the interface's code page cannot
+            // hold is kept in the other language's.
+            QString expected = e.value("text").toString();
+            expected.replace(QStringLiteral("\\P"), QStringLiteral("\n"));
+            QString shown;
+            CString run;
+            CStyledTextStyle runStyle;
+            for (int pos = text->GetBody().FirstCharIndex(); pos != -1;) {
+                bool lineBreak = false;
+                text->GetBody().GetStyleRun(pos, run, runStyle, lineBreak);
+                const bool japanese = runStyle.m_font.lfCharSet == SHIFTJIS_CHARSET;
+                shown += CodePage::ToQString(run, japanese ? CodePage::Japanese : CodePage::Western);
+                // The step over a line break; the text's end says one too.
+                if (lineBreak && pos != -1)
+                    shown += QLatin1Char('\n');
+            }
+            EXPECT_EQ(shown.toStdString(), expected.toStdString());
             CStyledTextStyle style;
             text->GetBody().GetStyleAt(0, style);
             EXPECT_EQ(style.m_color, ExpectedPen(fixture, e));
@@ -233,8 +247,33 @@ TEST_P(DxfFixtureImport, EveryEntityBecomesItsObject)
                 expectPoints(vertices);
             }
         } else if (type == "POLYLINE") {
+            bool anyBulge = false;
+            for (const QJsonValue& b : e.value("bulges").toArray())
+                anyBulge = anyBulge || b.toDouble() != 0.0;
+            const std::vector<LongPoint> vertices = points("vertices");
+            if (anyBulge && !e.value("polyline3d").toBool()) {
+                // A 2D polyline with arcs: its segments, each a line or
+                // an arc, from vertex to vertex, each with its pen.
+                auto* group = dynamic_cast<CVQGroupShape*>(shape);
+                ASSERT_TRUE(group);
+                const std::vector<CVQShape*> members(group->GetMembers().rbegin(), group->GetMembers().rend());
+                const std::size_t segments = e.value("closed").toBool() ? vertices.size() : vertices.size() - 1;
+                ASSERT_EQ(members.size(), segments);
+                const QJsonArray bulges = e.value("bulges").toArray();
+                for (std::size_t i = 0; i < segments; ++i) {
+                    SCOPED_TRACE(i);
+                    EXPECT_EQ(dynamic_cast<CVQArcShape*>(members[i]) != nullptr,
+                              bulges.at(qsizetype(i)).toDouble() != 0.0);
+                    const LongPoint from = members[i]->GetShapePoint(bulges.at(qsizetype(i)).toDouble() != 0.0 ? 1 : 0);
+                    EXPECT_LE(std::abs(std::int64_t(from.x) - vertices[i].x), 8);
+                    EXPECT_LE(std::abs(std::int64_t(from.y) - vertices[i].y), 8);
+                    EXPECT_EQ(members[i]->GetPenModel().m_kind, kPaintColor);
+                    EXPECT_EQ(COLORREF(members[i]->GetPenModel().m_value), ExpectedPen(fixture, e));
+                }
+                continue;
+            }
             ASSERT_TRUE(dynamic_cast<CVQPolygonShape*>(shape));
-            expectPoints(points("vertices"));
+            expectPoints(vertices);
         } else if (type == "SOLID" || type == "TRACE" || type == "3DFACE") {
             ASSERT_TRUE(dynamic_cast<CVQPolygonShape*>(shape));
             const std::vector<LongPoint> corners = points("corners");

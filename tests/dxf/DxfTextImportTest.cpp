@@ -149,7 +149,10 @@ TEST(DxfStyledText, DoubleByteCharactersAreNeverTakenApart)
     // "ソ" and "表" end in the byte of a backslash.
     const std::string japanese = CodePage::FromUtf8("ソ表\\P{\\C1;ソ}");
     CStyledText t;
-    const int count = COpenDWGio::BuildStyledText(japanese, t, Initial());
+    // The text's bytes are in the code page of its font's character set.
+    CStyledTextStyle initial = Initial();
+    initial.m_font.lfCharSet = SHIFTJIS_CHARSET;
+    const int count = COpenDWGio::BuildStyledText(japanese, t, initial);
     CodePage::SetSystem(before);
     EXPECT_EQ(Chars(t), "\x83\x5C\x95\x5C\n\x83\x5C");
     EXPECT_EQ(count, 6);

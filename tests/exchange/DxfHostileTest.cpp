@@ -218,6 +218,56 @@ TEST(DxfHostile, HugeMultipleInsertIsRefusedBeforeAnyCopy)
                             Cause::TooManyEntities));
 }
 
+// A multiple insert inside a block is held to the budget of copies as one
+// in model space is, however deep the block it stands in; one in a block
+// that nothing inserts is never expanded and refuses nothing.
+TEST(DxfHostile, HugeMultipleInsertInsideABlockIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::string file;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"in a block model space inserts",
+         Drawing(Join({Block("A", Lines(1)), Block("B", Insert("A", 100000, 100000))}), Insert("B")), true},
+        {"two blocks down",
+         Drawing(Join({Block("A", Lines(1)), Block("B", Insert("A", 100000, 100000)), Block("C", Insert("B"))}),
+                 Insert("C")),
+         true},
+        {"beside a sound reference in its block",
+         Drawing(Join({Block("A", Lines(1)), Block("B", Join({Insert("A"), Insert("A", 100000, 100000)}))}),
+                 Join({Lines(1), Insert("B")})),
+         true},
+        {"in a block nothing inserts",
+         Drawing(Join({Block("A", Lines(1)), Block("B", Insert("A", 100000, 100000))}), Lines(1)), false},
+    };
+    for (const Case& c : cases) {
+        if (!c.refused) {
+            EXPECT_NO_THROW(ReadDxf(Bytes(c.file))) << c.what;
+            continue;
+        }
+        std::string detail;
+        EXPECT_TRUE(RefusedWith(c.file, Cause::InsertTooLarge, {}, &detail)) << c.what;
+        EXPECT_EQ(detail, "10000000000") << c.what;
+    }
+}
+
+// A multiline text's chunks are joined up to the bound: once one is beyond
+// it, no later chunk is spliced in after it, however short.
+TEST(DxfHostile, MultilineTextChunksAfterTheCutStayOut)
+{
+    cad::Limits limits;
+    limits.maxTextLength = 20;
+    const Pairs mtext = {{0, "MTEXT"}, {8, "0"},    {10, "0"},         {20, "0"},          {40, "2.5"},
+                         {3, "0123456789"},         {3, "ABCDEFGHIJKLMNOP"}, {3, "xyz"}, {1, "end"}};
+    const std::unique_ptr<cad::Database> db = ReadDxf(Bytes(Drawing({}, mtext)), limits);
+    ASSERT_EQ(db->modelSpace.size(), 1u);
+    const auto& text = static_cast<const cad::MText&>(*db->modelSpace[0]);
+    EXPECT_TRUE(text.cut);
+    EXPECT_EQ(text.contents, "0123456789");
+}
+
 TEST(DxfHostile, CountsThatCannotFitTheFileAreRefused)
 {
     const Pairs bombs[] = {

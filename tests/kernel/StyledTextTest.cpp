@@ -189,8 +189,12 @@ const std::string kJapanese = "a\x83\x41" "b\x83\x63" "c";
 
 TEST(StyledText, SteppingByCharacter)
 {
-    CodePageScope scope(CodePage::Japanese);
-    const CStyledText text = Text(kJapanese);
+    // A character's code page is that of its own style's character set,
+    // whatever the system's.
+    CodePageScope scope(CodePage::Western);
+    CStyledTextStyle japanese = kRed;
+    japanese.m_font.lfCharSet = SHIFTJIS_CHARSET;
+    const CStyledText text = Text(kJapanese, japanese);
     std::vector<int> forward;
     for (int pos = text.FirstCharIndex(); pos != -1 && pos < text.GetLength(); pos = text.NextCharIndex(pos))
         forward.push_back(pos);
@@ -205,16 +209,19 @@ TEST(StyledText, SteppingByCharacter)
     EXPECT_EQ(text.PrevCharIndex(0), -1);
 
     // A lead byte with nothing after it cannot be stepped over.
-    EXPECT_EQ(Text("a\x83").NextCharIndex(1), -1);
+    EXPECT_EQ(Text("a\x83", japanese).NextCharIndex(1), -1);
     const CStyledText empty;
     EXPECT_EQ(empty.FirstCharIndex(), -1);
     EXPECT_EQ(empty.NextCharIndex(0), -1);
     EXPECT_EQ(empty.PrevCharIndex(0), -1);
 
-    // In 1252 every byte is a character.
-    CodePage::SetSystem(CodePage::Western);
-    EXPECT_EQ(text.NextCharIndex(1), 2);
-    EXPECT_EQ(text.PrevCharIndex(3), 2);
+    // In 1252 every byte is a character, under the Japanese system too.
+    CodePage::SetSystem(CodePage::Japanese);
+    CStyledTextStyle western = kRed;
+    western.m_font.lfCharSet = ANSI_CHARSET;
+    const CStyledText plain = Text(kJapanese, western);
+    EXPECT_EQ(plain.NextCharIndex(1), 2);
+    EXPECT_EQ(plain.PrevCharIndex(3), 2);
 }
 
 TEST(StyledText, ChangingCase)
@@ -245,9 +252,14 @@ TEST(StyledText, ChangingCase)
         {"half-width katakana are single bytes", 932, "\xB1z", 0, 0, -1, "\xB1Z"},
     };
     for (const Case& c : cases) {
-        CodePageScope scope(c.codePage);
-        CStyledText text = Text(c.text);
-        text.SetStyleAt(0, kBlue);
+        // The text's code page is its styles' character set; the system's
+        // is the other one, which must not matter.
+        CodePageScope scope(c.codePage == 932 ? CodePage::Western : CodePage::Japanese);
+        CStyledTextStyle red = kRed;
+        CStyledTextStyle blue = kBlue;
+        red.m_font.lfCharSet = blue.m_font.lfCharSet = c.codePage == 932 ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+        CStyledText text = Text(c.text, red);
+        text.SetStyleAt(0, blue);
         const std::vector<std::int16_t> styles = text.StyleIndices();
         text.ChangeCase(c.kind, c.first, c.last);
         EXPECT_EQ(CharsOf(text), c.want) << c.what;

@@ -4,6 +4,7 @@
 #include "LibraryTestSupport.h"
 
 #include "library/FolderFunctions.h"
+#include "support/Unprivileged.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,18 +86,23 @@ TEST_F(FolderFunctions, DeletionRemovesLinksWithoutFollowingThem)
     EXPECT_EQ(ReadBytes(Path("keep/precious.txt")), "keep me");
 }
 
+// A folder the user may not change stops the deletion there and nowhere
+// else. Run as an unprivileged user: the superuser may change any folder.
 TEST_F(FolderFunctions, DeletionGoesOnPastWhatCannotBeDeleted)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not hold for the superuser";
     MakeFolder(Path("tree/locked"));
     MakeFolder(Path("tree/open"));
     WriteBytes(Path("tree/locked/stuck.txt"), "x");
     WriteBytes(Path("tree/open/gone.txt"), "x");
     WriteBytes(Path("tree/gone.txt"), "x");
+    ASSERT_TRUE(unprivileged::GiveTo(Str(m_dir.path())));
     ASSERT_EQ(chmod(Path("tree/locked").c_str(), 0555), 0);
-    EXPECT_FALSE(DeleteFolderTree(Path("tree")));
+    std::string why;
+    const int deleted = unprivileged::Run([this] { return DeleteFolderTree(Path("tree")) ? 1 : 0; }, why);
     chmod(Path("tree/locked").c_str(), 0755);
+    if (deleted < 0)
+        GTEST_SKIP() << why;
+    EXPECT_EQ(deleted, 0) << "the deletion says it did not delete everything";
     EXPECT_TRUE(PathExists(Path("tree/locked/stuck.txt")));
     EXPECT_FALSE(PathExists(Path("tree/open")));
     EXPECT_FALSE(PathExists(Path("tree/gone.txt")));

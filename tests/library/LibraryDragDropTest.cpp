@@ -36,6 +36,9 @@
 #include <QTest>
 #include <QUrl>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace librarytest;
 
 namespace {
@@ -494,6 +497,45 @@ TEST_F(LibraryDragDrop, ADropThatCannotBeSavedLeavesTheGridAsTheDiskHasIt)
     EXPECT_EQ(grid->GetLibrary()->GetCount(), 0);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_TRUE(m_boxes[0].startsWith(LoadQString(kStrLibraryFolderNotMade))) << m_boxes[0].toStdString();
+}
+
+// A drop the user may not write into the library says so and names the
+// item dropped, not the id its folder would have had; nothing of it is
+// left. Run as a user other than root, whom no permission stops.
+TEST_F(LibraryDragDrop, ADropRefusedByPermissionNamesTheItemAndWhy)
+{
+    ScriptedDrags drags;
+    AddSelectedLine("Table");
+    auto grid = Grid(m_tables);
+    ASSERT_TRUE(grid->TakesDroppedItems());
+    const std::string items = m_tables + "/" + kItemsFolderName;
+    // Others may walk to the library, as a user's home lets them; the items
+    // folder is closed to writing.
+    for (const std::string& folder : {Str(m_dir.path()), Path("root"), m_tables})
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(items.c_str(), 0555), 0);
+    bool dropped = true;
+    drags.drop = [&](QWidget* source, QMimeData* data) {
+        dropped = grid->DropItem(data, source);
+        return dropped;
+    };
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::seteuid(65534), 0);
+    }
+    CLibraryDragDrop::DragItem(m_view.get(), CLibraryDragDrop::ItemOf(m_view->Selecting().MakeSelectionDrawing()), QPoint(2, 2));
+    if (root) {
+        ASSERT_EQ(::seteuid(0), 0);
+    }
+    ::chmod(items.c_str(), 0755);
+    EXPECT_FALSE(dropped);
+    EXPECT_EQ(grid->GetLibrary()->GetCount(), 0);
+    EXPECT_EQ(ItemFolders(m_tables), 0);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    const QStringList lines = m_boxes[0].split('\n');
+    ASSERT_EQ(lines.size(), 2) << m_boxes[0].toStdString();
+    EXPECT_EQ(lines[0], LoadQString(kStrNamedItemNotSaved).replace("%1", "Table"));
+    EXPECT_EQ(lines[1], LoadQString(62103).replace("%1", kItemsFolderName));
 }
 
 TEST_F(LibraryDragDrop, AFailedRenameShowsTheOldNameAndADropAfterItSavesAlone)

@@ -3,11 +3,13 @@
 
 #include "LibraryTestSupport.h"
 
+#include "ids/LibraryIds.h"
 #include "library/FolderFunctions.h"
 #include "library/Library.h"
 #include "library/LibraryError.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
+#include "platform/Resources.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -434,6 +436,151 @@ TEST_F(Libraries, DeletingAnItemNeverFollowsALinkOutOfIt)
     EXPECT_EQ(library.GetItemCount(), 0);
     EXPECT_FALSE(PathExists(folder));
     EXPECT_EQ(ReadBytes(Path("outside/precious.txt")), "keep");
+}
+
+}  // namespace
+
+namespace {
+
+// What a write or a delete killed half-way leaves in the items folder goes
+// when the library opens; a new item that another writer is still building
+// (its folder locked) is left to it.
+TEST_F(Libraries, WhatACutShortWriteLeftGoesWhenTheLibraryOpens)
+{
+    const std::string lib = Path("Killed.quorlibrary");
+    const std::string items = lib + "/" + kItemsFolderName + "/";
+    MakeItem(lib, Id(1), "Chair");
+    MakeItem(lib, ".new-" + Id(2), "Half", 40, 20, false);
+    MakeFolder(items + ".gone-" + Id(3));
+    WriteBytes(items + ".gone-" + Id(3) + "/" + kItemThumbnailFile, JpegBytes(10, 10));
+    MakeItem(lib, ".new-" + Id(4), "Building", 40, 20, false);
+    const FolderLock building(items + ".new-" + Id(4));
+    ASSERT_TRUE(building.Held());
+
+    CLibrary library;
+    library.SetFolder(lib);
+    library.Load(lib);
+    EXPECT_EQ(Names(library), std::vector<std::string>{"Chair"});
+    const QStringList left = QDir(QString::fromStdString(items)).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left, (QStringList{QString::fromStdString(".new-" + Id(4)), QString::fromStdString(Id(1))}));
+}
+
+// An item saved again, renamed, goes over its own folder: the same folder
+// holds the new name and the picture and drawing it had, and nothing else
+// is made beside it.
+TEST_F(Libraries, AnItemSavedAgainGoesOverItsOwnFolder)
+{
+    const std::string lib = Path("Again.quorlibrary");
+    const std::string items = lib + "/" + kItemsFolderName;
+    CLibrary library;
+    library.SetFolder(lib);
+    auto item = std::make_unique<CLibraryItem>();
+    item->SetName("Desk");
+    item->SetThumbnail(std::make_unique<Gdiplus::Bitmap>(QImage(8, 8, QImage::Format_ARGB32)));
+    item->SetDrawing(LineDrawing("Desk"));
+    CLibraryItem* added = library.AddItem(std::move(item));
+    library.Save();
+    const std::string folder = items + "/" + added->m_id;
+    ASSERT_EQ(added->m_folder, folder);
+    const QByteArray drawing = ReadBytes(folder + "/" + kItemDrawingFile);
+    const QByteArray picture = ReadBytes(folder + "/" + kItemThumbnailFile);
+    ASSERT_FALSE(drawing.isEmpty());
+    ASSERT_FALSE(picture.isEmpty());
+
+    for (const char* name : {"Writing desk", "Bureau"}) {
+        SCOPED_TRACE(name);
+        added->SetName(name);
+        EXPECT_NO_THROW(library.Save());
+        EXPECT_NO_THROW(library.SaveOne(*added));
+        EXPECT_EQ(added->m_folder, folder);
+        EXPECT_EQ(ReadBytes(folder + "/" + kItemNameFile), QByteArray(name));
+        EXPECT_EQ(ReadBytes(folder + "/" + kItemDrawingFile), drawing);
+        EXPECT_EQ(ReadBytes(folder + "/" + kItemThumbnailFile), picture);
+        EXPECT_EQ(QDir(QString::fromStdString(items)).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QString::fromStdString(added->m_id)});
+    }
+    CLibrary again;
+    again.Load(lib);
+    ASSERT_EQ(again.GetItemCount(), 1);
+    EXPECT_EQ(again.GetItemAt(0)->GetName(), "Bureau");
+}
+
+// A write the user is not allowed, into an item's folder or into the
+// library's items, says that permission was denied, names the item rather
+// than its id, and leaves the item as the disk has it. Run as a user other
+// than root, whom no permission stops.
+TEST_F(Libraries, AWriteRefusedByPermissionSaysSoAndNamesTheItem)
+{
+    const std::string lib = Path("Locked.quorlibrary");
+    const std::string items = lib + "/" + kItemsFolderName;
+    const std::string folder = MakeItem(lib, Id(1), "Chair");
+    // Others may walk to the library, as a user's home lets them.
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    CLibrary library;
+    library.SetFolder(lib);
+    library.Load(lib);
+    ASSERT_EQ(library.GetItemCount(), 1);
+    CLibraryItem* chair = library.GetItemAt(0);
+    auto fresh = std::make_unique<CLibraryItem>();
+    fresh->SetName("Stool");
+    fresh->SetThumbnail(std::make_unique<Gdiplus::Bitmap>(QImage(8, 8, QImage::Format_ARGB32)));
+    fresh->SetDrawing(LineDrawing("Stool"));
+    CLibraryItem* stool = library.AddItem(std::move(fresh));
+    for (const std::string& f : {folder, items})
+        ASSERT_EQ(::chmod(f.c_str(), 0555), 0);
+
+    struct Outcome {
+        bool thrown = false;
+        CLibraryError::Kind kind = CLibraryError::Kind::InvalidPath;
+        FileProblem::Cause cause = FileProblem::Cause::Unknown;
+        QString text;
+    };
+    const auto attempt = [](const std::function<void()>& write) {
+        Outcome out;
+        try {
+            write();
+        } catch (const CLibraryError& e) {
+            out.thrown = true;
+            out.kind = e.m_kind;
+            out.cause = e.m_problem.m_cause;
+            out.text = LibraryErrorText(e);
+        }
+        return out;
+    };
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::seteuid(65534), 0);
+    }
+    chair->SetName("Armchair");
+    const Outcome renamed = attempt([&] { chair->Save(); });
+    const Outcome added = attempt([&] { library.SaveOne(*stool); });
+    if (root) {
+        ASSERT_EQ(::seteuid(0), 0);
+    }
+    for (const std::string& f : {folder, items})
+        ::chmod(f.c_str(), 0755);
+
+    const struct {
+        const char* what;
+        const Outcome& outcome;
+        const char* item;
+        const char* refused;
+    } cases[] = {{"rename", renamed, "Armchair", kItemNameFile}, {"new item", added, "Stool", kItemsFolderName}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.outcome.thrown);
+        EXPECT_EQ(c.outcome.kind, CLibraryError::Kind::NotWritten);
+        EXPECT_EQ(c.outcome.cause, FileProblem::Cause::AccessDenied);
+        const QStringList lines = c.outcome.text.split('\n');
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[0], LoadQString(kStrNamedItemNotSaved).replace("%1", c.item));
+        EXPECT_EQ(lines[1], LoadQString(62103).replace("%1", c.refused));
+        EXPECT_FALSE(c.outcome.text.contains(QString::fromStdString(stool->m_id)));
+        EXPECT_FALSE(c.outcome.text.contains(QString::fromStdString(Id(1))));
+    }
+    EXPECT_EQ(ReadBytes(folder + "/" + kItemNameFile), QByteArray("Chair"));
+    EXPECT_EQ(QDir(QString::fromStdString(items)).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QString::fromStdString(Id(1))});
 }
 
 }  // namespace

@@ -244,7 +244,9 @@ TEST_F(LibraryWindow, ARenameOfAnItemWhoseFolderWentSaysSo)
     grid->GetEditBox()->setText(QStringLiteral("Lost"));
     grid->CommitRename();
     ASSERT_EQ(m_messages.texts.size(), 1u);
-    EXPECT_TRUE(m_messages.texts[0].startsWith(LoadQString(kStrItemFolderMissing)));
+    // Named as the user called it.
+    EXPECT_TRUE(m_messages.texts[0].startsWith(LoadQString(kStrNamedItemFolderMissing).replace("%1", "Lost")))
+        << m_messages.texts[0].toStdString();
 }
 
 TEST_F(LibraryWindow, DeleteAsksAndDeletesTheSelectedItems)

@@ -276,6 +276,48 @@ TEST_F(Texts, CaseAndJustificationThroughTheMask)
     EXPECT_EQ(text->m_textParams.m_hJustify, TextParams::kJustifyLeft) << "justification was not in the mask";
 }
 
+// A font chosen for a whole text gives every character its face, size and
+// weight, but each keeps its character set, which says which code page its
+// bytes are in: a Japanese run and a Western run read as before under
+// either interface, and change case only where single-byte.
+TEST_F(Texts, AFontForTheWholeTextKeepsEachCharactersCharacterSet)
+{
+    // "テ" ends in the byte of "e".
+    const std::string japanese = CodePage::FromUtf8("\u5C45\u9593\u30C6", CodePage::Japanese);
+    const std::string western = CodePage::FromUtf8(" caf\u00E9", CodePage::Western);
+    for (int system : {CodePage::Western, CodePage::Japanese}) {
+        SCOPED_TRACE(system);
+        const int saved = CodePage::System();
+        CodePage::SetSystem(system);
+        auto text = MakeText(CVQText::kFixedFrame, "");
+        text->GetBody() = BodyOf(japanese, StyleOf(0, -24, "MS PGothic", SHIFTJIS_CHARSET));
+        for (char c : western)
+            text->GetBody().AppendChar(c, StyleOf(0, -24, "Arial", ANSI_CHARSET));
+        TextParams params = ArialParams(-40);
+        params.m_font.lfCharSet = system == CodePage::Japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+        params.m_font.lfWeight = FW_BOLD;
+        params.m_case = TextParams::kCaseUpper;
+        text->ApplyTextParams(params, TextParams::kMaskFont | TextParams::kMaskCase, nullptr);
+        CodePage::SetSystem(saved);
+        const CStyledText& body = text->GetBody();
+        ASSERT_EQ(body.GetLength(), int(japanese.size() + western.size()));
+        for (int i = 0; i < body.GetLength(); ++i) {
+            CStyledTextStyle style;
+            body.GetStyleAt(i, style);
+            EXPECT_EQ(style.m_font.lfHeight, -40) << i;
+            EXPECT_EQ(style.m_font.lfWeight, FW_BOLD) << i;
+            EXPECT_STREQ(style.m_font.lfFaceName, "Arial") << i;
+            const bool first = i < int(japanese.size());
+            EXPECT_EQ(style.m_font.lfCharSet, first ? SHIFTJIS_CHARSET : ANSI_CHARSET) << i;
+        }
+        const std::string bytes(body.Chars().begin(), body.Chars().end());
+        EXPECT_EQ(CodePage::ToQString(bytes.substr(0, japanese.size()), CodePage::Japanese).toStdString(),
+                  "\u5C45\u9593\u30C6");
+        EXPECT_EQ(CodePage::ToQString(bytes.substr(japanese.size()), CodePage::Western).toStdString(),
+                  " CAF\u00E9");
+    }
+}
+
 TEST_F(Texts, AColourPenRecoloursEveryCharacterAndNeverChangesTheWidth)
 {
     auto text = MakeText(CVQText::kFixedFrame, "abc");

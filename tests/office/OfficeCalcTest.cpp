@@ -17,6 +17,7 @@
 #include <com/sun/star/sheet/XNamedRanges.hpp>
 
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -199,6 +200,74 @@ TEST_F(CalcLink, WorkbookWideNamesOfItsSheetAreFollowed)
     m_report.ExportToSpreadsheet(-1);
     EXPECT_EQ(m_office.Text(sheet, Q("C7")), Q("ONE"));
     EXPECT_EQ(m_office.Text(sheet, Q("A1")), Q("one"));
+}
+
+// A workbook-wide name of the sheet's first cell, A1, is followed like any
+// other: two names swapped between A1 and A2 write each text into the
+// other's cell.
+TEST_F(CalcLink, AWorkbookWideNameOfTheFirstCellIsFollowed)
+{
+    m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"one", "", "", "", "", ""}));
+    m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"two", "", "", "", "", ""}));
+    m_report.ExportToSpreadsheet(2);
+    const Book book = OnlyWorkbook();
+    ASSERT_TRUE(book.is());
+    const Sheet sheet = m_office.Sheet(book, Q("Doors"));
+    ASSERT_EQ(m_office.Text(sheet, Q("A1")), Q("one"));
+    m_office.Session().Call([&] {
+        using namespace css;
+        Reference<sheet::XNamedRanges> own(Reference<beans::XPropertySet>(sheet, uno::UNO_QUERY_THROW)
+                                               ->getPropertyValue(rtl::OUString("NamedRanges")),
+                                           uno::UNO_QUERY_THROW);
+        own->removeByName(rtl::OUString("Solvane_R1_C1"));
+        own->removeByName(rtl::OUString("Solvane_R2_C1"));
+        Reference<sheet::XNamedRanges> wide(Reference<beans::XPropertySet>(book, uno::UNO_QUERY_THROW)
+                                                ->getPropertyValue(rtl::OUString("NamedRanges")),
+                                            uno::UNO_QUERY_THROW);
+        wide->addNewByName(rtl::OUString("Solvane_R1_C1"), rtl::OUString("$Doors.$A$2"), table::CellAddress(), 0);
+        wide->addNewByName(rtl::OUString("Solvane_R2_C1"), rtl::OUString("$Doors.$A$1"), table::CellAddress(), 0);
+    });
+    m_report.m_rows[0]->m_cells[0] = "ONE";
+    m_report.m_rows[1]->m_cells[0] = "TWO";
+    m_report.ExportToSpreadsheet(-1);
+    EXPECT_TRUE(m_messages.texts.empty()) << Said();
+    EXPECT_EQ(m_office.Text(sheet, Q("A1")), Q("TWO"));
+    EXPECT_EQ(m_office.Text(sheet, Q("A2")), Q("ONE"));
+    EXPECT_FALSE(m_office.Named(book, sheet, Q("Solvane_R1_C1")));
+    EXPECT_FALSE(m_office.Named(book, sheet, Q("Solvane_R2_C1")));
+}
+
+// A sheet of the office holds at most 65,535 names, and a request for one
+// more never ends (the office hangs). A report whose cells would need more
+// is refused before anything is named, with the reason; the workbook made
+// for it goes, the report stays unlinked, and the office answers on.
+TEST_F(CalcLink, AReportNeedingMoreNamesThanASheetHoldsIsRefused)
+{
+    // 10,923 rows of six cells: 65,538 names.
+    for (int r = 0; r < 10923; ++r)
+        m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"a", "b", "c", "d", "e", "f"}));
+    OfficeSpreadsheetSettings().callSeconds = 20;
+    m_report.ExportToSpreadsheet(2);
+    ASSERT_EQ(m_messages.texts.size(), 1u) << Said();
+    EXPECT_EQ(m_messages.texts.front(), LoadQString(kOfficeTooManyNames)
+                                            .arg(QLocale().toString(kOfficeMostNamesInASheet),
+                                                 QLocale().toString(65538), Q("Doors")));
+    EXPECT_TRUE(m_messages.texts.front().startsWith(Q("LibreOffice Calc keeps at most "))) << Said();
+    EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::NotLinked);
+    EXPECT_TRUE(m_office.Workbooks().empty());
+
+    // The office answers, and a report that fits is copied whole.
+    m_messages.texts.clear();
+    delete m_report.m_rows.back();
+    m_report.m_rows.pop_back();
+    m_report.m_rows.back()->m_cells[0] = "last";
+    m_report.ExportToSpreadsheet(2);
+    EXPECT_TRUE(m_messages.texts.empty()) << Said();
+    const Book book = OnlyWorkbook();
+    ASSERT_TRUE(book.is());
+    const Sheet sheet = m_office.Sheet(book, Q("Doors"));
+    EXPECT_EQ(m_office.Text(sheet, Q("A10922")), Q("last"));
+    EXPECT_EQ(m_office.Named(book, sheet, Q("Solvane_R10922_C6")), (Cell{0, 5, 10921}));
 }
 
 // A workbook-wide name that points into another sheet is not this sheet's
@@ -406,7 +475,11 @@ TEST_F(CalcLink, AnOfficeThatHangsOrGoesAwayEndsTheCopy)
     for (int r = 0; r < 20; ++r)
         m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"1", "2", "3", "4", "5", "6"}));
     OfficeSpreadsheetSettings().callSeconds = 2;
-    const QString noAnswer = Q("LibreOffice Calc did not answer within 2 seconds, so the copy was stopped.");
+    // An office that does not answer is stuck, or waits on a dialog of its
+    // own: the user is told what to do about it.
+    const QString noAnswer = Q("LibreOffice Calc did not answer within 2 seconds, so the copy was stopped.\n"
+                               "If LibreOffice Calc shows a dialog (such as Document Recovery), close it. If it still "
+                               "does not respond, quit LibreOffice Calc (end it if it does not quit) and copy again.");
     const QString lost = Q("The connection to LibreOffice Calc was lost, so the copy was stopped.");
 
     // How much a whole copy sends, through a proxy that lets everything by.

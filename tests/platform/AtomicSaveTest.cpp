@@ -166,15 +166,15 @@ TEST(AtomicSave, AReadOnlyDiskAndADeniedFolderAreNamed)
         ASSERT_EQ(file.write("old"), 3);
     }
     std::string why;
-    const std::optional<int> cause = unprivileged::Run(
+    const int cause = unprivileged::Run(
         [&] {
             FileProblem problem;
             return SaveFileAtomically(path, problem, Writes(10)) ? 99 : int(problem.m_cause);
         },
         why);
-    if (!cause)
+    if (cause < 0)
         GTEST_SKIP() << why;
-    EXPECT_EQ(*cause, int(FileProblem::Cause::AccessDenied));
+    EXPECT_EQ(cause, int(FileProblem::Cause::AccessDenied));
     EXPECT_EQ(Contents(path), "old");
 }
 

@@ -345,10 +345,10 @@ TEST(WholeFile, AFileTheUserMayNotReadSaysAccessIsDenied)
     for (const Reader& r : readers) {
         SCOPED_TRACE(r.what);
         std::string why;
-        const std::optional<int> cause = unprivileged::Run(r.read, why);
-        if (!cause)
+        const int cause = unprivileged::Run(r.read, why);
+        if (cause < 0)
             GTEST_SKIP() << why;
-        EXPECT_EQ(*cause, int(FileProblem::Cause::AccessDenied));
+        EXPECT_EQ(cause, int(FileProblem::Cause::AccessDenied));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -686,6 +687,59 @@ TEST(InstanceSocketPath, PrivateRuntimeFolderElseAPrivateFolderOfOursUnderTemp)
     ASSERT_EQ(::symlink(QFile::encodeName(runtime.path()).constData(), QFile::encodeName(fallback).constData()), 0);
     EXPECT_EQ(SingleInstance::SocketPathIn({}, temp.path(), "Solvane"), QString());
     EXPECT_EQ(SingleInstance::SocketPathIn({}, {}, "Solvane"), QString());
+}
+
+// Each display has its instance: the screens of one X display share it,
+// another X display, a Wayland session or a platform without a display has
+// its own; what the name takes from the environment stays a plain, short
+// file name.
+TEST(InstanceSocketPath, EachDisplayHasItsOwnInstance)
+{
+    struct Case {
+        const char* platform;
+        const char* display;
+        const char* wayland;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"xcb", ":1", "", "x11-1"},
+        {"xcb", ":1.0", "", "x11-1"},
+        {"xcb", ":1.1", "", "x11-1"},
+        {"xcb", ":2", "", "x11-2"},
+        {"xcb", "localhost:10.0", "", "x11-localhost-10"},
+        {"xcb", "host.example:0", "", "x11-host.example-0"},
+        {"xcb", "/tmp/.X11-unix/X3", "", "x11-tmp-.X11-unix-X3"},
+        {"wayland", ":1", "wayland-0", "wayland-wayland-0"},
+        {"wayland-egl", "", "wayland-1", "wayland-wayland-1"},
+        {"offscreen", ":1", "", "offscreen"},
+        {"", "", "", "none"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SingleInstance::DisplayKey(c.platform, c.display, c.wayland), c.key) << c.platform << " " << c.display;
+
+    // A long or strange display name becomes a short one, still one per
+    // display.
+    const QString longA = SingleInstance::DisplayKey("xcb", QString(200, 'a') + ":0", "");
+    const QString longB = SingleInstance::DisplayKey("xcb", QString(200, 'a') + ":1", "");
+    EXPECT_LE(longA.size(), 40);
+    EXPECT_NE(longA, longB);
+    for (const QString& key : {longA, SingleInstance::DisplayKey("wayland", "", "../\u65e5 x")})
+        EXPECT_TRUE(QRegularExpression("^[A-Za-z0-9.-]+$").match(key).hasMatch()) << key.toStdString();
+
+    // The sockets of two displays are two, and each start on a display of
+    // its own becomes the running instance there.
+    QTemporaryDir runtime;
+    QTemporaryDir temp;
+    ASSERT_TRUE(runtime.isValid() && temp.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0700), 0);
+    const QString one = SingleInstance::SocketPathIn(runtime.path(), temp.path(), "Solvane", "x11-1");
+    const QString two = SingleInstance::SocketPathIn(runtime.path(), temp.path(), "Solvane", "x11-2");
+    EXPECT_EQ(one, runtime.filePath("solvane-instance-x11-1"));
+    EXPECT_EQ(two, runtime.filePath("solvane-instance-x11-2"));
+    SingleInstance first(one);
+    SingleInstance second(two);
+    EXPECT_EQ(first.Start({}), SingleInstance::Role::Primary);
+    EXPECT_EQ(second.Start({}), SingleInstance::Role::Primary);
 }
 
 TEST(InstanceSocketPath, WithoutAPrivateFolderEveryStartIsStandalone)

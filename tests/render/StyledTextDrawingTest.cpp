@@ -7,6 +7,13 @@
 #include "kernel/StyledText.h"
 #include "platform/CodePage.h"
 
+#include "platform/DC.h"
+#include "render/Mapper.h"
+
+#include <QBuffer>
+#include <QSvgGenerator>
+#include <QXmlStreamReader>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -331,6 +338,78 @@ TEST(StyledTextDrawing, TurnedTextFollowsItsFrame)
     ASSERT_FALSE(ink.Empty());
     EXPECT_GT(ink.Height(), 2 * ink.Width());
     EXPECT_LE(ink.bottom, 200);
+}
+
+// A text keeps the character set it was made in: each run is drawn as the
+// characters of its own code page under either interface. What is drawn is
+// read back from the SVG that Qt writes of the drawing: the characters of its
+// text elements, in order.
+TEST(StyledTextLines, EachRunIsDrawnInItsOwnCharacterSetUnderEitherInterface)
+{
+    struct TextRun {
+        const char* utf8;
+        BYTE charset;
+    };
+    struct Case {
+        const char* name;
+        int drawnUnder;
+        std::vector<TextRun> runs;
+    };
+    const Case cases[] = {
+        {"Japanese text under English", CodePage::Western, {{"\u5C45\u9593 12.5 \u33A1", SHIFTJIS_CHARSET}}},
+        {"Western text under Japanese", CodePage::Japanese, {{"12.5 m\u00B2 caf\u00E9", ANSI_CHARSET}}},
+        {"both under English",
+         CodePage::Western,
+         {{"\u5BF8\u6CD5", SHIFTJIS_CHARSET}, {" \u00D8 90\u00B0", ANSI_CHARSET}}},
+        {"both under Japanese",
+         CodePage::Japanese,
+         {{"\u5BF8\u6CD5", SHIFTJIS_CHARSET}, {" \u00D8 90\u00B0", ANSI_CHARSET}}},
+    };
+    const int saved = CodePage::System();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CodePage::SetSystem(c.drawnUnder);
+        CStyledText text;
+        QString expected;
+        for (const TextRun& run : c.runs) {
+            const CStyledTextStyle style = styleOf("MS PGothic", -24, 0, run.charset);
+            const int codePage = run.charset == SHIFTJIS_CHARSET ? CodePage::Japanese : CodePage::Western;
+            for (char b : CodePage::FromUtf8(run.utf8, codePage))
+                text.AppendChar(b, style);
+            expected += QString::fromUtf8(run.utf8);
+        }
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QSvgGenerator svg;
+            svg.setOutputDevice(&buffer);
+            svg.setSize(QSize(600, 100));
+            svg.setViewBox(QRect(0, 0, 600, 100));
+            CDC dc(svg);
+            CMapper mapper;
+            CDrawContext context(&dc, &mapper, nullptr);
+            const LongPoint frame[4] = {Pt(10, 10), Pt(590, 10), Pt(590, 90), Pt(10, 90)};
+            context.DrawStyledText(255, &text, frame, true, nullptr, -1, -1);
+        }
+        QString drawn;
+        QXmlStreamReader svgText(buffer.data());
+        int depth = 0;
+        while (!svgText.atEnd()) {
+            svgText.readNext();
+            if (svgText.isStartElement() && svgText.name() == QLatin1String("text"))
+                ++depth;
+            else if (svgText.isEndElement() && svgText.name() == QLatin1String("text"))
+                --depth;
+            else if (depth > 0 && svgText.isCharacters())
+                drawn += svgText.text();
+        }
+        ASSERT_FALSE(svgText.hasError()) << svgText.errorString().toStdString();
+        // Blanks draw no glyph and may leave no text element.
+        drawn.remove(QLatin1Char(' '));
+        expected.remove(QLatin1Char(' '));
+        EXPECT_EQ(drawn.toStdString(), expected.toStdString());
+    }
+    CodePage::SetSystem(saved);
 }
 
 } // namespace

@@ -1,55 +1,67 @@
 #pragma once
-// Running a piece of a test as a user without privileges: the tests run as
-// root, and root passes every permission check, so a refused permission
-// is only seen by a process that has given its privileges up. The piece
-// runs in a child process of the test (user and group 65534, no other
-// groups) and gives back a small number as its exit code.
+// Runs a test's step as an unprivileged user, so that refused permissions
+// are refused as they are where users run: the superuser passes every
+// permission check. Run as the superuser, the step runs in a child process
+// that drops to the user and group "nobody" (65534) with no other groups
+// and answers by its exit status; run as any other user, it runs as it
+// is. The step must leave what it does on disk, or answer by its status.
 
-#include <functional>
-#include <optional>
-#include <string>
-
-#include <grp.h>
+#include <sys/types.h>
 #include <sys/wait.h>
+#include <grp.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
 
 namespace unprivileged {
 
 constexpr uid_t kNobody = 65534;
 
-// What the piece returned (0 to 99), or nothing with the reason in why
-// when it could not be run without privileges.
-inline std::optional<int> Run(const std::function<int()>& piece, std::string& why)
+inline bool IsSuperuser()
 {
-    if (::geteuid() != 0) {
-        // Already without privileges: run it here.
-        return piece();
-    }
+    return ::geteuid() == 0;
+}
+
+// The step's status (0 to 255), or -1 when the child could not run it
+// (why says why).
+inline int Run(const std::function<int()>& step, std::string& why)
+{
+    if (!IsSuperuser())
+        return step();
     const pid_t child = ::fork();
     if (child < 0) {
-        why = "no child process could be started";
-        return std::nullopt;
+        why = "no process could be started";
+        return -1;
     }
     if (child == 0) {
         if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0
             || ::setresuid(kNobody, kNobody, kNobody) != 0)
-            ::_exit(100);
-        // No way back to root: else the piece would prove nothing.
-        if (::setresuid(0, 0, 0) == 0)
-            ::_exit(101);
-        ::_exit(piece());
+            ::_exit(254);
+        ::_exit(step() & 0xFF);
     }
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-        why = "the child process did not end by itself";
-        return std::nullopt;
+        why = "the unprivileged process did not end normally";
+        return -1;
     }
-    const int code = WEXITSTATUS(status);
-    if (code >= 100) {
-        why = "privileges could not be given up here (no user 65534, or setresuid refused)";
-        return std::nullopt;
+    if (WEXITSTATUS(status) == 254) {
+        why = "the process could not drop to an unprivileged user";
+        return -1;
     }
-    return code;
+    return WEXITSTATUS(status);
+}
+
+// Hands a file or folder (and everything below a folder) to the
+// unprivileged user, so that the step may change what the test means it
+// to. Nothing to do when the test does not run as the superuser.
+inline bool GiveTo(const std::string& path)
+{
+    if (!IsSuperuser())
+        return true;
+    const std::string command = "chown -R " + std::to_string(kNobody) + ":" + std::to_string(kNobody) + " '" + path + "'";
+    return std::system(command.c_str()) == 0;
 }
 
 } // namespace unprivileged

@@ -20,13 +20,21 @@
 #include "tools/OutlineAdd.h"
 #include "tools/OutlineAttach.h"
 #include "tools/OutlineSubtract.h"
+#include "support/TestPaths.h"
 #include "undo/UndoHistory.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <typeinfo>
 #include <vector>
@@ -1141,6 +1149,227 @@ TEST(OutlineSubtract, OutlinesOfManyShortEdgesAreCut)
                 inResult += found;
             }
             EXPECT_GT(inResult, 100) << cutterIs;
+        }
+    }
+}
+
+// ---- fine outlines against GEOS ------------------------------------------------------------------------
+
+namespace {
+
+enum class Rim { Circle, Rippled, Toothed };
+
+// Two overlapping closed polygons of one kind: a circle of the radius drawn
+// with the vertices, one whose radius ripples from vertex to vertex, or one
+// with square teeth eight vertices wide. The second is the first moved by
+// offset radii towards the given direction.
+struct FinePair {
+    const char* name;
+    Rim rim;
+    int vertices;
+    double radius;
+    double offset;
+    double degrees;
+};
+
+std::unique_ptr<CVQShape> FineRim(const FinePair& c, double cx, double cy)
+{
+    const double edge = 2 * kPi * c.radius / c.vertices;
+    auto p = std::make_unique<CVQPolygonShape>(CVQPolygonShape::kPolygon, c.vertices, true);
+    for (int i = 0; i < c.vertices; ++i) {
+        const double a = 2.0 * kPi * i / c.vertices;
+        double r = c.radius;
+        if (c.rim == Rim::Rippled)
+            r += (i & 1) ? 0.3 * edge : -0.3 * edge;
+        else if (c.rim == Rim::Toothed)
+            r += ((i / 8) & 1) ? 3 * edge : -3 * edge;
+        p->SetShapePoint(i, LongPoint{Fixed(std::lround((cx + r * std::cos(a)) * 65536.0)),
+                                      Fixed(std::lround((cy + r * std::sin(a)) * 65536.0))});
+    }
+    p->UpdateExtents();
+    p->SetDatumCode(CVQShape::kDatumDefault);
+    return p;
+}
+
+// An outline by its area and length.
+struct Figure {
+    double area, length;
+};
+
+struct GeosOutcome {
+    bool valid = false;
+    std::vector<Figure> unionRings;
+    std::vector<Figure> bMinusA, aMinusB;
+    // Whether any piece of a difference has a hole.
+    bool holes = false;
+};
+
+// What GEOS makes of each pair (tests/fixtures/outline/geos_outlines.py);
+// nothing when python3-shapely is missing.
+std::optional<std::vector<GeosOutcome>> AskGeos(const std::vector<std::pair<const CVQShape*, const CVQShape*>>& pairs)
+{
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                               : QStringLiteral("python3");
+    QProcess probe;
+    probe.start(python, {QStringLiteral("-c"), QStringLiteral("import shapely")});
+    if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        return std::nullopt;
+    std::string input = "[";
+    const auto points = [&](const CVQShape& s) {
+        input += '[';
+        for (int i = 0; i < s.GetNumShapePoints(); ++i) {
+            const LongPoint p = s.GetShapePoint(i);
+            input += (i ? ",[" : "[") + std::to_string(p.x) + ',' + std::to_string(p.y) + ']';
+        }
+        input += ']';
+    };
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        input += k ? ",{\"a\":" : "{\"a\":";
+        points(*pairs[k].first);
+        input += ",\"b\":";
+        points(*pairs[k].second);
+        input += '}';
+    }
+    input += ']';
+    QProcess run;
+    run.start(python, {FixturePath(QStringLiteral("outline/geos_outlines.py"))});
+    run.write(input.data(), qint64(input.size()));
+    run.closeWriteChannel();
+    if (!run.waitForFinished(600000) || run.exitCode() != 0) {
+        ADD_FAILURE() << run.readAllStandardError().toStdString();
+        return std::vector<GeosOutcome>();
+    }
+    const QJsonArray answers = QJsonDocument::fromJson(run.readAllStandardOutput()).array();
+    std::vector<GeosOutcome> outcomes;
+    for (const QJsonValue& v : answers) {
+        const QJsonObject o = v.toObject();
+        GeosOutcome g;
+        g.valid = o.value("valid").toBool();
+        const auto read = [](const QJsonValue& ring) {
+            return Figure{ring.toArray().at(0).toDouble(), ring.toArray().at(1).toDouble()};
+        };
+        for (const QJsonValue& ring : o.value("union").toArray())
+            g.unionRings.push_back(read(ring));
+        for (const QJsonValue& piece : o.value("b_minus_a").toArray())
+            g.bMinusA.push_back(read(piece));
+        for (const QJsonValue& piece : o.value("a_minus_b").toArray())
+            g.aMinusB.push_back(read(piece));
+        for (const char* key : {"b_minus_a", "a_minus_b"}) {
+            for (const QJsonValue& piece : o.value(key).toArray())
+                g.holes = g.holes || piece.toArray().at(2).toInt() != 0;
+        }
+        outcomes.push_back(g);
+    }
+    return outcomes;
+}
+
+std::vector<Figure> RingsOf(const std::vector<std::unique_ptr<CVQShape>>& shapes)
+{
+    std::vector<Figure> rings;
+    for (const auto& s : shapes) {
+        double length = 0;
+        for (int i = 0; i < s->GetNumEdges(); ++i) {
+            const std::unique_ptr<CEdge> e = s->CreateEdge(i);
+            length += std::hypot(double(e->m_end.x) - e->m_start.x, double(e->m_end.y) - e->m_start.y) / 65536.0;
+        }
+        rings.push_back(Figure{std::fabs(Area(*s)), length});
+    }
+    return rings;
+}
+
+}  // namespace
+
+// Add and Subtract on outlines whose edges are only a few times the point
+// tolerance long give what GEOS gives on the same vertices: every ring of
+// the union (its outline and the holes between teeth), and every piece of
+// each outline less the other, area for area. Such outlines cross where
+// vertices of both lie within the tolerance of one another or of the
+// crossing, and run within the tolerance of each other for several edges
+// when they cross at a shallow angle.
+TEST(OutlineOps, FineOutlinesGiveWhatGeosGives)
+{
+    const FinePair cases[] = {
+        // Radius 500 with 100,000 vertices: edges of about 0.03 units.
+        {"circles 0.10", Rim::Circle, 100000, 500, 0.10, 20},
+        {"circles 0.25", Rim::Circle, 100000, 500, 0.25, 20},
+        {"circles 0.40", Rim::Circle, 100000, 500, 0.40, 20},
+        {"circles 0.55", Rim::Circle, 100000, 500, 0.55, 20},
+        {"circles 0.70", Rim::Circle, 100000, 500, 0.70, 20},
+        {"circles 0.85", Rim::Circle, 100000, 500, 0.85, 20},
+        {"circles 1.30", Rim::Circle, 100000, 500, 1.30, 20},
+        {"rippled 0.30", Rim::Rippled, 100000, 500, 0.30, 65},
+        {"rippled 1.10", Rim::Rippled, 100000, 500, 1.10, 200},
+        {"toothed 0.45", Rim::Toothed, 100000, 500, 0.45, 110},
+        // Radius 20 from 2,000 vertices on.
+        {"small circles 2,000", Rim::Circle, 2000, 20, 0.6, 35},
+        {"small circles 6,000", Rim::Circle, 6000, 20, 0.15, 300},
+        {"small rippled 3,000", Rim::Rippled, 3000, 20, 0.8, 170},
+        {"small toothed 4,000", Rim::Toothed, 4000, 20, 1.2, 250},
+    };
+    std::vector<std::unique_ptr<CVQShape>> shapes;
+    std::vector<std::pair<const CVQShape*, const CVQShape*>> pairs;
+    for (const FinePair& c : cases) {
+        const double d = c.offset * c.radius, angle = c.degrees * kPi / 180;
+        shapes.push_back(FineRim(c, 0, 0));
+        shapes.push_back(FineRim(c, d * std::cos(angle), d * std::sin(angle)));
+        pairs.emplace_back(shapes[shapes.size() - 2].get(), shapes.back().get());
+    }
+    const std::optional<std::vector<GeosOutcome>> geos = AskGeos(pairs);
+    if (!geos)
+        GTEST_SKIP() << "python3-shapely is not installed";
+    ASSERT_EQ(geos->size(), std::size(cases));
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        const GeosOutcome& expected = (*geos)[k];
+        ASSERT_TRUE(expected.valid);
+        const CVQShape& a = *pairs[k].first;
+        const CVQShape& b = *pairs[k].second;
+        // Each area within what moving a few vertices by the point tolerance
+        // can change: the tolerance times the longest edge, eight times over.
+        double longest = 0;
+        for (const CVQShape* s : {&a, &b}) {
+            for (int i = 0; i < s->GetNumEdges(); ++i) {
+                const std::unique_ptr<CEdge> e = s->CreateEdge(i);
+                longest = std::max(longest, std::hypot(double(e->m_end.x) - e->m_start.x, double(e->m_end.y) - e->m_start.y));
+            }
+        }
+        const double tolerance = kPointTolerance / 65536.0;
+        const double slack = 8 * tolerance * (longest / 65536.0);
+        // Slivers narrower than the point tolerance (twice the area over
+        // the length: holes where two teeth all but meet) are the outline
+        // itself to the operations, which may keep or drop them.
+        const auto sameOutlines = [&](std::vector<Figure> ours, std::vector<Figure> theirs) {
+            for (std::vector<Figure>* rings : {&ours, &theirs}) {
+                std::erase_if(*rings, [&](const Figure& r) { return 2 * r.area / r.length < tolerance; });
+                std::sort(rings->begin(), rings->end(), [](const Figure& x, const Figure& y) { return x.area > y.area; });
+            }
+            if (ours.size() != theirs.size())
+                return testing::AssertionFailure() << ours.size() << " outlines, GEOS " << theirs.size();
+            for (std::size_t i = 0; i < ours.size(); ++i) {
+                if (std::fabs(ours[i].area - theirs[i].area) > slack)
+                    return testing::AssertionFailure() << "outline " << i << ": " << ours[i].area << ", GEOS "
+                                                       << theirs[i].area;
+            }
+            return testing::AssertionSuccess();
+        };
+
+        std::vector<CVQShape*> candidates{const_cast<CVQShape*>(&b)};
+        std::vector<std::unique_ptr<CVQShape>> united;
+        CAddContext add;
+        add.Unite(a.CreateCopy(), candidates, united);
+        EXPECT_EQ(candidates.size(), 1u) << "nothing merged";
+        EXPECT_TRUE(sameOutlines(RingsOf(united), expected.unionRings)) << "Add";
+
+        EXPECT_FALSE(expected.holes);
+        for (const bool bLessA : {true, false}) {
+            std::vector<CVQShape*> targets{const_cast<CVQShape*>(bLessA ? &b : &a)};
+            std::vector<std::unique_ptr<CVQShape>> pieces;
+            CSubContext subtract;
+            subtract.Subtract(bLessA ? a : b, targets, pieces);
+            EXPECT_FALSE(subtract.CutFailed()) << bLessA;
+            EXPECT_EQ(targets.size(), 1u) << "nothing cut " << bLessA;
+            EXPECT_TRUE(sameOutlines(RingsOf(pieces), bLessA ? expected.bMinusA : expected.aMinusB))
+                << "Subtract " << (bLessA ? "b less a" : "a less b");
         }
     }
 }

@@ -1,7 +1,9 @@
-// Every command that edits a drawing, run through the command route on one
-// standard drawing with a selection: the drawing's bytes change if and only
-// if the drawing is marked modified and one undo step is recorded, Undo
-// gives the bytes back and Redo the edit again. Commands that edit nothing
+// Every command and every gesture that edits a drawing (the menus through
+// the command route; the arrow keys, drags of objects and handles, the
+// Resize palette and the dialogs), on one standard drawing with a
+// selection: the drawing's bytes change if and only if the drawing is
+// marked modified and one undo step is recorded, Undo gives the bytes back
+// and Redo the edit again. Commands that edit nothing
 // mark nothing and record nothing. The same for an edit of an existing text
 // in place, and for the commands inside that edit, which the editor's own
 // undo takes back.
@@ -32,14 +34,23 @@
 #include "view/TypedText.h"
 #include "support/ViewCommandRoute.h"
 #include "view/SelectionOperations.h"
+#include "view/ObjectInfoDlg.h"
+#include "platform/CmdUI.h"
+#include "platform/KeyState.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QStatusTipEvent>
 #include <QTest>
 
+#include <array>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -66,6 +77,7 @@ using Step = std::function<void(EditCommandTable&)>;
 
 struct Row {
     const char* name;
+    // The command run through the route; 0 for a gesture, which "then" makes.
     UINT command;
     std::vector<Obj> selection;
     // Whether the command edits the drawing here.
@@ -82,6 +94,9 @@ std::ostream& operator<<(std::ostream& out, const Row& row)
 {
     return out << row.name;
 }
+
+// Alt held through a drag (the key flags have no bit for it).
+constexpr UINT kAltHeld = 0x10000;
 
 int Accept(QDialog& dialog)
 {
@@ -238,6 +253,78 @@ void ClickAlignReference(EditCommandTable& t)
     t.m_view->OnLButtonDown(0, t.ClientOf(290, 450));
 }
 
+// A gesture of the user's, in place of a command.
+Row Gesture(const char* name, std::vector<Obj> selection, bool changes, Step act)
+{
+    return Row{name, 0, std::move(selection), changes, {}, {}, std::move(act)};
+}
+
+// An arrow key, with Ctrl held or not (a grid step or a pixel).
+Step Nudge(UINT key, bool ctrl)
+{
+    return [key, ctrl](EditCommandTable& t) {
+        KeyState().SetDown(VK_CONTROL, ctrl);
+        t.m_view->OnKeyDown(key, false);
+        KeyState().SetDown(VK_CONTROL, false);
+    };
+}
+
+// A press of the arrow tool at one drawing point, dragged to another and
+// released there, with the keys given held throughout.
+Step Drag(double fromX, double fromY, double toX, double toY, UINT keys = 0)
+{
+    return [=](EditCommandTable& t) {
+        const bool ctrl = (keys & MK_CONTROL) != 0;
+        const bool alt = (keys & kAltHeld) != 0;
+        const bool shift = (keys & MK_SHIFT) != 0;
+        KeyState().SetDown(VK_CONTROL, ctrl);
+        KeyState().SetDown(VK_MENU, alt);
+        KeyState().SetDown(VK_SHIFT, shift);
+        const UINT flags = keys & (MK_CONTROL | MK_SHIFT);
+        t.MoveTo((fromX + toX) / 2, (fromY + toY) / 2, MK_LBUTTON | flags, alt);
+        t.MoveTo(toX, toY, MK_LBUTTON | flags, alt);
+        t.ReleaseAt(toX, toY);
+        const POINT c = t.ClientOf(fromX, fromY);
+        t.m_script.SetCursorPos(c);
+        t.m_view->OnLButtonDown(MK_LBUTTON | flags, c);
+        KeyState().SetDown(VK_CONTROL, false);
+        KeyState().SetDown(VK_MENU, false);
+        KeyState().SetDown(VK_SHIFT, false);
+    };
+}
+
+// A width typed into the Resize palette's first field, and Apply.
+Step ResizePalette(const char* typed)
+{
+    return [typed](EditCommandTable& t) {
+        std::array<QLineEdit, 8> fields;
+        std::array<QLabel, 6> labels;
+        // One idle pass of the palette: the fields take the object.
+        for (UINT id = kCmdResizeAbsolute; id <= kCmdResizeSelectPoint; ++id) {
+            CCmdUI ui(id);
+            if (id >= kCmdResizeLabelFirst && id < kCmdResizeFieldFirst)
+                ui.m_pOther = &labels[id - kCmdResizeLabelFirst];
+            else if (id >= kCmdResizeFieldFirst && id <= kCmdResizePositionY)
+                ui.m_pOther = &fields[id - kCmdResizeFieldFirst];
+            t.m_view->OnCmdMsg(id, CCmdTarget::Code::Update, &ui);
+        }
+        t.m_view->OnEditFieldKillFocus(kCmdResizeFieldFirst, QString::fromLatin1(typed));
+        ASSERT_TRUE(t.Execute(kCmdResizeApply));
+    };
+}
+
+// The object information typed into the first field of its dialog.
+std::function<int(QDialog&)> TypeObjectInfo(const char* typed)
+{
+    return [typed](QDialog& d) {
+        auto* dialog = dynamic_cast<CObjectInfoDlg*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->ValueEdit(0)->setText(QString::fromLatin1(typed));
+        return Accept(d);
+    };
+}
+
 const std::vector<Row> kRows = {
     // ---- the Edit menu
     {"Cut", kCmdEditCut, {kRect}, true},
@@ -288,6 +375,25 @@ const std::vector<Row> kRows = {
          t.m_objects[kBox] = t.m_view->GetSelection()[0];
      }},
     {"ApplyAttributes", kCmdApplyAttributes, {kBox}, true, CopyAttributesOf(kRect)},
+    {"ObjectInfo", kCmdEditObjectInfo, {kRect, kCircle}, true, {}, TypeObjectInfo("Oak")},
+    // ---- the arrow keys: a grid step, a pixel, a selection with a locked
+    // object (which stays), and a locked object alone (nothing moves)
+    Gesture("NudgeRight", {kRect}, true, Nudge(VK_RIGHT, false)),
+    Gesture("NudgeUpOnePixel", {kCircle, kText}, true, Nudge(VK_UP, true)),
+    Gesture("NudgeLeftBesideALockedObject", {kRect, kLocked}, true, Nudge(VK_LEFT, false)),
+    Gesture("NudgeDownGroup", {kGroup}, true, Nudge(VK_DOWN, false)),
+    Gesture("NudgeLockedAlone", {kLocked}, false, Nudge(VK_RIGHT, false)),
+    // ---- the mouse: a drag of the selection, of an object not selected
+    // (selected as the press takes it), of a handle; Ctrl+Alt drags a copy;
+    // a click without a move changes nothing
+    Gesture("DragSelection", {kRect, kCircle}, true, Drag(420, 120, 445, 160)),
+    Gesture("DragObjectNotSelected", {}, true, Drag(420, 120, 445, 160)),
+    Gesture("ShiftDragAddsAndMoves", {kCircle}, true, Drag(420, 120, 445, 160, MK_SHIFT)),
+    Gesture("DragHandle", {kLineA}, true, Drag(300, 100, 330, 140)),
+    Gesture("CtrlAltDragCopies", {}, true, Drag(420, 120, 445, 160, MK_CONTROL | kAltHeld)),
+    Gesture("DragLockedObject", {kLocked}, false, Drag(600, 420, 640, 470)),
+    // ---- the Resize palette
+    Gesture("ResizePaletteWidth", {kRect}, true, ResizePalette("3")),
     // ---- the Text menu
     {"FontSelect", kCmdFontSelect, {kText}, true},
     {"AlignTextCenter", kCmdAlignTextCenter, {kText}, true},
@@ -348,7 +454,9 @@ TEST_P(EditCommandTable, TheDrawingChangesOnlyWithTheModifiedMarkAndOneUndoStep)
 
     if (row.dialog)
         SetModalDialogRunner(row.dialog);
-    ASSERT_TRUE(Execute(row.command)) << "the command is enabled and has a handler";
+    if (row.command != 0) {
+        ASSERT_TRUE(Execute(row.command)) << "the command is enabled and has a handler";
+    }
     if (row.then)
         row.then(*this);
     SetModalDialogRunner({});
@@ -454,31 +562,141 @@ TEST_F(TextInPlace, EachEditInsideTheTextIsTakenBackByUndo)
 
 namespace {
 
-// Under Japanese, a character typed that code page 932 lacks takes the best
-// fit Windows gives it ("²" is "2"); one that has none becomes "?", and the
-// user is told so once, not at every such character.
-TEST_F(TextInPlace, TypedCharactersTheCodePageLacksTakeTheirBestFitAndADropIsToldOnce)
+// The characters the edited text shows: each run read in the code page of
+// its own character set.
+QString Shown(const CStyledText& text)
 {
+    QString shown;
+    CString run;
+    CStyledTextStyle style;
+    for (int pos = text.FirstCharIndex(); pos != -1;) {
+        bool lineBreak = false;
+        text.GetStyleRun(pos, run, style, lineBreak);
+        const bool japanese = style.m_font.lfCharSet == SHIFTJIS_CHARSET;
+        shown += CodePage::ToQString(run, japanese ? CodePage::Japanese : CodePage::Western);
+        // The step over a line break; the text's end says one too.
+        if (lineBreak && pos != -1)
+            shown += QLatin1Char('\n');
+    }
+    return shown;
+}
+
+// The status bar's messages the view sends up while the test types.
+class StatusTips : public QObject {
+public:
+    explicit StatusTips(QWidget* view) { view->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::StatusTip)
+            m_tips.push_back(static_cast<QStatusTipEvent*>(event)->tip());
+        return false;
+    }
+    // Those that say a character was not kept.
+    std::vector<QString> NotKept() const
+    {
+        const QString lead = LoadQString(13040).section(QStringLiteral("%1"), 0, 0);
+        std::vector<QString> out;
+        for (const QString& tip : m_tips)
+            if (tip.startsWith(lead))
+                out.push_back(tip);
+        return out;
+    }
+    std::vector<QString> m_tips;
+};
+
+// Types the characters as a keyboard sends them: a key press and release
+// for each, with the character as the key's text (the key code of a Latin
+// letter, digit or blank; none for the others, as for a key of another
+// script's layout).
+void TypeKeys(QWidget* widget, const QString& text)
+{
+    for (const QChar ch : text) {
+        int key = 0;
+        const char16_t u = ch.toUpper().unicode();
+        if (u >= 'A' && u <= 'Z')
+            key = Qt::Key_A + (u - 'A');
+        else if (u >= '0' && u <= '9')
+            key = Qt::Key_0 + (u - '0');
+        else if (u == ' ')
+            key = Qt::Key_Space;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+
+// No key the user types is lost, under either interface: a character of
+// the other language is kept in its own character set, and one that neither
+// holds stands as "?" while the keys after it go on; nothing stops the
+// typing (no message box), and the status bar names what was not kept.
+// Typed as key events and as what an input method commits.
+TEST_F(TextInPlace, EveryTypedKeyIsKeptAndWhatCannotBeIsSaidBesideTheTyping)
+{
+    struct Step {
+        bool inputMethod;
+        const char* utf8;
+    };
+    struct Case {
+        const char* name;
+        int typedUnder;
+        std::vector<Step> steps;
+        const char* shown;     // the text the editor then shows
+        const char* notKept;   // named on the status bar, or empty
+    };
+    const Case cases[] = {
+        {"Japanese keys under English", CodePage::Western, {{false, "A\u5C45BCD"}}, "DoorA\u5C45BCD", ""},
+        {"an input method under English",
+         CodePage::Western,
+         {{false, "A"}, {true, "\u5C45\u9593"}, {false, "BC"}},
+         "DoorA\u5C45\u9593BC",
+         ""},
+        {"Western signs under Japanese", CodePage::Japanese, {{false, " m\u00B2\u00BD"}}, "Door m\u00B2\u00BD", ""},
+        {"a character neither holds, keys",
+         CodePage::Western,
+         {{false, "x\uD55Cyz"}},
+         "Doorx?yz",
+         "\uD55C"},
+        {"a character neither holds, input method",
+         CodePage::Japanese,
+         {{true, "\uD55C\u56FD"}, {false, "k"}},
+         "Door?\u56FDk",
+         "\uD55C"},
+    };
     const int saved = CodePage::System();
-    CodePage::SetSystem(CodePage::Japanese);
-    ResetTypedTextNotice();
-    m_boxes.clear();
-    m_view->Services().BeginTextEdit(Text());
-    ASSERT_TRUE(m_view->Editor().IsEditingText());
-    m_view->Editor().InplaceEdit().SetSelection(4, 4, 4);
-    QTest::keyClicks(m_view.get(), QString::fromUtf8(" m\u00B2"));
-    const std::string fitted = Chars();
-    const size_t toldAfterFit = m_boxes.size();
-    QTest::keyClicks(m_view.get(), QString::fromUtf8("\u00BD\u00BD"));
-    const std::string dropped = Chars();
-    m_view->EndTextEdit();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CodePage::SetSystem(c.typedUnder);
+        m_boxes.clear();
+        StatusTips tips(m_view.get());
+        m_view->Services().BeginTextEdit(Text());
+        ASSERT_TRUE(m_view->Editor().IsEditingText());
+        m_view->Editor().InplaceEdit().SetSelection(4, 4, 4);
+        for (const Step& step : c.steps) {
+            if (step.inputMethod) {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString::fromUtf8(step.utf8));
+                QCoreApplication::sendEvent(m_view.get(), &commit);
+            } else {
+                TypeKeys(m_view.get(), QString::fromUtf8(step.utf8));
+            }
+        }
+        const QString shown = Shown(m_view->Editor().InplaceEdit().GetText());
+        m_view->EndTextEdit();
+        // The drawing keeps what was typed.
+        EXPECT_EQ(Shown(Text()->GetBody()).toStdString(), c.shown);
+        ASSERT_TRUE(Execute(kCmdEditUndo));
+        EXPECT_EQ(shown.toStdString(), c.shown);
+        EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().toStdString();
+        const std::vector<QString> told = tips.NotKept();
+        if (*c.notKept) {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0], LoadQString(13040).arg(QString::fromUtf8(c.notKept)));
+        } else {
+            EXPECT_TRUE(told.empty()) << told.front().toStdString();
+        }
+    }
     CodePage::SetSystem(saved);
-    ResetTypedTextNotice();
-    EXPECT_EQ(fitted, "Door m2");
-    EXPECT_EQ(toldAfterFit, 0u);
-    EXPECT_EQ(dropped, "Door m2??");
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0], LoadQString(62611));
 }
 
 }  // namespace

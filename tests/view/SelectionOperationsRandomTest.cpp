@@ -7,6 +7,9 @@
 
 #include "ids/CommandIds.h"
 #include "model/VQArea.h"
+#include "model/VQCircle.h"
+#include "model/VQGroupShape.h"
+#include "model/VQText.h"
 #include "model/VQDimStr.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
@@ -39,9 +42,31 @@ bool IsLabel(const CVQShape* shape)
     return shape->IsKindOf(RUNTIME_CLASS(CVQArea));
 }
 
-// A drawing of lines and polygons at random places on two pages, some of
-// them locked and some polygons with their area shown, and a view over it.
-// The same seed makes the same drawing.
+// A text of a few letters with its box at (x, y).
+CVQShape* MakeText(double x, double y, double w, double h)
+{
+    auto* text = new CVQText(CVQText::kAutoResize);
+    text->m_corners = {LongPoint{Pt(x), Pt(y)}, LongPoint{Pt(x + w), Pt(y)}, LongPoint{Pt(x + w), Pt(y + h)},
+                       LongPoint{Pt(x), Pt(y + h)}};
+    CStyledTextStyle style;
+    style.m_font = text->m_textParams.m_font;
+    text->GetBody().AppendChars("Door", 4, style);
+    text->UpdateExtents();
+    return text;
+}
+
+CVQShape* MakeCircle(double x, double y, double r)
+{
+    auto* circle = new CVQCircle(CVQCircle::kCentreRadius);
+    circle->SetShapePoint(0, LongPoint{Pt(x), Pt(y)});
+    circle->SetShapePoint(1, LongPoint{Pt(x + r), Pt(y)});
+    circle->UpdateExtents();
+    return circle;
+}
+
+// A drawing of lines, polygons, texts, circles and groups at random places
+// on two pages, some of them locked and some polygons with their area
+// shown, and a view over it. The same seed makes the same drawing.
 struct RandomDrawing {
     explicit RandomDrawing(unsigned seed, int objects)
     {
@@ -56,8 +81,21 @@ struct RandomDrawing {
             const double y = coordinate(1400);
             const double w = coordinate(80);
             const double h = coordinate(60);
-            const bool polygon = random() % 3 == 0;
-            CVQShape* shape = MakeBoxPolygonOrLine(polygon, x, y, w, h);
+            const unsigned kind = random() % 12;
+            const bool polygon = kind < 4;
+            CVQShape* shape = nullptr;
+            if (kind < 8)
+                shape = MakeBoxPolygonOrLine(polygon, x, y, w, h);
+            else if (kind < 10)
+                shape = MakeText(x, y, w, h);
+            else if (kind < 11)
+                shape = MakeCircle(x, y, h / 2);
+            else {
+                auto* group = new CVQGroupShape(std::vector<CVQShape*>{MakeBoxPolygonOrLine(false, x, y, w, h),
+                                                                       MakeText(x + w / 2, y, w / 2, h / 2)});
+                group->UpdateExtents();
+                shape = group;
+            }
             doc.AddShape(shape);
             if (polygon && random() % 2 == 0)
                 shape->ShowAreaLabel(true, *view);
@@ -131,7 +169,8 @@ TEST_P(SelectionOperationsRandom, DeleteLeavesTheDrawingOfOneByOneDeletion)
 
 // Select All takes the layer from the back; a marquee, touching or
 // enclosing, adds what it takes from the back with each object's shown
-// label after it, passing over what is already selected.
+// label after it, passing over what is already selected, and texts but
+// while Hide Text is on.
 TEST_P(SelectionOperationsRandom, SelectAllAndTheMarqueeGiveTheOrderOfAPlainWalk)
 {
     const unsigned seed = GetParam();
@@ -143,6 +182,7 @@ TEST_P(SelectionOperationsRandom, SelectAllAndTheMarqueeGiveTheOrderOfAPlainWalk
     std::reverse(expected.begin(), expected.end());
     EXPECT_EQ(d.view->GetSelection(), expected);
 
+    int texts = 0;
     for (int round = 0; round < 6; ++round) {
         d.view->Selecting().DeselectAll();
         ASSERT_TRUE(d.view->GetSelection().empty());
@@ -155,6 +195,8 @@ TEST_P(SelectionOperationsRandom, SelectAllAndTheMarqueeGiveTheOrderOfAPlainWalk
         const double y = std::uniform_real_distribution<double>(0, 1200)(random);
         const LongRect rect{Pt(x), Pt(y), Pt(x + 300), Pt(y + 300)};
         const bool touch = round % 2 == 0;
+        const bool hideText = round >= 4;
+        d.doc.m_hideText = hideText ? 1 : 0;
         const std::vector<CVQShape*> shapes = d.Shapes();
         for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
             CVQShape* shape = *it;
@@ -162,9 +204,12 @@ TEST_P(SelectionOperationsRandom, SelectAllAndTheMarqueeGiveTheOrderOfAPlainWalk
             LongRect overlap = extents;
             overlap.IntersectRect(rect);
             const bool take = touch ? !(overlap == kZeroLongRect) : overlap == extents;
+            if (hideText && dynamic_cast<const CVQText*>(shape))
+                continue;
             if (!take || selected(shape))
                 continue;
             reference.push_back(shape);
+            texts += dynamic_cast<const CVQText*>(shape) ? 1 : 0;
             CVQShape* label = shape->GetShownAreaLabel();
             if (label && !selected(label))
                 reference.push_back(label);
@@ -172,6 +217,8 @@ TEST_P(SelectionOperationsRandom, SelectAllAndTheMarqueeGiveTheOrderOfAPlainWalk
         d.view->Selecting().SelectShapesInRect(rect, touch);
         EXPECT_EQ(d.view->GetSelection(), reference) << "round " << round;
     }
+    d.doc.m_hideText = 0;
+    EXPECT_GT(texts, 0) << "the marquees took texts";
     SendCommand(*d.view, kCmdSelectNone);
     EXPECT_TRUE(d.view->GetSelection().empty());
 }

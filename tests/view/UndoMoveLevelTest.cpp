@@ -39,6 +39,7 @@ using namespace classictest;
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <unordered_map>
@@ -388,24 +389,52 @@ TEST(MoveLevel, RandomHistoriesLeaveWhatTheBytesOnlyHistoryLeaves)
 }
 
 // The view's move asks the same: a nudge of such a dimension is recorded
-// by the drawing's bytes, so that Undo gives the label back as it was.
+// by the drawing's bytes, so that Undo gives the label back as it was;
+// wherever the dimension stands in the selection: alone, after a plain
+// object, after plain objects of more kinds than a walk remembers, before
+// them.
 TEST(MoveLevel, MoveThenUndoGivesBackADimensionWhoseLabelItsAnchorWouldNotGive)
 {
-    EveryKindView d;
-    CVQAssocDim* owner = nullptr;
-    for (CVQShape* shape : d.doc.GetLayer(0)->m_shapes)
-        if (auto* dimension = dynamic_cast<CVQAssocDim*>(shape); dimension && dimension->GetDimStr() && !owner)
-            owner = dimension;
-    ASSERT_NE(owner, nullptr);
-    owner->GetDimStr()->m_corners[2].x += 65536;
-    const QByteArray before = DrawingSnapshotBytes(d.doc);
-    d.view->Services().SelectShape(owner, false, false);
-    d.view->OnKeyDown(VK_RIGHT, false);
-    ASSERT_EQ(d.view->UndoHistory().GetUndoCount(), 1);
-    EXPECT_FALSE(d.view->UndoHistory().GetUndoItem(0).m_moveToNext);
-    ASSERT_NE(DrawingSnapshotBytes(d.doc), before);
-    d.view->UndoHistory().UndoAction();
-    EXPECT_EQ(DrawingSnapshotBytes(d.doc), before);
+    enum Place { kAlone, kAfterOne, kAfterManyKinds, kFirst };
+    for (const Place place : {kAlone, kAfterOne, kAfterManyKinds, kFirst}) {
+        SCOPED_TRACE(int(place));
+        EveryKindView d;
+        CVQAssocDim* owner = nullptr;
+        std::vector<CVQShape*> plain;
+        std::vector<const CRuntimeClass*> kinds;
+        for (CVQShape* shape : d.doc.GetLayer(0)->m_shapes) {
+            if (auto* dimension = dynamic_cast<CVQAssocDim*>(shape); dimension && dimension->GetDimStr() && !owner)
+                owner = dimension;
+            else if (!shape->IsKindOf(RUNTIME_CLASS(CVQDimStr)) && !shape->IsKindOf(RUNTIME_CLASS(CVQAssocDim))
+                     && !shape->IsKindOf(RUNTIME_CLASS(CVQGroupShape)) && !shape->m_locked
+                     && std::find(kinds.begin(), kinds.end(), shape->GetRuntimeClass()) == kinds.end()) {
+                kinds.push_back(shape->GetRuntimeClass());
+                plain.push_back(shape);
+            }
+        }
+        ASSERT_NE(owner, nullptr);
+        ASSERT_GE(plain.size(), 5u);
+        owner->GetDimStr()->m_corners[2].x += 65536;
+        const QByteArray before = DrawingSnapshotBytes(d.doc);
+        std::vector<CVQShape*> selection;
+        if (place == kAfterOne)
+            selection = {plain[0]};
+        else if (place == kAfterManyKinds)
+            selection.assign(plain.begin(), plain.begin() + 5);
+        selection.push_back(owner);
+        if (place == kFirst)
+            selection.insert(selection.end(), plain.begin(), plain.begin() + 5);
+        for (CVQShape* shape : selection)
+            d.view->Services().SelectShape(shape, true, false);
+        ASSERT_EQ(d.view->GetSelection(), selection);
+        EXPECT_FALSE(movelevel::AllMoveBackExactly(selection));
+        d.view->OnKeyDown(VK_RIGHT, false);
+        ASSERT_EQ(d.view->UndoHistory().GetUndoCount(), 1);
+        EXPECT_FALSE(d.view->UndoHistory().GetUndoItem(0).m_moveToNext);
+        ASSERT_NE(DrawingSnapshotBytes(d.doc), before);
+        d.view->UndoHistory().UndoAction();
+        EXPECT_EQ(DrawingSnapshotBytes(d.doc), before);
+    }
 }
 
 TEST(MoveLevel, AChangeNoLevelRecordsIsUndoneWithTheMoveAsByBytes)
@@ -440,6 +469,44 @@ TEST(MoveLevel, AChangeNoLevelRecordsIsUndoneWithTheMoveAsByBytes)
             StepBoth(moves, bytes, step < 2 || step == 4);
             ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view)) << activate << " step " << step;
             ASSERT_EQ(SelectionPlaces(moves), SelectionPlaces(bytes)) << activate << " step " << step;
+        }
+    }
+}
+
+// The same after Select None: its level keeps the selection as places
+// until the change; then Undo and Redo over it, and over the nudges below,
+// bring back what the bytes-only history brings back, the selection too.
+TEST(MoveLevel, AChangeNoLevelRecordsAfterSelectNoneIsUndoneAsByBytes)
+{
+    for (const bool activate : {true, false}) {
+        SCOPED_TRACE(activate);
+        EveryKindView moves;
+        EveryKindView bytes;
+        SameDrawing(moves, bytes);
+        for (EveryKindView* d : {&moves, &bytes}) {
+            const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
+            d->view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+            d->view->OnKeyDown(VK_RIGHT, false);
+            d->view->OnCmdMsg(kCmdSelectNone, CCmdTarget::Code::Command, nullptr);
+            CLayerDoc layers;
+            layers.Bind(&d->doc);
+            if (activate)
+                layers.ActivateLayer(1);
+            else
+                layers.CycleLayerState(1);
+        }
+        const CUndoHistory& history = moves.view->UndoHistory();
+        ASSERT_EQ(history.GetUndoCount(), 2);
+        EXPECT_TRUE(history.GetUndoItem(0).m_moveToNext);
+        EXPECT_TRUE(history.GetUndoItem(1).m_reselectToNext);
+        ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view));
+        // Back twice, forward twice, back twice, forward once.
+        const bool undo[] = {true, true, false, false, true, true, false};
+        for (std::size_t step = 0; step < std::size(undo); ++step) {
+            StepBoth(moves, bytes, undo[step]);
+            ASSERT_EQ(history.GetUndoPosition(), bytes.view->UndoHistory().GetUndoPosition()) << step;
+            ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view)) << step;
+            ASSERT_EQ(SelectionPlaces(moves), SelectionPlaces(bytes)) << step;
         }
     }
 }

@@ -131,9 +131,8 @@ TEST_F(ViewPaint, MetricRulerHasFourTicksEveryTwoCentimetres)
             EXPECT_EQ(At(o.x + t.offset, 15 - t.length), kWhite);
         }
     }
-    // Labels start right of the unit's tick: a one-character label ("0")
-    // is drawn from 2 pixels after it, a two-character one ("10") from a
-    // character before it.
+    // Labels start 2 pixels right of the unit's tick, however long: "0"
+    // and "10" alike.
     auto inkBetween = [&](int from, int to) {
         int ink = 0;
         for (int x = from; x < to; ++x) {
@@ -144,7 +143,64 @@ TEST_F(ViewPaint, MetricRulerHasFourTicksEveryTwoCentimetres)
     };
     EXPECT_EQ(inkBetween(o.x - 8, o.x), 0);
     EXPECT_GT(inkBetween(o.x + 2, o.x + 12), 0);
-    EXPECT_GT(inkBetween(o.x + 5 * 56 - 8, o.x + 5 * 56), 0);
+    EXPECT_EQ(inkBetween(o.x + 5 * 56 - 8, o.x + 5 * 56), 0);
+    EXPECT_GT(inkBetween(o.x + 5 * 56 + 2, o.x + 5 * 56 + 12), 0);
+}
+
+// No tick runs through a label: each label stands whole on one side of its
+// unit's tick (right of it across the top, above it down the side), and
+// the tick stays whole. Labels of one character
+// and of several ("400 cm" on a scale ruler) alike.
+TEST_F(ViewPaint, RulerLabelsStandWholeBesideTheirTicks)
+{
+    for (const int standard : {1, 0}) {
+        SCOPED_TRACE(standard ? "standard rulers" : "scale rulers");
+        MakeMetricDrawing(m_doc);
+        m_doc.m_standardRulers = standard;
+        Show();
+        const POINT o = ClientOf(0, 0);
+        // Every labelled unit in view: ink beside the tick within its first
+        // 30 pixels after it.
+        int labelled = 0;
+        for (int k = 0; o.x + k * 56 + 40 < 780; ++k) {
+            const int tick = o.x + k * 56;
+            int after = 0;
+            for (int x = tick + 2; x < tick + 30; ++x)
+                for (int y = 0; y < 13; ++y)
+                    after += At(x, y) != kWhite;
+            if (after == 0)
+                continue;
+            SCOPED_TRACE(k);
+            ++labelled;
+            for (int y = 0; y <= 16; ++y)
+                EXPECT_EQ(At(tick, y), kBlack) << y;
+            for (int y = 0; y < 13; ++y) {
+                for (int x = tick - 10; x < tick; ++x)
+                    EXPECT_EQ(At(x, y), kWhite) << x - tick << "," << y;
+            }
+        }
+        EXPECT_GE(labelled, 2);
+        // Down the side, the label rises above its tick.
+        labelled = 0;
+        for (int k = 0; o.y + k * 56 + 10 < 580; ++k) {
+            const int tick = o.y + k * 56;
+            int above = 0;
+            for (int y = tick - 30; y < tick - 1; ++y)
+                for (int x = 0; x < 13; ++x)
+                    above += y > 18 && At(x, y) != kWhite;
+            if (above == 0)
+                continue;
+            SCOPED_TRACE(k);
+            ++labelled;
+            for (int x = 0; x <= 16; ++x)
+                EXPECT_EQ(At(x, tick), kBlack) << x;
+            for (int x = 0; x < 13; ++x) {
+                for (int y = tick + 1; y <= tick + 10; ++y)
+                    EXPECT_EQ(At(x, y), kWhite) << x << "," << y - tick;
+            }
+        }
+        EXPECT_GE(labelled, 2);
+    }
 }
 
 TEST_F(ViewPaint, GridLinesAreDottedAndSubdivisionsFormADotMatrix)

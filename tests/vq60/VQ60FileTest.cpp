@@ -8,6 +8,8 @@
 #include "formats/vq60/VQ60Archive.h"
 #include "VQ60TestSupport.h"
 #include "support/OffCircleOutline.h"
+#include "support/LargeDrawing.h"
+#include "support/DrawingSettings.h"
 
 #include "app/DrawingReaders.h"
 #include "app/DrawingWriters.h"
@@ -48,12 +50,14 @@
 #include "support/TurnedEllipse.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <thread>
@@ -529,6 +533,21 @@ TEST_F(VQ60FileTest, TextRunsKeepTheCharacterSetTheirFontWasWrittenWith)
     bytes[1078] = std::uint8_t(names >> 8);
     bytes[1079] = std::uint8_t(names);
     EXPECT_EQ(charSets(bytes), (std::vector<int>{SHIFTJIS_CHARSET, SHIFTJIS_CHARSET, SHIFTJIS_CHARSET}));
+
+    // The table whole again, but with more character sets counted than the
+    // section holds (the table is the file's last section, so that they
+    // would run past the file too): the count is no count of this
+    // program's, and the runs read as without it.
+    bytes = WriteToBytes(original);
+    ASSERT_EQ(offset + length, bytes.size()) << "the font table is the last section";
+    const std::size_t count = offset + names + 4;
+    for (const std::uint32_t sets : {std::uint32_t(offset + length - count - 4 + 1), std::uint32_t(0x10000)}) {
+        SCOPED_TRACE(sets);
+        Bytes damaged = bytes;
+        for (int k = 0; k < 4; ++k)
+            damaged[count + std::size_t(k)] = std::uint8_t(sets >> (24 - 8 * k));
+        EXPECT_EQ(charSets(damaged), (std::vector<int>{SHIFTJIS_CHARSET, SHIFTJIS_CHARSET, SHIFTJIS_CHARSET}));
+    }
 }
 
 // Bitmaps keep their size and their colours at every depth.
@@ -1779,6 +1798,124 @@ TEST_F(VQ60FileTest, WhatTheReaderNeverParsesIsNotRead)
         EXPECT_EQ(doc.m_printerSettings.GetPaperSize(), 9);
         EXPECT_EQ(doc.m_printerSettings.GetScale(), 50);
         EXPECT_EQ(doc.m_printerSettings.GetOrientation(), 2);
+    }
+}
+
+// Every setting the .vq60 header, layer table and page format hold comes
+// back from the file, each at a value other than a new drawing's (the
+// format has no custom ratio: the table's scale 1:50; nor Hide Text). The
+// previous zoom is a zoom out, whose code is negative.
+TEST_F(VQ60FileTest, EveryDrawingSettingComesBack)
+{
+    const std::set<std::string> settings = {"units", "length precision", "angle precision", "angle format",
+        "default scale", "origin", "pen", "fill", "parallel lines", "dimension standard", "dimension formats",
+        "hide grid lines", "rulers shown", "standard rulers", "snap to object", "hide page breaks",
+        "page order", "registration marks", "last page first", "zoom", "previous zoom", "pages", "orientation",
+        "field names", "layers", "active layer"};
+    CSolvaneDoc factory;
+    NewDrawing(factory);
+    CSolvaneDoc original;
+    NewDrawing(original);
+    drawingsettings::SetSettings(original, settings);
+    CSolvaneDoc read;
+    RoundTrip(original, read);
+    drawingsettings::ExpectSettingsKept(read, original, factory, settings);
+}
+
+// A drawing of several megabytes written to a file and opened from it: a
+// first layer of more than a megabyte of records (the second layer's block
+// lies past it), a picture of megabytes, every section placed past the
+// part a reader takes in one piece. Every object and every pixel comes
+// back, each line within the file unit's rounding.
+TEST_F(VQ60FileTest, ALargeDrawingWithAPictureOpensWhole)
+{
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    largedrawing::Fill(doc);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("large.vq60");
+    FileProblem problem;
+    ASSERT_TRUE(WriteVQ60File(doc, path, problem)) << int(problem.m_cause);
+    ASSERT_GT(QFileInfo(path).size(), qint64(10) << 20);
+    CSolvaneDoc read;
+    NewDrawing(read);
+    ASSERT_TRUE(ReadVQ60File(read, path, problem)) << int(problem.m_cause) << " at " << problem.m_offset.value_or(0);
+    largedrawing::ExpectSame(read, 1);
+}
+
+
+// An ellipse record's radii lie between nothing and more than any drawing
+// is wide; a record whose radius, across or down, is past those (or no
+// number) is damaged, the file refused and the document left as it was.
+TEST_F(VQ60FileTest, AnEllipseOfRadiiNoDrawingHoldsIsRefused)
+{
+    CSolvaneDoc original;
+    NewDrawing(original);
+    auto* ellipse = WithPoints(new CVQEllipse(1), {P(0, 0), P(10, 0), P(10, 4), P(0, 4)});
+    ellipse->UpdateExtents();
+    original.GetLayer(0)->m_shapes.Add(ellipse);
+    const Bytes whole = WriteToBytes(original);
+    // The radii, 2 and 5 points in the file's unit at the layer's scale
+    // (single precision), down first: the one pair of numbers of that ratio.
+    std::size_t at = 0;
+    int found = 0;
+    const auto f32 = [](const Bytes& b, std::size_t i) {
+        const std::uint32_t v = std::uint32_t(b[i]) << 24 | std::uint32_t(b[i + 1]) << 16
+                                | std::uint32_t(b[i + 2]) << 8 | b[i + 3];
+        float f;
+        std::memcpy(&f, &v, 4);
+        return f;
+    };
+    for (std::size_t i = 1160; i + 8 <= whole.size(); ++i) {
+        const float down = f32(whole, i);
+        const float across = f32(whole, i + 4);
+        if (down > 1 && across > 1 && std::abs(down / across - 0.4f) < 1e-6f) {
+            at = i;
+            ++found;
+        }
+    }
+    ASSERT_EQ(found, 1);
+    const auto put = [](Bytes& b, std::size_t i, float f) {
+        std::uint32_t v;
+        std::memcpy(&v, &f, 4);
+        for (int k = 0; k < 4; ++k)
+            b[i + std::size_t(k)] = std::uint8_t(v >> (24 - 8 * k));
+    };
+    const struct {
+        const char* name;
+        float across;
+        float down;
+        bool read = false;
+    } cases[] = {
+        // The place found is the radii's: others read, the ellipse as wide.
+        {"other radii", 30, 12, true},
+        {"a huge radius down", 10, 1e12f},
+        {"a huge radius across", 1e12f, 10},
+        {"a radius down of no number", 10, std::nanf("")},
+        {"a negative radius down", 10, -1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes damaged = whole;
+        put(damaged, at, c.down);
+        put(damaged, at + 4, c.across);
+        CSolvaneDoc read;
+        NewDrawing(read);
+        read.GetLayer(0)->m_name = "Kept";
+        FileProblem problem;
+        EXPECT_EQ(ReadBytes(read, damaged, problem), c.read);
+        if (c.read) {
+            ASSERT_EQ(read.GetLayer(0)->m_shapes.GetSize(), 1);
+            const auto* back = dynamic_cast<const CVQEllipse*>(read.GetLayer(0)->m_shapes[0]);
+            ASSERT_NE(back, nullptr);
+            EXPECT_NEAR(double(back->GetRadii().x) / back->GetRadii().y, 30.0 / 12, 1e-3);
+            continue;
+        }
+        EXPECT_EQ(problem.m_cause, FileProblem::Cause::Damaged);
+        ASSERT_EQ(read.GetLayerCount(), 1);
+        EXPECT_EQ(read.GetLayer(0)->m_name, "Kept");
+        EXPECT_EQ(read.GetLayer(0)->m_shapes.GetSize(), 0);
     }
 }
 

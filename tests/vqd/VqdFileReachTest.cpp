@@ -2,12 +2,14 @@
 // nothing of the hole in a drawing whose parts lie far apart.
 
 #include "VqdTestFile.h"
+#include "support/LargeDrawing.h"
 #include "support/SparseFiles.h"
 
 #include "document/Layer.h"
 #include "formats/vqd/VqdFile.h"
 #include "model/VQLineShape.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,6 +57,27 @@ TEST(VqdFileReach, AHoleBeforeTheResourcesIsRefusedUnread)
         EXPECT_EQ(problem.m_offset, std::optional<ULONGLONG>(block));
         EXPECT_LT(readBytes, std::uint64_t(1) << 20);
     }
+}
+
+// A drawing of several megabytes, its records and its picture each past
+// the part a reader takes in one piece, written to a file and opened from
+// it: every object and every pixel comes back.
+TEST(VqdFileReach, ALargeDrawingWithAPictureOpensWhole)
+{
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    largedrawing::Fill(doc);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("large.vqd");
+    FileProblem problem;
+    ASSERT_TRUE(WriteVQDFile(doc, path, problem)) << int(problem.m_cause);
+    ASSERT_GT(QFileInfo(path).size(), qint64(10) << 20);
+    CSolvaneDoc read;
+    NewDrawing(read);
+    ASSERT_TRUE(ReadVQDFile(read, path, false, problem)) << int(problem.m_cause) << " at "
+                                                         << problem.m_offset.value_or(0);
+    largedrawing::ExpectSame(read);
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "platform/Language.h"
 #include "support/ShapePoints.h"
 #include "support/TurnedEllipse.h"
+#include "support/DrawingSettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -505,6 +506,50 @@ TEST_F(VqdRoundTripTest, MetricLayerScalesAboveTwentyAreStoredOneHigher)
     EXPECT_EQ(read.GetLayer(1)->m_scaleIndex, 21);
 }
 
+// A layer scale past the table is damaged: the custom scale (stored as -1),
+// which .vqd has no ratio for, 0 and one past the last entry; the file is
+// refused and the document left as it was. The last entry reads.
+TEST_F(VqdRoundTripTest, LayerScalesPastTheTableAreRefused)
+{
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    doc.GetLayer(0)->m_shapes.Add(new CVQLineShape(LongPoint{0, 0}, LongPoint{10 * 0x10000, 0}, 0));
+    const Bytes file = WriteToBytes(doc);
+    const auto resources = Resources(file);
+    const ResourceEntry* list = FindResource(resources, Code("LAYI"), 0);
+    ASSERT_NE(list, nullptr);
+    const std::size_t at = list->dataOffset + 30 + 18;
+    // The last entry of the drawing's units, as the file stores it (a
+    // metric index above 20 one higher).
+    const bool english = doc.m_englishUnits != 0;
+    const int last = ScaleTableLast(english);
+    const int lastStored = english || last <= 20 ? last : last + 1;
+    const struct {
+        int scale;
+        bool read;
+    } cases[] = {{kCustomScale, false}, {0, false}, {lastStored + 1, false}, {lastStored, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        Bytes damaged = file;
+        damaged[at] = std::uint8_t(std::uint16_t(c.scale) >> 8);
+        damaged[at + 1] = std::uint8_t(c.scale);
+        CSolvaneDoc read;
+        NewDrawing(read);
+        read.GetLayer(0)->m_name = "Kept";
+        FileProblem problem;
+        EXPECT_EQ(ReadBytes(read, damaged, problem), c.read)
+            << int(problem.m_cause) << " at " << problem.m_offset.value_or(0) << " (scale at " << at << ")";
+        if (c.read) {
+            EXPECT_EQ(read.GetLayer(0)->m_scaleIndex, last);
+            continue;
+        }
+        EXPECT_EQ(problem.m_cause, FileProblem::Cause::Damaged);
+        ASSERT_EQ(read.GetLayerCount(), 1);
+        EXPECT_EQ(read.GetLayer(0)->m_name, "Kept");
+        EXPECT_EQ(read.GetLayer(0)->m_shapes.GetSize(), 0);
+    }
+}
+
 // A custom scale the format cannot hold is written as the first table scale
 // not above it, and the document keeps its own.
 TEST_F(VqdRoundTripTest, CustomScaleIsWrittenAsATableScale)
@@ -537,6 +582,28 @@ TEST_F(VqdRoundTripTest, ATurnedEllipseKeepsItsSizeThroughSaves)
                                                      FileProblem problem;
                                                      return ReadBytes(doc, bytes, problem);
                                                  });
+}
+
+// Every setting the .vqd header holds comes back from the file, each at a
+// value other than a new drawing's (the format has no custom ratio: the
+// table's scale 1:50).
+TEST_F(VqdRoundTripTest, EveryDrawingSettingComesBack)
+{
+    const std::set<std::string> settings = {"units", "length precision", "angle precision", "angle format",
+        "default scale", "origin", "pen", "fill", "parallel lines", "text", "dimension standard",
+        "dimension formats", "hide grid lines", "hide text", "rulers shown", "standard rulers", "snap to object",
+        "hide page breaks", "previous scroll", "page order", "registration marks", "last page first", "zoom",
+        "previous zoom", "angle snap divisions", "pages", "orientation", "field names", "layers", "active layer"};
+    CSolvaneDoc factory;
+    NewDrawing(factory);
+    CSolvaneDoc original;
+    NewDrawing(original);
+    drawingsettings::SetSettings(original, settings);
+    CSolvaneDoc read;
+    NewDrawing(read);
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(read, WriteToBytes(original), problem)) << int(problem.m_cause);
+    drawingsettings::ExpectSettingsKept(read, original, factory, settings);
 }
 
 } // namespace

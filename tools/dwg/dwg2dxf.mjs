@@ -15,8 +15,8 @@
 // drawing (the cause on standard error); 3 the reader could not be loaded;
 // 4 the command line is wrong.
 
-import { readFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
+import { readFileSync, realpathSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 // Standard output carries the DXF alone: anything the library prints goes
@@ -61,6 +61,11 @@ const WARNING_WORDS = [
   [32, 'damaged extended data'],
   [64, 'values out of their bounds'],
 ];
+
+// Of those, the ones that say the file itself is damaged (the others come
+// with sound drawings of kinds the reader does not know all of): checksums
+// that do not match and damaged extended data.
+const DAMAGE_ERRORS = 1 | 32;
 
 function warningWords(code) {
   const words = WARNING_WORDS.filter(([bit]) => (code & bit) !== 0).map(([, w]) => w);
@@ -129,6 +134,10 @@ function point(code, p, z = true) {
   real(code, p?.x);
   real(code + 10, p?.y);
   if (z) real(code + 20, p?.z);
+}
+
+function givenPoint(p) {
+  return p !== undefined && p !== null && typeof p === 'object' && Number.isFinite(p.x) && Number.isFinite(p.y);
 }
 
 function normalOf(v) {
@@ -439,7 +448,9 @@ function writeEntity(e) {
       common(e);
       str(2, blockOf(e));
       point(10, e.definitionPoint);
-      point(11, { ...e.textPoint, z: e.textPoint?.z ?? 0 });
+      // A text point the drawing does not keep is left out, so that the
+      // import places the text from the points there are.
+      if (givenPoint(e.textPoint)) point(11, { ...e.textPoint, z: e.textPoint?.z ?? 0 });
       int(70, e.dimensionType);
       if (e.attachmentPoint) int(71, e.attachmentPoint);
       if (e.textLineSpacingStyle) int(72, e.textLineSpacingStyle);
@@ -475,7 +486,7 @@ function writeEntity(e) {
       common(e);
       if (e.name) str(2, e.name);
       point(10, e.definitionPoint);
-      point(11, { ...e.textPoint, z: e.textPoint?.z ?? 0 });
+      if (givenPoint(e.textPoint)) point(11, { ...e.textPoint, z: e.textPoint?.z ?? 0 });
       point(13, e.subDefinitionPoint1);
       point(14, e.subDefinitionPoint2);
       point(15, e.centerPoint);
@@ -515,8 +526,11 @@ function writeEntity(e) {
       return;
     }
     default: {
-      // A kind the import names and leaves out: its name and layer.
-      const type = String(e.type ?? '').toUpperCase();
+      // A kind the import names and leaves out: its name and layer. A
+      // section plane's DXF name is that of a file's sections, which would
+      // end the section it stands in: it goes by its object's name.
+      let type = String(e.type ?? '').toUpperCase();
+      if (type === 'SECTION') type = 'SECTIONOBJECT';
       if (!/^[A-Z0-9_]{1,64}$/.test(type) || STRUCTURAL.has(type)) return;
       pair(0, type);
       common(e);
@@ -865,8 +879,12 @@ function preR13Dimension(libredwg, obj, e) {
   const p14 = f('xline1end_pt');
   const p15 = f('xline2start_pt');
   const p16 = f('xline2end_pt');
+  // A text point is kept only where the text was moved; the reader gives
+  // the origin for one the drawing does not keep.
+  const text = f('text_midpt');
+  const kept = givenPoint(text) && (text.x !== 0 || text.y !== 0);
   const out = { ...e, type: 'DIMENSION', dimensionType: num(f('flag')), definitionPoint: f('def_pt'),
-    textPoint: f('text_midpt'), subDefinitionPoint1: p13, subDefinitionPoint2: p14 };
+    textPoint: kept ? text : undefined, subDefinitionPoint1: p13, subDefinitionPoint2: p14 };
   if (kind === 0 || kind === 1) {
     out.obliqueAngle = num(p15?.x);
     out.rotationAngle = num(p15?.y);
@@ -1032,6 +1050,10 @@ async function main() {
       fail(EXIT_REFUSED, `the drawing is damaged: ${missing}${errors}`);
       return;
     }
+    // Damage it read past with the drawing's lists whole: the drawing
+    // opens, and the import says what the reader found.
+    if ((result.error & DAMAGE_ERRORS) !== 0)
+      process.stderr.write(`damaged: ${warningWords(result.error)} (LibreDWG error ${result.error})\n`);
     const codePage = codePageName(libredwg, libredwg.dwg_get_codepage(result.data));
     db = libredwg.convert(result.data);
     db.codePageName = codePage;
@@ -1051,4 +1073,33 @@ async function main() {
   flush();
 }
 
-main().catch((error) => fail(EXIT_REFUSED, `the DWG reader failed: ${error?.message ?? error}`));
+// The DXF of one entity as the converter writes it: what the tests of the
+// conversions read.
+export function entityText(e) {
+  const saved = out;
+  const savedSize = outSize;
+  out = [];
+  outSize = 0;
+  try {
+    writeEntity(e);
+    return out.join('');
+  } finally {
+    out = saved;
+    outSize = savedSize;
+  }
+}
+
+export { blockByHandle, preR13Dimension, whatIsMissing };
+
+// Run as a program (not imported by the tests of its conversions); node
+// gives the program's own path with its links resolved.
+function runAsProgram() {
+  try {
+    return realpathSync(resolve(process.argv[1] ?? '')) === realpathSync(fileURLToPath(import.meta.url));
+  } catch {
+    return false;
+  }
+}
+
+if (runAsProgram())
+  main().catch((error) => fail(EXIT_REFUSED, `the DWG reader failed: ${error?.message ?? error}`));

@@ -126,8 +126,18 @@ void COpenDWGio::ConvertBlockContents(std::int32_t block)
     m_openBlocks.pop_back();
 }
 
+void COpenDWGio::NoteMissingBlock(const cad::BlockReference& e)
+{
+    if (e.block >= 0 && std::size_t(e.block) < m_pDb->blocks.size())
+        return;
+    ++m_missingReferences;
+    if (m_missingBlockSet.insert(e.blockName).second)
+        m_missingBlocks.push_back(e.blockName);
+}
+
 void COpenDWGio::ConvertBlockReference(const cad::BlockReference& e, CLayer* layer)
 {
+    NoteMissingBlock(e);
     GroupMembers members;
     const SavedContext saved = Save(*this);
     m_byBlockColor = ResolveColorIndex(e.colour, false);
@@ -161,6 +171,7 @@ void COpenDWGio::ConvertBlockReference(const cad::BlockReference& e, CLayer* lay
 
 void COpenDWGio::ConvertMInsertBlock(const cad::MInsertBlock& e, CLayer* layer)
 {
+    NoteMissingBlock(e);
     GroupMembers members;
     const SavedContext saved = Save(*this);
     const cad::Layer* record = m_pLayerRecord;

@@ -259,7 +259,7 @@ CVQShape* COpenDWGio::ConvertSpline(const cad::Spline& e)
     return bezier;
 }
 
-CVQShape* COpenDWGio::ConvertPolyline(const cad::LwPolyline& e, CLayer* layer)
+CVQShape* COpenDWGio::ConvertPolyline(const cad::LwPolyline& e, CLayer* layer, bool ownWidths)
 {
     const int n = e.NumVerts();
     if (n == 0)
@@ -268,9 +268,11 @@ CVQShape* COpenDWGio::ConvertPolyline(const cad::LwPolyline& e, CLayer* layer)
         const LongPoint p = ToLongPoint(e.PointAt(0), true);
         return new CVQLineShape(p, p, 0);
     }
-    const bool perVertexWidths = e.HasWidth();
+    const bool perVertexWidths = ownWidths && e.HasWidth();
     // The pen width of segment i, replacing the width the line weight gave.
     const auto setWidth = [&](CVQShape& shape, int i) {
+        if (!ownWidths)
+            return;
         double w = 0.0;
         if (perVertexWidths) {
             const auto& v = e.vertices[std::size_t(i)];
@@ -392,9 +394,12 @@ CVQShape* OldPolylineShape(const std::vector<Vertex>& vertices, bool closed, boo
 
 } // namespace
 
-CVQShape* COpenDWGio::Convert2dPolyline(const cad::Polyline2d& e)
+CVQShape* COpenDWGio::Convert2dPolyline(const cad::Polyline2d& e, CLayer* layer)
 {
     using K = cad::Polyline2d::Kind;
+    // Its arcs drawn as arcs, as every reader draws them.
+    if (e.HasArcs())
+        return ConvertPolyline(*e.Outline(), layer, false);
     if (e.kind == K::FitCurve) {
         ReportUnsupportedObject(kUnsupportedBezierCurve);
         return nullptr;

@@ -47,6 +47,55 @@ LongPoint Difference(const LongPoint& a, const LongPoint& b)
     return LongPoint{clamp(std::int64_t(a.x) - b.x), clamp(std::int64_t(a.y) - b.y)};
 }
 
+// Where a dimension's text goes when its file leaves the text point out
+// (drawings of R12 and before need not keep it): a linear dimension's at
+// the middle of its dimension line, a radial one's at the chord point, an
+// angular one's at its arc point, as a CAD program places a text nobody
+// moved.
+cad::Point3 TextPoint(const cad::Dimension& e)
+{
+    using K = cad::Dimension::Kind;
+    if (e.Given(11))
+        return e.TextPosition();
+    switch (e.kind) {
+    case K::Rotated:
+    case K::Aligned: {
+        // The dimension line runs through the dimension-line point along
+        // the rotation (rotated) or the measured points (aligned); the text
+        // sits midway between the feet of the two extension lines.
+        const cad::Point3& d = e.DimLinePoint();
+        const cad::Point3& p0 = e.XLine1Point();
+        const cad::Point3& p1 = e.XLine2Point();
+        double ux = std::cos(e.rotation);
+        double uy = std::sin(e.rotation);
+        if (e.kind == K::Aligned) {
+            const double length = std::hypot(p1.x - p0.x, p1.y - p0.y);
+            if (length > 0.0 && std::isfinite(length)) {
+                ux = (p1.x - p0.x) / length;
+                uy = (p1.y - p0.y) / length;
+            } else {
+                ux = 1.0;
+                uy = 0.0;
+            }
+        }
+        const double along = ((p0.x - d.x) * ux + (p0.y - d.y) * uy + (p1.x - d.x) * ux + (p1.y - d.y) * uy) / 2.0;
+        if (!std::isfinite(along))
+            return d;
+        return {d.x + along * ux, d.y + along * uy, d.z};
+    }
+    case K::Diametric:
+    case K::Radial:
+        return e.ChordPoint();
+    case K::Angular3Point:
+    case K::Angular2Line:
+        return e.ArcPoint();
+    case K::Ordinate:
+    case K::Other:
+        break;
+    }
+    return e.DimLinePoint();
+}
+
 void SetEndMarks(CVQShape& shape, BYTE marks)
 {
     PenModel pen = shape.GetPenModel();
@@ -80,7 +129,7 @@ CVQShape* COpenDWGio::ConvertDimension(const cad::Dimension& e)
         const LongPoint p0 = ToLongPoint(e.XLine1Point(), true);
         const LongPoint p1 = ToLongPoint(e.XLine2Point(), true);
         const LongPoint d = ToLongPoint(e.DimLinePoint(), true);
-        LongPoint t = ToLongPoint(e.TextPosition(), true);
+        LongPoint t = ToLongPoint(TextPoint(e), true);
         std::int32_t kind = CVQLineDim::kParallel;
         if (e.kind == K::Aligned) {
             if (t.y == d.y)
@@ -121,7 +170,7 @@ CVQShape* COpenDWGio::ConvertDimension(const cad::Dimension& e)
             centre = ToLongPoint(e.Centre(), false);
         }
         const Fixed radius = FixedVectorLength(Difference(centre, chord));
-        const LongPoint t = ToLongPoint(e.TextPosition(), true);
+        const LongPoint t = ToLongPoint(TextPoint(e), true);
         format.Init(DimFormat::kRadial, metric);
         made = std::make_unique<CVQRadialDim>(standard, format, kArrowMark, kArrowMark, kind, centre, radius, t);
         break;
@@ -157,7 +206,7 @@ CVQShape* COpenDWGio::ConvertDimension(const cad::Dimension& e)
         auto dim = std::make_unique<CVQAngularDim>(standard, format, kArrowMark, kArrowMark, true);
         dim->SetShapePoint(0, end0);
         dim->SetShapePoint(1, end1);
-        dim->SetShapePoint(2, ToLongPoint(e.TextPosition(), true));
+        dim->SetShapePoint(2, ToLongPoint(TextPoint(e), true));
         dim->SetShapePoint(12, q);
         made = std::move(dim);
         break;

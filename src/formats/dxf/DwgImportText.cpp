@@ -16,7 +16,9 @@
 #include "kernel/StyledTextStyle.h"
 #include "kernel/TextParams.h"
 #include "model/VQText.h"
+#include "platform/CharSetCodePage.h"
 #include "platform/CodePage.h"
+#include "platform/CodePageDropped.h"
 #include "platform/DC.h"
 #include "platform/Exceptions.h"
 #include "platform/Font.h"
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <string_view>
 
 namespace {
@@ -65,6 +68,37 @@ std::string FaceOfFontFile(std::string name)
     return name;
 }
 
+// A text's turn as seen from above, in the drawing's plane, and whether its
+// own plane seen from there mirrors it. Its x and y directions go through
+// the axes of its extrusion: a text on a plane tilted away is turned as its
+// up direction shows, and one seen from below (its plane's x running
+// against the world's) reads mirrored, so it is turned as its up direction
+// shows and set on the other side of its anchor, where its characters lie.
+struct TextTurn {
+    double rotation = 0.0;
+    bool mirrored = false;
+};
+
+TextTurn TurnInPlan(const cad::Text& e)
+{
+    const cad::Vector3& n = e.normal;
+    if (std::fabs(n.x) + std::fabs(n.y) <= 1e-10 && n.z > 0.0)
+        return {e.rotation, false};
+    const cad::ObjectAxes axes(n);
+    const double c = std::cos(e.rotation);
+    const double s = std::sin(e.rotation);
+    const cad::Point3 x = axes.ToWorld(c, s, 0.0);
+    const cad::Point3 y = axes.ToWorld(-s, c, 0.0);
+    if (!(std::hypot(y.x, y.y) > 1e-9)) {
+        // A plane seen edge on with the text's up direction toward the
+        // viewer: its run is all that shows.
+        if (!(std::hypot(x.x, x.y) > 1e-9))
+            return {e.rotation, false};
+        return {std::atan2(x.y, x.x), false};
+    }
+    return {std::atan2(y.y, y.x) - std::numbers::pi / 2.0, x.x * y.y - x.y * y.x < 0.0};
+}
+
 // The frame of a text of width w and height h (16.16) at the anchor, by the
 // justification (0 left, 1 centre, 2 right) and alignment (0 top, 1 middle,
 // 2 bottom).
@@ -99,7 +133,7 @@ LongRect FrameAt(const LongPoint& anchor, std::int64_t w, std::int64_t h, int ju
 class StyledTextBuilder {
 public:
     StyledTextBuilder(std::string_view s, CStyledText& t, const CStyledTextStyle& initial)
-        : m_s(s), m_t(t), m_style(initial)
+        : m_s(s), m_t(t), m_style(initial), m_codePage(CodePage::OfCharSet(initial.m_font.lfCharSet))
     {
     }
 
@@ -130,6 +164,8 @@ private:
     CStyledText& m_t;
     CStyledTextStyle m_style;
     std::vector<CStyledTextStyle> m_saved;
+    // The code page of the text's bytes, that of its character set.
+    int m_codePage;
     int m_count = 0;
     bool m_full = false;
 };
@@ -282,7 +318,7 @@ int StyledTextBuilder::Build(bool& truncated)
         const char c = m_s[i];
         // A double-byte character is never taken apart: its second byte
         // may look like a brace or a backslash.
-        if (CodePage::IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < n) {
+        if (CodePage::IsLeadByte(static_cast<unsigned char>(c), m_codePage) && i + 1 < n) {
             Append(c);
             Append(m_s[i + 1]);
             i += 2;
@@ -345,9 +381,9 @@ int StyledTextBuilder::Build(bool& truncated)
             case 'D':
             case 'p':
             case 'P': {
-                // The degree and plus-minus signs in the system code page.
+                // The degree and plus-minus signs in the text's code page.
                 const std::u16string sign(1, (k == 'd' || k == 'D') ? u'\u00B0' : u'\u00B1');
-                for (char b : CodePage::FromUtf16(sign))
+                for (char b : CodePage::FromUtf16(sign, m_codePage))
                     Append(b);
                 break;
             }
@@ -403,14 +439,33 @@ int COpenDWGio::BuildStyledText(const std::string& s, CStyledText& t, const CSty
     return count;
 }
 
-std::string COpenDWGio::SystemText(const std::string& utf8)
+std::string COpenDWGio::SystemText(const std::string& utf8, int& codePage)
 {
-    std::string text = CodePage::FromUtf8(utf8);
-    // A character the code page cannot hold becomes its nearest likeness
-    // ("\u00e9" -> "e" under 932) or '?': either way the text no longer reads
-    // back as the file wrote it.
-    if (CodePage::ToUtf8(text) != utf8)
-        ++m_textsLosingChars;
+    codePage = CodePage::System();
+    std::string text = CodePage::FromUtf8(utf8, codePage);
+    if (CodePage::ToUtf8(text, codePage) == utf8)
+        return text;
+    // A text the other language's code page holds whole is kept in that
+    // one (its font takes that code page's character set).
+    const int other = codePage == CodePage::Japanese ? CodePage::Western : CodePage::Japanese;
+    std::string inOther = CodePage::FromUtf8(utf8, other);
+    if (CodePage::ToUtf8(inOther, other) == utf8) {
+        codePage = other;
+        return inOther;
+    }
+    // A character neither holds becomes its nearest likeness ("\u0101" ->
+    // "a" under 932) or '?': either way the text no longer reads back as the
+    // file wrote it. It keeps the code page that loses fewer characters.
+    ++m_textsLosingChars;
+    const QString characters = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    std::size_t lostHere = 0;
+    std::size_t lostThere = 0;
+    CodePage::FromQString(characters, lostHere, codePage);
+    std::string there = CodePage::FromQString(characters, lostThere, other);
+    if (lostThere < lostHere) {
+        codePage = other;
+        return there;
+    }
     return text;
 }
 
@@ -475,7 +530,10 @@ void COpenDWGio::ConvertText(const cad::Text& e, CLayer* layer)
     const int v = e.verticalMode;
     const bool atPosition = u == 3 || u == 5 || (u == 0 && v == 0);
     const LongPoint anchor = ToLongPoint(atPosition ? e.position : e.alignmentPoint, true);
-    const int justification = (u == 1 || u == 4) ? 1 : u == 2 ? 2 : 0;
+    const TextTurn turn = TurnInPlan(e);
+    int justification = (u == 1 || u == 4) ? 1 : u == 2 ? 2 : 0;
+    if (turn.mirrored)
+        justification = 2 - justification;
     const int alignment = (v == 2 || u == 4) ? 1 : v == 3 ? 0 : 2;
 
     double size = 0.0;
@@ -484,7 +542,10 @@ void COpenDWGio::ConvertText(const cad::Text& e, CLayer* layer)
     initial.m_color = TextColour(e);
     CStyledText body;
     bool truncated = false;
-    if (BuildStyledText(SystemText(e.text), body, initial, &truncated) == 0)
+    int codePage = 0;
+    const std::string bytes = SystemText(e.text, codePage);
+    initial.m_font.lfCharSet = CodePage::CharSetOf(codePage);
+    if (BuildStyledText(bytes, body, initial, &truncated) == 0)
         return;
     if (truncated)
         ReportTextCut();
@@ -529,7 +590,7 @@ void COpenDWGio::ConvertText(const cad::Text& e, CLayer* layer)
     }
 
     const Fixed angle =
-        WrapFixedAngle(ImportFixed((m_xform.GetRotationAngle() + e.rotation) * kDegreesPerRadian + 180.0));
+        WrapFixedAngle(ImportFixed((m_xform.GetRotationAngle() + turn.rotation) * kDegreesPerRadian + 180.0));
     for (int k = 0; k < 4; ++k)
         text->SetShapePoint(k, RotatePointAbout(frame.GetCorner(k), angle, anchor));
     text->m_rotation = angle;
@@ -559,7 +620,10 @@ void COpenDWGio::ConvertMText(const cad::MText& e, CLayer* layer)
     initial.m_color = TextColour(e);
     CStyledText body;
     bool truncated = false;
-    if (BuildStyledText(SystemText(e.contents), body, initial, &truncated) == 0)
+    int codePage = 0;
+    const std::string bytes = SystemText(e.contents, codePage);
+    initial.m_font.lfCharSet = CodePage::CharSetOf(codePage);
+    if (BuildStyledText(bytes, body, initial, &truncated) == 0)
         return;
     if (truncated || e.cut)
         ReportTextCut();

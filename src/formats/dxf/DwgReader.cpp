@@ -68,6 +68,18 @@ constexpr int kStepMs = 250;
 }
 
 
+// The damage the script says the reader read past: its line that starts
+// "damaged: ", without the start; empty when it says none.
+std::string DamageWords(const QByteArray& errors)
+{
+    static const QByteArray kStart = "damaged: ";
+    for (const QByteArray& line : errors.split('\n')) {
+        if (line.startsWith(kStart))
+            return HelperWords(line.mid(kStart.size()));
+    }
+    return {};
+}
+
 bool IsReaderFolder(const QString& folder)
 {
     const QDir dir(folder);
@@ -312,7 +324,9 @@ std::unique_ptr<cad::Database> ReadDwg(const QString& path, std::span<const unsi
     const QByteArray dxf = std::move(result.output);
     result.output = QByteArray();
     try {
-        return ReadDxf(FileBytes(dxf), limits, meter);
+        std::unique_ptr<cad::Database> db = ReadDxf(FileBytes(dxf), limits, meter);
+        db->damage = DamageWords(result.errors);
+        return db;
     } catch (const cad::ImportError& e) {
         // What the drawing holds beyond a budget is the drawing's; anything
         // else is the helper's output gone wrong.

@@ -738,11 +738,16 @@ size_t DxfCharacterLength(std::string_view bytes, size_t pos, int codePage)
     return 1;
 }
 
-CString DxfLayerName(const CString& utf8)
+namespace {
+
+// The characters of the text in the file's code page (the system's); a
+// character the code page holds only as a likeness ("\u00e4" as "a" under
+// 932) or not at all ('?') is written as its escape \U+XXXX, so that every
+// reader gets the character itself.
+CString InFileCodePage(const QString& text)
 {
-    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     CString out;
-    out.reserve(utf8.size());
+    out.reserve(size_t(text.size()));
     const int codePage = CodePage::System();
     for (qsizetype i = 0; i < text.size();) {
         const char32_t ch = text.at(i).isHighSurrogate() && i + 1 < text.size()
@@ -751,9 +756,6 @@ CString DxfLayerName(const CString& utf8)
         const qsizetype units = ch > 0xFFFF ? 2 : 1;
         const QString character = text.mid(i, units);
         const std::string bytes = CodePage::FromQString(character, codePage);
-        // A character the code page holds only as a likeness ("\u00e4" as "a"
-        // under 932) or not at all ('?') is written as its escape, so that
-        // the name reads back as it is.
         if (CodePage::ToQString(bytes, codePage) != character) {
             char escape[16];
             std::snprintf(escape, sizeof escape, "\\U+%04X", unsigned(ch));
@@ -764,4 +766,19 @@ CString DxfLayerName(const CString& utf8)
         i += units;
     }
     return out;
+}
+
+} // namespace
+
+CString DxfLayerName(const CString& utf8)
+{
+    return InFileCodePage(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+}
+
+CString DxfTextString(std::string_view bytes, int textCodePage)
+{
+    // Text of the file's own code page goes as it stands.
+    if (textCodePage == CodePage::System())
+        return CString(bytes);
+    return InFileCodePage(CodePage::ToQString(bytes, textCodePage));
 }

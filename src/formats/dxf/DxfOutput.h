@@ -155,3 +155,7 @@ size_t DxfCharacterLength(std::string_view bytes, size_t pos, int codePage);
 // DXF. A character the code page cannot hold is written as \U+XXXX, so two
 // names never merge into one.
 CString DxfLayerName(const CString& utf8);
+// A text's bytes, kept in the code page of its own character set, as the
+// file's string: unchanged when that is the file's code page, else each
+// character in the file's code page or, where it has none, escaped as above.
+CString DxfTextString(std::string_view bytes, int textCodePage);

@@ -12,11 +12,16 @@
 // Each piece is fitted (alignment 5) between its insertion point and a
 // second point at its width along the text's baseline, so a turned text
 // keeps its pieces' widths along its own direction.
+//
+// A piece's string is in the file's code page: a run made under the other
+// language (its character set says which) is converted, and what the file's
+// code page cannot hold is escaped, so the file reads as the drawing shows.
 
 #include "formats/dxf/DxfShapeWriter.h"
 
 #include "formats/dxf/DxfOutput.h"
 #include "model/VQText.h"
+#include "platform/CharSetCodePage.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
 #include "platform/File.h"
@@ -79,7 +84,6 @@ void WriteDXFObject(const DxfContext& c, const CVQText& text)
 {
     if (text.GetBody().IsEmpty())
         return;
-    const int codePage = CodePage::System();
     const bool noWrap = text.IsAutoResizing();
     // The frame's width, and the width its lines fill in whole points: the
     // frame's less its margins, as the text is drawn.
@@ -153,7 +157,9 @@ void WriteDXFObject(const DxfContext& c, const CVQText& text)
             if (length == 0)
                 continue;
             const std::string_view bytes(run.data(), length);
-            context.SelectFont(style.m_font, 0, false);
+            // The run's bytes are in the code page of its own character set.
+            const int codePage = CodePage::OfCharSet(style.m_font.lfCharSet);
+            context.SelectRunFont(style.m_font, 0);
             // Drawn a character at a time: the piece is as wide as they are.
             std::int64_t pieceWidth = 0;
             for (std::size_t i = 0; i < bytes.size();) {
@@ -171,7 +177,7 @@ void WriteDXFObject(const DxfContext& c, const CVQText& text)
             DxfInt3(c.out, 62, RunColorIndex(style.m_color, c.palette));
             WriteDXFCoordinates(c, 10, p0);
             DxfReal(c.out, 40, size * kCapHeightOfSize / c.divisor);
-            DxfString(c.out, 1, bytes);
+            DxfString(c.out, 1, DxfTextString(bytes, codePage));
             if (text.m_rotation != 0)
                 DxfReal(c.out, 50, text.m_rotation / 65536.0);
             DxfInt3(c.out, 72, 5);

@@ -75,7 +75,13 @@ void WriteDXFHeader(const CSolvaneDoc& doc, CFile& file)
     DxfString(file, 999, "Tovrine 4.0");
     DxfString(file, 9, GetDxfName(101, 1));
     DxfString(file, 1, "AC1006");
-    // The code page the strings are written in.
+    // The code page the strings are written in: the interface's. A drawing's
+    // texts are mostly made under the interface it is exported from, so
+    // they go as they stand; a text made under the other language, and
+    // layer names, are converted to it and escaped (\U+XXXX) where it has
+    // no form for a character. A fixed Japanese code page would send every
+    // Western text's accents and signs ("m\u00b2", "\u00b0") through escapes
+    // that older readers show raw.
     DxfString(file, 9, "$DWGCODEPAGE");
     DxfString(file, 3, DxfCodePageName(CodePage::System()));
     DxfString(file, 9, GetDxfName(110, 1));
@@ -86,6 +92,12 @@ void WriteDXFHeader(const CSolvaneDoc& doc, CFile& file)
     DxfString(file, 9, GetDxfName(147, 1));
     DxfReal(file, 10, double(std::int64_t(extents.right) - extents.left) / 65536.0 / unitsPerInch);
     DxfReal(file, 20, double(std::int64_t(extents.bottom) - extents.top) / 65536.0 / unitsPerInch);
+    // The unit the drawing is written in: inches of the paper drawing, so
+    // that a reader (this program's import too) takes it at its size.
+    DxfString(file, 9, "$INSUNITS");
+    DxfInt(file, 70, 1);   // inches
+    DxfString(file, 9, "$MEASUREMENT");
+    DxfInt(file, 70, 0);   // English units
     DxfString(file, 0, GetDxfName(194, 1));
 }
 

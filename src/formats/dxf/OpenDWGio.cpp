@@ -24,6 +24,8 @@
 #include "platform/Resources.h"
 #include "platform/WholeFile.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -33,7 +35,15 @@ namespace {
 constexpr UINT kScaleTooBig = 1037;
 constexpr UINT kUnsupportedMessage = 6499;
 // How many texts lost characters to the system code page.
-constexpr UINT kTextsLosingChars = 62501;
+constexpr UINT kTextsLosingChars = 13041;
+// References to blocks the drawing does not hold, and such a block's name
+// when the file gives none.
+constexpr UINT kMissingBlocks = 13020;
+constexpr UINT kBlockWithoutName = 13021;
+// A drawing the reader found damaged, opened as far as it was read.
+constexpr UINT kDamagedDrawingOpened = 13022;
+// Why such a drawing is refused when what was read lies beyond reach.
+constexpr UINT kDamagedBeyondReach = 13023;
 constexpr COLORREF kGreyOf255 = 0xB3B3B3;
 
 // The AutoCAD Color Index: 1 to 9 the standard colours, 10 to 249 24 hues
@@ -257,6 +267,15 @@ bool COpenDWGio::Import(const DatabaseReader& read, FileProblem& problem)
         DiscardTargets();
         return false;
     }
+    if (m_outOfRange && !m_damage.empty()) {
+        // Objects beyond any scale's reach in a drawing the reader found
+        // damaged are the damage, not the scale: refused with its words.
+        problem = FileProblem(FileProblem::Cause::DwgRefused);
+        problem.m_kind = LoadQString(kDamagedBeyondReach).arg(QString::fromStdString(m_damage)).toStdString();
+        m_abort = false;
+        DiscardTargets();
+        return false;
+    }
     if (m_outOfRange)
         m_host.ShowError(LoadQString(kScaleTooBig));
     if (!read_ || m_abort) {
@@ -264,14 +283,30 @@ bool COpenDWGio::Import(const DatabaseReader& read, FileProblem& problem)
         return false;
     }
     CommitTargets();
+    if (!m_damage.empty())
+        m_host.ShowError(LoadQString(kDamagedDrawingOpened).arg(QString::fromStdString(m_damage)));
+    if (m_missingReferences > 0) {
+        // The names, at most a few of them.
+        constexpr std::size_t kNamesShown = 10;
+        QStringList names;
+        for (std::size_t i = 0; i < m_missingBlocks.size() && i < kNamesShown; ++i) {
+            const std::string& name = m_missingBlocks[i];
+            names << (name.empty() ? LoadQString(kBlockWithoutName)
+                                   : QStringLiteral("\"%1\"").arg(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+        }
+        if (m_missingBlocks.size() > kNamesShown)
+            names << QStringLiteral("...");
+        m_host.ShowError(LoadQString(kMissingBlocks).arg(m_missingReferences).arg(names.join(QStringLiteral(", "))));
+    }
     if (m_textsLosingChars > 0)
-        m_host.ShowError(LoadQString(kTextsLosingChars).arg(m_textsLosingChars).arg(CodePage::System()));
+        m_host.ShowError(LoadQString(kTextsLosingChars).arg(m_textsLosingChars));
     return true;
 }
 
 void COpenDWGio::ConvertDatabase(const cad::Database& db)
 {
     m_pDb = &db;
+    m_damage = db.damage;
     // Whatever filled the database, it is held to the budgets before any
     // block is copied: nesting, blocks that contain themselves, the copies
     // of multiple inserts and the objects the whole drawing becomes.
@@ -472,7 +507,7 @@ void COpenDWGio::ConvertEntity(const cad::Entity& entity)
         shape.reset(ConvertPolyline(static_cast<const cad::LwPolyline&>(entity), layer));
         break;
     case T::Polyline2d:
-        shape.reset(Convert2dPolyline(static_cast<const cad::Polyline2d&>(entity)));
+        shape.reset(Convert2dPolyline(static_cast<const cad::Polyline2d&>(entity), layer));
         break;
     case T::Line:
         shape.reset(ConvertLine(static_cast<const cad::Line&>(entity)));

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CLayer;
@@ -127,8 +128,12 @@ public:
     CVQShape* ConvertEllipse(const cad::Ellipse& e);
     CVQShape* ConvertArc(const cad::Arc& e);
     CVQShape* ConvertSpline(const cad::Spline& e);
-    CVQShape* ConvertPolyline(const cad::LwPolyline& e, CLayer* layer);
-    CVQShape* Convert2dPolyline(const cad::Polyline2d& e);
+    // ownWidths clear: the pens keep the widths of the line weights (a 2D
+    // polyline's arcs, whose widths are not used).
+    CVQShape* ConvertPolyline(const cad::LwPolyline& e, CLayer* layer, bool ownWidths = true);
+    // A simple 2D polyline with arcs becomes the group of lines and arcs a
+    // lightweight polyline of its outline makes, inserted by the converter.
+    CVQShape* Convert2dPolyline(const cad::Polyline2d& e, CLayer* layer);
     CVQShape* Convert3dPolyline(const cad::Polyline3d& e);
 
     // Blocks: a reference becomes a group of its block's objects, inserted
@@ -212,10 +217,11 @@ private:
     void ConvertBlockContents(std::int32_t block);
     // A text cut to what a text object holds: said once in an import.
     void ReportTextCut();
-    // A text's characters in the system code page (those it cannot hold
-    // become '?'); a text that lost any is counted, and the count is said
-    // once when the import is done.
-    std::string SystemText(const std::string& utf8);
+    // A text's characters in the system code page, or in the other
+    // language's where only that holds them all (codePage says which);
+    // characters neither holds become '?' and a text that lost any is
+    // counted, the count said once when the import is done.
+    std::string SystemText(const std::string& utf8, int& codePage);
     // The unsupported-object dialog with the kind's name.
     void ReportUnsupported(const QString& kind);
     // The device context texts are measured on, made when first needed.
@@ -236,6 +242,14 @@ private:
     // Blocks whose contents are being converted, outermost first.
     std::vector<std::int32_t> m_openBlocks;
     bool m_textCutReported = false;
+    // References to blocks the drawing does not hold: how many, and their
+    // names in the order first met (said once when the import is done).
+    void NoteMissingBlock(const cad::BlockReference& e);
+    int m_missingReferences = 0;
+    std::vector<std::string> m_missingBlocks;
+    std::unordered_set<std::string> m_missingBlockSet;
+    // The damage the reader read past (cad::Database::damage).
+    std::string m_damage;
     int m_textsLosingChars = 0;
     std::unique_ptr<TextMeasure, void (*)(TextMeasure*)> m_measure{nullptr, &DeleteTextMeasure};
 };

@@ -1201,7 +1201,9 @@ void Apply(StagedDrawing& staged, CSolvaneDoc& doc, VQ60Archive& full)
         doc.m_resolution = h.resolution;
     int level = 0;
     double factor = 0;
-    DecodeZoomCode(h.previousZoom, level, factor);
+    // The low byte of the code, as the writer keeps it: a zoom out is
+    // negative.
+    DecodeZoomCode(std::int8_t(h.previousZoom), level, factor);
     doc.m_previousZoomLevel = level;
     doc.m_previousZoomFactor = factor;
     if (std::isfinite(h.zoomFactor) && h.zoomFactor > 0) {

@@ -9,6 +9,7 @@
 #include "platform/office/OfficeSession.h"
 
 #include "platform/CodePage.h"
+#include "platform/Resources.h"
 
 #include <com/sun/star/awt/SystemDependentXWindow.hpp>
 #include <com/sun/star/awt/XSystemDependentWindowPeer.hpp>
@@ -43,6 +44,7 @@
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -242,6 +244,25 @@ struct Book {
     // when it is refused.
     void DeliverNames(OfficeSession& session)
     {
+        // The office holds only so many names in a sheet, and a request that
+        // would give one more never ends: such a copy is refused before any
+        // name is given, the workbook as it was.
+        for (auto& entry : naming) {
+            Naming& names = entry.second;
+            if (names.cells.empty())
+                continue;
+            std::set<QString> all;
+            for (const OUString& name : session.Call([&] { return names.names->getElementNames(); }))
+                all.insert(ToQString(name));
+            for (const auto& cell : names.cells)
+                all.insert(cell.first);
+            if (all.size() > std::size_t(kOfficeMostNamesInASheet)) {
+                const QString sheetName = session.Call([&] { return SheetName(entry.first); });
+                QString text = LoadQString(kOfficeTooManyNames);
+                text = text.arg(QLocale().toString(kOfficeMostNamesInASheet), QLocale().toString(qlonglong(all.size())), sheetName);
+                throw CSpreadsheetException(text.toStdString());
+            }
+        }
         for (auto& entry : naming) {
             const int index = entry.first;
             Naming& names = entry.second;

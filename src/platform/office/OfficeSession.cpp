@@ -235,7 +235,13 @@ void OfficeSession::End()
 
 CSpreadsheetException OfficeSession::EndedFailure() const
 {
-    return m_expired.load() ? Failure(kOfficeNoAnswer, QString::number(m_callSeconds.load())) : Failure(kOfficeLost);
+    if (!m_expired.load())
+        return Failure(kOfficeLost);
+    // An office that does not answer keeps not answering (a dialog of its
+    // own waits for the user, or it is stuck): the user is told what to do.
+    return CSpreadsheetException(
+        (LoadQString(kOfficeNoAnswer).arg(m_callSeconds.load()) + QLatin1Char('\n') + LoadQString(kOfficeUnansweredAdvice))
+            .toStdString());
 }
 
 CSpreadsheetException OfficeSession::Translate(const uno::Exception& error,
