@@ -36,13 +36,30 @@ FileFormat PictureFormat(const QString& path)
     return named && named->Serves(kPlacedAsPicture) ? named->format : FileFormat::Unknown;
 }
 
-// A TIFF picture, or the message that it cannot be read.
+// A TIFF picture, or the message that it cannot be read (naming the file
+// when it is no file to read).
 bool ReadTiff(const QString& path, Dib& picture)
 {
     int width = 0, height = 0;
-    if (ReadTIFFBitmap(path.toStdString(), picture, width, height))
+    FileProblem problem;
+    if (ReadTIFFBitmap(std::string(QFile::encodeName(path).constData()), picture, width, height, &problem))
         return true;
-    AfxMessageBox(IDS_TIFF_NOT_COMPATIBLE, MB_OK);
+    if (problem.m_cause == FileProblem::Cause::NotAFile)
+        ShowFileFailure(FileAction::Open, path, problem);
+    else
+        AfxMessageBox(IDS_TIFF_NOT_COMPATIBLE, MB_OK);
+    return false;
+}
+
+// A Windows bitmap; a file that is no file to read is named in a message,
+// any other that does not read is passed over.
+bool ReadBitmap(const QString& path, Dib& picture)
+{
+    FileProblem problem;
+    if (LoadBitmapFile(path, picture, nullptr, &problem))
+        return true;
+    if (problem.m_cause == FileProblem::Cause::NotAFile)
+        ShowFileFailure(FileAction::Open, path, problem);
     return false;
 }
 
@@ -65,6 +82,9 @@ bool LoadWithPictureLibrary(const QString& path, Dib& out, FileProblem& problem)
     case PictureLoad::LibraryMissing:
         problem = FileProblem(FileProblem::Cause::PictureLibraryMissing);
         problem.m_kind = cause;
+        return false;
+    case PictureLoad::NotAFile:
+        problem = FileProblem(FileProblem::Cause::NotAFile);
         return false;
     case PictureLoad::Unknown:
     case PictureLoad::Unreadable:
@@ -132,7 +152,7 @@ void DropFilesOnView(CSolvaneView& view, POINT client, const QStringList& paths)
         const FileFormat format = PictureFormat(path);
         CSolvaneView::CClipboardOperations::PictureToPlace picture;
         if (format == FileFormat::Bitmap) {
-            if (!LoadBitmapFile(path, picture.picture))
+            if (!ReadBitmap(path, picture.picture))
                 continue;
             picture.screenSize = true;
         } else if (format == FileFormat::TIFF) {
@@ -172,7 +192,7 @@ bool LoadLayerFromFile(CSolvaneView& view, const QString& path, const LayerChoos
     if (picture != FileFormat::Unknown) {
         std::vector<CSolvaneView::CClipboardOperations::PictureToPlace> pictures(1);
         if (picture == FileFormat::Bitmap) {
-            if (!LoadBitmapFile(path, pictures[0].picture))
+            if (!ReadBitmap(path, pictures[0].picture))
                 return false;
             pictures[0].screenSize = true;
         } else if (!ReadTiff(path, pictures[0].picture)) {

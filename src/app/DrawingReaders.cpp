@@ -17,17 +17,43 @@
 #include "model/VQBitmap.h"
 #include "platform/BitmapTable.h"
 #include "platform/DibSection.h"
+#include "platform/MessageBox.h"
+#include "platform/WholeFile.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 
-bool LoadBitmapFile(const QString& path, Dib& bitmap, bool* tooLarge)
+namespace {
+
+// A drawing that opened although damaged records in it were passed over
+// says how many, naming the file.
+bool SayWhatWasPassedOver(const QString& path, bool read, FileProblem& problem)
+{
+    if (read && problem.m_cause == FileProblem::Cause::RecordsPassedOver) {
+        AfxMessageBox(FileProblemText(FileAction::Open, path, problem), MB_OK | MB_ICONWARNING);
+        problem = FileProblem();
+    }
+    return read;
+}
+
+} // namespace
+
+bool LoadBitmapFile(const QString& path, Dib& bitmap, bool* tooLarge, FileProblem* problem)
 {
     if (tooLarge)
         *tooLarge = false;
-    QImageReader reader(path, "bmp");
+    // Opened as every reader opens a file: what is not a regular file (a
+    // pipe, a device) is refused at once, never waited on.
+    QFile file(path);
+    FileProblem refused;
+    if (!OpenRegularFile(file, refused)) {
+        if (problem)
+            *problem = refused;
+        return false;
+    }
+    QImageReader reader(&file, "bmp");
     const QSize size = reader.size();
     if (!size.isValid())
         return false;
@@ -106,13 +132,16 @@ DrawingReaders DefaultDrawingReaders()
     // keeps their vertex links from being read.
     readers.readS55 = [](CSolvaneDoc& document, const QString& path, FileProblem& problem) {
         const CSolvaneApp* app = GetSolvaneApp();
-        return ReadS55File(document, path, app && app->m_appDefaults.removeLinks != 0, problem);
+        return SayWhatWasPassedOver(path, ReadS55File(document, path, app && app->m_appDefaults.removeLinks != 0,
+                                                      problem),
+                                    problem);
     };
     // Tovrine's classic .vqd drawings (a .s55 or .vq60 drawing given under
     // that name goes to its own reader).
     readers.readVQD = [](CSolvaneDoc& document, const QString& path, FileProblem& problem) {
         const CSolvaneApp* app = GetSolvaneApp();
-        return ReadVQDFile(document, path, app && app->m_appDefaults.removeLinks != 0, problem);
+        return SayWhatWasPassedOver(
+            path, ReadVQDFile(document, path, app && app->m_appDefaults.removeLinks != 0, problem), problem);
     };
     // Tovrine's current .vq60 drawings.
     readers.readVQ60 = [](CSolvaneDoc& document, const QString& path, FileProblem& problem) {
@@ -123,7 +152,7 @@ DrawingReaders DefaultDrawingReaders()
     };
     readers.loadBitmap = [](const QString& path, Dib& bitmap, FileProblem& problem) {
         bool tooLarge = false;
-        const bool loaded = LoadBitmapFile(path, bitmap, &tooLarge);
+        const bool loaded = LoadBitmapFile(path, bitmap, &tooLarge, &problem);
         if (tooLarge)
             problem = FileProblem(FileProblem::Cause::PictureTooLarge);
         return loaded;
@@ -134,7 +163,7 @@ DrawingReaders DefaultDrawingReaders()
         // Only what a bitmap object can hold is read.
         TiffReadCounts counts;
         const bool read = ReadTIFFBitmap(std::string(QFile::encodeName(path).constData()), bitmap, width, height,
-                                         TiffSizeLimit{kMaxDibSide, std::uint64_t(kMaxDibPixels)}, &counts);
+                                         TiffSizeLimit{kMaxDibSide, std::uint64_t(kMaxDibPixels)}, &counts, &problem);
         if (!read && counts.imagesOverLimit > 0)
             problem = FileProblem(FileProblem::Cause::PictureTooLarge);
         return read;

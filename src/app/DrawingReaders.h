@@ -73,8 +73,9 @@ bool AskImportUnits(CSolvaneDoc& document, double& units, bool& metric);
 
 // Loads a .bmp file through the image reader; refuses images larger than
 // a bitmap read from outside may be before reading their pixels, and says
-// so in tooLarge when given.
-bool LoadBitmapFile(const QString& path, Dib& bitmap, bool* tooLarge = nullptr);
+// so in tooLarge when given. What is not a regular file is refused without
+// being read, with the cause in problem when given.
+bool LoadBitmapFile(const QString& path, Dib& bitmap, bool* tooLarge = nullptr, FileProblem* problem = nullptr);
 
 // Places the image as a bitmap object of width by height points at the
 // drawing's origin, in front on the active layer, and grows the pages to

@@ -275,3 +275,66 @@ bool DxfTokenizer::NextBinary(DxfPair& out)
     out.next = m_pos;
     return true;
 }
+
+std::optional<std::size_t> DxfReadExtent(std::span<const unsigned char> seen, bool whole, const cad::Limits& limits)
+{
+    const std::size_t size = seen.size();
+    // Too few bytes to tell a binary file from a text one.
+    if (!whole && size < kBinarySentinel.size())
+        return std::nullopt;
+    // What was seen is all there is to take: the whole file, or bytes in
+    // which the reader stops.
+    const std::optional<std::size_t> asSeen = size;
+    const std::optional<std::size_t> goesOn = whole ? asSeen : std::nullopt;
+    const bool binary =
+        size >= kBinarySentinel.size() && std::memcmp(seen.data(), kBinarySentinel.data(), kBinarySentinel.size()) == 0;
+    if (binary) {
+        DxfTokenizer tokenizer(seen, limits);
+        DxfPair pair;
+        try {
+            while (tokenizer.Next(pair)) {
+                if (pair.code == 0 && pair.text == "EOF")
+                    return pair.next;
+            }
+        } catch (const cad::ImportError& e) {
+            // A pair cut off where the bytes seen end goes on in the rest.
+            return e.m_cause == cad::ImportError::Cause::Truncated ? goesOn : asSeen;
+        }
+        return goesOn;
+    }
+    // Text: pairs of lines, looked through without parsing their values
+    // (the reader does that), as far as the "0 EOF" pair.
+    std::size_t pos = size >= 3 && seen[0] == 0xEF && seen[1] == 0xBB && seen[2] == 0xBF ? 3 : 0;
+    const std::size_t window = limits.maxValueLength + 2;
+    enum class Got { Line, End, TooLong };
+    const auto line = [&](std::string_view& out) {
+        const std::size_t left = size - pos;
+        const std::size_t reach = std::min(left, window);
+        const auto* start = seen.data() + pos;
+        const auto* newline = static_cast<const unsigned char*>(std::memchr(start, '\n', reach));
+        if (!newline) {
+            if (reach < left)
+                return Got::TooLong;
+            if (!whole || left == 0)
+                return Got::End;
+            newline = start + left;   // the last line, without its line end
+        }
+        out = std::string_view(reinterpret_cast<const char*>(start), std::size_t(newline - start));
+        pos = std::min(size, std::size_t(newline - seen.data()) + 1);
+        return Got::Line;
+    };
+    for (;;) {
+        std::string_view code;
+        std::string_view value;
+        Got got = line(code);
+        if (got == Got::Line)
+            got = line(value);
+        if (got == Got::TooLong)
+            return asSeen;
+        if (got == Got::End)
+            return goesOn;
+        code = Trimmed(code);
+        if (!code.empty() && code.find_first_not_of('0') == std::string_view::npos && Trimmed(value) == "EOF")
+            return pos;
+    }
+}

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -78,6 +79,15 @@ private:
     bool m_hasPushed = false;
     DxfPair m_pushed;
 };
+
+// How much of a DXF file its reader takes, judged from the bytes seen so
+// far (the file's first bytes, or all of it when whole), so that the file is
+// read only as far as it goes: through its "0 EOF" pair when the bytes hold
+// it (what follows is never read). Empty when more must be seen first: the
+// bytes end before that pair and the file goes on. Otherwise the bytes
+// seen: a line longer than any value, or a pair that does not read, lies in
+// them, and the reader refuses the file there without more being read.
+std::optional<std::size_t> DxfReadExtent(std::span<const unsigned char> seen, bool whole, const cad::Limits& limits);
 
 // Parses a whole number or a real from text trimmed of blanks, as the file
 // writes it; false when it is not one (or not finite).

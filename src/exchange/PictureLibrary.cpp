@@ -1,11 +1,13 @@
 #include "exchange/PictureLibrary.h"
 
 #include "platform/LoadedLibrary.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 
 #include <FreeImage.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -16,7 +18,7 @@ namespace {
 struct Functions {
     decltype(&FreeImage_GetFIFFromFilename) getFIFFromFilename = nullptr;
     decltype(&FreeImage_FIFSupportsReading) fifSupportsReading = nullptr;
-    decltype(&FreeImage_Load) load = nullptr;
+    decltype(&FreeImage_LoadFromHandle) loadFromHandle = nullptr;
     decltype(&FreeImage_Unload) unload = nullptr;
     decltype(&FreeImage_GetWidth) getWidth = nullptr;
     decltype(&FreeImage_GetHeight) getHeight = nullptr;
@@ -27,7 +29,7 @@ struct Functions {
     {
         return library.Take(getFIFFromFilename, "FreeImage_GetFIFFromFilename")
             && library.Take(fifSupportsReading, "FreeImage_FIFSupportsReading")
-            && library.Take(load, "FreeImage_Load") && library.Take(unload, "FreeImage_Unload")
+            && library.Take(loadFromHandle, "FreeImage_LoadFromHandle") && library.Take(unload, "FreeImage_Unload")
             && library.Take(getWidth, "FreeImage_GetWidth") && library.Take(getHeight, "FreeImage_GetHeight")
             && library.Take(convertTo32Bits, "FreeImage_ConvertTo32Bits")
             && library.Take(getScanLine, "FreeImage_GetScanLine");
@@ -51,6 +53,42 @@ private:
     FIBITMAP* m_bitmap;
     const Functions& m_f;
 };
+
+// The library reads the file through these, from the file this program
+// opened (so that it never opens the name itself, and never waits on a pipe
+// or a device put there).
+unsigned DLL_CALLCONV ReadFromFile(void* buffer, unsigned size, unsigned count, fi_handle handle)
+{
+    auto* file = static_cast<QFile*>(handle);
+    if (size == 0 || count == 0)
+        return 0;
+    const qint64 got = file->read(static_cast<char*>(buffer), qint64(size) * count);
+    return got <= 0 ? 0 : unsigned(got / size);
+}
+
+unsigned DLL_CALLCONV WriteNothing(void*, unsigned, unsigned, fi_handle)
+{
+    return 0;
+}
+
+int DLL_CALLCONV SeekInFile(fi_handle handle, long offset, int origin)
+{
+    auto* file = static_cast<QFile*>(handle);
+    qint64 base = 0;
+    if (origin == SEEK_CUR)
+        base = file->pos();
+    else if (origin == SEEK_END)
+        base = file->size();
+    else if (origin != SEEK_SET)
+        return -1;
+    const qint64 to = base + qint64(offset);
+    return to >= 0 && file->seek(to) ? 0 : -1;
+}
+
+long DLL_CALLCONV TellInFile(fi_handle handle)
+{
+    return long(static_cast<QFile*>(handle)->pos());
+}
 
 }  // namespace
 
@@ -81,7 +119,14 @@ PictureLoad LoadPictureWithLibrary(LoadedLibrary& library, const QString& path, 
     const FREE_IMAGE_FORMAT format = f.getFIFFromFilename(name.constData());
     if (format == FIF_UNKNOWN || !f.fifSupportsReading(format))
         return PictureLoad::Unknown;
-    const Bitmap loaded(f.load(format, name.constData(), 0), f);
+    // Opened as every reader opens a file: what is not a regular file is
+    // refused at once.
+    QFile file(path);
+    FileProblem refused;
+    if (!OpenRegularFile(file, refused))
+        return refused.m_cause == FileProblem::Cause::NotAFile ? PictureLoad::NotAFile : PictureLoad::Unreadable;
+    FreeImageIO io{ReadFromFile, WriteNothing, SeekInFile, TellInFile};
+    const Bitmap loaded(f.loadFromHandle(format, &io, static_cast<fi_handle>(&file), 0), f);
     if (!loaded)
         return PictureLoad::Unreadable;
     const unsigned width = f.getWidth(loaded.get());

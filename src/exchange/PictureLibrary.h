@@ -12,7 +12,8 @@
 
 class LoadedLibrary;
 
-enum class PictureLoad { Loaded, Unknown, Unreadable, TooLarge, LibraryMissing };
+// NotAFile: a pipe, a device or a folder under the name, never read.
+enum class PictureLoad { Loaded, Unknown, Unreadable, TooLarge, LibraryMissing, NotAFile };
 
 // The picture library of this process, opened on first use.
 LoadedLibrary& PictureLibrary();

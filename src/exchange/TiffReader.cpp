@@ -3,11 +3,13 @@
 #include "exchange/TiffDecoders.h"
 #include "exchange/TiffField.h"
 #include "exchange/TiffImageInfo.h"
+#include "platform/WholeFile.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <set>
@@ -42,35 +44,30 @@ public:
 
 class FileSource final : public TiffSource {
 public:
-    explicit FileSource(const std::string& path)
+    // Opened as every reader opens a file: what is not a regular file (a
+    // pipe, a device) is refused at once, never waited on.
+    explicit FileSource(const std::string& path) : m_file(QFile::decodeName(path.c_str()))
     {
-        m_file = std::fopen(path.c_str(), "rb");
-        if (m_file && fseeko(m_file, 0, SEEK_END) == 0) {
-            const off_t end = ftello(m_file);
-            if (end >= 0)
-                m_size = std::uint64_t(end);
-        }
-    }
-    ~FileSource() override
-    {
-        if (m_file)
-            std::fclose(m_file);
+        m_open = OpenRegularFile(m_file, m_problem);
+        if (m_open)
+            m_size = std::uint64_t(std::max<qint64>(m_file.size(), 0));
     }
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
 
-    bool IsOpen() const { return m_file != nullptr; }
+    bool IsOpen() const { return m_open; }
+    const FileProblem& Problem() const { return m_problem; }
     std::uint64_t Size() const override { return m_size; }
     bool Read(std::uint64_t offset, void* dst, size_t count) override
     {
-        if (!m_file || !Contains(offset, count))
+        if (!m_open || !Contains(offset, count))
             return false;
-        if (fseeko(m_file, off_t(offset), SEEK_SET) != 0)
+        if (!m_file.seek(qint64(offset)))
             return false;
-        auto* p = static_cast<BYTE*>(dst);
+        auto* p = static_cast<char*>(dst);
         while (count > 0) {
             const size_t piece = std::min(count, kReadPiece);
-            if (std::fread(p, 1, piece, m_file) != piece)
+            if (m_file.read(p, qint64(piece)) != qint64(piece))
                 return false;
             p += piece;
             count -= piece;
@@ -79,7 +76,9 @@ public:
     }
 
 private:
-    std::FILE* m_file = nullptr;
+    QFile m_file;
+    FileProblem m_problem;
+    bool m_open = false;
     std::uint64_t m_size = 0;
 };
 
@@ -570,10 +569,12 @@ bool ReadFrom(TiffSource& source, Dib& bitmap, int& width, int& height, TiffRead
 
 } // namespace
 
-bool ReadTIFFBitmap(const std::string& path, Dib& bitmap, int& width, int& height)
+bool ReadTIFFBitmap(const std::string& path, Dib& bitmap, int& width, int& height, FileProblem* problem)
 {
     FileSource source(path);
     if (!source.IsOpen()) {
+        if (problem)
+            *problem = source.Problem();
         bitmap = Dib();
         return false;
     }
@@ -589,12 +590,14 @@ bool ReadTIFFBitmap(std::span<const BYTE> file, Dib& bitmap, int& width, int& he
 }
 
 bool ReadTIFFBitmap(const std::string& path, Dib& bitmap, int& width, int& height, const TiffSizeLimit& limit,
-                    TiffReadCounts* counts)
+                    TiffReadCounts* counts, FileProblem* problem)
 {
     if (counts)
         *counts = TiffReadCounts();
     FileSource source(path);
     if (!source.IsOpen()) {
+        if (problem)
+            *problem = source.Problem();
         bitmap = Dib();
         return false;
     }

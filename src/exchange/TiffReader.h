@@ -10,6 +10,7 @@
 // refused before anything is allocated for them.
 
 #include "platform/Dib.h"
+#include "platform/FileProblem.h"
 #include "platform/Win32.h"
 
 #include <cstdint>
@@ -23,7 +24,9 @@ constexpr UINT IDS_TIFF_NOT_COMPATIBLE = 1029;
 // Reads the file at `path` (a native path). On success `bitmap` holds the
 // image and `width` and `height` its size in pixels; on failure `bitmap` is
 // empty and the sizes are not to be used.
-bool ReadTIFFBitmap(const std::string& path, Dib& bitmap, int& width, int& height);
+// A file that cannot be opened, or is not a regular file (a pipe, a device:
+// never waited on), is refused with the cause in problem when given.
+bool ReadTIFFBitmap(const std::string& path, Dib& bitmap, int& width, int& height, FileProblem* problem = nullptr);
 
 // At most this many directories of a file are read; a longer chain is read
 // as if it ended there.
@@ -57,6 +60,6 @@ bool ReadTIFFBitmap(std::span<const BYTE> file, Dib& bitmap, int& width, int& he
 
 // Either form within a size limit.
 bool ReadTIFFBitmap(const std::string& path, Dib& bitmap, int& width, int& height, const TiffSizeLimit& limit,
-                    TiffReadCounts* counts);
+                    TiffReadCounts* counts, FileProblem* problem = nullptr);
 bool ReadTIFFBitmap(std::span<const BYTE> file, Dib& bitmap, int& width, int& height, const TiffSizeLimit& limit,
                     TiffReadCounts* counts);

@@ -1,7 +1,9 @@
 #include "library/LibraryLoader.h"
 
+#include "platform/WholeFile.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QImageReader>
 
 // Lives on the window's thread and takes the loader's notices there.
@@ -146,7 +148,13 @@ bool CLibraryLoader::HasThumbnailWork() const
 
 QImage CLibraryLoader::DecodeThumbnail(const std::string& path, const QSize& fit)
 {
-    QImageReader reader(QString::fromStdString(path));
+    // Opened as every reader opens a file: a pipe or a device in the
+    // library's folder is passed over, never waited on.
+    QFile file(QString::fromStdString(path));
+    FileProblem refused;
+    if (!OpenRegularFile(file, refused))
+        return QImage();
+    QImageReader reader(&file);
     const QSize stored = reader.size();
     if (stored.isValid() && fit.isValid() && !fit.isEmpty()) {
         const QSize wanted = stored.scaled(fit, Qt::KeepAspectRatio).boundedTo(stored);

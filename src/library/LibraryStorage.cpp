@@ -1,6 +1,7 @@
 #include "library/LibraryStorage.h"
 
 #include "platform/CodePage.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QImageWriter>
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+
+#include <unistd.h>
 
 bool IsLibraryFolder(const std::string& path)
 {
@@ -60,8 +63,11 @@ std::string AnsiToUtf8(const std::string& text)
 
 QByteArray ReadFileBytes(const std::string& path, qint64 maxBytes)
 {
+    // A pipe or a device in the library's folder is passed over, never
+    // waited on.
     QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
+    FileProblem refused;
+    if (!OpenRegularFile(file, refused))
         return {};
     const qint64 size = file.size();
     if (size > maxBytes)
@@ -77,7 +83,8 @@ QByteArray ReadFileBytes(const std::string& path, qint64 maxBytes)
 bool ReadFirstLine(const std::string& path, qint64 maxBytes, std::string& line)
 {
     QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
+    FileProblem refused;
+    if (!OpenRegularFile(file, refused))
         return false;
     // A name file is a few bytes: the buffer is made as big as the file,
     // never as big as the bound.
@@ -167,7 +174,25 @@ int GetEncoderClsid(const QString& mimeType, QByteArray& format)
     return -1;
 }
 
-ScopedFile::ScopedFile(const std::string& path, const char* mode) : m_file(std::fopen(path.c_str(), mode)) {}
+ScopedFile::ScopedFile(const std::string& path, const char* mode)
+{
+    if (mode && mode[0] == 'r' && !std::strchr(mode, '+')) {
+        // Opened to be read as every reader opens a file: a pipe or a device
+        // under the name is passed over, never waited on.
+        QFile file(QString::fromStdString(path));
+        FileProblem refused;
+        if (!OpenRegularFile(file, refused))
+            return;
+        const int fd = ::dup(file.handle());
+        if (fd < 0)
+            return;
+        m_file = ::fdopen(fd, mode);
+        if (!m_file)
+            ::close(fd);
+        return;
+    }
+    m_file = std::fopen(path.c_str(), mode);
+}
 
 ScopedFile::~ScopedFile()
 {

@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/View.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -256,11 +257,10 @@ bool CSymbolLibraryDoc::OpenFile(const QString& path, FileProblem& problem)
         problem = FileProblem(FileProblem::Cause::NotFound);
         return false;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = FileProblem(file.error() == QFileDevice::PermissionsError ? FileProblem::Cause::AccessDenied
-                                                                             : FileProblem::Cause::Unknown);
+    // Opened as every reader opens a file: a pipe or a device under the
+    // name is refused at once, never waited on.
+    if (!OpenRegularFile(file, problem))
         return false;
-    }
     if (file.size() > kMaxFileBytes) {
         problem = FileProblem(FileProblem::Cause::Damaged);
         return false;

@@ -61,6 +61,10 @@ constexpr UINT kDwgNotReadBack = 62554;
 constexpr UINT kDwgDiskFull = 13000;
 constexpr UINT kDwgNameTooLong = 13001;
 constexpr UINT kDwgTempDiskFull = 13002;
+constexpr UINT kNotAFile = 13060;
+constexpr UINT kDiskFull = 13061;
+constexpr UINT kReadOnlyDisk = 13062;
+constexpr UINT kRecordsPassedOver = 13063;
 
 QString DisplayName(const QString& path)
 {
@@ -118,6 +122,15 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
         break;
     case FileProblem::Cause::AccessDenied:
         id = open ? kReadDenied : kWriteDenied;
+        break;
+    case FileProblem::Cause::NotAFile:
+        id = kNotAFile;
+        break;
+    case FileProblem::Cause::DiskFull:
+        id = kDiskFull;
+        break;
+    case FileProblem::Cause::ReadOnlyDisk:
+        id = kReadOnlyDisk;
         break;
     case FileProblem::Cause::Empty:
         id = kEmpty;
@@ -209,6 +222,10 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
         id = kDwgNameTooLong;
         break;
     case FileProblem::Cause::Cancelled:
+        break;
+    case FileProblem::Cause::RecordsPassedOver:
+        id = kRecordsPassedOver;
+        extra = QString::fromLatin1(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
         break;
     case FileProblem::Cause::DwgReaderMissing:
     case FileProblem::Cause::DwgProtected:

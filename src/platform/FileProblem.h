@@ -24,6 +24,9 @@ struct FileProblem {
         NotFound,
         BadPath,            // the folder the file should be in does not exist
         AccessDenied,
+        NotAFile,           // a pipe, a device or a folder under the name: never read
+        DiskFull,           // no room left on the disk (or the user's quota) for what is written
+        ReadOnlyDisk,       // the disk (file system) holding the file takes no writing
         Empty,
         NotADrawing,        // not a file of any drawing kind the program opens
         Damaged,            // at m_offset when that is known
@@ -65,6 +68,9 @@ struct FileProblem {
         DwgNameTooLong,      // the name is longer than the folder's file system takes
         // The user stopped the work from its progress dialog: nothing is said.
         Cancelled,
+        // Not a failure: a drawing that opened, but passed over m_kind
+        // records whose kind word was damaged (their objects are missing).
+        RecordsPassedOver,
     };
 
     FileProblem() = default;

@@ -4,7 +4,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <cerrno>
 #include <csignal>
+
+#include <fcntl.h>
 
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -48,6 +51,51 @@ private:
     qint64 m_group = 0;
 };
 
+// A pipe whose reading end the helper's watcher holds, and whose writing
+// end only the program does (neither is passed on by exec). Both are closed
+// when the run ends; the writing end also when the program ends.
+class ProgramWatch {
+public:
+    ProgramWatch()
+    {
+        if (::pipe2(m_ends, O_CLOEXEC) != 0)
+            m_ends[0] = m_ends[1] = -1;
+    }
+    ~ProgramWatch()
+    {
+        for (const int end : m_ends) {
+            if (end >= 0)
+                ::close(end);
+        }
+    }
+    ProgramWatch(const ProgramWatch&) = delete;
+    ProgramWatch& operator=(const ProgramWatch&) = delete;
+
+    int ReadingEnd() const { return m_ends[0]; }
+
+private:
+    int m_ends[2] = {-1, -1};
+};
+
+// The watcher, forked in the helper's group before the helper starts: it
+// keeps nothing of the helper's open but the reading end, waits until that
+// gives its end (the program's run is over, or the program is gone) and
+// then ends the group, itself with it. Async-signal-safe calls only.
+[[noreturn]] void WatchTheProgram(int readingEnd)
+{
+    if (readingEnd != 0 && ::dup2(readingEnd, 0) != 0)
+        ::_exit(1);
+    ::close_range(1, ~0u, 0);
+    char byte = 0;
+    for (;;) {
+        const ssize_t got = ::read(0, &byte, 1);
+        if (got == 0 || (got < 0 && errno != EINTR))
+            break;
+    }
+    ::kill(0, SIGKILL);
+    ::_exit(0);
+}
+
 void KeepErrors(QByteArray& kept, const QByteArray& more, int limit)
 {
     if (kept.size() < limit)
@@ -74,8 +122,13 @@ HelperResult RunHelper(const HelperRun& run, const std::function<void()>& poll)
     }
     process.setProcessEnvironment(environment);
     const std::uint64_t memoryLimit = run.memoryLimit;
+    // The program's end, seen from the helper's group: only this call holds
+    // the writing end of the pipe, so the reading end gives its end when the
+    // call returns or the program ends in any way (killed among them).
+    ProgramWatch watch;
+    const int watchEnd = watch.ReadingEnd();
     // In the child between fork and exec: only async-signal-safe calls.
-    process.setChildProcessModifier([memoryLimit] {
+    process.setChildProcessModifier([memoryLimit, watchEnd] {
         // A group of its own, which the caller ends as a whole.
         setpgid(0, 0);
         // Ended with the thread that runs it, should the program end first.
@@ -86,6 +139,11 @@ HelperResult RunHelper(const HelperRun& run, const std::function<void()>& poll)
             const rlimit data{rlim_t(memoryLimit), rlim_t(memoryLimit)};
             setrlimit(RLIMIT_DATA, &data);
         }
+        // What the helper starts would outlive a program that is killed (the
+        // parent-death signal reaches the helper alone): a watcher in the
+        // group ends the whole group when the program ends.
+        if (watchEnd >= 0 && fork() == 0)
+            WatchTheProgram(watchEnd);
     });
 
     Reaper reaper(process);

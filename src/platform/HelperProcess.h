@@ -10,7 +10,9 @@
 //
 // It runs in a process group of its own, and whatever ends it (its own end,
 // the time limit, too much output, Cancel) ends the whole group, so that no
-// process it started outlives it.
+// process it started outlives it. The program's own end, however it comes
+// (killed among the ways), ends the group too: a watcher in the group waits
+// on a pipe only the program holds open.
 //
 // While it runs the caller's poll is called every few milliseconds: the
 // progress dialog pumps the windows there, and a poll that throws (Cancel)

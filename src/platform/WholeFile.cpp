@@ -55,7 +55,7 @@ bool OpenRegularFile(QFile& file, FileProblem& problem)
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        problem = FileProblem(FileProblem::Cause::NotADrawing);
+        problem = FileProblem(FileProblem::Cause::NotAFile);
         return false;
     }
     const int flags = ::fcntl(fd, F_GETFL);
@@ -104,8 +104,12 @@ bool ReadWholeFile(const QString& path, QByteArray& bytes, FileProblem& problem,
 {
     bytes.clear();
     QFile file(path);
-    if (!OpenRegularFile(file, problem))
+    if (!OpenRegularFile(file, problem)) {
+        // No drawing a reader opens.
+        if (problem.m_cause == FileProblem::Cause::NotAFile)
+            problem = FileProblem(FileProblem::Cause::NotADrawing);
         return false;
+    }
     const qint64 size = file.size();
     if (size == 0) {
         problem = FileProblem(FileProblem::Cause::Empty);

@@ -54,7 +54,8 @@ using FileExtentCheck = std::function<std::optional<unsigned long long>(const Fi
 
 // Opens a regular file for reading, without waiting on whatever else the
 // name may give (a pipe, a device): false with the cause (not found, access
-// denied, or not a drawing for anything but a regular file).
+// denied, or not a file for anything but a regular file). Every reader of a
+// file the user names opens it through this.
 bool OpenRegularFile(QFile& file, FileProblem& problem);
 
 // True with the bytes the check asked for, held once; false with the cause:

@@ -3,8 +3,11 @@
 // layer, and Export File's dialog. Each change is one undo step.
 
 #include "AppTestSupport.h"
+#include "classic/S55TestFile.h"
+#include "support/PipeWithWriter.h"
 
 #include "app/DrawingImport.h"
+#include "app/DrawingReaders.h"
 #include "app/MainFrame.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
@@ -27,6 +30,7 @@
 #include <QUrl>
 
 namespace {
+
 
 class DrawingImport : public ::testing::Test {
 protected:
@@ -207,6 +211,74 @@ TEST_F(DrawingImport, ImportedPictureLandsAtThePastePoint)
     EXPECT_EQ(Objects(), 0);
 }
 
+// A pipe named as a picture (or a link to one) is no file to read: a drop,
+// Import Image and Load Layer each refuse it at once, naming it, and place
+// nothing. Were it opened as a file, reading it would wait for a writer that
+// may never come; here a writer stands ready with a picture, so that a
+// reader that took it reads the picture rather than waiting.
+TEST_F(DrawingImport, APipeNamedAsAPictureIsRefusedWithoutBeingRead)
+{
+    enum class Way { Drop, ImportPicture, LoadLayer };
+    struct Case {
+        const char* what;
+        Way way;
+        const char* name;   // of the pipe
+        bool linked;        // given through a link named as the pipe is
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"a dropped .bmp", Way::Drop, "drop.bmp", false, "bmp"},
+        {"a dropped .tif", Way::Drop, "drop.tif", false, "tif"},
+        {"a dropped link to a .bmp", Way::Drop, "dropped.bmp", true, "bmp"},
+        {"an imported .bmp", Way::ImportPicture, "import.bmp", false, "bmp"},
+        {"an imported .tif", Way::ImportPicture, "import.tif", false, "tif"},
+        {"an imported link to a .tif", Way::ImportPicture, "imported.tif", true, "tif"},
+        {"a .bmp loaded as a layer", Way::LoadLayer, "layer.bmp", false, "bmp"},
+        {"a .tif loaded as a layer", Way::LoadLayer, "layer.tif", false, "tif"},
+        {"a link to a .tif loaded as a layer", Way::LoadLayer, "layered.tif", true, "tif"},
+    };
+    const QByteArray bmp = [&] {
+        QFile file(Picture("source.bmp", 6, 4, "BMP"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }();
+    const QByteArray tif = [&] {
+        QFile file(Tiff("source.tif"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString pipe = m_dir.filePath(QString::fromLatin1(c.linked ? "pipe-" : "") + QLatin1String(c.name));
+        PipeWithWriter writer(pipe, QByteArray(c.picture) == "bmp" ? bmp : tif);
+        ASSERT_TRUE(writer.Made());
+        QString path = pipe;
+        if (c.linked) {
+            path = m_dir.filePath(QLatin1String(c.name));
+            ASSERT_TRUE(QFile::link(pipe, path));
+        }
+        const int layers = m_doc->GetLayerCount();
+        m_messages.texts.clear();
+        switch (c.way) {
+        case Way::Drop:
+            DropFilesOnView(*m_view, POINT{30, 40}, {path});
+            break;
+        case Way::ImportPicture:
+            EXPECT_FALSE(ImportPictureFile(*m_view, path));
+            break;
+        case Way::LoadLayer:
+            EXPECT_FALSE(LoadLayerFromFile(*m_view, path, {}));
+            break;
+        }
+        EXPECT_EQ(Objects(), 0);
+        EXPECT_EQ(m_doc->GetLayerCount(), layers);
+        ASSERT_EQ(m_messages.texts.size(), 1u);
+        EXPECT_TRUE(m_messages.texts.front().contains(LoadQString(13060).arg(QLatin1String(c.name))))
+            << m_messages.texts.front().toStdString();
+    }
+    EXPECT_FALSE(m_doc->IsModified());
+}
+
 // Load Layer of a picture: a new layer named after the file, the picture
 // at the drawing's origin; undone as one step with its layer.
 TEST_F(DrawingImport, LoadLayerOfAPicture)
@@ -318,6 +390,41 @@ TEST_F(DrawingImport, ExportedPictureSaysItsResolutionAndTheTypesAreNamedOnce)
     EXPECT_EQ(picture.dotsPerMeterX(), 2835);
     EXPECT_EQ(picture.dotsPerMeterY(), 2835);
     EXPECT_TRUE(m_messages.texts.empty());
+}
+
+// A drawing that opens although records with damaged kind words were
+// passed over says so once, naming the file and the count; one whose
+// unknown kinds may be a later version's opens without a word.
+TEST_F(DrawingImport, ADrawingWithDamagedRecordsSaysHowManyWerePassedOver)
+{
+    const DrawingReaders readers = DefaultDrawingReaders();
+    for (const unsigned kind : {0x8401u, 77u}) {
+        SCOPED_TRACE(kind);
+        Bytes records;
+        for (unsigned i = 0; i < 2; ++i) {
+            ByteWriter r;
+            r.bytes(Head(2 + i, i == 0 ? kind : 0x8001, ColorPen(1, 2), 0, 0));
+            r.be16(0).fpt(0x81, 0, 0).fpt(0x81, kOne, 0);
+            const Bytes framed = Framed(r.b);
+            records.insert(records.end(), framed.begin(), framed.end());
+        }
+        const Bytes file = BuildDrawing({LayerBlock{records, 2}});
+        const QString path = WriteFile(m_dir.filePath("worn.s55"),
+                                       QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size())));
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        FileProblem problem;
+        m_messages.texts.clear();
+        ASSERT_TRUE(readers.readS55(doc, path, problem));
+        EXPECT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 1);
+        EXPECT_EQ(problem.m_cause, FileProblem::Cause::Unknown);
+        if (kind == 77) {
+            EXPECT_TRUE(m_messages.texts.empty());
+            continue;
+        }
+        ASSERT_EQ(m_messages.texts.size(), 1u);
+        EXPECT_EQ(m_messages.texts.front(), LoadQString(13063).arg(QStringLiteral("worn.s55"), QStringLiteral("1")));
+    }
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "model/VQRectangle.h"
 #include "model/VQRndRectangle.h"
 #include "platform/Language.h"
+#include "platform/Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -1011,6 +1012,54 @@ TEST(NativeRecordDamageTest, RecordsRunningPastTheirEndAreRefused)
             records[at + 1] = std::uint8_t(c.countInMemoryOrder ? raised >> 8 : raised);
             EXPECT_TRUE(refused(records, c.count)) << c.name << " count " << raised;
         }
+    }
+}
+
+// A record of a kind this version does not know is passed over without a
+// word, as a drawing of a later version may hold one; a kind word outside
+// the numbers any version gives its kinds is damage, and the drawing opens
+// saying how many records it passed over.
+TEST(NativeRecordOrderTest, DamagedKindWordsAreCountedUnknownKindsAreNot)
+{
+    SetInterfaceLanguage(UiLanguage::English);
+    struct Case {
+        const char* what;
+        std::vector<unsigned> kinds;   // of the three records; 0x8001 is a line
+        int objects;
+        int damaged;   // 0: nothing said
+    };
+    const Case cases[] = {
+        {"three lines", {0x8001, 0x8001, 0x8001}, 3, 0},
+        {"a plain kind of a later version", {0x8001, 77, 0x8001}, 2, 0},
+        {"a high kind of a later version", {0x8001, 0x80F0, 0x8001}, 2, 0},
+        {"a flipped bit in the high byte", {0x8001, 0x8401, 0x8001}, 2, 1},
+        {"the top bits flipped", {0xC001, 0x8001, 0x8001}, 2, 1},
+        {"a kind word of zero", {0x8001, 0x8001, 0}, 2, 1},
+        {"two damaged and a later kind", {0x9001, 0x0101, 200}, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes records;
+        for (std::size_t i = 0; i < c.kinds.size(); ++i) {
+            ByteWriter r;
+            r.bytes(Head(std::uint32_t(2 + i), c.kinds[i], ColorPen(1, 2), 0, 0));
+            r.be16(0).fpt(0x81, 0, 0).fpt(0x81, std::int32_t(i + 1) * kOne, 0);
+            const Bytes framed = Framed(r.b);
+            records.insert(records.end(), framed.begin(), framed.end());
+        }
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        FileProblem problem;
+        ASSERT_TRUE(ReadBytes(doc, BuildDrawing({LayerBlock{records, 3}}), problem));
+        EXPECT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), c.objects);
+        if (c.damaged == 0) {
+            EXPECT_EQ(problem.m_cause, FileProblem::Cause::Unknown);
+            continue;
+        }
+        EXPECT_EQ(problem.m_cause, FileProblem::Cause::RecordsPassedOver);
+        EXPECT_EQ(problem.m_kind, std::to_string(c.damaged));
+        EXPECT_EQ(FileProblemText(FileAction::Open, QStringLiteral("/plans/plan.s55"), problem),
+                  LoadQString(13063).arg(QStringLiteral("plan.s55"), QString::number(c.damaged)));
     }
 }
 

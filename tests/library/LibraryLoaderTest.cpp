@@ -6,8 +6,13 @@
 #include "LibraryTestSupport.h"
 
 #include "library/LibraryLoader.h"
+#include "support/PipeWithWriter.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
 #include <QObject>
+#include <QTemporaryDir>
 
 #include <condition_variable>
 #include <mutex>
@@ -173,6 +178,31 @@ TEST_F(Loader, ThumbnailsComeDecodedToTheSizeAsked)
     EXPECT_FALSE(loader.HasThumbnailWork());
     QCoreApplication::processEvents();
     EXPECT_EQ(m_receiver.thumbnails.size(), 3u);
+}
+
+// A pipe in the library's folder under a thumbnail's name is passed over,
+// never waited on; a picture file beside it is decoded.
+TEST(ThumbnailDecoding, APipeUnderAPicturesNameIsPassedOver)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(qRgb(200, 10, 10));
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    const QString plain = dir.filePath("plain.png");
+    {
+        QFile file(plain);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(png), png.size());
+    }
+    EXPECT_EQ(CLibraryLoader::DecodeThumbnail(plain.toStdString(), QSize(8, 6)).size(), QSize(8, 6));
+    const QString pipe = dir.filePath("pipe.png");
+    PipeWithWriter writer(pipe, png);
+    ASSERT_TRUE(writer.Made());
+    EXPECT_TRUE(CLibraryLoader::DecodeThumbnail(pipe.toStdString(), QSize(8, 6)).isNull());
 }
 
 }  // namespace

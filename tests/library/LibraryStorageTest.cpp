@@ -3,6 +3,7 @@
 // header, the text conversions and the 32-bit bitmaps.
 
 #include "LibraryTestSupport.h"
+#include "support/PipeWithWriter.h"
 
 #include "library/ArgbDibSection.h"
 #include "library/TextConversion.h"
@@ -80,6 +81,43 @@ TEST(LibraryFiles, NameFileFirstLine)
     std::string line = "kept";
     EXPECT_FALSE(ReadFirstLine(Str(dir.path()) + "/missing.txt", 1024, line));
     EXPECT_EQ(line, "kept");
+}
+
+// A pipe in the library's folder under a name file's or an item's name is
+// passed over, never waited on (a writer stands ready, so that a reader
+// that took it for a file reads it rather than waiting).
+TEST(LibraryFiles, APipeIsPassedOver)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        const QString pipe = dir.filePath("name.txt");
+        PipeWithWriter writer(pipe, "Chair\n");
+        ASSERT_TRUE(writer.Made());
+        std::string line = "kept";
+        EXPECT_FALSE(ReadFirstLine(pipe.toStdString(), 1024, line));
+        EXPECT_EQ(line, "kept");
+    }
+    {
+        const QString pipe = dir.filePath("item.bin");
+        PipeWithWriter writer(pipe, "bytes");
+        ASSERT_TRUE(writer.Made());
+        EXPECT_TRUE(ReadFileBytes(pipe.toStdString(), 1024).isEmpty());
+    }
+    {
+        const QString pipe = dir.filePath("thumb.jpg");
+        PipeWithWriter writer(pipe, QByteArray("\xFF\xD8\xFF\xC0\x00\x11\x08\x00\x06\x00\x08", 11));
+        ASSERT_TRUE(writer.Made());
+        const ScopedFile file(pipe.toStdString(), "rb");
+        EXPECT_FALSE(file);
+    }
+    // A file beside them reads as before.
+    WriteBytes(Str(dir.path()) + "/plain.txt", "Table\n");
+    const ScopedFile plain(Str(dir.path()) + "/plain.txt", "rb");
+    ASSERT_TRUE(plain);
+    char first = 0;
+    EXPECT_EQ(std::fread(&first, 1, 1, plain.Get()), 1u);
+    EXPECT_EQ(first, 'T');
 }
 
 // A frame header's size, or -1 x -1 when the file gives none.

@@ -9,6 +9,7 @@
 #include "model/VQRectangle.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "support/PipeWithWriter.h"
 #include "support/ShapePoints.h"
 
 #include <QDir>
@@ -308,6 +309,17 @@ TEST(SymbolLibraryDocTest, FilesAreSavedWholeAndOpenedWithTheirCause)
     EXPECT_FALSE(back.OpenFile(dir.filePath("missing.ssy"), problem));
     EXPECT_EQ(problem.m_cause, FileProblem::Cause::NotFound);
     EXPECT_TRUE(back.m_symbols.empty());
+
+    // A pipe under a library's name is refused at once, never waited on.
+    {
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        PipeWithWriter writer(dir.filePath("pipe.ssy"), saved.readAll());
+        ASSERT_TRUE(writer.Made());
+        EXPECT_FALSE(back.OpenFile(dir.filePath("pipe.ssy"), problem));
+        EXPECT_EQ(problem.m_cause, FileProblem::Cause::NotAFile);
+        EXPECT_TRUE(back.m_symbols.empty());
+    }
 
     // A save into a folder that does not exist fails and says so.
     EXPECT_FALSE(doc.SaveFile(dir.filePath("no/such/folder/parts.ssy"), problem));

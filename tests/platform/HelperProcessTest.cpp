@@ -14,9 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -158,5 +162,61 @@ INSTANTIATE_TEST_SUITE_P(
                                 64 * 1024},
                       GroupCase{"cancelled", "exec sleep 30", HelperResult::Status::Finished, 20'000, 1 << 20, true},
                       GroupCase{"its own end", "exit 0", HelperResult::Status::Finished}));
+
+// The program is killed while the helper runs: what the helper started
+// ends with the helper, though only the helper has the parent-death signal.
+// The program here is a child of the test that runs the helper and is
+// killed once the helper has said who it and its own child are.
+TEST(HelperOrphans, WhatTheHelperStartedEndsWhenTheProgramIsKilled)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString child = QDir(dir.path()).filePath(QStringLiteral("child"));
+    const QString helper = QDir(dir.path()).filePath(QStringLiteral("helper"));
+    const QString ready = QDir(dir.path()).filePath(QStringLiteral("ready"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(ready).constData(), 0600), 0);
+    const HelperRun run = Shell("sleep 60 >/dev/null 2>&1 & echo $! > '" + child.toUtf8() + "'\necho $$ > '"
+                                + helper.toUtf8() + "'\necho ready > '" + ready.toUtf8() + "'\nexec sleep 60");
+    const pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        RunHelper(run);
+        ::_exit(0);
+    }
+    // Ready once the helper writes to the pipe; a program that ends first
+    // fails the test rather than holding it.
+    const int readyFd = ::open(QFile::encodeName(ready).constData(), O_RDONLY | O_NONBLOCK);
+    const int programFd = int(syscall(SYS_pidfd_open, program, 0));
+    ASSERT_GE(readyFd, 0);
+    ASSERT_GE(programFd, 0);
+    QByteArray said;
+    for (;;) {
+        pollfd waits[2] = {{readyFd, POLLIN, 0}, {programFd, POLLIN, 0}};
+        ASSERT_GT(::poll(waits, 2, -1), 0);
+        char buffer[16];
+        const ssize_t got = ::read(readyFd, buffer, sizeof buffer);
+        if (got > 0)
+            said.append(buffer, got);
+        if (said.contains('\n'))
+            break;
+        ASSERT_EQ(waits[1].revents, 0) << "the program ended before the helper was ready";
+    }
+    ::close(readyFd);
+    ::close(programFd);
+    ASSERT_EQ(::kill(program, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(program, &status, 0), program);
+    // What is still there is not left behind by the test.
+    for (const QString& pidFile : {helper, child}) {
+        const bool ended = Ends(pidFile);
+        EXPECT_TRUE(ended) << pidFile.toStdString();
+        QFile f(pidFile);
+        if (!ended && f.open(QIODevice::ReadOnly)) {
+            const pid_t pid = pid_t(f.readAll().trimmed().toLongLong());
+            if (pid > 0)
+                ::kill(pid, SIGKILL);
+        }
+    }
+}
 
 } // namespace

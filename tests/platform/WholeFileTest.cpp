@@ -2,12 +2,14 @@
 // before anything else is read, and only what it asks for is read.
 
 #include "platform/WholeFile.h"
+#include "support/Unprivileged.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -264,6 +266,11 @@ TEST(WholeFile, PartsThatLieFarApartDoNotHoldTogether)
         {"the widest of two holes", {{0, 100}, {5 * kMB, 100}, {600 * kMB, 100}}, 600 * kMB + 100, 5 * kMB + 100},
         {"a part past the extent", {{0, 100}, {2000 * kMB, 100}}, 1000 * kMB, 100},
         {"no parts", {}, 10 * kMB, 0},
+        {"a part inside another, a hole after both", {{0, 1000}, {100, 100}}, 100 * kMB, 1000},
+        {"parts inside a part that spans the file", {{0, 3000}, {10, 20}, {1000, 5}, {2990, 10}}, 3000,
+         std::nullopt},
+        {"a part inside one that reaches the hole", {{0, 100}, {5 * kMB, 2000}, {5 * kMB + 10, 10}},
+         600 * kMB, 5 * kMB + 2000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -273,6 +280,75 @@ TEST(WholeFile, PartsThatLieFarApartDoNotHoldTogether)
             EXPECT_EQ(problem.m_cause, FileProblem::Cause::Damaged);
             EXPECT_EQ(problem.m_offset, c.gapAt);
         }
+    }
+}
+
+// A file that shrinks while it is read: the read ends, refused, with what
+// was read so far kept from the reader.
+TEST(WholeFile, AFileThatShrinksWhileItIsReadIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = SparseFile(dir.filePath("shrinking.vq60"), "head", 1 << 20, "tail");
+    int asked = 0;
+    const auto shrink = [&](const FileEnds& ends, FileProblem&) -> std::optional<unsigned long long> {
+        ++asked;
+        // Cut to 4 KB once the first bytes are seen, then ask for all it had.
+        EXPECT_TRUE(QFile::resize(path, 4096));
+        return ends.size;
+    };
+    QByteArray bytes;
+    FileProblem problem;
+    EXPECT_FALSE(ReadWholeFile(path, bytes, problem, shrink));
+    EXPECT_EQ(asked, 1);
+    EXPECT_NE(problem.m_cause, FileProblem::Cause::Empty);
+}
+
+// A file the user may not read says so, whichever reader opens it: run
+// without privileges, as root reads everything.
+TEST(WholeFile, AFileTheUserMayNotReadSaysAccessIsDenied)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup
+                                                      | QFile::ExeGroup));
+    const QString path = SparseFile(dir.filePath("private.s55"), "head", 100);
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    const auto whole = [](const FileEnds& ends, FileProblem&) -> std::optional<unsigned long long> {
+        return ends.size;
+    };
+    struct Reader {
+        const char* what;
+        std::function<int()> read;   // the cause, as a number
+    };
+    const Reader readers[] = {
+        {"with a check",
+         [&] {
+             QByteArray bytes;
+             FileProblem problem;
+             return ReadWholeFile(path, bytes, problem, whole) ? 99 : int(problem.m_cause);
+         }},
+        {"whole",
+         [&] {
+             QByteArray bytes;
+             FileProblem problem;
+             return ReadWholeFile(path, bytes, problem, {}) ? 99 : int(problem.m_cause);
+         }},
+        {"opened as a file",
+         [&] {
+             QFile file(path);
+             FileProblem problem;
+             return OpenRegularFile(file, problem) ? 99 : int(problem.m_cause);
+         }},
+    };
+    for (const Reader& r : readers) {
+        SCOPED_TRACE(r.what);
+        std::string why;
+        const int cause = unprivileged::Run(r.read, why);
+        if (cause < 0)
+            GTEST_SKIP() << why;
+        EXPECT_EQ(cause, int(FileProblem::Cause::AccessDenied));
     }
 }
 

@@ -1731,6 +1731,76 @@ TEST_F(VQ60FileTest, ASectionMovedFarAwayIsRefusedUnread)
     }
 }
 
+// What the reader never parses is never read: a directory slot it has no
+// use for, or a page format that claims far more than its text, may claim a
+// gigabyte at the file's end, and the drawing still opens (its paper from
+// the text) with little more than its tables read. A page format that
+// claims past the end of the file is damage at its slot.
+TEST_F(VQ60FileTest, WhatTheReaderNeverParsesIsNotRead)
+{
+    CSolvaneDoc original;
+    NewDrawing(original);
+    original.GetLayer(0)->m_shapes.Add(new CVQLineShape(P(0, 0), P(10, 5), 0));
+    original.m_printerSettings.SetPaperSize(9);   // A4
+    original.m_printerSettings.SetScale(50);
+    original.m_printerSettings.SetOrientation(2);
+    const Bytes whole = WriteToBytes(original);
+    ASSERT_GT(SectionOffset(whole, 1040 + 4), 0u) << "the drawing has a page format";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("claims.vq60");
+    constexpr std::uint32_t kGigabyte = 1u << 30;
+    struct Case {
+        const char* what;
+        int slot;
+        bool pastTheEnd;   // the claim reaches past the file's end
+    };
+    const Case cases[] = {
+        {"the dash slot", 1016, false},
+        {"an unnamed slot", 1024, false},
+        {"the layers-info slot", 1080, false},
+        {"the page format", 1040, false},
+        {"the page format past the end", 1040, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes head = whole;
+        const auto put = [&](std::size_t at, std::uint32_t value) {
+            for (int i = 0; i < 4; ++i)
+                head[at + std::size_t(i)] = BYTE(value >> (24 - 8 * i));
+        };
+        // A reserved slot claims a gigabyte after the drawing; the page
+        // format keeps its place and claims a gigabyte from there.
+        const std::uint32_t offset = c.slot == 1040 ? SectionOffset(whole, 1040) : std::uint32_t(whole.size());
+        put(std::size_t(c.slot), offset);
+        put(std::size_t(c.slot) + 4, kGigabyte);
+        const qint64 size = qint64(offset) + kGigabyte - (c.pastTheEnd ? 1 : 0);
+        const qint64 fileSize = std::max<qint64>(size, qint64(whole.size()));
+        sparsetest::WriteSparse(
+            path, fileSize, {{0, QByteArray(reinterpret_cast<const char*>(head.data()), qsizetype(head.size()))}});
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        doc.m_printerSettings.SetPaperSize(1);
+        FileProblem problem;
+        const std::uint64_t before = sparsetest::BytesReadSoFar();
+        const bool opened = ReadVQ60File(doc, path, problem);
+        const std::uint64_t readBytes = sparsetest::BytesReadSoFar() - before;
+        EXPECT_LT(readBytes, std::uint64_t(1) << 20);
+        if (c.pastTheEnd) {
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(problem.m_cause, FileProblem::Cause::Damaged);
+            EXPECT_EQ(problem.m_offset, std::optional<ULONGLONG>(1040));
+            continue;
+        }
+        ASSERT_TRUE(opened) << int(problem.m_cause);
+        ASSERT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 1);
+        EXPECT_EQ(doc.GetLayer(0)->m_shapes[0]->GetShapePoint(1), P(10, 5));
+        EXPECT_EQ(doc.m_printerSettings.GetPaperSize(), 9);
+        EXPECT_EQ(doc.m_printerSettings.GetScale(), 50);
+        EXPECT_EQ(doc.m_printerSettings.GetOrientation(), 2);
+    }
+}
+
 // Every setting the .vq60 header, layer table and page format hold comes
 // back from the file, each at a value other than a new drawing's (the
 // format has no custom ratio: the table's scale 1:50; nor Hide Text). The

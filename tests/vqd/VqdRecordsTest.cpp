@@ -457,6 +457,42 @@ TEST_F(VqdRecordsTest, GroupTakesItsMembersAndUnknownKindsArePassedOver)
     EXPECT_EQ(group->GetMembers()[1]->GetShapePoint(1), P(1, 0));
 }
 
+// As in .s55 drawings: a kind this version does not know is passed over
+// without a word, a damaged kind word is counted and said.
+TEST_F(VqdRecordsTest, DamagedKindWordsAreCountedUnknownKindsAreNot)
+{
+    const Bytes pen = ColorPen(1, 2);
+    struct Case {
+        const char* what;
+        unsigned kind;   // of the middle of three lines
+        int damaged;
+    };
+    const Case cases[] = {
+        {"a line", 0x8001, 0},
+        {"a kind of a later version", 0x8070, 0},
+        {"a flipped bit in the high byte", 0x8201, 1},
+        {"the sign bit cleared and a high bit set", 0x4001, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ByteWriter records;
+        for (unsigned i = 0; i < 3; ++i) {
+            records.bytes(Framed(ByteWriter().bytes(Head(10 + i, i == 1 ? c.kind : 0x8001, pen, 0, 0, 0x40, 30))
+                                     .be16(0).fpt(0x81, 0, 0).fpt(0x81, std::int32_t(i + 1) * kOne, 0).b));
+        }
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        FileProblem problem;
+        ASSERT_TRUE(ReadBytes(doc, BuildDrawing(records.b, 3), problem));
+        EXPECT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), c.kind == 0x8001 ? 3 : 2);
+        EXPECT_EQ(problem.m_cause,
+                  c.damaged ? FileProblem::Cause::RecordsPassedOver : FileProblem::Cause::Unknown);
+        if (c.damaged) {
+            EXPECT_EQ(problem.m_kind, std::to_string(c.damaged));
+        }
+    }
+}
+
 // ---- refused files
 
 void ExpectRefused(const Bytes& bytes, FileProblem::Cause cause, const std::string& what)

@@ -23,6 +23,7 @@
 #include "formats/classic/ClassicRecordReader.h"
 #include "formats/classic/ClassicReports.h"
 #include "formats/classic/ClassicResources.h"
+#include "formats/classic/ClassicShapeRecords.h"
 #include "model/LinkVertex.h"
 #include "model/VQDimStr.h"
 #include "model/VQFillShape.h"
@@ -34,6 +35,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -55,6 +57,8 @@ struct ClassicDrawing {
     std::vector<std::unique_ptr<CLayer>> layers;
     int activeLayer = 0;
     std::array<CString, 4> fieldNames;
+    // Records passed over whose kind word no writer writes: damage.
+    std::size_t damagedKinds = 0;
     // Texts to lay out once the document's mapper is there.
     ClassicPendingTexts texts;
     POINT scroll{};
@@ -251,6 +255,10 @@ void ClassicParser::ReadRecord(std::size_t& pos, std::size_t end)
     std::unique_ptr<CVQShape> object;
     std::int32_t linkNumber = number;
     const ClassicReaderRow* row = m_layout.findReader(head.kind);
+    // A kind this version does not know is passed over; one outside the
+    // numbers any version gives its kinds is damage, counted to be told.
+    if (!row && !IsClassicKindNumber(head.kind))
+        ++m_drawing->damagedKinds;
     if (row) {
         ClassicRecordReader reader(m_record, head, m_layout.records, *m_context, m_state, number);
         object = row->read(reader);
@@ -568,6 +576,10 @@ bool ReadClassic(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks
         // the document stays, the refusal says the file could not be taken.
         problem = FileProblem(FileProblem::Cause::Damaged);
         return false;
+    }
+    if (drawing->damagedKinds > 0) {
+        problem = FileProblem(FileProblem::Cause::RecordsPassedOver);
+        problem.m_kind = std::to_string(drawing->damagedKinds);
     }
     return true;
 }

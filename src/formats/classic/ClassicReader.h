@@ -78,6 +78,8 @@ struct ClassicFileReading {
 // Reads the drawing of the layout into the document, which a failed read
 // leaves as it was; false with the cause in problem. The bytes have been
 // found to begin a drawing of the layout. With removeLinks the vertex links
-// are not read.
+// are not read. A drawing read whole but for records whose kind word was
+// damaged (passed over, as records of kinds this version does not know are)
+// returns true with RecordsPassedOver and their count in problem.
 bool ReadClassic(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks, const ClassicFileReading& layout,
                  FileProblem& problem);

@@ -71,6 +71,15 @@ constexpr std::uint16_t kAreaLabel = 0x805E;
 constexpr std::uint16_t kParallelLine = 0x8064;
 } // namespace ClassicKind
 
+// Whether a record's kind word is a number a classic writer gives a kind:
+// the plain kinds below 256, the others 0x8001 to 0x80FF. Kinds this version
+// does not know but a later one may write lie among them; a word outside
+// them is a damaged one.
+constexpr bool IsClassicKindNumber(std::uint16_t kind)
+{
+    return (kind >= 1 && kind <= 0xFF) || (kind >= 0x8001 && kind <= 0x80FF);
+}
+
 // What one classic format puts before the fields and how it flags the
 // points of a smoothed polygon's outline.
 struct ClassicLayout {

@@ -9,6 +9,7 @@
 #include "document/LayerBatch.h"
 #include "document/SolvaneDoc.h"
 #include "exchange/DxfReader.h"
+#include "exchange/DxfTokenizer.h"
 #include "formats/FileFormats.h"
 #include "formats/dxf/DwgImportHost.h"
 #include "formats/dxf/DwgImportMath.h"
@@ -848,6 +849,13 @@ bool DeclaredUnitSize(int insUnits, double& units, bool& metric)
     return false;
 }
 
+namespace {
+
+// The first step of a DXF file read: a megabyte, doubled at each step after.
+constexpr unsigned long long kDxfFirstStep = 1ull << 20;
+
+} // namespace
+
 int ImportDWG(CSolvaneDoc& doc, const QString& path, double unitSize, bool metric, DwgImportHost& host,
               FileProblem& problem, const DwgReaderSetup* dwgReader, const COpenDWGio::UnitsQuestion& askUnits)
 {
@@ -867,12 +875,17 @@ int ImportDWG(CSolvaneDoc& doc, const QString& path, double unitSize, bool metri
             unitSize, metric, host, problem, askUnits);
     }
     QByteArray bytes;
-    // A DXF file is read whole: nothing in its first or last bytes tells
-    // how far its sections reach, and the reader needs its end marker.
-    const auto whole = [](const FileEnds& ends, FileProblem&) -> std::optional<unsigned long long> {
-        return ends.size;
+    // A DXF file is read as far as its end marker, in steps that double what
+    // was seen: nothing after the marker is read, and a line longer than any
+    // value stops the reading where it is met.
+    const auto toItsEnd = [](const FileEnds& ends, FileProblem&) -> std::optional<unsigned long long> {
+        const bool whole = ends.head.size() >= ends.size;
+        if (const std::optional<std::size_t> extent = DxfReadExtent(ends.head, whole, cad::Limits{}))
+            return *extent;
+        return std::min<unsigned long long>(ends.size,
+                                            std::max<unsigned long long>(2 * ends.head.size(), kDxfFirstStep));
     };
-    if (!ReadWholeFile(path, bytes, problem, whole))
+    if (!ReadWholeFile(path, bytes, problem, toItsEnd, kDxfFirstStep, 0))
         return 0;
     return ImportDWG(
         doc, [&bytes](cad::ProgressMeter& meter) { return ReadDxf(FileBytes(bytes), cad::Limits{}, &meter); },

@@ -982,6 +982,36 @@ std::unique_ptr<CVQReport> MakeReport(const PhReport& record)
 
 // ---- the whole file
 
+// Points ar at the page format's word, length and text; false when the
+// slot is empty. A slot that claims less than its text, or whose text lies
+// past the bytes, is damage.
+bool PageFormatSection(std::span<const BYTE> bytes, VQ60Archive& ar, ReadPlace& place)
+{
+    const std::size_t slot = std::size_t(VQ60Directory::PageFormat);
+    // A file cut inside the directory is damaged where it ends.
+    place.at = bytes.data() + std::min(slot, bytes.size());
+    if (slot + 8 > bytes.size())
+        throw VQ60Error("page format", place.at);
+    VQ60Stream descriptor;
+    descriptor.SetRange(bytes.data() + slot, 8);
+    const std::uint64_t offset = descriptor.ReadLong();
+    const std::uint64_t length = descriptor.ReadLong();
+    if (length == 0)
+        return false;
+    std::uint64_t taken = length;
+    if (length >= 8 && offset + 8 <= bytes.size()) {
+        const BYTE* lead = bytes.data() + offset + 4;
+        const std::uint64_t text =
+            std::uint64_t(lead[0]) << 24 | std::uint64_t(lead[1]) << 16 | std::uint64_t(lead[2]) << 8 | lead[3];
+        taken = std::min(length, 8 + text);
+    }
+    if (offset + taken > bytes.size())
+        throw VQ60Error("page format", place.at);
+    ar.SetRange(bytes.data() + offset, std::size_t(taken));
+    place.at = ar.GetStream().m_cur;
+    return true;
+}
+
 StagedDrawing Parse(std::span<const BYTE> bytes, CSolvaneDoc& doc, VQ60Archive& full, ReadPlace& place)
 {
     StagedDrawing staged;
@@ -1002,7 +1032,10 @@ StagedDrawing Parse(std::span<const BYTE> bytes, CSolvaneDoc& doc, VQ60Archive& 
 
     VQ60Archive ar;
     ar.SetOwner(&full);
-    if (section(VQ60Directory::PageFormat, ar)) {
+    // The page format is its text alone: a word, the text's length and the
+    // text. Only those bytes are read (what the slot claims past them is
+    // never parsed, and need not have been read).
+    if (PageFormatSection(bytes, ar, place)) {
         VQ60Stream& s = ar.GetStream();
         s.ReadLong();
         const std::uint32_t n = s.ReadLong();
@@ -1281,6 +1314,16 @@ bool IsVQ60FileStart(std::span<const BYTE> head)
     return be(0, 4) == VQ60Header::kMagic && be(4, 2) == VQ60Header::kVersion && be(6, 2) == VQ60Header::kFileType;
 }
 
+namespace {
+
+// The directory's slots whose sections the reader parses.
+constexpr int kParsedSlots[] = {
+    VQ60Directory::PageFormat, VQ60Directory::FontTable,   VQ60Directory::Palette,  VQ60Directory::PatternTable,
+    VQ60Directory::BitmapTable, VQ60Directory::Reports,    VQ60Directory::LayerTable, VQ60Directory::FieldNames,
+};
+
+} // namespace
+
 std::optional<std::uint64_t> VQ60FileExtent(const FileEnds& ends, FileProblem& problem)
 {
     const std::span<const BYTE> head = ends.head;
@@ -1302,9 +1345,41 @@ std::optional<std::uint64_t> VQ60FileExtent(const FileEnds& ends, FileProblem& p
             parts.emplace_back(offset, length);
         }
     };
-    for (int slot = 0; slot < VQ60Directory::kSlotCount; ++slot) {
-        const std::size_t at = std::size_t(VQ60Directory::kFirstSlot + 8 * slot);
-        take(be32(at), be32(at + 4));
+    // Only the sections the reader parses: the slots it never reads are
+    // left unread, whatever they claim.
+    for (const int slot : kParsedSlots) {
+        if (slot != VQ60Directory::PageFormat)
+            take(be32(std::size_t(slot)), be32(std::size_t(slot) + 4));
+    }
+    // Of the page format, only its text: a word, the text's length and the
+    // text. A claim past the end of the file is damage, as it is for the
+    // reader.
+    {
+        const std::size_t at = std::size_t(VQ60Directory::PageFormat);
+        const std::uint64_t offset = be32(at);
+        const std::uint64_t length = be32(at + 4);
+        if (length != 0 && offset + length > size) {
+            problem = FileProblem(FileProblem::Cause::Damaged);
+            problem.m_offset = at;
+            return std::nullopt;
+        }
+        if (length >= 8) {
+            std::span<const BYTE> lead;
+            if (offset + 8 <= head.size())
+                lead = head.subspan(std::size_t(offset), 8);
+            else if (ends.read)
+                lead = ends.read(offset, 8);
+            if (lead.size() == 8) {
+                const std::uint64_t text = std::uint64_t(lead[4]) << 24 | std::uint64_t(lead[5]) << 16
+                                           | std::uint64_t(lead[6]) << 8 | lead[7];
+                take(offset, std::min(length, 8 + text));
+            } else {
+                // Where nothing can be read apart: its lead first.
+                take(offset, 8);
+            }
+        } else {
+            take(offset, length);
+        }
     }
     // The tables are read where they lie: from the first bytes when those
     // hold them, else apart from the rest (or, where nothing can be read
