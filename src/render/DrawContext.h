@@ -255,9 +255,10 @@ public:
         SelectFont(params.m_font, angle, toleranceScale);
     }
     // The font of a run of a text object: its bytes are read in the code
-    // page of the font's character set where that is the Western one (text
-    // typed under a Western keyboard keeps its accents under a Japanese
-    // interface), else in the system code page. RestoreFont ends both.
+    // page of the font's character set (Western or Japanese), whatever the
+    // interface's, so a text shows the characters it was typed with under
+    // either language; a run of any other set is read in the system code
+    // page. RestoreFont ends both.
     void SelectRunFont(const LOGFONTA& font, Fixed angle);
     void RestoreFont();
     BOOL GetTextMetrics(TEXTMETRIC* out) const;

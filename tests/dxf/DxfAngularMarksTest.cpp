@@ -26,27 +26,7 @@ std::string DxfBytes(const CSolvaneDoc& doc)
     return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
-class AngularMarksAsEzdxfReadsThem : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_language = InterfaceLanguage();
-        m_codePage = CodePage::System();
-        SetInterfaceLanguage(UiLanguage::English);
-        CodePage::SetSystem(CodePage::Western);
-        if (!HaveEzdxf())
-            GTEST_SKIP() << "python3-ezdxf is not installed here; scripts/setup installs it";
-    }
-    void TearDown() override
-    {
-        SetInterfaceLanguage(m_language);
-        CodePage::SetSystem(m_codePage);
-    }
-
-private:
-    UiLanguage m_language = UiLanguage::English;
-    int m_codePage = 0;
-};
+class AngularMarksAsEzdxfReadsThem : public EzdxfUnderEnglish {};
 
 // The angular dimension of the drawing of every kind: its marks at both
 // ends as ezdxf reads them. Each entity that touches an end of the

@@ -31,27 +31,7 @@
 
 namespace {
 
-class DxfAsEzdxfReadsIt : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_language = InterfaceLanguage();
-        m_codePage = CodePage::System();
-        SetInterfaceLanguage(UiLanguage::English);
-        CodePage::SetSystem(CodePage::Western);
-        if (!HaveEzdxf())
-            GTEST_SKIP() << "python3-ezdxf is not installed here; scripts/setup installs it";
-    }
-    void TearDown() override
-    {
-        SetInterfaceLanguage(m_language);
-        CodePage::SetSystem(m_codePage);
-    }
-
-private:
-    UiLanguage m_language = UiLanguage::English;
-    int m_codePage = 0;
-};
+class DxfAsEzdxfReadsIt : public EzdxfUnderEnglish {};
 
 // A rectangle of every pen width the writer gives a width (above one
 // point, the thin codes included): ezdxf reads a closed polyline whose

@@ -10,6 +10,12 @@
 #include "formats/dxf/DwgImportHost.h"
 #include "formats/dxf/OpenDWGio.h"
 
+#include "exchange/DxfFixtures.h"
+#include "exchange/DxfReader.h"
+#include "support/InterfaceScope.h"
+
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -156,3 +162,34 @@ inline bool ImportDatabase(COpenDWGio& io, std::unique_ptr<cad::Database> db, Fi
         },
         problem);
 }
+
+// The import of a DXF fixture (named by a case's "file") into a new drawing
+// in millimetres at 1 : 1, 1000 units to the metre, under the English
+// interface.
+class FixtureImportDrawing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        NewImportDrawing(doc);
+        io.m_unitSize = 1000.0;
+        io.m_bMetric = 1;
+    }
+    bool Import(const QJsonObject& c)
+    {
+        bytes = DxfFixtureBytes(c.value("file").toString());
+        return io.Import([this](cad::ProgressMeter& meter) { return ReadDxf(bytes, {}, &meter); }, problem);
+    }
+    // Layer "0"'s objects in the order they were made.
+    std::vector<CVQShape*> Made()
+    {
+        const auto& objects = doc.GetLayer(0)->m_shapes.Objects();
+        return {objects.rbegin(), objects.rend()};
+    }
+
+    InterfaceScope m_interface{UiLanguage::English, CodePage::Western};
+    CSolvaneDoc doc;
+    ScriptedImportHost host;
+    COpenDWGio io{doc, host};
+    FileProblem problem;
+    std::vector<unsigned char> bytes;
+};

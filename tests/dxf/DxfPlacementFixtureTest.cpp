@@ -63,43 +63,7 @@ LongPoint Expected(const AffineMatrix& m, const cad::Point3& p)
 
 // The import of a fixture into a new drawing in millimetres at 1 : 1, 1000
 // units to the metre, under the English interface.
-class DxfPlacement : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_language = InterfaceLanguage();
-        m_codePage = CodePage::System();
-        SetInterfaceLanguage(UiLanguage::English);
-        CodePage::SetSystem(CodePage::Western);
-        NewImportDrawing(doc);
-        io.m_unitSize = 1000.0;
-        io.m_bMetric = 1;
-    }
-    void TearDown() override
-    {
-        CodePage::SetSystem(m_codePage);
-        SetInterfaceLanguage(m_language);
-    }
-    bool Import(const QJsonObject& c)
-    {
-        bytes = DxfFixtureBytes(c.value("file").toString());
-        return io.Import([this](cad::ProgressMeter& meter) { return ReadDxf(bytes, {}, &meter); }, problem);
-    }
-    // Layer "0"'s objects in the order they were made.
-    std::vector<CVQShape*> Made()
-    {
-        const auto& objects = doc.GetLayer(0)->m_shapes.Objects();
-        return {objects.rbegin(), objects.rend()};
-    }
-
-    CSolvaneDoc doc;
-    ScriptedImportHost host;
-    COpenDWGio io{doc, host};
-    FileProblem problem;
-    std::vector<unsigned char> bytes;
-    UiLanguage m_language = UiLanguage::English;
-    int m_codePage = 0;
-};
+class DxfPlacement : public FixtureImportDrawing {};
 
 // ---- Dimensions whose file leaves the text point out
 

@@ -3,6 +3,8 @@
 // reading the DXF our writer writes, for the tests that take their
 // expectations from it.
 
+#include "support/InterfaceScope.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,6 +29,20 @@ inline bool HaveEzdxf()
     probe.start(Python(), {QStringLiteral("-c"), QStringLiteral("import ezdxf")});
     return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }
+
+// A test that reads our DXF with ezdxf, written under the English
+// interface; skipped where ezdxf is missing.
+class EzdxfUnderEnglish : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!HaveEzdxf())
+            GTEST_SKIP() << "python3-ezdxf is not installed here; scripts/setup installs it";
+    }
+
+private:
+    InterfaceScope m_interface{UiLanguage::English, CodePage::Western};
+};
 
 // The entities of model space as ezdxf reads a DXF file's bytes, in
 // order: kind, polyline flags and widths, points, an arc's radius and angles.
