@@ -26,6 +26,7 @@
 #include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
 #include "model/VQText.h"
+#include "platform/CharSetCodePage.h"
 #include "platform/CodePage.h"
 #include "platform/FileProblem.h"
 #include "platform/Language.h"
@@ -171,8 +172,11 @@ CVQText* Text(const std::string& bytes, LongPoint at)
     auto* text = WithPoints(new CVQText(CVQText::kFixedFrame),
                             {at, LongPoint{at.x + 400 * 0x10000, at.y}, LongPoint{at.x + 400 * 0x10000, at.y + 12 * 0x10000},
                              LongPoint{at.x, at.y + 12 * 0x10000}});
+    // Typed under the system code page: the run carries that code page's
+    // character set, as the editor gives what it types.
     CStyledTextStyle style;
     style.m_font = TextParams().m_font;
+    style.m_font.lfCharSet = CodePage::CharSetOf(CodePage::System());
     for (const char c : bytes)
         text->GetBody().AppendChar(c, style);
     text->UpdateExtents();
