@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QPainter>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 
 namespace {
@@ -39,16 +42,26 @@ std::string ParentOf(const std::string& path)
     return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
 }
 
+// How long a new item's folder is left alone whatever its lock: its writer
+// makes the folder before it can lock it, and a load in another thread or
+// program must not sweep it away in between.
+constexpr time_t kSweepAfterSeconds = 60;
+
 // Deletes what an earlier write or delete that was cut short left in an
 // items folder. A new item that a write of this or another program is still
-// building holds its folder's lock and stays.
+// building holds its folder's lock, or was touched within the last minute,
+// and stays.
 void SweepItemsFolder(const std::string& itemsFolder)
 {
     std::vector<std::string> paths;
     std::vector<std::string> names;
     ListSubfolders(itemsFolder, paths, names);
+    const time_t now = ::time(nullptr);
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i].rfind(kNewItemPrefix, 0) != 0 && names[i].rfind(kGoneItemPrefix, 0) != 0)
+            continue;
+        struct stat status {};
+        if (::lstat(paths[i].c_str(), &status) != 0 || now - status.st_mtime < kSweepAfterSeconds)
             continue;
         const FolderLock unused(paths[i]);
         if (unused.Held())

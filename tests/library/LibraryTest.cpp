@@ -12,6 +12,7 @@
 #include "platform/Resources.h"
 
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 using namespace librarytest;
@@ -31,6 +32,14 @@ protected:
     }
     QTemporaryDir m_dir;
 };
+
+// A folder last touched an hour ago, as what a write or delete cut short
+// long ago left behind.
+static void LeftAnHourAgo(const std::string& path)
+{
+    const struct timeval hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimes(path.c_str(), hourAgo), 0) << path;
+}
 
 TEST_F(Libraries, LoadFindsItemFoldersOnly)
 {
@@ -377,6 +386,8 @@ TEST_F(Libraries, ItemsAppearAndGoWhole)
     // A delete cut short: the picture left.
     MakeFolder(items + ".gone-" + Id(4));
     WriteBytes(items + ".gone-" + Id(4) + "/QuorLibraryItem_Thumbnail.jpg", JpegBytes(10, 10));
+    LeftAnHourAgo(items + ".new-" + Id(3));
+    LeftAnHourAgo(items + ".gone-" + Id(4));
 
     CLibrary library;
     library.SetFolder(lib);
@@ -456,13 +467,19 @@ TEST_F(Libraries, WhatACutShortWriteLeftGoesWhenTheLibraryOpens)
     MakeItem(lib, ".new-" + Id(4), "Building", 40, 20, false);
     const FolderLock building(items + ".new-" + Id(4));
     ASSERT_TRUE(building.Held());
+    // Left an hour ago, but for one made a moment ago, whose writer may not
+    // yet hold its lock.
+    MakeFolder(items + ".new-" + Id(5));
+    for (const std::string& name : {".new-" + Id(2), ".gone-" + Id(3), ".new-" + Id(4)})
+        LeftAnHourAgo(items + name);
 
     CLibrary library;
     library.SetFolder(lib);
     library.Load(lib);
     EXPECT_EQ(Names(library), std::vector<std::string>{"Chair"});
     const QStringList left = QDir(QString::fromStdString(items)).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    EXPECT_EQ(left, (QStringList{QString::fromStdString(".new-" + Id(4)), QString::fromStdString(Id(1))}));
+    EXPECT_EQ(left, (QStringList{QString::fromStdString(".new-" + Id(4)), QString::fromStdString(".new-" + Id(5)),
+                                 QString::fromStdString(Id(1))}));
 }
 
 // An item saved again, renamed, goes over its own folder: the same folder
