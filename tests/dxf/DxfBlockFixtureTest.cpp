@@ -29,6 +29,9 @@
 
 namespace {
 
+using fixturepoints::Expected;
+using fixturepoints::Near;
+
 struct BlockFixture {
     const char* file;
     bool japanese;   // read under the Japanese code page
@@ -57,24 +60,6 @@ protected:
     UiLanguage m_language = UiLanguage::English;
     int m_codePage = 0;
 };
-
-LongPoint Expected(const AffineMatrix& m, const cad::Point3& p)
-{
-    double x = 0.0;
-    double y = 0.0;
-    m.TransformPoint(p.x, p.y, x, y);
-    return LongPoint{Fixed(x * 65536.0 + 0.5), Fixed(y * 65536.0 + 0.5)};
-}
-
-// ezdxf's transforms and ours agree far within a few units of 16.16.
-::testing::AssertionResult Near(const LongPoint& actual, const LongPoint& expected, std::int64_t tolerance = 8)
-{
-    if (std::abs(std::int64_t(actual.x) - expected.x) <= tolerance
-        && std::abs(std::int64_t(actual.y) - expected.y) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x / 65536.0 << ", " << actual.y / 65536.0 << ") is not ("
-                                         << expected.x / 65536.0 << ", " << expected.y / 65536.0 << ")";
-}
 
 COLORREF PenOfIndex(int index)
 {

@@ -26,6 +26,9 @@
 
 namespace {
 
+using fixturepoints::Expected;
+using fixturepoints::Near;
+
 const QJsonObject& Cases()
 {
     static const QJsonObject cases = [] {
@@ -41,25 +44,6 @@ QJsonObject Case(const char* name)
     const QJsonObject c = Cases().value(QLatin1String(name)).toObject();
     EXPECT_FALSE(c.isEmpty()) << name;
     return c;
-}
-
-// The drawing point of a world point under the import's transform, rounded
-// as 16.16.
-LongPoint Expected(const AffineMatrix& m, const cad::Point3& p)
-{
-    double x = 0.0;
-    double y = 0.0;
-    m.TransformPoint(p.x, p.y, x, y);
-    return LongPoint{Fixed(x * 65536.0 + 0.5), Fixed(y * 65536.0 + 0.5)};
-}
-
-::testing::AssertionResult Near(const LongPoint& actual, const LongPoint& expected, std::int64_t tolerance = 8)
-{
-    if (std::abs(std::int64_t(actual.x) - expected.x) <= tolerance
-        && std::abs(std::int64_t(actual.y) - expected.y) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x / 65536.0 << ", " << actual.y / 65536.0 << ") is not ("
-                                         << expected.x / 65536.0 << ", " << expected.y / 65536.0 << ")";
 }
 
 ::testing::AssertionResult Near(const cad::Point3& actual, const cad::Point3& expected)

@@ -9,6 +9,7 @@
 #include "exchange/CadDatabase.h"
 #include "formats/dxf/DwgImportHost.h"
 #include "formats/dxf/OpenDWGio.h"
+#include "model/AffineMatrix.h"
 
 #include "exchange/DxfFixtures.h"
 #include "exchange/DxfReader.h"
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -193,3 +196,29 @@ protected:
     FileProblem problem;
     std::vector<unsigned char> bytes;
 };
+
+// Where the fixture tests expect an imported point, as ezdxf gave it.
+namespace fixturepoints {
+
+// The drawing point of a world point under the import's transform, rounded
+// as 16.16.
+inline LongPoint Expected(const AffineMatrix& m, const cad::Point3& p)
+{
+    double x = 0.0;
+    double y = 0.0;
+    m.TransformPoint(p.x, p.y, x, y);
+    return LongPoint{Fixed(x * 65536.0 + 0.5), Fixed(y * 65536.0 + 0.5)};
+}
+
+// Two drawing points within a few units of 16.16: ezdxf's transforms and
+// ours agree far within that.
+inline ::testing::AssertionResult Near(const LongPoint& actual, const LongPoint& expected, std::int64_t tolerance = 8)
+{
+    if (std::abs(std::int64_t(actual.x) - expected.x) <= tolerance
+        && std::abs(std::int64_t(actual.y) - expected.y) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << actual.x / 65536.0 << ", " << actual.y / 65536.0 << ") is not ("
+                                         << expected.x / 65536.0 << ", " << expected.y / 65536.0 << ")";
+}
+
+}  // namespace fixturepoints

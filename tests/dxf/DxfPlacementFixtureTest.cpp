@@ -27,6 +27,9 @@
 
 namespace {
 
+using fixturepoints::Expected;
+using fixturepoints::Near;
+
 const QJsonObject& Placement()
 {
     static const QJsonObject cases = [] {
@@ -42,23 +45,6 @@ QJsonObject Case(const char* name)
     const QJsonObject c = Placement().value(QLatin1String(name)).toObject();
     EXPECT_FALSE(c.isEmpty()) << name;
     return c;
-}
-
-LongPoint Expected(const AffineMatrix& m, const cad::Point3& p)
-{
-    double x = 0.0;
-    double y = 0.0;
-    m.TransformPoint(p.x, p.y, x, y);
-    return LongPoint{Fixed(x * 65536.0 + 0.5), Fixed(y * 65536.0 + 0.5)};
-}
-
-::testing::AssertionResult Near(const LongPoint& actual, const LongPoint& expected, std::int64_t tolerance = 8)
-{
-    if (std::abs(std::int64_t(actual.x) - expected.x) <= tolerance
-        && std::abs(std::int64_t(actual.y) - expected.y) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x / 65536.0 << ", " << actual.y / 65536.0 << ") is not ("
-                                         << expected.x / 65536.0 << ", " << expected.y / 65536.0 << ")";
 }
 
 // The import of a fixture into a new drawing in millimetres at 1 : 1, 1000
