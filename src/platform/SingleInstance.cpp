@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QTimer>
@@ -11,7 +12,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -23,6 +26,7 @@
 namespace {
 
 constexpr int kHeaderBytes = 8;
+constexpr char kTokenFlag[] = "--activation-token=";
 
 void AppendU32(QByteArray& out, std::uint32_t v)
 {
@@ -214,6 +218,7 @@ private:
         QStringList arguments;
         if (!DecodeHandOver(m_bytes.left(kHeaderBytes + qsizetype(length)), &arguments))
             return Close();
+        const QString token = TakeActivationToken(&arguments);
         QByteArray answer;
         AppendU32(answer, kHandOverKind);
         // Four bytes into a fresh connection's empty buffer.
@@ -223,9 +228,9 @@ private:
         SingleInstance* owner = m_owner;
         QMetaObject::invokeMethod(
             owner,
-            [owner, arguments] {
+            [owner, arguments, token] {
                 if (owner->m_handler)
-                    owner->m_handler(arguments);
+                    owner->m_handler(arguments, token);
             },
             Qt::QueuedConnection);
     }
@@ -397,13 +402,15 @@ bool SingleInstance::DecodeHandOver(const QByteArray& message, QStringList* argu
     return true;
 }
 
-SingleInstance::Role SingleInstance::Start(const QStringList& arguments)
+SingleInstance::Role SingleInstance::Start(const QStringList& arguments, const QString& activationToken)
 {
     if (m_role != Role::None)
         return m_role;
     if (m_socketPath.isEmpty())
         return m_role = Role::Standalone;
-    const QStringList absolute = AbsoluteArguments(arguments, QDir::currentPath());
+    QStringList absolute = AbsoluteArguments(arguments, QDir::currentPath());
+    if (!activationToken.isEmpty())
+        absolute.append(QLatin1String(kTokenFlag) + activationToken);
 
     // Held until this start has either handed over or is listening.
     const Descriptor lock(LockFile(m_socketPath + QStringLiteral(".lock"), QDeadlineTimer(m_lockTimeoutMs)));
@@ -503,4 +510,43 @@ void SingleInstance::OnNewConnection()
         }
         new Connection(this, fd);
     }
+}
+
+QString SingleInstance::TakeActivationToken(QStringList* arguments)
+{
+    QString token;
+    for (qsizetype i = arguments->size(); i-- > 0;) {
+        if (arguments->at(i).startsWith(QLatin1String(kTokenFlag))) {
+            if (token.isEmpty())
+                token = arguments->at(i).mid(qsizetype(sizeof kTokenFlag) - 1);
+            arguments->removeAt(i);
+        }
+    }
+    return token;
+}
+
+// The X11 startup id as the process found it: the toolkit takes it out of
+// the environment when it starts.
+const std::string g_startupId = [] {
+    const char* id = std::getenv("DESKTOP_STARTUP_ID");
+    return std::string(id ? id : "");
+}();
+
+QString SingleInstance::ActivationToken()
+{
+    const QString wayland = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    if (!wayland.isEmpty())
+        return wayland;
+    const QString x11 = qEnvironmentVariable("DESKTOP_STARTUP_ID");
+    return x11.isEmpty() ? QString::fromStdString(g_startupId) : x11;
+}
+
+bool SingleInstance::UseActivationToken(const QString& activationToken)
+{
+    // The toolkit's Wayland activation takes the token out of the
+    // environment again once it has used it.
+    if (activationToken.isEmpty() || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return false;
+    qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -61,9 +62,14 @@ struct Start {
     QProcess process;
     QString output;
 
-    void Launch(const QString& socket, const QStringList& args, const QString& workingDir, bool waitForHandOver)
+    void Launch(const QString& socket, const QStringList& args, const QString& workingDir, bool waitForHandOver,
+                const std::vector<std::pair<QString, QString>>& variables = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("XDG_ACTIVATION_TOKEN");
+        env.remove("DESKTOP_STARTUP_ID");
+        for (const auto& [name, value] : variables)
+            env.insert(name, value);
         env.insert(kSocketVar, socket);
         env.insert(kArgsVar, args.join('\n'));
         env.insert(kWaitVar, waitForHandOver ? "1" : "0");
@@ -160,6 +166,55 @@ TEST_F(Instance, ASecondStartHandsItsFilesToTheRunningOne)
     EXPECT_EQ(third.Role(), "handedover");
     EXPECT_TRUE(RunUntil([&] { return received.size() == 2; }));
     EXPECT_TRUE(received.back().isEmpty());
+}
+
+// A start hands over its activation token (Wayland's, else the X11 startup
+// id) apart from its arguments, so that the running instance may bring its
+// window to the front past a window manager's focus-stealing prevention.
+TEST_F(Instance, ASecondStartHandsOverItsActivationToken)
+{
+    SingleInstance first(m_socket);
+    std::vector<std::pair<QStringList, QString>> received;
+    first.SetHandOverHandler(
+        [&](const QStringList& args, const QString& token) { received.emplace_back(args, token); });
+    ASSERT_EQ(first.Start({}), SingleInstance::Role::Primary);
+
+    const struct {
+        const char* name;
+        std::vector<std::pair<QString, QString>> variables;
+        QString token;
+    } cases[] = {
+        {"Wayland", {{"XDG_ACTIVATION_TOKEN", "wl-token-17"}}, "wl-token-17"},
+        {"X11", {{"DESKTOP_STARTUP_ID", "launcher-4-host-solvane-0_TIME123456"}}, "launcher-4-host-solvane-0_TIME123456"},
+        {"both: Wayland's", {{"XDG_ACTIVATION_TOKEN", "wl"}, {"DESKTOP_STARTUP_ID", "x_TIME1"}}, "wl"},
+        {"none", {}, ""},
+    };
+    for (const auto& c : cases) {
+        received.clear();
+        Start second;
+        second.Launch(m_socket, {"a.slf", "-x"}, m_work.path(), false, c.variables);
+        ASSERT_TRUE(second.Finish()) << c.name << second.output.toStdString();
+        EXPECT_EQ(second.Role(), "handedover") << c.name;
+        EXPECT_TRUE(RunUntil([&] { return !received.empty(); })) << c.name;
+        ASSERT_EQ(received.size(), 1u) << c.name;
+        EXPECT_EQ(received[0].first, (QStringList{QDir(m_work.path()).filePath("a.slf"), "-x"})) << c.name;
+        EXPECT_EQ(received[0].second, c.token) << c.name;
+    }
+
+    // An instance that knows nothing of tokens sees a flag it passes over.
+    QStringList handed = {"/a.slf", "--activation-token=t1", "-x"};
+    EXPECT_EQ(SingleInstance::TakeActivationToken(&handed), "t1");
+    EXPECT_EQ(handed, (QStringList{"/a.slf", "-x"}));
+}
+
+// The token is given to the toolkit only where it hands it on (Wayland),
+// and only when there is one.
+TEST(ActivationToken, IsGivenToTheToolkitOnWaylandOnly)
+{
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    EXPECT_FALSE(SingleInstance::UseActivationToken(QString()));
+    EXPECT_EQ(SingleInstance::UseActivationToken("wl-token"),
+              QGuiApplication::platformName().startsWith(QLatin1String("wayland")));
 }
 
 TEST_F(Instance, WithNoRunningInstanceTheStartOpensItsOwnFiles)
@@ -764,7 +819,7 @@ TEST(InstanceProcess, DISABLED_Start)
         received = a;
         gotOne = true;
     });
-    const SingleInstance::Role role = instance.Start(args);
+    const SingleInstance::Role role = instance.Start(args, SingleInstance::ActivationToken());
     const char* names[] = {"none", "primary", "handedover", "standalone"};
     std::printf("role:%s\n", names[int(role)]);
     if (role != SingleInstance::Role::HandedOver) {
