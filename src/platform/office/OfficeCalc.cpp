@@ -319,7 +319,9 @@ struct Book {
             for (const auto& [name, cell] : names.cells)
                 byColumn[{cell.column, cell.columns}][cell.row] = name;
             const Reference<sheet::XSpreadsheet> sheet = session.Call([&] { return SheetAt(index); });
-            for (const auto& [column, rows] : byColumn) {
+            for (const auto& group : byColumn) {
+                const std::pair<int, int> column = group.first;
+                const std::map<int, QString>& rows = group.second;
                 // A few thousand names to a request.
                 for (auto first = rows.begin(); first != rows.end();) {
                     auto last = first;
@@ -405,8 +407,9 @@ struct Book {
             if (cell.value)
                 valued[sheet].insert({row, column});
         }
-        for (const auto& [key, cells] : formatted) {
-            const std::vector<Block> blocks = Blocks(cells);
+        for (const auto& entry : formatted) {
+            const std::pair<int, QString>& key = entry.first;
+            const std::vector<Block> blocks = Blocks(entry.second);
             session.Call([&] {
                 const uno::Any format(FormatKey(key.second));
                 for (const Block& b : blocks) {
@@ -415,8 +418,9 @@ struct Book {
                 }
             });
         }
-        for (const auto& [sheet, cells] : valued) {
-            for (const Block& block : Blocks(cells)) {
+        for (const auto& entry : valued) {
+            const int sheet = entry.first;
+            for (const Block& block : Blocks(entry.second)) {
                 for (int top = block.top; top <= block.bottom; top += kRowsPerRequest) {
                     const Block b{top, block.left, std::min(block.bottom, top + kRowsPerRequest - 1), block.right};
                     uno::Sequence<uno::Sequence<uno::Any>> rows(b.bottom - b.top + 1);
