@@ -57,6 +57,9 @@ public:
     // (Cancel, or only Abandon when cancelIgnored), then fails as the
     // application's next request would.
     bool hangsWhenShown = false;
+    // When set, showing the copy waits until Proceed, then succeeds.
+    bool waitsWhenShown = false;
+    void Proceed() { Release(true); }
     bool cancelIgnored = false;
     std::atomic<int> cancels{0};
     std::atomic<int> abandons{0};
@@ -253,6 +256,10 @@ private:
                 std::unique_lock lock(fake.m_mutex);
                 fake.m_stop.wait(lock, [&] { return fake.m_stopped; });
                 throw CSpreadsheetException("Stopped.");
+            }
+            if (fake.waitsWhenShown) {
+                std::unique_lock lock(fake.m_mutex);
+                fake.m_stop.wait(lock, [&] { return fake.m_stopped; });
             }
             fake.visible = v;
         }

@@ -5,6 +5,11 @@
 #include "ReportTestSupport.h"
 
 #include "../app/AppTestSupport.h"
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/SolvaneApp.h"
+#include "document/SolvaneDoc.h"
+#include "reports/ReportEditFrame.h"
 #include "platform/OfficeSpreadsheet.h"
 #include "reports/ReportClone.h"
 #include "widgets/ProgressDlg.h"
@@ -13,6 +18,8 @@
 #include <QButtonGroup>
 #include <QFile>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
@@ -523,6 +530,60 @@ TEST(CloneDialogs, ChoicesStartEmptyAndFollowTheButtons)
     CCloneFtInUnitDlg feet;
     EXPECT_EQ(feet.GetChoice(), 0);
     EXPECT_EQ(feet.GetGroup()->buttons().size(), 3);
+}
+
+} // namespace
+
+namespace {
+
+// A copy long enough to show its progress leaves the report window the
+// active one: the user coming back to the program (after the copy brought
+// the spreadsheet to the front) finds the window the copy was made from,
+// not another drawing.
+TEST(SpreadsheetCopyWindows, TheReportWindowStaysActiveAfterALongCopy)
+{
+    ScopedProfile profile;
+    MessageRecorder messages;
+    std::unique_ptr<CSolvaneApp> app = StartApp();
+    ASSERT_TRUE(app);
+    CMainFrame* frame = app->GetMainFrame();
+    CSolvaneDoc* first = app->NewDrawing();
+    CSolvaneDoc* second = app->NewDrawing();
+    ASSERT_TRUE(first && second);
+    second->AddReport("Doors");
+    second->m_reports[0]->m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"a", "", "", "", "", ""}));
+    CReportEditFrame* editor = frame->OpenReportEditor(*second, 0);
+    ASSERT_TRUE(editor);
+    frame->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(frame->MDIClient()->activeSubWindow(), editor);
+
+    FakeSpreadsheet fake;
+    fake.waitsWhenShown = true;
+    bool progressShown = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (qobject_cast<CProgressDlg*>(top) && top->isVisible() && !progressShown) {
+                progressShown = true;
+                fake.Proceed();
+            }
+        }
+    });
+    user.start(20);
+    second->m_reports[0]->ExportToSpreadsheet(2);
+    user.stop();
+    ASSERT_TRUE(progressShown);
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(fake.visible);
+
+    // The user comes back to the program.
+    QApplication::setActiveWindow(nullptr);
+    QApplication::processEvents();
+    frame->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), frame);
+    EXPECT_EQ(frame->MDIClient()->activeSubWindow(), editor);
 }
 
 } // namespace
