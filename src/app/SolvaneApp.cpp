@@ -179,7 +179,8 @@ bool CSolvaneApp::InitInstance(const QStringList& arguments)
     m_pInstance->SetHandOverHandler([this](const QStringList& handed, const QString& token) {
         // The window comes to the front with the handed-over start's own
         // permission to raise it.
-        SingleInstance::UseActivationToken(token);
+        if (m_bStarted && m_pMainFrame)
+            SingleInstance::UseActivationToken(token, m_pMainFrame->windowHandle());
         OnHandOver(handed);
     });
     if (m_pInstance->Start(arguments, SingleInstance::ActivationToken()) == SingleInstance::Role::HandedOver)

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QRegularExpression>
+#include <QWindow>
 #include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -541,11 +544,88 @@ QString SingleInstance::ActivationToken()
     return x11.isEmpty() ? QString::fromStdString(g_startupId) : x11;
 }
 
-bool SingleInstance::UseActivationToken(const QString& activationToken)
+namespace {
+
+// The X11 side of UseActivationToken, over the toolkit's own connection.
+bool UseStartupId(const QString& startupId, QWindow* window)
 {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !window || startupId.isEmpty())
+        return false;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    const char* names[] = {"_NET_STARTUP_ID", "UTF8_STRING", "_NET_ACTIVE_WINDOW", "_NET_STARTUP_INFO_BEGIN",
+                           "_NET_STARTUP_INFO"};
+    xcb_intern_atom_cookie_t cookies[std::size(names)];
+    for (size_t i = 0; i < std::size(names); ++i)
+        cookies[i] = xcb_intern_atom(connection, 0, uint16_t(std::strlen(names[i])), names[i]);
+    xcb_atom_t atoms[std::size(names)] = {};
+    for (size_t i = 0; i < std::size(names); ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+        atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+    }
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr);
+    if (!tree)
+        return false;
+    const xcb_window_t root = tree->root;
+    std::free(tree);
+    if (std::find(std::begin(atoms), std::end(atoms), xcb_atom_t(XCB_ATOM_NONE)) != std::end(atoms))
+        return false;
+
+    const QByteArray utf8 = startupId.toUtf8();
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms[0], atoms[1], 8, uint32_t(utf8.size()),
+                        utf8.constData());
+
+    // The launcher's busy feedback for the start ends: "remove: ID=<id>",
+    // the value quoted, in pieces of 20 bytes with its closing zero.
+    QByteArray quoted = utf8;
+    quoted.replace("\\", "\\\\").replace("\"", "\\\"");
+    const QByteArray message = "remove: ID=\"" + quoted + "\"" + QByteArray(1, '\0');
+    for (qsizetype at = 0; at < message.size(); at += 20) {
+        xcb_client_message_event_t piece{};
+        piece.response_type = XCB_CLIENT_MESSAGE;
+        piece.format = 8;
+        piece.window = id;
+        piece.type = at == 0 ? atoms[3] : atoms[4];
+        std::memcpy(piece.data.data8, message.constData() + at, size_t(std::min<qsizetype>(20, message.size() - at)));
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char*>(&piece));
+    }
+
+    // Activation asked for by an application (source 1) at the launch time.
+    xcb_client_message_event_t activate{};
+    activate.response_type = XCB_CLIENT_MESSAGE;
+    activate.format = 32;
+    activate.window = id;
+    activate.type = atoms[2];
+    activate.data.data32[0] = 1;
+    activate.data.data32[1] = SingleInstance::StartupTime(startupId);
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&activate));
+    xcb_flush(connection);
+    return true;
+}
+
+}  // namespace
+
+std::uint32_t SingleInstance::StartupTime(const QString& startupId)
+{
+    static const QRegularExpression time(QStringLiteral("_TIME([0-9]{1,10})$"));
+    const QRegularExpressionMatch match = time.match(startupId);
+    const qulonglong value = match.hasMatch() ? match.captured(1).toULongLong() : 0;
+    return value <= 0xffffffffULL ? std::uint32_t(value) : 0;
+}
+
+bool SingleInstance::UseActivationToken(const QString& activationToken, QWindow* window)
+{
+    if (activationToken.isEmpty())
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb"))
+        return UseStartupId(activationToken, window);
     // The toolkit's Wayland activation takes the token out of the
     // environment again once it has used it.
-    if (activationToken.isEmpty() || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (!platform.startsWith(QLatin1String("wayland")))
         return false;
     qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
     return true;

@@ -45,6 +45,7 @@
 #include <functional>
 
 class QSocketNotifier;
+class QWindow;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -86,11 +87,18 @@ public:
     // the X11 startup id (DESKTOP_STARTUP_ID, or the one the toolkit took
     // from it at its start); empty when the desktop gave none.
     static QString ActivationToken();
-    // Called just before a window is brought to the front for a start that
-    // was handed over: gives that start's activation token to the toolkit,
-    // whose next activation of a window hands it to the compositor (on
-    // Wayland, as XDG_ACTIVATION_TOKEN). Answers whether it was given.
-    static bool UseActivationToken(const QString& activationToken);
+    // Called just before the window is brought to the front for a start
+    // that was handed over, with that start's activation token. On Wayland
+    // the toolkit's next activation of a window hands the token to the
+    // compositor (as XDG_ACTIVATION_TOKEN). On X11 the window takes the
+    // startup id (_NET_STARTUP_ID), the launcher is told the start is done
+    // (a startup notification "remove"), and the window manager is asked to
+    // activate the window at the time the start was launched (the id's
+    // "_TIME<time>"), which a manager that prevents focus stealing honours.
+    // Answers whether the token was used.
+    static bool UseActivationToken(const QString& activationToken, QWindow* window = nullptr);
+    // The launch time an X11 startup id carries ("..._TIME<time>"), or 0.
+    static std::uint32_t StartupTime(const QString& startupId);
     // Takes the activation token out of handed-over arguments.
     static QString TakeActivationToken(QStringList* arguments);
 
