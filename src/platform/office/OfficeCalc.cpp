@@ -133,6 +133,8 @@ QString CellReference(QString sheet, int column, int row, int columns = 1)
 // has (not over each name), so names go in larger parts.
 constexpr int kRowsPerRequest = 4000;
 constexpr int kNamesPerRequest = 16384;
+// How many names one request finds the cells of (a formula for each).
+constexpr size_t kNamesFoundPerRequest = 8192;
 
 // The rectangles that cover a set of cells (row, column) exactly: runs of
 // neighbouring columns in a row, each run joined with the same run of the
@@ -492,62 +494,83 @@ struct SheetState {
     }
 
     // Where each name this sheet sees (its own, else the workbook's)
-    // points in this sheet, found for all names at once: asked one by one,
-    // a large copy would wait for three requests a cell. Formulas in a
+    // points in this sheet, found for all names in a few requests: asked
+    // one by one, a large copy would wait for three requests a cell. Formulas in a
     // column put at the sheet's far end for a moment (no cell moves) give
     // each name's row and column, or an error for a name of anything but
     // cells of this sheet. Nothing when the sheet takes no such column (its
     // last column is in use, or it is protected): then each name is asked
     // for on its own.
-    std::map<QString, std::pair<int, int>>* Found()
+    // Run outside a run of requests: each part of the names is one request,
+    // so that a sheet of many names is found within the time limit of each.
+    void FindAll(OfficeSession& session)
     {
         if (found || !findAll)
-            return found ? &*found : nullptr;
+            return;
         findAll = false;
-        std::vector<QString> all(NameSet().begin(), NameSet().end());
-        for (const QString& name : book->NameSet()) {
-            if (!nameSet->count(name))
-                all.push_back(name);
-        }
+        const std::vector<QString> all = session.Call([&] {
+            std::vector<QString> names(NameSet().begin(), NameSet().end());
+            for (const QString& name : book->NameSet()) {
+                if (!nameSet->count(name))
+                    names.push_back(name);
+            }
+            return names;
+        });
         std::map<QString, std::pair<int, int>> cells;
         if (!all.empty()) {
             Reference<table::XTableColumns> columns;
             int last = 0;
-            try {
-                columns = Query<table::XColumnRowRange>(sheet)->getColumns();
-                last = columns->getCount() - 1;
-                columns->insertByIndex(last, 1);
-            } catch (const uno::RuntimeException&) {
-                throw;
-            } catch (const uno::Exception&) {
-                return nullptr;
-            }
-            try {
-                uno::Sequence<uno::Sequence<OUString>> formulas(sal_Int32(all.size()));
-                for (size_t i = 0; i < all.size(); ++i) {
-                    const QString& n = all[i];
-                    const OUString formula =
-                        ToOUString(QStringLiteral("=IF(SHEET(%1)=SHEET();ROW(%1)*100000+COLUMN(%1);-1)").arg(n));
-                    formulas.getArray()[i] = uno::Sequence<OUString>(&formula, 1);
+            const bool placed = session.Call([&] {
+                try {
+                    columns = Query<table::XColumnRowRange>(sheet)->getColumns();
+                    last = columns->getCount() - 1;
+                    columns->insertByIndex(last, 1);
+                } catch (const uno::RuntimeException&) {
+                    throw;
+                } catch (const uno::Exception&) {
+                    return false;
                 }
-                Reference<table::XCellRange> place = sheet->getCellRangeByPosition(last, 0, last, sal_Int32(all.size()) - 1);
-                Query<sheet::XCellRangeFormula>(place)->setFormulaArray(formulas);
-                const uno::Sequence<uno::Sequence<uno::Any>> values = Query<sheet::XCellRangeData>(place)->getDataArray();
-                for (sal_Int32 i = 0; i < values.getLength() && size_t(i) < all.size(); ++i) {
-                    double at = -1;
-                    if (values[i].getLength() == 1 && (values[i][0] >>= at) && at >= 100001) {
-                        const long long code = (long long)(at);
-                        cells[all[size_t(i)]] = {int(code / 100000) - 1, int(code % 100000) - 1};
-                    }
+                return true;
+            });
+            if (!placed)
+                return;
+            try {
+                // Each part's formulas take the places of the part before.
+                for (size_t first = 0; first < all.size(); first += kNamesFoundPerRequest) {
+                    const size_t count = std::min(kNamesFoundPerRequest, all.size() - first);
+                    session.Call([&] {
+                        uno::Sequence<uno::Sequence<OUString>> formulas(static_cast<sal_Int32>(count));
+                        for (size_t i = 0; i < count; ++i) {
+                            const QString& n = all[first + i];
+                            const OUString formula =
+                                ToOUString(QStringLiteral("=IF(SHEET(%1)=SHEET();ROW(%1)*100000+COLUMN(%1);-1)").arg(n));
+                            formulas.getArray()[i] = uno::Sequence<OUString>(&formula, 1);
+                        }
+                        Reference<table::XCellRange> place = sheet->getCellRangeByPosition(last, 0, last, sal_Int32(count) - 1);
+                        Query<sheet::XCellRangeFormula>(place)->setFormulaArray(formulas);
+                        const uno::Sequence<uno::Sequence<uno::Any>> values = Query<sheet::XCellRangeData>(place)->getDataArray();
+                        for (sal_Int32 i = 0; i < values.getLength() && size_t(i) < count; ++i) {
+                            double at = -1;
+                            if (values[i].getLength() == 1 && (values[i][0] >>= at) && at >= 100001) {
+                                const long long code = (long long)(at);
+                                cells[all[first + size_t(i)]] = {int(code / 100000) - 1, int(code % 100000) - 1};
+                            }
+                        }
+                    });
                 }
             } catch (...) {
-                columns->removeByIndex(last, 1);
+                if (!session.Ended()) {
+                    try {
+                        session.Call([&] { columns->removeByIndex(last, 1); });
+                    } catch (const CSpreadsheetException&) {
+                        // Gone with the connection: nothing more to do.
+                    }
+                }
                 throw;
             }
-            columns->removeByIndex(last, 1);
+            session.Call([&] { columns->removeByIndex(last, 1); });
         }
         found = std::move(cells);
-        return &*found;
     }
     std::optional<std::map<QString, std::pair<int, int>>> found;
     bool findAll = true;
@@ -665,10 +688,11 @@ private:
                 return std::make_unique<CalcRange>(m_state, state.index, cell->second.row, cell->second.column, 1,
                                                    cell->second.columns);
         }
+        state.FindAll(*state.link->session);
         return state.link->session->Call([&]() -> std::unique_ptr<SpreadsheetRange> {
-            if (const auto* found = state.Found()) {
-                auto cell = found->find(text);
-                if (cell == found->end())
+            if (state.found) {
+                auto cell = state.found->find(text);
+                if (cell == state.found->end())
                     return nullptr;
                 return std::make_unique<CalcRange>(m_state, state.index, cell->second.first, cell->second.second);
             }
