@@ -263,7 +263,7 @@ TEST(ActivationToken, OnX11TheWindowManagerIsAskedWithTheLaunchTime)
     xcb_connection_t* x = nullptr;
     const QByteArray name = display.toLatin1();
     ASSERT_TRUE(RunUntil([&] {
-        if (server.state() == QProcess::NotRunning)
+        if (x || server.state() == QProcess::NotRunning)
             return true;
         xcb_connection_t* c = xcb_connect(name.constData(), nullptr);
         if (xcb_connection_has_error(c)) {
