@@ -939,10 +939,13 @@ void BM_NudgeUndoRedo(benchmark::State& state)
         CSolvaneView& view = *scene.view;
         view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         view.UpdateWindow();
+        // A copy of its own: the file's memory may serve the next snapshot.
         const auto snapshot = [&view] {
             CMemFile file(CUndoHistory::kSnapshotGrowBytes);
             view.UndoHistory().TakeSnapshot(&file);
-            return file.Detach().left(qsizetype(file.GetLength()));
+            const qsizetype length = qsizetype(file.GetLength());
+            const QByteArray bytes = file.Detach();
+            return QByteArray(bytes.constData(), length);
         };
         const QByteArray original = snapshot();
         malloc_trim(0);
