@@ -179,6 +179,15 @@ void SetBaseline(benchmark::State& state, int objects, double seconds, const cha
     state.counters["objects"] = double(objects);
 }
 
+// The processor time the calling thread has taken: what a step costs the
+// window whatever else the machine runs.
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // ---- baselines -----------------------------------------------------------------------------------
 
 void BM_WalkBaseline(benchmark::State& state)
@@ -649,15 +658,42 @@ void BM_PressAndDragStart(benchmark::State& state)
     Report(state, objects, seconds, "painter");
 }
 
+// The drawing and its selection as an undo step stores them, a copy of its
+// own (the file's memory may serve the next snapshot).
+QByteArray SnapshotBytes(CSolvaneView& view)
+{
+    CMemFile file(CUndoHistory::kSnapshotGrowBytes);
+    view.UndoHistory().TakeSnapshot(&file);
+    const qsizetype length = qsizetype(file.GetLength());
+    const QByteArray bytes = file.Detach();
+    return QByteArray(bytes.constData(), length);
+}
+
 // The same drag dropped after its first move: Select All through the end of
-// the release, which takes the drawing's undo snapshot (deferred until the
-// drag moved something), moves every object and records the step
-// (drop_ms: from the loop's taking the release on). Undo puts the drawing back outside the time.
-void BM_PressDragAndDrop(benchmark::State& state)
+// the release, which moves every object and records the step, held as the
+// move (no snapshot of the drawing: the step's level holds no bytes)
+// (drop_ms: from the loop's taking the release on; drop_cpu_ms the same in
+// processor time of the thread). Then Undo of the drag and Redo of it
+// (undo_ms, redo_ms), each checked to give back the drawing's bytes and
+// selection as they were before the drag and after it. lockedEvery: one
+// object in that many locked (they stay where they are), or none.
+void PressDragAndDrop(benchmark::State& state, int lockedEvery)
 {
     const int objects = int(state.range(0));
     Scene& scene = SharedScene(objects);
     ScriptedPressView& view = *scene.view;
+    CVQShapeArray& shapes = scene.doc->GetActiveLayer()->m_shapes;
+    struct Locks {
+        CVQShapeArray& shapes;
+        int every;
+        void Set(BYTE locked)
+        {
+            for (int i = 0; every > 0 && i < shapes.GetSize(); i += every)
+                shapes.GetAt(i)->m_locked = locked;
+        }
+        ~Locks() { Set(0); }
+    } locks{shapes, lockedEvery};
+    locks.Set(1);
     PressAtFourTimes at(scene);
     if (!at.found) {
         state.SkipWithError("no body away from handles near the middle of the window");
@@ -671,29 +707,63 @@ void BM_PressDragAndDrop(benchmark::State& state)
     };
     std::vector<std::chrono::steady_clock::time_point> stamps;
     view.m_stamps = &stamps;
-    double seconds = 0, firstMoveSeconds = 0, dropSeconds = 0;
-    bool wrong = false;
+    double seconds = 0, firstMoveSeconds = 0, dropSeconds = 0, dropCpuSeconds = 0, undoSeconds = 0, redoSeconds = 0;
+    const char* wrong = nullptr;
     for (auto _ : state) {
         state.PauseTiming();
+        // The state Undo of the drag gives back: everything selected (Select
+        // All records no step), nothing moved.
+        view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+        const QByteArray before = SnapshotBytes(view);
         view.Selecting().DeselectAll();
         view.UpdateWindow();
         stamps.clear();
         const int levels = view.UndoHistory().GetUndoPosition();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuSeconds();
         view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         view.OnLButtonDown(MK_LBUTTON, client);
+        const double cpuEnd = ThreadCpuSeconds();
         const auto end = std::chrono::steady_clock::now();
         state.PauseTiming();
         // Asked for the move and for the release, which ends the loop.
         if (stamps.size() < 2 || view.UndoHistory().GetUndoPosition() != levels + 1) {
-            wrong = true;
+            wrong = "the drag did not move the selection";
+            state.ResumeTiming();
+            break;
+        }
+        if (view.UndoHistory().GetUndoItem(levels).HasBytes()) {
+            wrong = "the drop took a snapshot of the drawing";
             state.ResumeTiming();
             break;
         }
         seconds += std::chrono::duration<double>(end - start).count();
         firstMoveSeconds += std::chrono::duration<double>(stamps[1] - start).count();
         dropSeconds += std::chrono::duration<double>(end - stamps[1]).count();
+        // The drop's share of the thread's time, as the share of the time.
+        const double total = std::chrono::duration<double>(end - start).count();
+        if (total > 0)
+            dropCpuSeconds += (cpuEnd - cpuStart) * std::chrono::duration<double>(end - stamps[1]).count() / total;
+        const QByteArray dropped = SnapshotBytes(view);
+        auto step = std::chrono::steady_clock::now();
+        view.UndoHistory().UndoAction();
+        view.UndoHistory().FinishDrawingAside();
+        undoSeconds += Seconds(step);
+        if (SnapshotBytes(view) != before) {
+            wrong = "Undo of the drag did not give back the drawing and its selection";
+            state.ResumeTiming();
+            break;
+        }
+        step = std::chrono::steady_clock::now();
+        view.UndoHistory().RedoAction();
+        view.UndoHistory().FinishDrawingAside();
+        redoSeconds += Seconds(step);
+        if (SnapshotBytes(view) != dropped) {
+            wrong = "Redo of the drag did not give back the drawing and its selection";
+            state.ResumeTiming();
+            break;
+        }
         view.UndoHistory().UndoAction();
         view.UndoHistory().FinishDrawingAside();
         state.ResumeTiming();
@@ -701,11 +771,28 @@ void BM_PressDragAndDrop(benchmark::State& state)
     // The steps recorded go.
     view.UndoHistory().PushUndo(0);
     if (wrong)
-        state.SkipWithError("the drag did not move the selection");
+        state.SkipWithError(wrong);
     const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["first_move_ms"] = firstMoveSeconds / runs * 1000.0;
     state.counters["drop_ms"] = dropSeconds / runs * 1000.0;
+    state.counters["drop_cpu_ms"] = dropCpuSeconds / runs * 1000.0;
+    state.counters["undo_ms"] = undoSeconds / runs * 1000.0;
+    state.counters["redo_ms"] = redoSeconds / runs * 1000.0;
+    const auto& walk = Baselines()["walk"];
+    if (const auto it = walk.find(objects); it != walk.end() && it->second > 0)
+        state.counters["drop_x_walk"] = dropSeconds / runs / it->second;
     Report(state, objects, seconds, "painter");
+}
+
+void BM_PressDragAndDrop(benchmark::State& state)
+{
+    PressDragAndDrop(state, 0);
+}
+
+// The same with one object in 97 locked: the drag moves the others.
+void BM_PressDragAndDropBesideLocked(benchmark::State& state)
+{
+    PressDragAndDrop(state, 97);
 }
 
 // The same on the scattered drawing of LargeDrawing.h, whose density is that
@@ -886,15 +973,6 @@ std::size_t ResidentBytes()
 }
 
 constexpr int kNudgeLevels = 5;
-
-// The processor time the calling thread has taken: what a step costs the
-// window whatever else the machine runs.
-double ThreadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 double Median(std::vector<double> values)
 {
@@ -1336,6 +1414,7 @@ void Register(int objects)
     add("BM_SelectAllAndDragStart", BM_SelectAllAndDragStart, million ? 3 : 5);
     add("BM_PressAndDragStart", BM_PressAndDragStart, million ? 3 : 5);
     add("BM_PressDragAndDrop", BM_PressDragAndDrop, million ? 3 : 5);
+    add("BM_PressDragAndDropBesideLocked", BM_PressDragAndDropBesideLocked, million ? 3 : 5);
     add("BM_SelectAllAndDragStartScattered", BM_SelectAllAndDragStartScattered, million ? 3 : 5);
     add("BM_DeleteAll", BM_DeleteAll, million ? 2 : 3);
     add("BM_ClearCommand", BM_ClearCommand, million ? 2 : 3);
