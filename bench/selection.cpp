@@ -188,6 +188,14 @@ double ThreadCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
 // ---- baselines -----------------------------------------------------------------------------------
 
 void BM_WalkBaseline(benchmark::State& state)
@@ -708,6 +716,8 @@ void PressDragAndDrop(benchmark::State& state, int lockedEvery)
     std::vector<std::chrono::steady_clock::time_point> stamps;
     view.m_stamps = &stamps;
     double seconds = 0, firstMoveSeconds = 0, dropSeconds = 0, dropCpuSeconds = 0, undoSeconds = 0, redoSeconds = 0;
+    // The first drop (the drawing's first drag) apart from the warm ones.
+    std::vector<double> drops, firstDrop, warmDrops;
     const char* wrong = nullptr;
     for (auto _ : state) {
         state.PauseTiming();
@@ -741,6 +751,8 @@ void PressDragAndDrop(benchmark::State& state, int lockedEvery)
         seconds += std::chrono::duration<double>(end - start).count();
         firstMoveSeconds += std::chrono::duration<double>(stamps[1] - start).count();
         dropSeconds += std::chrono::duration<double>(end - stamps[1]).count();
+        (drops.empty() ? firstDrop : warmDrops).push_back(std::chrono::duration<double>(end - stamps[1]).count());
+        drops.push_back(0);
         // The drop's share of the thread's time, as the share of the time.
         const double total = std::chrono::duration<double>(end - start).count();
         if (total > 0)
@@ -776,6 +788,8 @@ void PressDragAndDrop(benchmark::State& state, int lockedEvery)
     state.counters["first_move_ms"] = firstMoveSeconds / runs * 1000.0;
     state.counters["drop_ms"] = dropSeconds / runs * 1000.0;
     state.counters["drop_cpu_ms"] = dropCpuSeconds / runs * 1000.0;
+    state.counters["first_drop_ms"] = Median(firstDrop) * 1000.0;
+    state.counters["warm_drop_ms"] = Median(warmDrops) * 1000.0;
     state.counters["undo_ms"] = undoSeconds / runs * 1000.0;
     state.counters["redo_ms"] = redoSeconds / runs * 1000.0;
     const auto& walk = Baselines()["walk"];
@@ -973,14 +987,6 @@ std::size_t ResidentBytes()
 }
 
 constexpr int kNudgeLevels = 5;
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
 
 // Nudges of everything by the arrow key, kNudgeLevels of them after Select
 // All on a freshly opened drawing, each recording its undo level; then Undo
