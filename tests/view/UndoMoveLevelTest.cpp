@@ -29,6 +29,7 @@ using namespace classictest;
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
+#include "model/ShapeIndex.h"
 #include "model/VQShapeArray.h"
 #include "platform/ScriptedTrackSource.h"
 #include "undo/DeferredPieces.h"
@@ -347,9 +348,13 @@ TEST(MoveLevel, RandomHistoriesLeaveWhatTheBytesOnlyHistoryLeaves)
     // Every array indexed, so that the index's answers after objects were
     // put back or taken out are compared too.
     const ScopedValue<int> indexed(CVQShapeArray::s_indexMinimum, 0);
+    // And every move of more than one object followed by the index as a
+    // move of many (the grid follows the objects by its origin).
+    for (const std::size_t shiftMinimum : {CShapeIndex::s_shiftMinimum, std::size_t(2)})
     for (const bool plain : {false, true})
     for (const unsigned seed : {1u, 7u, 23u, 101u}) {
-        SCOPED_TRACE(plain ? "plain objects" : "every kind");
+        const ScopedValue<std::size_t> shifted(CShapeIndex::s_shiftMinimum, shiftMinimum);
+        SCOPED_TRACE(testing::Message() << (plain ? "plain objects" : "every kind") << ", shift from " << shiftMinimum);
         EveryKindView moves(plain);
         EveryKindView bytes(plain);
         SameDrawing(moves, bytes);
@@ -1048,18 +1053,24 @@ private:
 };
 
 // Lines across a page, the selection dragged by one of them: the drop is
-// recorded as the move when nothing ties the objects (a level without bytes)
-// and steps back and again as the bytes-only history does; with a link on
-// the layer it is recorded by bytes.
+// recorded as the move when nothing ties the objects (a level without bytes),
+// also beside a locked object of the selection (which stays), and steps back
+// and again as the bytes-only history does, the drawing, its selection, its
+// modified mark and the index's answers alike; with a link on the layer it
+// is recorded by bytes. Moves of more than one object are followed by the
+// index as moves of many.
 TEST(MoveLevel, ADroppedDragIsRecordedAsTheMove)
 {
+    const ScopedValue<int> indexed(CVQShapeArray::s_indexMinimum, 0);
+    const ScopedValue<std::size_t> shifted(CShapeIndex::s_shiftMinimum, 2);
     struct Case {
         const char* name;
         bool selectAll;
         bool linked;
+        bool locked;
     };
-    for (const Case c : {Case{"everything", true, false}, Case{"one of them", false, false},
-                         Case{"linked", true, true}}) {
+    for (const Case c : {Case{"everything", true, false, false}, Case{"one of them", false, false, false},
+                         Case{"linked", true, true, false}, Case{"beside a locked object", true, false, true}}) {
         SCOPED_TRACE(c.name);
         struct Scene {
             CSolvaneDoc doc;
@@ -1082,6 +1093,9 @@ TEST(MoveLevel, ADroppedDragIsRecordedAsTheMove)
                 layer.m_links.AddTail(new CLinkVertex(1, layer.m_shapes.GetAt(0), 0));
                 layer.m_links.AddTail(new CLinkVertex(1, layer.m_shapes.GetAt(1), 0));
             }
+            if (c.locked)
+                d->doc.GetActiveLayer()->m_shapes.GetAt(4)->m_locked = 1;
+            d->doc.SetModifiedFlag(false);
         }
         ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view));
         for (Scene* d : {&moves, &bytes}) {
@@ -1107,11 +1121,46 @@ TEST(MoveLevel, ADroppedDragIsRecordedAsTheMove)
         EXPECT_EQ(!history.GetUndoItem(0).HasBytes(), !c.linked);
         const QByteArray dropped = SnapshotOf(*moves.view);
         ASSERT_EQ(dropped, SnapshotOf(*bytes.view));
+        if (c.locked) {
+            // The locked line stayed where it was, the others moved.
+            const CVQShapeArray& moved = moves.doc.GetActiveLayer()->m_shapes;
+            const CVQShapeArray& before = bytes.doc.GetActiveLayer()->m_shapes;
+            EXPECT_EQ(moved.GetAt(4)->GetShapePoint(0).x, IntToFixed(100));
+            EXPECT_NE(moved.GetAt(3)->GetShapePoint(0).x, IntToFixed(100));
+            EXPECT_EQ(moved.GetAt(3)->GetShapePoint(0).x, before.GetAt(3)->GetShapePoint(0).x);
+        }
+        const auto same = [&](int step) {
+            ASSERT_EQ(moves.view->GetSelection().size(), bytes.view->GetSelection().size()) << step;
+            for (std::size_t i = 0; i < moves.view->GetSelection().size(); ++i)
+                EXPECT_EQ(moves.doc.GetActiveLayer()->m_shapes.Find(moves.view->GetSelection()[i]),
+                          bytes.doc.GetActiveLayer()->m_shapes.Find(bytes.view->GetSelection()[i]))
+                    << step;
+            EXPECT_EQ(moves.doc.IsModified(), bytes.doc.IsModified()) << step;
+            // The index answers for strips across the lines, where they
+            // were and where they went.
+            const auto found = [](CSolvaneDoc& doc) {
+                const CVQShapeArray& shapes = doc.GetActiveLayer()->m_shapes;
+                std::vector<int> places;
+                for (int i = 0; i < 10; ++i) {
+                    std::vector<CVQShape*> near;
+                    const LongRect strip{IntToFixed(60 + 30 * i), IntToFixed(80), IntToFixed(75 + 30 * i), IntToFixed(260)};
+                    EXPECT_TRUE(shapes.QueryRect(strip, near));
+                    for (const CVQShape* shape : near)
+                        places.push_back(shapes.Find(shape));
+                    places.push_back(-1);
+                }
+                return places;
+            };
+            EXPECT_EQ(found(moves.doc), found(bytes.doc)) << step;
+        };
+        same(-1);
+        EXPECT_TRUE(moves.doc.IsModified());
         for (int step = 0; step < 4; ++step) {
             StepBoth(moves, bytes, step % 2 == 0);
             const QByteArray now = SnapshotOf(*moves.view);
             ASSERT_EQ(now, SnapshotOf(*bytes.view)) << step;
             EXPECT_EQ(now == dropped, step % 2 == 1) << step;
+            same(step);
         }
     }
 }
