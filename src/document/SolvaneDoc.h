@@ -544,9 +544,9 @@ public:
     BYTE Stationery() const { return m_stationery; }
     void SetStationery(BYTE stationery) { m_stationery = stationery; }
 
-    // ---- members, in the order the document keeps them
+    // ---- members that some tests still set and read directly; everything
+    // else reaches them through the operations above
     int m_unitCode = 0x4404;
-    BYTE m_hideMetric = 0;
     int m_lengthPrecision = 2;
     int m_anglePrecision = 1;
     CDimUnit m_dimUnit;
@@ -555,9 +555,6 @@ public:
     BYTE m_hideGridLines = 0;
     BYTE m_rulersShown = 0;
     BYTE m_standardRulers = 0;
-    // A display flag of the .vq60 header; kept so that a drawing read
-    // from it is written back with it.
-    BYTE m_layerSetupFlag = 0;
     LongPoint m_origin{0, 0};
     BYTE m_englishUnits = 1;
     // Drawing units per reference length: 72 English, 28 metric, 86 decimal feet.
@@ -576,11 +573,8 @@ public:
     int m_printLastPageFirst = 0;
     // -1 when there is none.
     int m_activeLayer = -1;
-    // The active layer is hidden by the user and shown only while active.
-    BYTE m_activeLayerTempShown = 0;
     // Owned; index 0 drawn first (bottom).
     std::vector<CLayer*> m_layers;
-    CVQReport* m_pCurrentReport = nullptr;
     std::vector<CVQReport*> m_reports;          // owned
     std::vector<CSavedView*> m_savedViews;      // owned
     // Given to new layers; -1 the custom ratio.
@@ -592,25 +586,33 @@ public:
     TextParams m_textParams;
     DimStandard m_dimStandard;
     std::array<DimFormat, 3> m_dimFormats;
-    std::array<BYTE, 2> m_dimEndMarks{0, 0};
     std::array<CString, kFieldCount> m_fieldNames;
     // The fill switch (m_hideFills), the palette and the dash table are kept
     // with the other resource tables (DrawingTables).
     CPrinterSettings m_printerSettings;
-    int m_printRegistrationMarks = 0;
     int m_customScaleNumerator = 1;
     int m_customScaleDenominator = 1;
     AngleSnapList m_angleSnap;
     int m_slideShowDelay = 0;
     BYTE m_slideShowMasterLayer = 0;
-    BYTE m_nativeFile = 0;
-    BYTE m_stationery = 0;
     int m_maxZoomLevel = 5;
     BYTE m_layersDrawable = 1;
     BYTE m_pageSizeFromPrinter = 1;
 
-
 private:
+    // ---- members, in the order the document keeps them
+    BYTE m_hideMetric = 0;
+    // A display flag of the .vq60 header; kept so that a drawing read
+    // from it is written back with it.
+    BYTE m_layerSetupFlag = 0;
+    // The active layer is hidden by the user and shown only while active.
+    BYTE m_activeLayerTempShown = 0;
+    CVQReport* m_pCurrentReport = nullptr;
+    std::array<BYTE, 2> m_dimEndMarks{0, 0};
+    int m_printRegistrationMarks = 0;
+    BYTE m_nativeFile = 0;
+    BYTE m_stationery = 0;
+
     // With the item list, files keep the order of the fill menus' patterns
     // and gradients after the drawing (undo snapshots do without).
     void StoreArchive(CArchive& ar, bool withItemList);
