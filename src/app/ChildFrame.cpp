@@ -123,9 +123,9 @@ QString DrawingFrameTitle(const CSolvaneDoc& document)
         return document.GetTitle();
     CString scale;
     if (layer->m_scaleIndex == kCustomScale)
-        scale.Format("%d : %d", document.m_customScaleNumerator, document.m_customScaleDenominator);
+        scale.Format("%d : %d", document.CustomScaleNumerator(), document.CustomScaleDenominator());
     else
-        scale = LoadString(ScaleNameId(document.m_englishUnits != 0, layer->m_scaleIndex));
+        scale = LoadString(ScaleNameId(document.EnglishUnits() != 0, layer->m_scaleIndex));
     return document.GetTitle() + QStringLiteral(" - ")
            + QString::fromUtf8(layer->m_name.data(), qsizetype(layer->m_name.size())) + QStringLiteral(" - ")
            + CodePage::ToQString(scale);

@@ -69,7 +69,7 @@ bool ParseDialogNumber(const QString& text, double& out)
 }
 
 CDWGUnitsDlg::CDWGUnitsDlg(const CSolvaneDoc& doc, QWidget* parent, const std::optional<Preset>& declared)
-    : QDialog(parent), m_unitCount(doc.m_englishUnits ? 12.0 : 1000.0), m_choice(doc.m_englishUnits ? 0 : 1)
+    : QDialog(parent), m_unitCount(doc.EnglishUnits() ? 12.0 : 1000.0), m_choice(doc.EnglishUnits() ? 0 : 1)
 {
     if (declared && declared->count > 0.0 && std::isfinite(declared->count)) {
         // The declared unit in both presets: a foot is 0.3048 metres.

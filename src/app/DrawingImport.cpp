@@ -124,7 +124,7 @@ bool ReadSourceDrawing(CSolvaneDoc& source, const QString& path)
     CSolvaneApp* app = GetSolvaneApp();
     if (!app)
         return false;
-    source.m_pageSizeFromPrinter = 0;
+    source.SetPageSizeFromPrinter(0);
     const FileFormatRow* named = FileFormatRowOfPath(path);
     if (named && named->Serves(kReadAsArchive)) {
         if (!app->m_readers.openArchive)
@@ -217,14 +217,14 @@ bool LoadLayerFromFile(CSolvaneView& view, const QString& path, const LayerChoos
     if (chosen < 0 || chosen >= source.GetLayerCount())
         return false;
     ScaleUnitsSettings settings;
-    settings.unitCode = doc->m_unitCode;
-    settings.hideMetric = doc->m_hideMetric;
-    settings.angleFormat = doc->m_angleSnap.GetAngleFormat();
-    settings.lengthPrecision = doc->m_lengthPrecision;
-    settings.anglePrecision = doc->m_anglePrecision;
-    settings.defaultScale = doc->m_defaultLayerScale;
+    settings.unitCode = doc->UnitCode();
+    settings.hideMetric = doc->HideMetric();
+    settings.angleFormat = doc->AngleSnap().GetAngleFormat();
+    settings.lengthPrecision = doc->LengthPrecision();
+    settings.anglePrecision = doc->AnglePrecision();
+    settings.defaultScale = doc->DefaultLayerScale();
     settings.messageId = kUnitsNotConvertible;
-    const int ratio[2] = {doc->m_customScaleNumerator, doc->m_customScaleDenominator};
+    const int ratio[2] = {doc->CustomScaleNumerator(), doc->CustomScaleDenominator()};
     settings.customRatio = ratio;
     if (!source.ApplyScaleAndUnits(settings))
         return false;
@@ -266,7 +266,7 @@ void FinishDrawingImport(CSolvaneDoc& document)
     }
     if (chosen < 0)
         chosen = zero;
-    if (chosen >= 0 && chosen != document.m_activeLayer)
+    if (chosen >= 0 && chosen != document.ActiveLayerIndex())
         document.SetActiveLayer(chosen);
 
     LongRect extents;
@@ -284,11 +284,11 @@ void FinishDrawingImport(CSolvaneDoc& document)
             RECT pixels;
             view->Services().GetMapper().LPtoDPRect(pixels, extents);
             const bool fits = pixels.right - pixels.left <= room.x && pixels.bottom - pixels.top <= room.y;
-            if (fits || document.m_zoomLevel <= CSolvaneDoc::kMinZoomLevel)
+            if (fits || document.ZoomLevel() <= CSolvaneDoc::kMinZoomLevel)
                 break;
-            const int level = document.m_zoomLevel;
+            const int level = document.ZoomLevel();
             view->ZoomKeepingCentre(0.0, -1);
-            if (document.m_zoomLevel == level)
+            if (document.ZoomLevel() == level)
                 break;
         }
         RECT pixels;

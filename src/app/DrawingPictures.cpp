@@ -67,7 +67,7 @@ bool RenderPicture(CSolvaneDoc& document, CMapper& mapper, const RECT& pixels, Q
     CDrawContext context(&dc, &mapper, &document);
     for (int i = 0; i < document.GetLayerCount(); ++i) {
         if (const CLayer* layer = document.GetLayer(i))
-            layer->Draw(&context, true, document.m_hideText != 0, nullptr);
+            layer->Draw(&context, true, document.HideText() != 0, nullptr);
     }
     return true;
 }

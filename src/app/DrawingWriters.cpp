@@ -45,7 +45,7 @@ bool WriteStationeryFile(CSolvaneDoc& document, const QString& path, FileProblem
     return SaveFileAtomically(path, problem, [&](CFile& file) {
         // Stationery keeps the colours themselves, whatever palette the
         // drawing made from it will have.
-        for (CLayer* layer : document.m_layers)
+        for (CLayer* layer : document.Layers())
             layer->ResolvePaletteColors(document);
         document.WriteArchiveFile(file);
     });

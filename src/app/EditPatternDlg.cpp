@@ -402,12 +402,12 @@ void CEditPatternDlg::OnSwatch()
     if (!m_pDoc)
         return;
     CColorMenu menu;
-    menu.Create(&m_pDoc->m_palette, kPatternColorTitle, kColourMenuFirst);
+    menu.Create(&m_pDoc->Tables().m_palette, kPatternColorTitle, kColourMenuFirst);
     const int chosen = menu.ChooseAtCursor(this);
     if (chosen <= 0)
         return;
     PALETTEENTRY entry{};
-    if (m_pDoc->m_palette.GetPaletteEntries(UINT(chosen - 1), 1, &entry) != 1)
+    if (m_pDoc->Tables().m_palette.GetPaletteEntries(UINT(chosen - 1), 1, &entry) != 1)
         return;
     SetCurrentColour(qRgb(entry.peRed, entry.peGreen, entry.peBlue));
     m_pEditor->ResetCarriedColour();
@@ -428,13 +428,13 @@ void CEditPatternDlg::OnPatternIcon()
     if (!m_pDoc)
         return;
     CPatternOnlyMenu menu;
-    menu.Create(m_pDoc->m_patterns.data(), m_pDoc->m_patternCount, kFillPatternTitle, kPatternMenuFirst);
+    menu.Create(m_pDoc->Tables().m_patterns.data(), m_pDoc->Tables().m_patternCount, kFillPatternTitle, kPatternMenuFirst);
     const UINT chosen = menu.Track(QCursor::pos(), this);
     if (chosen <= kPatternMenuFirst)
         return;
     Dib dib;
     const int index = int(chosen - kPatternMenuFirst - 1);
-    if (index < m_pDoc->m_patternCount && m_pDoc->m_patterns[size_t(index)].Unpack(dib)) {
+    if (index < m_pDoc->Tables().m_patternCount && m_pDoc->Tables().m_patterns[size_t(index)].Unpack(dib)) {
         const QImage stamp = PatternFromDib(dib);
         if (!stamp.isNull())
             OnStamp(stamp);

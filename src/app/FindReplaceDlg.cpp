@@ -61,8 +61,8 @@ std::vector<int> SearchedLayers(const CSolvaneDoc& doc, bool allLayers)
     if (allLayers) {
         for (int i = 0; i < doc.GetLayerCount(); ++i)
             layers.push_back(i);
-    } else if (doc.m_activeLayer >= 0 && doc.m_activeLayer < doc.GetLayerCount()) {
-        layers.push_back(doc.m_activeLayer);
+    } else if (doc.ActiveLayerIndex() >= 0 && doc.ActiveLayerIndex() < doc.GetLayerCount()) {
+        layers.push_back(doc.ActiveLayerIndex());
     }
     return layers;
 }
@@ -220,7 +220,7 @@ void CFindReplaceDlg::Bind()
     m_pViewWindow = m_pView;
     if (CSolvaneDoc* doc = m_pView ? m_pView->GetDocument() : nullptr) {
         for (size_t i = 0; i < m_labels.size(); ++i)
-            m_labels[i]->setText(CodePage::ToQString(doc->m_fieldNames[i]));
+            m_labels[i]->setText(CodePage::ToQString(doc->FieldNames()[i]));
     }
     Search();
     m_pUndo->setEnabled(false);
@@ -309,7 +309,7 @@ void CFindReplaceDlg::OnFindNext()
         m_pView->EndTextEdit();
         m_pView->Selecting().DeselectAll();
         CSolvaneDoc* doc = m_pView->GetDocument();
-        if (doc->m_activeLayer != next.layer)
+        if (doc->ActiveLayerIndex() != next.layer)
             doc->SetActiveLayer(next.layer);
         CentreOnShape(*m_pView, *next.shape);
         m_pView->Services().SelectShape(next.shape, false, false);

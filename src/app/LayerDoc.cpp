@@ -57,8 +57,8 @@ QString CLayerDoc::GetLayerScaleName(int row) const
 {
     const int index = GetLayerScaleIndex(row);
     if (index == kCustomScale)
-        return QStringLiteral("%1 : %2").arg(m_pDrawing->m_customScaleNumerator).arg(m_pDrawing->m_customScaleDenominator);
-    return LoadQString(ScaleNameId(m_pDrawing->m_englishUnits != 0, index));
+        return QStringLiteral("%1 : %2").arg(m_pDrawing->CustomScaleNumerator()).arg(m_pDrawing->CustomScaleDenominator());
+    return LoadQString(ScaleNameId(m_pDrawing->EnglishUnits() != 0, index));
 }
 
 QString CLayerDoc::GetLayerObjectCountText(int row) const
@@ -85,7 +85,7 @@ CLayerDoc::LayerDisplayState CLayerDoc::GetLayerState(int row) const
 bool CLayerDoc::IsInactiveLayer(int row) const
 {
     LayerOf(m_pDrawing, row);
-    return row != m_pDrawing->m_activeLayer;
+    return row != m_pDrawing->ActiveLayerIndex();
 }
 
 bool CLayerDoc::IsSelected(int row) const
@@ -115,7 +115,7 @@ void CLayerDoc::ActivateLayer(int row)
     layer->m_hidden = 0;
     layer->m_grayed = 0;
     // Shown for good now, not only while active.
-    m_pDrawing->m_activeLayerTempShown = 0;
+    m_pDrawing->SetActiveLayerTempShown(0);
     m_pDrawing->OnLayersChanged();
     Changed();
 }
@@ -127,7 +127,7 @@ void CLayerDoc::CycleLayerState(int row)
     if (!IsInactiveLayer(row)) {
         layer->m_hidden = 0;
         layer->m_grayed = 0;
-        m_pDrawing->m_activeLayerTempShown = 0;
+        m_pDrawing->SetActiveLayerTempShown(0);
     } else {
         switch (GetLayerState(row)) {
         case kNormal: layer->m_hidden = 0; layer->m_grayed = 1; break;

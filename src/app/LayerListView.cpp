@@ -447,7 +447,7 @@ void CLayerListView::BeginScaleEdit(int row)
     if (!drawing)
         return;
     m_scaleRow = row;
-    const bool english = drawing->m_englishUnits != 0;
+    const bool english = drawing->EnglishUnits() != 0;
     m_pCombo->clear();
     for (int index = 1; index < ScaleTableLast(english); ++index)
         m_pCombo->addItem(LoadQString(ScaleNameId(english, index)));

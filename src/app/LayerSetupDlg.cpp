@@ -188,7 +188,7 @@ void CLayerSetupDlg::Refresh()
         return;
     }
     setWindowTitle(LoadFormatted(kLayerSetupTitle, {m_pDrawing->GetTitle()}));
-    const bool english = m_pDrawing->m_englishUnits != 0;
+    const bool english = m_pDrawing->EnglishUnits() != 0;
     const int system = english ? 1 : 2;
     if (system != m_scaleNamesSystem) {
         m_pScale->clear();
@@ -213,7 +213,7 @@ void CLayerSetupDlg::FillList(bool quick)
     if (!m_pDrawing)
         return;
     const int count = m_pDrawing->GetLayerCount();
-    const int active = m_pDrawing->m_activeLayer;
+    const int active = m_pDrawing->ActiveLayerIndex();
     m_bFilling = true;
     if (!quick || m_pList->count() != count) {
         m_pList->clear();
@@ -271,7 +271,7 @@ void CLayerSetupDlg::UpdateControls()
     if (!m_pDrawing)
         return;
     const std::vector<int> rows = SelectedRows();
-    const int active = m_pDrawing->m_activeLayer;
+    const int active = m_pDrawing->ActiveLayerIndex();
     if (rows.size() > 1) {
         m_pMerge->setEnabled(true);
         m_pRename->setEnabled(false);
@@ -338,7 +338,7 @@ void CLayerSetupDlg::OnEditLayer()
     m_pDrawing->SetActiveLayer(caret);
     CLayer* layer = m_pDrawing->GetLayer(caret);
     layer->m_hidden = 0;
-    m_pDrawing->m_activeLayerTempShown = 0;
+    m_pDrawing->SetActiveLayerTempShown(0);
     m_pDrawing->OnLayersChanged();
     FillList(true);
     UpdateControls();
@@ -350,7 +350,7 @@ void CLayerSetupDlg::OnAdd()
         return;
     m_pDrawing->AddLayer();
     FillList(false);
-    SelectOnly(m_pDrawing->m_activeLayer);
+    SelectOnly(m_pDrawing->ActiveLayerIndex());
     UpdateControls();
     m_pDrawing->OnLayersChanged();
 }

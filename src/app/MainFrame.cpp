@@ -100,7 +100,7 @@ std::vector<std::pair<UINT, QString>> DrawingSubmenuItems(UINT submenu)
     if (submenu == kCmdDeleteViewFirst || submenu == kCmdSavedViewFirst) {
         if (CSolvaneDoc* document = GetActiveDrawingDoc()) {
             UINT command = submenu;
-            for (const CSavedView* view : document->m_savedViews) {
+            for (const CSavedView* view : document->SavedViews()) {
                 if (view) {
                     const CString text = submenu == kCmdDeleteViewFirst ? view->m_name : view->GetMenuText();
                     items.emplace_back(command, CodePage::ToQString(text));

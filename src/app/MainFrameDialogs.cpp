@@ -70,17 +70,17 @@ int PatternItemOf(CSolvaneDoc& doc, UINT id, UINT base)
         return -1;
     }
     const int item = int(id - base - 1);
-    return item < int(doc.m_packedItems.size()) ? item : -1;
+    return item < int(doc.Tables().m_packedItems.size()) ? item : -1;
 }
 
 // The table index of the pattern an item names, or -1 (a gradient, or a
 // pattern of no table entry).
 int PatternIndexOf(CSolvaneDoc& doc, int item)
 {
-    const CPackedItem& packed = doc.m_packedItems[size_t(item)];
+    const CPackedItem& packed = doc.Tables().m_packedItems[size_t(item)];
     const CPackedDIB* pattern = packed.GetKind() == CPackedItem::kPattern ? packed.GetPattern() : nullptr;
-    for (int i = 0; pattern && i < doc.m_patternCount; ++i)
-        if (&doc.m_patterns[size_t(i)] == pattern)
+    for (int i = 0; pattern && i < doc.Tables().m_patternCount; ++i)
+        if (&doc.Tables().m_patterns[size_t(i)] == pattern)
             return i;
     return -1;
 }
@@ -91,7 +91,7 @@ void ChooseItem(CSolvaneDoc& doc, UINT base, QWidget* owner, const CCommandRoute
 {
     constexpr UINT kFillPatternTitle = 1108;
     CPatternMenu menu;
-    menu.Create(doc.m_packedItems.data(), int(doc.m_packedItems.size()), kFillPatternTitle, base);
+    menu.Create(doc.Tables().m_packedItems.data(), int(doc.Tables().m_packedItems.size()), kFillPatternTitle, base);
     menu.TrackAtCursor(owner, router);
 }
 
@@ -107,7 +107,7 @@ QImage EditPattern(CSolvaneDoc& doc, const QImage& pattern, QWidget* parent)
 // menus, and Apply fills the selection with it.
 void AddEditedGradient(CSolvaneDoc& doc, const CGradientPack& start, QWidget* parent)
 {
-    if (doc.m_gradientCount < 0 || doc.m_gradientCount >= CVersionDoc::kTableSize)
+    if (doc.Tables().m_gradientCount < 0 || doc.Tables().m_gradientCount >= CVersionDoc::kTableSize)
         return;
     CGradientPack edited(start);
     CGradientDlg dialog(&doc, &edited, false, parent);
@@ -298,25 +298,24 @@ void CMainFrame::OnDrawingSize()
         return;
     CDrawingSizeDlg dialog(this);
     CDrawingSizeWnd* grid = dialog.GetGrid();
-    grid->SetPage(doc->m_pageWidth, doc->m_pageHeight);
-    grid->SetPages(doc->m_pagesAcross, doc->m_pagesDown);
+    grid->SetPage(doc->PageWidth(), doc->PageHeight());
+    grid->SetPages(doc->PagesAcross(), doc->PagesDown());
     LongRect extents;
     doc->GetExtents(extents, true);
     if (extents.right < extents.left || extents.bottom < extents.top)
         grid->SetMinimumPages(1, 1);
     else
-        grid->SetMinimumPages(MinimumPages(extents.right, doc->m_pageWidth), MinimumPages(extents.bottom, doc->m_pageHeight));
-    dialog.m_pageNumberingOrder = doc->m_pageNumberingOrder;
-    dialog.m_printLastPageFirst = doc->m_printLastPageFirst;
-    dialog.m_printRegistrationMarks = doc->m_printRegistrationMarks;
+        grid->SetMinimumPages(MinimumPages(extents.right, doc->PageWidth()), MinimumPages(extents.bottom, doc->PageHeight()));
+    dialog.m_pageNumberingOrder = doc->PageNumberingOrder();
+    dialog.m_printLastPageFirst = doc->PrintLastPageFirst();
+    dialog.m_printRegistrationMarks = doc->PrintRegistrationMarks();
     dialog.LoadControls();
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
-    doc->m_pagesAcross = grid->PagesAcross();
-    doc->m_pagesDown = grid->PagesDown();
-    doc->m_pageNumberingOrder = dialog.m_pageNumberingOrder;
-    doc->m_printLastPageFirst = dialog.m_printLastPageFirst;
-    doc->m_printRegistrationMarks = dialog.m_printRegistrationMarks;
+    doc->SetPageGrid(grid->PagesAcross(), grid->PagesDown());
+    doc->SetPageNumberingOrder(dialog.m_pageNumberingOrder);
+    doc->SetPrintLastPageFirst(dialog.m_printLastPageFirst);
+    doc->SetPrintRegistrationMarks(dialog.m_printRegistrationMarks);
     doc->LimitZoomToDrawingSize();
     doc->UpdateAllViews(nullptr, kHintPageGrid, nullptr);
     doc->SetModifiedFlag();
@@ -358,13 +357,13 @@ void CMainFrame::OnEditFieldNames()
     CFieldNamesDlg dialog(this);
     std::array<QString, CFieldNamesDlg::kFieldCount> names;
     for (int i = 0; i < CFieldNamesDlg::kFieldCount; ++i)
-        names[size_t(i)] = CodePage::ToQString(doc->m_fieldNames[size_t(i)]);
+        names[size_t(i)] = CodePage::ToQString(doc->FieldNames()[size_t(i)]);
     dialog.SetNames(names);
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     names = dialog.GetNames();
     for (int i = 0; i < CFieldNamesDlg::kFieldCount; ++i)
-        doc->m_fieldNames[size_t(i)] = CodePage::FromQString(names[size_t(i)]);
+        doc->SetFieldName(size_t(i), CodePage::FromQString(names[size_t(i)]));
     doc->SetModifiedFlag();
 }
 
@@ -372,9 +371,9 @@ void CMainFrame::OnEditDashStyle(UINT id)
 {
     CSolvaneDoc* doc = GetActiveDrawingDoc();
     const UINT index = id - kCmdEditLineStyles;
-    if (!doc || index >= doc->m_dashTable.size())
+    if (!doc || index >= doc->Tables().m_dashTable.size())
         return;
-    CEditLineStyleDlg dialog(doc->m_dashTable[index], this);
+    CEditLineStyleDlg dialog(doc->Tables().m_dashTable[index], this);
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     doc->UpdateAllViews(nullptr, kHintAttributes, nullptr);
@@ -390,13 +389,13 @@ void CMainFrame::OnNewColor()
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     const COLORREF colour = dialog.GetColor();
-    const int count = doc->m_palette.GetEntryCount();
+    const int count = doc->Tables().m_palette.GetEntryCount();
     const PALETTEENTRY entry{GetRValue(colour), GetGValue(colour), GetBValue(colour), 0};
     if (count <= 0) {
-        doc->m_palette.CreatePalette(&entry, 1);
+        doc->Tables().m_palette.CreatePalette(&entry, 1);
     } else {
-        doc->m_palette.ResizePalette(UINT(count + 1));
-        doc->m_palette.SetPaletteEntries(UINT(count), 1, &entry);
+        doc->Tables().m_palette.ResizePalette(UINT(count + 1));
+        doc->Tables().m_palette.SetPaletteEntries(UINT(count), 1, &entry);
     }
     doc->UpdateAllViews(nullptr, kHintAttributes, nullptr);
     doc->SetModifiedFlag();
@@ -409,7 +408,7 @@ void CMainFrame::OnEditColors()
     if (!doc)
         return;
     CColorMenu menu;
-    menu.Create(&doc->m_palette, kEditColorsTitle, kCmdEditColors);
+    menu.Create(&doc->Tables().m_palette, kEditColorsTitle, kCmdEditColors);
     const int chosen = menu.ChooseAtCursor(this);
     if (chosen >= 0)
         OnEditColor(kCmdEditColors + UINT(chosen));
@@ -425,16 +424,16 @@ void CMainFrame::OnEditColor(UINT id)
         return;
     }
     const UINT index = id - kCmdEditColors - 1;
-    if (int(index) >= doc->m_palette.GetEntryCount())
+    if (int(index) >= doc->Tables().m_palette.GetEntryCount())
         return;
     PALETTEENTRY entry{};
-    doc->m_palette.GetPaletteEntries(index, 1, &entry);
+    doc->Tables().m_palette.GetPaletteEntries(index, 1, &entry);
     CChooseColorDlg dialog(RGB(entry.peRed, entry.peGreen, entry.peBlue), this);
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     const COLORREF colour = dialog.GetColor();
     entry = PALETTEENTRY{GetRValue(colour), GetGValue(colour), GetBValue(colour), 0};
-    doc->m_palette.SetPaletteEntries(index, 1, &entry);
+    doc->Tables().m_palette.SetPaletteEntries(index, 1, &entry);
     doc->UpdateAllViews(nullptr, kHintAttributes, nullptr);
     doc->SetModifiedFlag();
 }
@@ -444,9 +443,11 @@ void CMainFrame::OnPageSetup()
     CSolvaneDoc* doc = GetActiveDrawingDoc();
     if (!doc)
         return;
-    CPrinterSettings& settings = doc->m_printerSettings;
-    if (!settings.HasDevMode())
+    CPrinterSettings settings = doc->PrinterSettings();
+    if (!settings.HasDevMode()) {
         settings.InitPlaceholder();
+        doc->SetPrinterSettings(settings);
+    }
     QPrinter printer;
     const int paperWidth = settings.GetPaperWidth();
     const int paperLength = settings.GetPaperLength();
@@ -466,13 +467,13 @@ void CMainFrame::OnPageSetup()
                                                                                  : CPrinterSettings::kPortrait));
     const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
     settings.SetCustomPaperSize(short(std::lround(mm.width() * 10)), short(std::lround(mm.height() * 10)));
+    doc->SetPrinterSettings(settings);
     int width = 0;
     int height = 0;
     doc->GetPrintablePageSize(width, height);
-    if (width == doc->m_pageWidth && height == doc->m_pageHeight)
+    if (width == doc->PageWidth() && height == doc->PageHeight())
         return;
-    doc->m_pageWidth = width;
-    doc->m_pageHeight = height;
+    doc->SetPageSize(width, height);
     doc->RecalcPages(true);
     doc->UpdateAllViews(nullptr, kHintPageGrid, nullptr);
     doc->SetModifiedFlag();
@@ -553,7 +554,7 @@ void CMainFrame::OnRevert()
 void CMainFrame::OnNewPattern()
 {
     CSolvaneDoc* doc = GetActiveDrawingDoc();
-    if (!doc || doc->m_patternCount >= CVersionDoc::kTableSize)
+    if (!doc || doc->Tables().m_patternCount >= CVersionDoc::kTableSize)
         return;
     const QImage edited = EditPattern(*doc, MakePattern(8, true), this);
     if (edited.isNull())
@@ -577,20 +578,20 @@ void CMainFrame::OnEditPattern(UINT id)
         return;
     }
     const int item = PatternItemOf(*doc, id, kCmdEditPatterns);
-    if (item >= 0 && doc->m_packedItems[size_t(item)].GetKind() == CPackedItem::kGradient) {
-        if (CGradientPack* gradient = doc->m_packedItems[size_t(item)].GetGradient())
+    if (item >= 0 && doc->Tables().m_packedItems[size_t(item)].GetKind() == CPackedItem::kGradient) {
+        if (CGradientPack* gradient = doc->Tables().m_packedItems[size_t(item)].GetGradient())
             EditGradientInPlace(*doc, *gradient, this);
         return;
     }
     const int index = item < 0 ? -1 : PatternIndexOf(*doc, item);
     Dib dib;
-    if (index < 0 || !doc->m_patterns[size_t(index)].Unpack(dib))
+    if (index < 0 || !doc->Tables().m_patterns[size_t(index)].Unpack(dib))
         return;
     const QImage pattern = PatternFromDib(dib);
     if (pattern.isNull())
         return;
     const QImage edited = EditPattern(*doc, pattern, this);
-    if (edited.isNull() || !doc->m_patterns[size_t(index)].SetFromDib(PatternToDib(edited)))
+    if (edited.isNull() || !doc->Tables().m_patterns[size_t(index)].SetFromDib(PatternToDib(edited)))
         return;
     doc->RehashPattern(index);
     doc->UpdateAllViews(nullptr, kHintAttributes, nullptr);
@@ -607,14 +608,14 @@ void CMainFrame::OnDuplicatePattern(UINT id)
         return;
     }
     const int item = PatternItemOf(*doc, id, kCmdDuplicatePattern);
-    if (item >= 0 && doc->m_packedItems[size_t(item)].GetKind() == CPackedItem::kGradient) {
-        if (const CGradientPack* gradient = doc->m_packedItems[size_t(item)].GetGradient())
+    if (item >= 0 && doc->Tables().m_packedItems[size_t(item)].GetKind() == CPackedItem::kGradient) {
+        if (const CGradientPack* gradient = doc->Tables().m_packedItems[size_t(item)].GetGradient())
             AddEditedGradient(*doc, *gradient, this);
         return;
     }
     const int index = item < 0 ? -1 : PatternIndexOf(*doc, item);
     Dib dib;
-    if (index < 0 || !doc->m_patterns[size_t(index)].Unpack(dib))
+    if (index < 0 || !doc->Tables().m_patterns[size_t(index)].Unpack(dib))
         return;
     const QImage pattern = PatternFromDib(dib);
     if (pattern.isNull())

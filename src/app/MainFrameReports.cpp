@@ -99,10 +99,10 @@ void CMainFrame::OnUpdateReportCommand(CCmdUI* ui)
 
 CReportEditFrame* CMainFrame::OpenReportEditor(CSolvaneDoc& doc, int index)
 {
-    if (index < 0 || index >= int(doc.m_reports.size()))
+    if (index < 0 || index >= int(doc.Reports().size()))
         return nullptr;
-    CVQReport* report = doc.m_reports[size_t(index)];
-    doc.m_pCurrentReport = report;
+    CVQReport* report = doc.Reports()[size_t(index)];
+    doc.SetCurrentReport(report);
     for (CView* view : doc.GetViews()) {
         auto* editor = dynamic_cast<CReportEditView*>(view);
         if (!editor || editor->GetReport() != report)
@@ -123,9 +123,9 @@ CReportEditFrame* CMainFrame::OpenReportEditor(CSolvaneDoc& doc, int index)
 
 CReportPreFrame* CMainFrame::OpenReportPreview(CSolvaneDoc& doc, int index, bool makeVisible)
 {
-    if (index < 0 || index >= int(doc.m_reports.size()))
+    if (index < 0 || index >= int(doc.Reports().size()))
         return nullptr;
-    doc.m_pCurrentReport = doc.m_reports[size_t(index)];
+    doc.SetCurrentReport(doc.Reports()[size_t(index)]);
     CReportPreFrame* frame = nullptr;
     if (!GetViewTemplate().CreateFrame<CReportPreFrame>(&doc, makeVisible, &frame))
         return nullptr;
@@ -150,7 +150,7 @@ void CMainFrame::OnReportFormats()
 void CMainFrame::OnReportPopup(UINT id)
 {
     CSolvaneDoc* doc = GetRouteDocument();
-    if (!doc || doc->m_reports.empty())
+    if (!doc || doc->Reports().empty())
         return;
     UINT base = kCmdPrintReportFirst;
     if (id == kCmdUpdateLink)
@@ -158,12 +158,12 @@ void CMainFrame::OnReportPopup(UINT id)
     else if (id == kCmdBreakLink)
         base = kCmdBreakLinkFirst;
     // At most the ids the range holds.
-    const int count = std::min<int>(int(doc->m_reports.size()), int(kCmdPrintReportLast - kCmdPrintReportFirst + 1));
+    const int count = std::min<int>(int(doc->Reports().size()), int(kCmdPrintReportLast - kCmdPrintReportFirst + 1));
     std::vector<PopupMenuItem> items;
     for (int i = 0; i < count; ++i) {
         PopupMenuItem item;
         item.id = base + UINT(i);
-        item.text = CodePage::ToQString(doc->m_reports[size_t(i)]->m_name);
+        item.text = CodePage::ToQString(doc->Reports()[size_t(i)]->m_name);
         item.columnBreak = i > 0 && i % kItemsPerColumn == 0;
         items.push_back(item);
     }
@@ -182,7 +182,7 @@ void CMainFrame::OnPrintReportItem(UINT id)
 {
     CSolvaneDoc* doc = GetRouteDocument();
     const int index = int(id - kCmdPrintReportFirst);
-    if (!doc || index >= int(doc->m_reports.size()))
+    if (!doc || index >= int(doc->Reports().size()))
         return;
     CReportOutputDlg dialog(this);
     if (RunModalDialog(dialog) != QDialog::Accepted)
@@ -203,12 +203,12 @@ void CMainFrame::OnUpdateLinkItem(UINT id)
 {
     CSolvaneDoc* doc = GetRouteDocument();
     const int index = int(id - kCmdUpdateLinkFirst);
-    if (!doc || index >= int(doc->m_reports.size()))
+    if (!doc || index >= int(doc->Reports().size()))
         return;
     // The copy was made of the values without their units, as the clone
     // writes them: an update writes the same kind of values, then the
     // report shows its units again.
-    CVQReport& report = *doc->m_reports[size_t(index)];
+    CVQReport& report = *doc->Reports()[size_t(index)];
     if (!report.Evaluate(doc, true))
         return;
     report.ExportToSpreadsheet(-1);
@@ -219,9 +219,9 @@ void CMainFrame::OnBreakLinkItem(UINT id)
 {
     CSolvaneDoc* doc = GetRouteDocument();
     const int index = int(id - kCmdBreakLinkFirst);
-    if (!doc || index >= int(doc->m_reports.size()))
+    if (!doc || index >= int(doc->Reports().size()))
         return;
-    doc->m_reports[size_t(index)]->BreakLink();
+    doc->Reports()[size_t(index)]->BreakLink();
     // The link is kept with the drawing: a broken link not marked would come
     // back when the drawing is next opened.
     doc->SetModifiedFlag();

@@ -120,7 +120,7 @@ void CMainFrame::ShowMenuPopup(UINT id)
         if (!doc || !GetActiveDrawingView())
             return;
         CLineStyleMenu menu;
-        menu.Create(doc->m_dashTable.data(), kCmdEditLineStyles, false);
+        menu.Create(doc->Tables().m_dashTable.data(), kCmdEditLineStyles, false);
         const int chosen = menu.ChooseAtCursor(this);
         if (chosen >= 0)
             PostFrameCommand(kCmdEditLineStyles + UINT(chosen));

@@ -38,10 +38,10 @@ std::int32_t ToFixed(double value)
 }  // namespace
 
 CPositionDlg::CPositionDlg(CSolvaneDoc& doc, QWidget* parent)
-    : QDialog(parent), m_doc(doc), m_unitsPerUnit(doc.m_englishUnits ? 72 : 28)
+    : QDialog(parent), m_doc(doc), m_unitsPerUnit(doc.EnglishUnits() ? 72 : 28)
 {
     setWindowTitle(LoadQString(kTextPositionDocument));
-    const QString unit = LoadQString(doc.m_englishUnits ? kInches : kCentimetres);
+    const QString unit = LoadQString(doc.EnglishUnits() ? kInches : kCentimetres);
     m_pLeft = new CNumberEdit(this);
     m_pTop = new CNumberEdit(this);
     m_pLeftUnit = new QLabel(unit, this);

@@ -88,25 +88,25 @@ CScaleUnitsDlg::CScaleUnitsDlg(CSolvaneDoc& doc, bool importMode, QWidget* paren
     : QDialog(parent),
       m_doc(doc),
       m_importMode(importMode),
-      m_unitCode(doc.m_unitCode),
+      m_unitCode(doc.UnitCode()),
       m_angleFormat(doc.GetAngleFormat()),
-      m_standard(doc.m_dimStandard)
+      m_standard(doc.DefaultDimStandard())
 {
     setWindowTitle(LoadQString(kTextDocumentScaleUnits));
-    m_scaleIndex = importMode ? (doc.m_englishUnits ? kEnglishScaleLast : kMetricScaleLast) : doc.m_defaultLayerScale;
-    doc.GetScaleRatioFor(doc.m_englishUnits != 0, m_scaleIndex, m_ratio);
+    m_scaleIndex = importMode ? (doc.EnglishUnits() ? kEnglishScaleLast : kMetricScaleLast) : doc.DefaultLayerScale();
+    doc.GetScaleRatioFor(doc.EnglishUnits() != 0, m_scaleIndex, m_ratio);
 
     auto* units = new QGroupBox(LoadQString(kTextUnits), this);
     m_pEnglish = new QRadioButton(LoadQString(kTextEnglish), units);
     m_pMetric = new QRadioButton(LoadQString(kTextMetric), units);
     m_pUnits = new QComboBox(units);
     m_pHideMetric = new QCheckBox(LoadQString(kTextHideMetricUnits), units);
-    m_pHideMetric->setChecked(doc.m_hideMetric != 0);
+    m_pHideMetric->setChecked(doc.HideMetric() != 0);
     m_pPlacesLabel = new QLabel(LoadQString(kTextPlaces), units);
     m_pPlaces = new QComboBox(units);
     for (int i = 0; i <= CSolvaneDoc::kMaxLengthPrecision; ++i)
         m_pPlaces->addItem(LoadQString(kPlacesFirst + UINT(i)));
-    m_pPlaces->setCurrentIndex(doc.m_lengthPrecision);
+    m_pPlaces->setCurrentIndex(doc.LengthPrecision());
     auto* unitGrid = new QGridLayout(units);
     unitGrid->addWidget(m_pEnglish, 0, 0);
     unitGrid->addWidget(m_pMetric, 1, 0);
@@ -154,7 +154,7 @@ CScaleUnitsDlg::CScaleUnitsDlg(CSolvaneDoc& doc, bool importMode, QWidget* paren
     m_pAnglePlaces = new QComboBox(angles);
     for (int i = 0; i <= CSolvaneDoc::kMaxAnglePrecision; ++i)
         m_pAnglePlaces->addItem(LoadQString(kPlacesFirst + UINT(i)));
-    m_pAnglePlaces->setCurrentIndex(doc.m_anglePrecision);
+    m_pAnglePlaces->setCurrentIndex(doc.AnglePrecision());
     angleGrid->addWidget(m_pUnitsToCircle, 4, 0);
     angleGrid->addWidget(m_pUnitsToCircleLabel, 4, 1);
     angleGrid->addWidget(m_pAnglePlacesLabel, 5, 0);
@@ -190,7 +190,7 @@ CScaleUnitsDlg::CScaleUnitsDlg(CSolvaneDoc& doc, bool importMode, QWidget* paren
 
 bool CScaleUnitsDlg::IsAutomatic() const
 {
-    return m_importMode && m_scaleIndex == (m_doc.m_englishUnits ? kEnglishScaleLast : kMetricScaleLast);
+    return m_importMode && m_scaleIndex == (m_doc.EnglishUnits() ? kEnglishScaleLast : kMetricScaleLast);
 }
 
 int CScaleUnitsDlg::AutomaticIndex() const

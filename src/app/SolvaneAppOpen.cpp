@@ -261,7 +261,7 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, OpenKind kind, 
         }
         // Stationery from the moment it is open: it opens untitled, so that
         // saving asks for a name and never writes over the stationery.
-        document->m_stationery = 1;
+        document->SetStationery(1);
         // The views start again on what the stationery brought.
         const std::vector<CView*> views = document->GetViews();
         for (CView* view : views)
@@ -361,7 +361,7 @@ void CSolvaneApp::FinishForeignOpen(CSolvaneDoc& document, const QString& fullPa
     m_recentFiles.Add(fullPath);
     NoteFileOnDisk(document);
     // Save writes the same format to the same path.
-    document.m_nativeFile = 1;
+    document.SetNativeFile(1);
     UpdateActiveChildTitle();
 }
 

@@ -60,9 +60,9 @@ QString CSolvaneApp::ProposedSaveName(const CSolvaneDoc& document)
     QString name = document.GetTitle();
     // A drawing opened from a .vq60 file is proposed as one again.
     const bool vq60 =
-        document.m_nativeFile && !document.m_stationery && FileFormatOfPath(name) == FileFormat::VQ60;
+        document.NativeFile() && !document.Stationery() && FileFormatOfPath(name) == FileFormat::VQ60;
     // Stationery and files of another kind lose their own extension first.
-    if (document.m_stationery || !document.m_nativeFile) {
+    if (document.Stationery() || !document.NativeFile()) {
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         if (dot >= 0)
             name.truncate(dot);
@@ -88,7 +88,7 @@ bool CSolvaneApp::SaveDrawing(CSolvaneDoc& document, bool saveAs)
             named = held;
     }
     const bool foreign = named && named->Serves(kSavedUnderNewName);
-    if (path.isEmpty() || foreign || !document.m_nativeFile)
+    if (path.isEmpty() || foreign || !document.NativeFile())
         return SaveDrawingAs(document);
     // In place, the file keeps its own kind, whatever the drawing was made
     // from: stationery stays stationery and a drawing saved from stationery
@@ -194,9 +194,9 @@ bool CSolvaneApp::WriteDrawing(CSolvaneDoc& document, SaveKind kind, const QStri
         m_recentFiles.Add(path);
         NoteFileOnDisk(document);
         if (kind == SaveKind::Stationery)
-            document.m_stationery = 1;
+            document.SetStationery(1);
         else
-            document.m_nativeFile = 1;
+            document.SetNativeFile(1);
         UpdateDrawingTitles(document);
         break;
     case SaveKind::DXF:

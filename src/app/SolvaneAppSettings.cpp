@@ -23,7 +23,7 @@ constexpr int kSectionArchiveBuffer = 4096;
 // for "SnapToObject", whatever the dialog's box said.
 int DocumentSnapToObject(const CSolvaneDoc& document)
 {
-    return document.m_snapToObject ? 1 : 0;
+    return document.SnapToObject() ? 1 : 0;
 }
 
 const DocDefaultEntry& EntryOf(DocDefault which)

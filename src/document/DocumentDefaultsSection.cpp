@@ -59,47 +59,48 @@ struct LayersRead {
 void DocumentDefaultsSection::DimEndMarks(CArchive& ar, CSolvaneDoc& doc)
 {
     if (ar.IsStoring()) {
-        ar << doc.m_dimEndMarks[0] << doc.m_dimEndMarks[1];
+        ar << doc.DefaultDimEndMarks()[0] << doc.DefaultDimEndMarks()[1];
         return;
     }
     std::array<BYTE, 2> marks{};
     ar >> marks[0] >> marks[1];
-    doc.m_dimEndMarks = marks;
+    doc.SetDefaultDimEndMarks(marks);
 }
 
 void DocumentDefaultsSection::DimFormats(CArchive& ar, CSolvaneDoc& doc)
 {
     if (ar.IsStoring()) {
-        for (const DimFormat& format : doc.m_dimFormats)
+        for (const DimFormat& format : doc.DefaultDimFormats())
             ar << format;
         return;
     }
-    std::array<DimFormat, 3> formats = doc.m_dimFormats;
+    std::array<DimFormat, 3> formats = doc.DefaultDimFormats();
     for (DimFormat& format : formats)
         ar >> format;
-    doc.m_dimFormats = formats;
+    doc.SetDefaultDimFormats(formats);
 }
 
 void DocumentDefaultsSection::DimStandards(CArchive& ar, CSolvaneDoc& doc)
 {
     if (ar.IsStoring()) {
-        ar << doc.m_dimStandard;
+        ar << doc.DefaultDimStandard();
         return;
     }
     DimStandard standard;
     ar >> standard;
     // A standard of the other unit system is read and dropped.
-    if ((standard.m_metric != 0) == (doc.m_englishUnits == 0))
-        doc.m_dimStandard = standard;
+    if ((standard.m_metric != 0) == (doc.EnglishUnits() == 0))
+        doc.SetDefaultDimStandard(standard);
 }
 
 void DocumentDefaultsSection::DrawAndPageSetup(CArchive& ar, CSolvaneDoc& doc)
 {
     if (ar.IsStoring()) {
-        ar << std::int32_t(doc.m_pageWidth) << std::int32_t(doc.m_pageHeight);
-        ar << std::int32_t(doc.m_pagesAcross) << std::int32_t(doc.m_pagesDown);
-        ar << std::int32_t(doc.m_pageNumberingOrder) << std::int32_t(doc.m_printLastPageFirst);
-        doc.m_printerSettings.Serialize(ar);
+        ar << std::int32_t(doc.PageWidth()) << std::int32_t(doc.PageHeight());
+        ar << std::int32_t(doc.PagesAcross()) << std::int32_t(doc.PagesDown());
+        ar << std::int32_t(doc.PageNumberingOrder()) << std::int32_t(doc.PrintLastPageFirst());
+        CPrinterSettings printer = doc.PrinterSettings();
+        printer.Serialize(ar);
         return;
     }
     const std::int32_t width = readInt(ar);
@@ -110,33 +111,31 @@ void DocumentDefaultsSection::DrawAndPageSetup(CArchive& ar, CSolvaneDoc& doc)
     const std::int32_t lastFirst = readInt(ar);
     CPrinterSettings printer;
     printer.Serialize(ar);
-    doc.m_pageWidth = width;
-    doc.m_pageHeight = height;
-    doc.m_pagesAcross = across;
-    doc.m_pagesDown = down;
-    doc.m_pageNumberingOrder = order;
-    doc.m_printLastPageFirst = lastFirst;
-    doc.m_printerSettings = printer;
+    doc.SetPageSize(width, height);
+    doc.SetPageGrid(across, down);
+    doc.SetPageNumberingOrder(order);
+    doc.SetPrintLastPageFirst(lastFirst);
+    doc.SetPrinterSettings(printer);
 }
 
 void DocumentDefaultsSection::FieldNames(CArchive& ar, CSolvaneDoc& doc)
 {
     if (ar.IsStoring()) {
-        for (const CString& name : doc.m_fieldNames)
+        for (const CString& name : doc.FieldNames())
             ar << name;
         return;
     }
     std::array<CString, CSolvaneDoc::kFieldCount> names;
     for (CString& name : names)
         ar >> name;
-    doc.m_fieldNames = names;
+    doc.SetFieldNames(names);
 }
 
 void DocumentDefaultsSection::FillPatternsColors(CArchive& ar, CSolvaneDoc& doc)
 {
     constexpr int kTableSize = CVersionDoc::kTableSize;
     if (ar.IsStoring()) {
-        ar << doc.m_fill;
+        ar << doc.DefaultFill();
         const int colors = doc.m_palette.GetEntryCount();
         ar << std::int32_t(colors);
         for (int i = colors - 1; i >= 0; --i) {
@@ -210,7 +209,7 @@ void DocumentDefaultsSection::FillPatternsColors(CArchive& ar, CSolvaneDoc& doc)
     }
 
     // All of it was read: the document takes it.
-    doc.m_fill = fill;
+    doc.SetDefaultFill(fill);
     doc.SetPaletteEntries(entries.data(), colors);
     for (int i = 0; i < kTableSize; ++i) {
         doc.m_patterns[size_t(i)].Free();
@@ -233,7 +232,7 @@ void DocumentDefaultsSection::FillPatternsColors(CArchive& ar, CSolvaneDoc& doc)
 void DocumentDefaultsSection::LineSettings(CArchive& ar, CSolvaneDoc& doc)
 {
     if (ar.IsStoring()) {
-        ar << doc.m_pen;
+        ar << doc.DefaultPen();
         ar.Write(doc.m_dashTable.data(), UINT(sizeof doc.m_dashTable));
         return;
     }
@@ -241,22 +240,23 @@ void DocumentDefaultsSection::LineSettings(CArchive& ar, CSolvaneDoc& doc)
     ar >> pen;
     DashTable dashes;
     ar.ReadExact(dashes.data(), UINT(sizeof dashes));
-    doc.m_pen = pen;
+    doc.SetDefaultPen(pen);
     doc.m_dashTable = dashes;
 }
 
 void DocumentDefaultsSection::ScaleAndLayerSetup(CArchive& ar, CSolvaneDoc& doc)
 {
     if (ar.IsStoring()) {
-        ar << std::int16_t(doc.m_unitCode) << std::int16_t(kScaleAndLayerSetupVersion)
-           << BYTE(doc.m_hideMetric ? 1 : 0);
-        ar << std::int32_t(doc.m_lengthPrecision) << std::int32_t(doc.m_angleSnap.GetAngleFormat())
-           << std::int32_t(doc.m_angleSnap.GetSelection()) << std::int32_t(doc.m_anglePrecision);
-        ar << BYTE(doc.m_englishUnits ? 1 : 0) << std::int32_t(doc.m_resolution)
-           << std::int32_t(doc.m_defaultLayerScale) << std::int32_t(doc.m_activeLayer)
-           << BYTE(doc.m_activeLayerTempShown ? 1 : 0);
+        ar << std::int16_t(doc.UnitCode()) << std::int16_t(kScaleAndLayerSetupVersion)
+           << BYTE(doc.HideMetric() ? 1 : 0);
+        ar << std::int32_t(doc.LengthPrecision()) << std::int32_t(doc.AngleSnap().GetAngleFormat())
+           << std::int32_t(doc.AngleSnap().GetSelection()) << std::int32_t(doc.AnglePrecision());
+        ar << BYTE(doc.EnglishUnits() ? 1 : 0) << std::int32_t(doc.Resolution())
+           << std::int32_t(doc.DefaultLayerScale()) << std::int32_t(doc.ActiveLayerIndex())
+           << BYTE(doc.ActiveLayerTempShown() ? 1 : 0);
         HeaderOnlyLayers headers;
-        SerializeObjects(ar, doc.m_layers);
+        std::vector<CLayer*> layers = doc.Layers();
+        SerializeObjects(ar, layers);
         return;
     }
     std::int16_t unitCode = 0;
@@ -269,7 +269,7 @@ void DocumentDefaultsSection::ScaleAndLayerSetup(CArchive& ar, CSolvaneDoc& doc)
     const BYTE hideMetric = readByte(ar);
     const std::int32_t lengthPrecision = readInt(ar);
     const std::int32_t angleFormat = readInt(ar);
-    AngleSnapList angleSnap = doc.m_angleSnap;
+    AngleSnapList angleSnap = doc.AngleSnap();
     if (angleFormat != angleSnap.GetAngleFormat())
         angleSnap.SetAngleFormat(angleFormat);
     if (version >= 1 && !angleSnap.Select(readInt(ar)))
@@ -293,31 +293,32 @@ void DocumentDefaultsSection::ScaleAndLayerSetup(CArchive& ar, CSolvaneDoc& doc)
     if (activeLayer < -1 || activeLayer >= std::int32_t(read.layers.size()))
         refuse("active layer out of range");
 
-    doc.m_unitCode = unitCode;
-    doc.m_hideMetric = hideMetric == 1 ? 1 : 0;
-    doc.m_lengthPrecision = lengthPrecision;
-    doc.m_angleSnap = angleSnap;
-    doc.m_anglePrecision = anglePrecision;
-    doc.m_englishUnits = english == 1 ? 1 : 0;
-    doc.m_resolution = resolution;
-    doc.m_defaultLayerScale = defaultScale;
-    doc.m_activeLayer = -1;
+    doc.SetUnitCode(unitCode);
+    doc.SetHideMetric(hideMetric == 1 ? 1 : 0);
+    doc.SetLengthPrecision(lengthPrecision);
+    doc.SetAngleSnap(angleSnap);
+    doc.SetAnglePrecision(anglePrecision);
+    doc.SetEnglishUnits(english == 1 ? 1 : 0);
+    doc.SetResolution(resolution);
+    doc.SetDefaultLayerScale(defaultScale);
+    doc.SetActiveLayerIndex(-1);
     doc.DeleteAllLayers();
-    doc.m_layers = std::move(read.layers);
+    for (CLayer* layer : read.layers)
+        doc.AppendLayer(layer);
     read.layers.clear();
-    doc.m_activeLayer = activeLayer;
-    doc.m_activeLayerTempShown = tempShown == 1 ? 1 : 0;
+    doc.SetActiveLayerIndex(activeLayer);
+    doc.SetActiveLayerTempShown(tempShown == 1 ? 1 : 0);
 }
 
 void DocumentDefaultsSection::TextSettings(CArchive& ar, CSolvaneDoc& doc)
 {
     if (ar.IsStoring()) {
-        ar << doc.m_textParams;
+        ar << doc.DefaultText();
         return;
     }
     TextParams params;
     ar >> params;
-    doc.m_textParams = params;
+    doc.SetDefaultText(params);
 }
 
 void DocumentDefaultsSection::Serialize(Kind section, CArchive& ar, CSolvaneDoc& doc)

@@ -8,7 +8,7 @@
 
 void CheckDrawingNesting(const CSolvaneDoc& doc)
 {
-    for (const CLayer* layer : doc.m_layers) {
+    for (const CLayer* layer : doc.Layers()) {
         if (!layer)
             continue;
         for (const CVQShape* shape : layer->m_shapes)

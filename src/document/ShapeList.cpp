@@ -139,8 +139,8 @@ QByteArray WriteShapeList(const CSolvaneDoc& doc, const std::vector<CVQShape*>& 
     // Stored without a document: the current form of every record.
     CMemFile file(kListGrowth);
     CArchive ar(&file, CArchive::store, 4096);
-    ar << std::int32_t(doc.m_resolution);
-    ar << std::int32_t(layer ? layer->m_scaleIndex : doc.m_defaultLayerScale);
+    ar << std::int32_t(doc.Resolution());
+    ar << std::int32_t(layer ? layer->m_scaleIndex : doc.DefaultLayerScale());
     ar << reference.x << reference.y;
 
     int marked = 0;

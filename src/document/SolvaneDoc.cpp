@@ -153,6 +153,20 @@ CVQReport* CSolvaneDoc::FindReportById(int id) const
     return nullptr;
 }
 
+void CSolvaneDoc::InsertSavedView(std::size_t at, CSavedView* view)
+{
+    m_savedViews.insert(m_savedViews.begin() + std::ptrdiff_t(std::min(at, m_savedViews.size())), view);
+}
+
+void CSolvaneDoc::DeleteSavedView(std::size_t index)
+{
+    if (index >= m_savedViews.size())
+        return;
+    CSavedView* view = m_savedViews[index];
+    m_savedViews.erase(m_savedViews.begin() + std::ptrdiff_t(index));
+    delete view;
+}
+
 void CSolvaneDoc::DeleteAllSavedViews()
 {
     for (CSavedView* view : m_savedViews)

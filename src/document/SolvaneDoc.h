@@ -371,9 +371,182 @@ public:
     // key) turns snapping on at 45 degrees when it is off, and off when on.
     void SnapToAngle(LongPoint* moving, const LongPoint* fixed, bool toggle) const;
 
-    // ---- members, in the order the document keeps them
+    // ---- page layout
+    // One page in points, and the page grid that makes the drawing area.
+    int PageWidth() const { return m_pageWidth; }
+    int PageHeight() const { return m_pageHeight; }
+    void SetPageSize(int width, int height)
+    {
+        m_pageWidth = width;
+        m_pageHeight = height;
+    }
+    int PagesAcross() const { return m_pagesAcross; }
+    int PagesDown() const { return m_pagesDown; }
+    void SetPageGrid(int across, int down)
+    {
+        m_pagesAcross = across;
+        m_pagesDown = down;
+    }
+    // The page comes from the printer's paper rather than from the drawing.
+    BYTE PageSizeFromPrinter() const { return m_pageSizeFromPrinter; }
+    void SetPageSizeFromPrinter(BYTE fromPrinter) { m_pageSizeFromPrinter = fromPrinter; }
+    // 0 down the columns first, 1 across the rows first.
+    int PageNumberingOrder() const { return m_pageNumberingOrder; }
+    void SetPageNumberingOrder(int order) { m_pageNumberingOrder = order; }
+    int PrintLastPageFirst() const { return m_printLastPageFirst; }
+    void SetPrintLastPageFirst(int lastFirst) { m_printLastPageFirst = lastFirst; }
+    int PrintRegistrationMarks() const { return m_printRegistrationMarks; }
+    void SetPrintRegistrationMarks(int marks) { m_printRegistrationMarks = marks; }
+    const CPrinterSettings& PrinterSettings() const { return m_printerSettings; }
+    void SetPrinterSettings(const CPrinterSettings& settings) { m_printerSettings = settings; }
+
+    // ---- scale and units (ApplyScaleAndUnits changes them together)
+    int UnitCode() const { return m_unitCode; }
+    BYTE HideMetric() const { return m_hideMetric; }
+    int LengthPrecision() const { return m_lengthPrecision; }
+    int AnglePrecision() const { return m_anglePrecision; }
+    BYTE EnglishUnits() const { return m_englishUnits; }
+    // Drawing units per reference length: 72 English, 28 metric, 86 decimal feet.
+    int Resolution() const { return m_resolution; }
+    // The units as a file or a saved default holds them, one by one: the
+    // caller brings them into range and refreshes the unit formatter
+    // (BringDrawingValuesIntoRange, RefreshDimUnit). A change the user
+    // makes goes through ApplyScaleAndUnits, which carries the layers and
+    // the derived values along.
+    void SetUnitCode(int code) { m_unitCode = code; }
+    void SetHideMetric(BYTE hide) { m_hideMetric = hide; }
+    void SetLengthPrecision(int precision) { m_lengthPrecision = precision; }
+    void SetAnglePrecision(int precision) { m_anglePrecision = precision; }
+    void SetEnglishUnits(BYTE english) { m_englishUnits = english; }
+    void SetResolution(int resolution) { m_resolution = resolution; }
+    void SetDefaultLayerScale(int index) { m_defaultLayerScale = index; }
+    // The unit formatter, refreshed from the units by RefreshDimUnit.
+    const CDimUnit& DimUnit() const { return m_dimUnit; }
+    // Given to new layers; -1 the custom ratio.
+    int DefaultLayerScale() const { return m_defaultLayerScale; }
+    int CustomScaleNumerator() const { return m_customScaleNumerator; }
+    int CustomScaleDenominator() const { return m_customScaleDenominator; }
+    void SetCustomScale(int numerator, int denominator)
+    {
+        m_customScaleNumerator = numerator;
+        m_customScaleDenominator = denominator;
+    }
+
+    // ---- the attributes new objects get
+    const PenModel& DefaultPen() const { return m_pen; }
+    void SetDefaultPen(const PenModel& pen) { m_pen = pen; }
+    const FillModel& DefaultFill() const { return m_fill; }
+    void SetDefaultFill(const FillModel& fill) { m_fill = fill; }
+    const ParallelAttr& DefaultParallel() const { return m_parallelAttr; }
+    void SetDefaultParallel(const ParallelAttr& parallel) { m_parallelAttr = parallel; }
+    const TextParams& DefaultText() const { return m_textParams; }
+    void SetDefaultText(const TextParams& text) { m_textParams = text; }
+    const DimStandard& DefaultDimStandard() const { return m_dimStandard; }
+    void SetDefaultDimStandard(const DimStandard& standard) { m_dimStandard = standard; }
+    // The dimension formats of lengths, angles and radii.
+    const std::array<DimFormat, 3>& DefaultDimFormats() const { return m_dimFormats; }
+    void SetDefaultDimFormat(std::size_t which, const DimFormat& format) { m_dimFormats.at(which) = format; }
+    void SetDefaultDimFormats(const std::array<DimFormat, 3>& formats) { m_dimFormats = formats; }
+    // The end marks of new dimension lines, at their start and their end.
+    const std::array<BYTE, 2>& DefaultDimEndMarks() const { return m_dimEndMarks; }
+    void SetDefaultDimEndMarks(const std::array<BYTE, 2>& marks) { m_dimEndMarks = marks; }
+    // The names of the information fields.
+    const std::array<CString, kFieldCount>& FieldNames() const { return m_fieldNames; }
+    const CString& FieldName(std::size_t index) const { return m_fieldNames.at(index); }
+    void SetFieldName(std::size_t index, const CString& name) { m_fieldNames.at(index) = name; }
+    void SetFieldNames(const std::array<CString, kFieldCount>& names) { m_fieldNames = names; }
+
+    // ---- display settings
+    BYTE SnapToObject() const { return m_snapToObject; }
+    void SetSnapToObject(BYTE snap) { m_snapToObject = snap; }
+    BYTE HidePageBreaks() const { return m_hidePageBreaks; }
+    void SetHidePageBreaks(BYTE hide) { m_hidePageBreaks = hide; }
+    BYTE HideGridLines() const { return m_hideGridLines; }
+    void SetHideGridLines(BYTE hide) { m_hideGridLines = hide; }
+    BYTE HideText() const { return m_hideText; }
+    void SetHideText(BYTE hide) { m_hideText = hide; }
+    BYTE RulersShown() const { return m_rulersShown; }
+    void SetRulersShown(BYTE shown) { m_rulersShown = shown; }
+    BYTE StandardRulers() const { return m_standardRulers; }
+    void SetStandardRulers(BYTE standard) { m_standardRulers = standard; }
+    // A display flag of the .vq60 header; kept so that a drawing read from
+    // it is written back with it.
+    BYTE LayerSetupFlag() const { return m_layerSetupFlag; }
+    void SetLayerSetupFlag(BYTE flag) { m_layerSetupFlag = flag; }
+    BYTE LayersDrawable() const { return m_layersDrawable; }
+    void SetLayersDrawable(BYTE drawable) { m_layersDrawable = drawable; }
+    // Where the rulers count from, in drawing coordinates.
+    const LongPoint& Origin() const { return m_origin; }
+    void SetOrigin(const LongPoint& origin) { m_origin = origin; }
+    const AngleSnapList& AngleSnap() const { return m_angleSnap; }
+    void SetAngleSnap(const AngleSnapList& snap) { m_angleSnap = snap; }
+    int SlideShowDelay() const { return m_slideShowDelay; }
+    void SetSlideShowDelay(int delay) { m_slideShowDelay = delay; }
+    BYTE SlideShowMasterLayer() const { return m_slideShowMasterLayer; }
+    void SetSlideShowMasterLayer(BYTE master) { m_slideShowMasterLayer = master; }
+
+    // ---- the zoom shared by the views
+    int ZoomLevel() const { return m_zoomLevel; }
+    double ZoomFactor() const { return m_zoomFactor; }
+    // The magnification is 2^level while the factor is 0, else the factor.
+    void SetZoom(int level, double factor)
+    {
+        m_zoomLevel = level;
+        m_zoomFactor = factor;
+    }
+    void SetZoomLevel(int level) { m_zoomLevel = level; }
+    void SetZoomFactor(double factor) { m_zoomFactor = factor; }
+    // The zoom and scroll position that Previous Zoom goes back to.
+    int PreviousZoomLevel() const { return m_previousZoomLevel; }
+    double PreviousZoomFactor() const { return m_previousZoomFactor; }
+    void SetPreviousZoom(int level, double factor)
+    {
+        m_previousZoomLevel = level;
+        m_previousZoomFactor = factor;
+    }
+    const POINT& PreviousScroll() const { return m_previousScroll; }
+    void SetPreviousScroll(const POINT& scroll) { m_previousScroll = scroll; }
+    // The highest level the drawing's width allows (LimitZoomToDrawingSize).
+    int MaxZoomLevel() const { return m_maxZoomLevel; }
+    void SetMaxZoomLevel(int level) { m_maxZoomLevel = level; }
+
+    // ---- what the drawing holds
+    // Owned by the document; index 0 drawn first (bottom).
+    const std::vector<CLayer*>& Layers() const { return m_layers; }
+    // Takes the layer, appended last; the active layer stays.
+    void AppendLayer(CLayer* layer) { m_layers.push_back(layer); }
+    // Hands every layer to the caller, who then owns them; the active index
+    // is left as it was.
+    std::vector<CLayer*> TakeLayers() { return std::exchange(m_layers, {}); }
+    // -1 when there is none.
+    int ActiveLayerIndex() const { return m_activeLayer; }
+    // The active index alone, for a reader filling a document that no view
+    // shows yet (SetActiveLayer tells the views).
+    void SetActiveLayerIndex(int index) { m_activeLayer = index; }
+    // The active layer is hidden by the user and shown only while active.
+    BYTE ActiveLayerTempShown() const { return m_activeLayerTempShown; }
+    void SetActiveLayerTempShown(BYTE shown) { m_activeLayerTempShown = shown; }
+    // Owned by the document.
+    const std::vector<CVQReport*>& Reports() const { return m_reports; }
+    // Takes the report, appended last.
+    void AppendReport(CVQReport* report) { m_reports.push_back(report); }
+    CVQReport* CurrentReport() const { return m_pCurrentReport; }
+    void SetCurrentReport(CVQReport* report) { m_pCurrentReport = report; }
+    const std::vector<CSavedView*>& SavedViews() const { return m_savedViews; }
+    // Takes the view into the list before that position (the end past it).
+    void InsertSavedView(std::size_t at, CSavedView* view);
+    // Deletes the view at that position; nothing past the end.
+    void DeleteSavedView(std::size_t index);
+    // Whether the drawing came from this program's own file, and whether
+    // it is stationery.
+    BYTE NativeFile() const { return m_nativeFile; }
+    void SetNativeFile(BYTE native) { m_nativeFile = native; }
+    BYTE Stationery() const { return m_stationery; }
+    void SetStationery(BYTE stationery) { m_stationery = stationery; }
+
+    // ---- members that some tests still set and read directly; everything
+    // else reaches them through the operations above
     int m_unitCode = 0x4404;
-    BYTE m_hideMetric = 0;
     int m_lengthPrecision = 2;
     int m_anglePrecision = 1;
     CDimUnit m_dimUnit;
@@ -382,9 +555,6 @@ public:
     BYTE m_hideGridLines = 0;
     BYTE m_rulersShown = 0;
     BYTE m_standardRulers = 0;
-    // A display flag of the .vq60 header; kept so that a drawing read
-    // from it is written back with it.
-    BYTE m_layerSetupFlag = 0;
     LongPoint m_origin{0, 0};
     BYTE m_englishUnits = 1;
     // Drawing units per reference length: 72 English, 28 metric, 86 decimal feet.
@@ -403,11 +573,8 @@ public:
     int m_printLastPageFirst = 0;
     // -1 when there is none.
     int m_activeLayer = -1;
-    // The active layer is hidden by the user and shown only while active.
-    BYTE m_activeLayerTempShown = 0;
     // Owned; index 0 drawn first (bottom).
     std::vector<CLayer*> m_layers;
-    CVQReport* m_pCurrentReport = nullptr;
     std::vector<CVQReport*> m_reports;          // owned
     std::vector<CSavedView*> m_savedViews;      // owned
     // Given to new layers; -1 the custom ratio.
@@ -419,24 +586,33 @@ public:
     TextParams m_textParams;
     DimStandard m_dimStandard;
     std::array<DimFormat, 3> m_dimFormats;
-    std::array<BYTE, 2> m_dimEndMarks{0, 0};
     std::array<CString, kFieldCount> m_fieldNames;
     // The fill switch (m_hideFills), the palette and the dash table are kept
     // with the other resource tables (DrawingTables).
     CPrinterSettings m_printerSettings;
-    int m_printRegistrationMarks = 0;
     int m_customScaleNumerator = 1;
     int m_customScaleDenominator = 1;
     AngleSnapList m_angleSnap;
     int m_slideShowDelay = 0;
     BYTE m_slideShowMasterLayer = 0;
-    BYTE m_nativeFile = 0;
-    BYTE m_stationery = 0;
     int m_maxZoomLevel = 5;
     BYTE m_layersDrawable = 1;
     BYTE m_pageSizeFromPrinter = 1;
 
 private:
+    // ---- members, in the order the document keeps them
+    BYTE m_hideMetric = 0;
+    // A display flag of the .vq60 header; kept so that a drawing read
+    // from it is written back with it.
+    BYTE m_layerSetupFlag = 0;
+    // The active layer is hidden by the user and shown only while active.
+    BYTE m_activeLayerTempShown = 0;
+    CVQReport* m_pCurrentReport = nullptr;
+    std::array<BYTE, 2> m_dimEndMarks{0, 0};
+    int m_printRegistrationMarks = 0;
+    BYTE m_nativeFile = 0;
+    BYTE m_stationery = 0;
+
     // With the item list, files keep the order of the fill menus' patterns
     // and gradients after the drawing (undo snapshots do without).
     void StoreArchive(CArchive& ar, bool withItemList);

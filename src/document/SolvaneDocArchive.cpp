@@ -326,9 +326,11 @@ bool TakeArchivedPreviousView(CSolvaneDoc& doc, const char* archive, std::size_t
     std::memcpy(&code, archive + kPreviousZoomAt, 4);
     std::memcpy(&x, archive + kPreviousScrollAt, 4);
     std::memcpy(&y, archive + kPreviousScrollAt + 4, 4);
-    DecodeZoomCode(std::int16_t(code), doc.m_previousZoomLevel, doc.m_previousZoomFactor);
-    doc.m_previousScroll.x = x;
-    doc.m_previousScroll.y = y;
+    int level = doc.PreviousZoomLevel();
+    double factor = doc.PreviousZoomFactor();
+    DecodeZoomCode(std::int16_t(code), level, factor);
+    doc.SetPreviousZoom(level, factor);
+    doc.SetPreviousScroll(POINT{x, y});
     return true;
 }
 

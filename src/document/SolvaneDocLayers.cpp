@@ -138,16 +138,16 @@ std::vector<CLayer*> InsertLayersSorted(CSolvaneDoc& doc, const std::vector<std:
         return result;
     doc.BeforeUnrecordedChange();
     // As HideTempShownActiveLayer: an active layer shown for the while is hidden again.
-    if (doc.m_activeLayerTempShown) {
+    if (doc.ActiveLayerTempShown()) {
         if (CLayer* active = doc.GetActiveLayer())
             active->m_hidden = 1;
-        doc.m_activeLayerTempShown = 0;
+        doc.SetActiveLayerTempShown(0);
     }
     // The names as InsertLayerSorted chooses them, each against the layers
     // there and those chosen before it.
     std::unordered_set<std::string> taken;
-    taken.reserve(doc.m_layers.size() + names.size());
-    for (const CLayer* layer : doc.m_layers)
+    taken.reserve(doc.Layers().size() + names.size());
+    for (const CLayer* layer : doc.Layers())
         taken.insert(layer->m_name);
     std::vector<std::unique_ptr<CLayer>> fresh;
     fresh.reserve(names.size());
@@ -167,7 +167,7 @@ std::vector<CLayer*> InsertLayersSorted(CSolvaneDoc& doc, const std::vector<std:
         if (!cancelled) {
             auto layer = std::make_unique<CLayer>();
             layer->m_name = chosen;
-            layer->m_scaleIndex = doc.m_defaultLayerScale;
+            layer->m_scaleIndex = doc.DefaultLayerScale();
             layer->m_gridIndex = CLayer::kDefaultGridIndex;
             taken.insert(chosen);
             fresh.push_back(std::move(layer));
@@ -189,10 +189,10 @@ std::vector<CLayer*> InsertLayersSorted(CSolvaneDoc& doc, const std::vector<std:
     std::sort(order.begin(), order.end(),
               [&fresh](std::size_t a, std::size_t b) { return fresh[a]->m_name < fresh[b]->m_name; });
     std::vector<CLayer*> merged;
-    merged.reserve(doc.m_layers.size() + fresh.size());
+    merged.reserve(doc.Layers().size() + fresh.size());
     const std::string* greatest = nullptr;
     std::size_t next = 0;
-    for (CLayer* layer : doc.m_layers) {
+    for (CLayer* layer : doc.Layers()) {
         if (!greatest || layer->m_name.compare(*greatest) > 0)
             greatest = &layer->m_name;
         while (next < order.size() && fresh[order[next]]->m_name.compare(*greatest) <= 0)
@@ -201,7 +201,10 @@ std::vector<CLayer*> InsertLayersSorted(CSolvaneDoc& doc, const std::vector<std:
     }
     while (next < order.size())
         merged.push_back(fresh[order[next++]].get());
-    doc.m_layers = std::move(merged);
+    // Every layer the document held is in the merged list.
+    doc.TakeLayers();
+    for (CLayer* layer : merged)
+        doc.AppendLayer(layer);
     for (std::size_t i = 0; i < fresh.size(); ++i)
         result[origin[i]] = fresh[i].release();
     doc.UpdateAllViews(nullptr, kHintActiveLayer, result[origin.back()]);

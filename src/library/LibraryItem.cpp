@@ -182,7 +182,7 @@ void CLibraryItem::LoadDocument()
         return;
     auto drawing = std::make_unique<CSolvaneDoc>();
     // An item's drawing keeps its own page: the printer is not asked.
-    drawing->m_pageSizeFromPrinter = 0;
+    drawing->SetPageSizeFromPrinter(0);
     drawing->OnNewDocument(nullptr);
     const std::string path = DrawingFilePath();
     FileProblem problem;

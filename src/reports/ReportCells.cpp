@@ -33,7 +33,7 @@ CString FieldName(const CSolvaneDoc* doc, int field)
 {
     if (!doc || field < 2 || field > CSolvaneDoc::kFieldCount)
         return CString();
-    return doc->m_fieldNames[size_t(field - 1)];
+    return doc->FieldNames()[size_t(field - 1)];
 }
 
 CString Total(const CString& name)

@@ -115,7 +115,7 @@ CSolvaneDoc* CReportEditView::GetDocument() const
 void CReportEditView::OnInitialUpdate()
 {
     CSolvaneDoc* doc = GetDocument();
-    m_pReport = doc ? doc->m_pCurrentReport : nullptr;
+    m_pReport = doc ? doc->CurrentReport() : nullptr;
     if (m_setTitle && m_pReport)
         m_setTitle(CodePage::ToQString(m_pReport->m_name));
     m_headerLogFont = DefaultGuiLogFont();

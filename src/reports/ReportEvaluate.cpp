@@ -148,7 +148,7 @@ bool CVQReport::Evaluate(CSolvaneDoc* document, bool forExport)
         return true;
     // A copy: metric symbols show even where the drawing hides them, and an
     // export may switch the copy to decimal units.
-    CDimUnit units = document->m_dimUnit;
+    CDimUnit units = document->DimUnit();
     units.m_hideMetricSymbols = false;
     if (!ChooseUnits(units, forExport))
         return false;

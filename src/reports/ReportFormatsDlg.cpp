@@ -127,7 +127,7 @@ CReportFormatsDlg::CReportFormatsDlg(CSolvaneDoc* document, QWidget* parent)
     // The list is in the document's order, so its rows are the report
     // indexes.
     if (m_pDocument) {
-        for (const CVQReport* report : m_pDocument->m_reports)
+        for (const CVQReport* report : m_pDocument->Reports())
             m_pList->addItem(ShownName(*report));
     }
     if (m_pList->count() > 0)
@@ -146,11 +146,11 @@ int CReportFormatsDlg::SelectedIndex() const
 void CReportFormatsDlg::OnSelectReport()
 {
     const int index = SelectedIndex();
-    const bool selected = index >= 0 && m_pDocument && size_t(index) < m_pDocument->m_reports.size();
+    const bool selected = index >= 0 && m_pDocument && size_t(index) < m_pDocument->Reports().size();
     {
         // Showing the name is no edit of it.
         const QSignalBlocker quiet(m_pName);
-        m_pName->setText(selected ? ShownName(*m_pDocument->m_reports[size_t(index)]) : QString());
+        m_pName->setText(selected ? ShownName(*m_pDocument->Reports()[size_t(index)]) : QString());
     }
     m_pName->setEnabled(selected);
     m_pDelete->setEnabled(selected);
@@ -184,9 +184,9 @@ void CReportFormatsDlg::OnNew()
 void CReportFormatsDlg::OnDelete()
 {
     const int index = SelectedIndex();
-    if (!m_pDocument || index < 0 || size_t(index) >= m_pDocument->m_reports.size())
+    if (!m_pDocument || index < 0 || size_t(index) >= m_pDocument->Reports().size())
         return;
-    const QString question = LoadFormatted(kAskDeleteReport, {ShownName(*m_pDocument->m_reports[size_t(index)])});
+    const QString question = LoadFormatted(kAskDeleteReport, {ShownName(*m_pDocument->Reports()[size_t(index)])});
     if (AfxMessageBox(question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return;
     m_pDocument->RemoveReport(index);
@@ -208,9 +208,9 @@ void CReportFormatsDlg::OnDelete()
 void CReportFormatsDlg::OnRename()
 {
     const int index = SelectedIndex();
-    if (!m_pDocument || index < 0 || size_t(index) >= m_pDocument->m_reports.size())
+    if (!m_pDocument || index < 0 || size_t(index) >= m_pDocument->Reports().size())
         return;
-    CVQReport& report = *m_pDocument->m_reports[size_t(index)];
+    CVQReport& report = *m_pDocument->Reports()[size_t(index)];
     const CString name = CodePage::FromQString(m_pName->text());
     if (name == report.m_name)
         return;
@@ -250,9 +250,9 @@ void CReportFormatsDlg::OnLoad()
     if (RunModalDialog(chooser) != QDialog::Accepted)
         return;
     const int chosen = chooser.GetChosenIndex();
-    if (chosen < 0 || size_t(chosen) >= source.m_reports.size())
+    if (chosen < 0 || size_t(chosen) >= source.Reports().size())
         return;
-    const CVQReport& from = *source.m_reports[size_t(chosen)];
+    const CVQReport& from = *source.Reports()[size_t(chosen)];
     CVQReport* report = m_pDocument->AddReport(from.m_name.c_str());
     if (!report)
         return;
@@ -271,7 +271,7 @@ void CReportFormatsDlg::OnLoad()
     // The copy is a report of its own: an id no other report of the
     // drawing has, so that windows find it again after an undo, and no
     // link to the spreadsheet copy of the other drawing's report.
-    while (std::any_of(m_pDocument->m_reports.begin(), m_pDocument->m_reports.end(),
+    while (std::any_of(m_pDocument->Reports().begin(), m_pDocument->Reports().end(),
                        [&](const CVQReport* r) { return r != report && r->m_uniqueId == id; }))
         id = int(unsigned(id) + 1u);
     report->m_uniqueId = id;
@@ -288,7 +288,7 @@ void CReportFormatsDlg::accept()
 CLoadReportDlg::CLoadReportDlg(const CSolvaneDoc& source, QWidget* parent) : QDialog(parent)
 {
     QStringList names;
-    for (const CVQReport* report : source.m_reports)
+    for (const CVQReport* report : source.Reports())
         names.append(ShownName(*report));
     const NameChooserParts parts =
         BuildNameChooser(*this, LoadFormatted(kSourceReportsTitle, {source.GetTitle()}), names, false);

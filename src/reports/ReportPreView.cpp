@@ -75,7 +75,7 @@ CSolvaneDoc* CReportPreView::GetDocument() const
 void CReportPreView::OnInitialUpdate()
 {
     CSolvaneDoc* doc = GetDocument();
-    m_pReport = doc ? doc->m_pCurrentReport : nullptr;
+    m_pReport = doc ? doc->CurrentReport() : nullptr;
     if (!m_pReport)
         return;
     if (m_setTitle)

@@ -254,7 +254,7 @@ bool CArcSketcher::Complete(CDC* dc, const LongPoint& point)
         arc->SetShapePoint(3, LongPoint{WrapAdd(p0.x, rx),
                                         WrapAdd(p0.y, ry)});
     CSolvaneDoc* doc = m_pView->GetDocument();
-    arc->SetPenModel(doc->m_pen);
+    arc->SetPenModel(doc->DefaultPen());
     arc->SetFillModel(FillModel());
     AddCreatedShape(arc, false);
     return true;

@@ -95,11 +95,11 @@ void DrawLabelOutline(CDC* dc, IToolViewServices& view, const CVQAssocDim& dim)
 void AddDimension(IToolViewServices& view, CVQAssocDim* dim, bool shiftAtStart, bool extendSelection)
 {
     CSolvaneDoc* doc = view.GetDocument();
-    PenModel pen = doc->m_pen;
+    PenModel pen = doc->DefaultPen();
     if (shiftAtStart)
         pen.m_widthCode = kShiftPenWidth;
     if (CVQDimStr* label = dim->GetDimStr())
-        label->SetFillModel(doc->m_fill);
+        label->SetFillModel(doc->DefaultFill());
     dim->SetPenModel(pen);
     dim->UpdateExtents();
     dim->SetDatumCode(kDefaultDatum);
@@ -221,7 +221,7 @@ void CLineDimSketcher::AddPoint(const LongPoint& point)
     if (m_kind == kAligned)
         m_angle = VectorToFixedAngle(m_p2 - m_p1);
     const CSolvaneDoc* doc = m_pView->GetDocument();
-    m_pPreview = std::make_unique<CVQLineDim>(m_standard, m_format, doc->m_dimEndMarks[0], doc->m_dimEndMarks[1],
+    m_pPreview = std::make_unique<CVQLineDim>(m_standard, m_format, doc->DefaultDimEndMarks()[0], doc->DefaultDimEndMarks()[1],
                                               m_kind, m_kind == kAligned || m_kind == kPerpendicular ? m_angle : 0);
     LineDimGeometry& g = m_pPreview->m_geometry;
     g.m_p0 = m_p1;
@@ -326,11 +326,11 @@ void CRadialDimSketcher::Begin(CDC* dc, const LongPoint& start)
         return;
     m_radius = m_pShape->GetRadii().x;
     CSolvaneDoc* doc = m_pView->GetDocument();
-    m_pPreview = std::make_unique<CVQRadialDim>(m_standard, m_format, doc->m_dimEndMarks[0], doc->m_dimEndMarks[1],
+    m_pPreview = std::make_unique<CVQRadialDim>(m_standard, m_format, doc->DefaultDimEndMarks()[0], doc->DefaultDimEndMarks()[1],
                                                 m_diameter ? CVQRadialDim::kDiameter : CVQRadialDim::kRadius,
                                                 m_pShape->GetRadialCenter(), m_radius, start);
     if (CVQDimStr* label = m_pPreview->GetDimStr())
-        label->ApplyTextParams(doc->m_textParams, 1, nullptr);
+        label->ApplyTextParams(doc->DefaultText(), 1, nullptr);
     m_textStale = true;
     Update(start);
 }
@@ -547,10 +547,10 @@ void CAngularDimSketcher::AddPoint(const LongPoint& point)
     m_picked = true;
     m_pView->SetCursorHint(kHintAnchor);
     CSolvaneDoc* doc = m_pView->GetDocument();
-    m_pPreview = std::make_unique<CVQAngularDim>(m_standard, m_format, doc->m_dimEndMarks[0], doc->m_dimEndMarks[1],
+    m_pPreview = std::make_unique<CVQAngularDim>(m_standard, m_format, doc->DefaultDimEndMarks()[0], doc->DefaultDimEndMarks()[1],
                                                  m_smallAngle);
     if (CVQDimStr* label = m_pPreview->GetDimStr())
-        label->ApplyTextParams(doc->m_textParams, 1, nullptr);
+        label->ApplyTextParams(doc->DefaultText(), 1, nullptr);
     Relayout();
 }
 

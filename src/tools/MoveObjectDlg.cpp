@@ -44,7 +44,7 @@ CMoveObjectDlg::CMoveObjectDlg(CSolvaneDoc* doc, const LongPoint& reference, Act
     : QDialog(parent), m_offset(reference), m_pDoc(doc), m_actions(std::move(actions))
 {
     setWindowTitle(LoadQString(kTextMoveObject));
-    m_nLayer = doc ? std::max(doc->m_activeLayer, 0) : 0;
+    m_nLayer = doc ? std::max(doc->ActiveLayerIndex(), 0) : 0;
     m_pLayerName = new QPushButton(this);
     m_pLayerName->setFlat(true);
     m_pX = new CNumberEdit(this);

@@ -151,7 +151,7 @@ CParallelLineDlg::CParallelLineDlg(ParallelAttr* attributes, CSolvaneDoc* docume
     m_pRange = new QLabel(this);
     if (document) {
         // The limits as lengths at the active layer's scale, in the drawing's units.
-        const CDimUnit& unit = document->m_dimUnit;
+        const CDimUnit& unit = document->DimUnit();
         ScalePair scale;
         document->GetActiveLayerScale(scale);
         const int ratio[2] = {scale.numerator, scale.denominator};

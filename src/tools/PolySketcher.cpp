@@ -32,7 +32,7 @@ LongPoint CPolySketcher::ConstrainPoint(const LongPoint& point)
 
 bool CPolySketcher::TooClose(const LongPoint& a, const LongPoint& b) const
 {
-    const int w = m_pView->GetDocument()->m_pen.m_widthCode;
+    const int w = m_pView->GetDocument()->DefaultPen().m_widthCode;
     Fixed tolerance = 0;
     m_pView->GetMapper().DPtoLPLength(tolerance, std::max(3, (w >> 1) & 15));
     return FixedVectorLength(b - a) < tolerance;

@@ -103,8 +103,8 @@ bool CRegularFigureSketcher::Complete(CDC* dc, const LongPoint& point)
     for (size_t i = 0; i < m_vertices.size(); ++i)
         polygon->SetShapePoint(int(i), m_vertices[i]);
     CSolvaneDoc* doc = m_pView->GetDocument();
-    polygon->SetPenModel(doc->m_pen);
-    polygon->SetFillModel(doc->m_fill);
+    polygon->SetPenModel(doc->DefaultPen());
+    polygon->SetFillModel(doc->DefaultFill());
     polygon->UpdateExtents();
     polygon->SetDatumCode(kDefaultDatum);
     AddCreatedShape(new CVQGroupShape(polygon), false);

@@ -92,7 +92,7 @@ CRotateOptionsDlg::CRotateOptionsDlg(Fixed angle, CSolvaneDoc* doc, QWidget* par
         m_pMinutes->SetIntValue(0);
         m_pMinutes->hide();
         m_pMinutesSign->hide();
-        m_pDegrees->SetPrecision(doc ? doc->m_anglePrecision : 1);
+        m_pDegrees->SetPrecision(doc ? doc->AnglePrecision() : 1);
         double degrees = double(angle) / 65536.0;
         if (format < 0)
             degrees = degrees * std::fabs(double(format)) / kFullTurnDegrees;

@@ -330,9 +330,9 @@ void CSketcher::AddCreatedShape(CVQShape* shape, bool withDocumentPen)
 {
     CSolvaneDoc* doc = m_pView->GetDocument();
     if (withDocumentPen) {
-        shape->SetPenModel(doc->m_pen);
+        shape->SetPenModel(doc->DefaultPen());
         if (shape->IsClosed())
-            shape->SetFillModel(doc->m_fill);
+            shape->SetFillModel(doc->DefaultFill());
     }
     shape->UpdateExtents();
     shape->SetDatumCode(kDefaultDatum);

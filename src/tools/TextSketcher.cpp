@@ -54,8 +54,8 @@ bool CTextSketcher::Complete(CDC* dc, const LongPoint& point)
     }
     for (int i = 0; i < 4; ++i)
         text->SetShapePoint(i, box.GetCorner(i));
-    text->SetPenModel(doc->m_pen);
-    text->SetFillModel(doc->m_fill);
+    text->SetPenModel(doc->DefaultPen());
+    text->SetFillModel(doc->DefaultFill());
     text->SetTextParams(params);
     AddCreatedShape(text, false);
     m_pView->BeginTextEdit(text);

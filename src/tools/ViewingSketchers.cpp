@@ -89,14 +89,14 @@ void CZoomSketcher::Update(const LongPoint& point)
     double fx = w == 0 ? DBL_MAX : W / w;
     double fy = h == 0 ? DBL_MAX : H / h;
     const CSolvaneDoc& doc = *m_pView->GetDocument();
-    const double z = doc.m_zoomFactor != 0.0 ? doc.m_zoomFactor : ZoomCodeToFactor(std::int16_t(doc.m_zoomLevel));
-    const double maxFactor = ZoomCodeToFactor(std::int16_t(doc.m_maxZoomLevel));
+    const double z = doc.ZoomFactor() != 0.0 ? doc.ZoomFactor() : ZoomCodeToFactor(std::int16_t(doc.ZoomLevel()));
+    const double maxFactor = ZoomCodeToFactor(std::int16_t(doc.MaxZoomLevel()));
     double f = std::min(fx, fy);
     if (f * z > maxFactor) {
         f = maxFactor / z;
-    } else if (doc.m_resolution == 72 || doc.m_resolution == 86 || doc.m_resolution == 28) {
+    } else if (doc.Resolution() == 72 || doc.Resolution() == 86 || doc.Resolution() == 28) {
         // Rounded down to a tidy magnification: a few significant bits.
-        const double K = doc.m_resolution * z;
+        const double K = doc.Resolution() * z;
         std::int64_t L = std::int64_t(K * f * 65536.0 + 0.5);
         int n = 0;
         while (L > 10) {
@@ -109,7 +109,7 @@ void CZoomSketcher::Update(const LongPoint& point)
     const int vw = int(std::min(W / f, double(INT32_MAX / 2)));
     const int vh = int(std::min(H / f, double(INT32_MAX / 2)));
     m_extraSteps = 0;
-    while (fx >= 2.0 && fy >= 2.0 && doc.m_zoomLevel + m_extraSteps < doc.m_maxZoomLevel) {
+    while (fx >= 2.0 && fy >= 2.0 && doc.ZoomLevel() + m_extraSteps < doc.MaxZoomLevel()) {
         fx /= 2.0;
         fy /= 2.0;
         ++m_extraSteps;

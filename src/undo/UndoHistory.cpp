@@ -69,16 +69,15 @@ constexpr int kArchiveBufferSize = 4096;
 // drawing: a restore leaves them as they are.
 struct ViewPreferences {
     explicit ViewPreferences(const CSolvaneDoc& doc)
-        : zoomLevel(doc.m_zoomLevel), zoomFactor(doc.m_zoomFactor), rulersShown(doc.m_rulersShown),
-          hideFills(doc.m_hideFills)
+        : zoomLevel(doc.ZoomLevel()), zoomFactor(doc.ZoomFactor()), rulersShown(doc.RulersShown()),
+          hideFills(doc.Tables().m_hideFills)
     {
     }
     void PutBack(CSolvaneDoc& doc) const
     {
-        doc.m_zoomLevel = zoomLevel;
-        doc.m_zoomFactor = zoomFactor;
-        doc.m_rulersShown = rulersShown;
-        doc.m_hideFills = hideFills;
+        doc.SetZoom(zoomLevel, zoomFactor);
+        doc.SetRulersShown(rulersShown);
+        doc.Tables().m_hideFills = hideFills;
     }
     int zoomLevel;
     double zoomFactor;
@@ -200,7 +199,7 @@ std::size_t g_setAside = 0;
 std::size_t DrawingObjectCount(const CSolvaneDoc& doc)
 {
     std::size_t objects = 0;
-    for (const CLayer* layer : doc.m_layers)
+    for (const CLayer* layer : doc.Layers())
         if (layer)
             objects += std::size_t(layer->m_shapes.GetSize());
     return objects;
@@ -584,7 +583,7 @@ void CUndoHistory::RestoreSnapshot(CMemFile* file, const CArchivePartsList* part
     // back, memory short) puts it back, selection and all, and the drawing
     // stays as it was.
     std::vector<CVQShape*> selectedBefore = m_host.SelectedShapes();
-    CVQReport* const reportBefore = m_pDocument->m_pCurrentReport;
+    CVQReport* const reportBefore = m_pDocument->CurrentReport();
     std::unique_ptr<CSolvaneDoc> replaced = m_pDocument->TakeDrawingAside();
     // The old shapes go with the contents: nothing may keep pointing at them.
     m_host.ClearSelection();
@@ -592,15 +591,15 @@ void CUndoHistory::RestoreSnapshot(CMemFile* file, const CArchivePartsList* part
     // As freeing them here would: their indices' tables serve the index
     // built next on this thread.
     if (aside) {
-        for (CLayer* layer : replaced->m_layers)
+        for (CLayer* layer : replaced->Layers())
             if (layer)
                 layer->m_shapes.GiveBackIndexTables();
     }
     const auto putBack = [&]() {
         m_host.ClearSelection();
-        m_pDocument->m_pCurrentReport = reportBefore;
+        m_pDocument->SetCurrentReport(reportBefore);
         m_pDocument->PutDrawingBack(*replaced);
-        for (CLayer* layer : m_pDocument->m_layers)
+        for (CLayer* layer : m_pDocument->Layers())
             if (layer)
                 layer->m_shapes.DropIndex();
         try {
@@ -647,9 +646,7 @@ void CUndoHistory::RestoreSnapshot(CMemFile* file, const CArchivePartsList* part
         // A large drawing's layers are freed on another thread once the
         // step is over (LayerDisposal); the rest goes with the document
         // they were kept in.
-        std::vector<CLayer*> layers;
-        layers.swap(replaced->m_layers);
-        LayerDisposal::Free(std::move(layers));
+        LayerDisposal::Free(replaced->TakeLayers());
         replaced.reset();
     }
     m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintAfterRestore, nullptr);
@@ -676,7 +673,7 @@ void CUndoHistory::BringBack(const CUndoItem& level, const CMemFile& present, co
             m_host.ClearSelection();
         m_host.ForgetReplacedObjects();
         // As a rebuild leaves it: the next report window names its report.
-        m_pDocument->m_pCurrentReport = nullptr;
+        m_pDocument->SetCurrentReport(nullptr);
         change();
         if (!sameSelection) {
             m_host.AssignSelection(std::move(selected));
@@ -1115,7 +1112,7 @@ void CUndoHistory::StepByMove(int at, bool forward)
     m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintBeforeRestore, nullptr);
     m_host.ClearSelection();
     m_host.ForgetReplacedObjects();
-    m_pDocument->m_pCurrentReport = nullptr;
+    m_pDocument->SetCurrentReport(nullptr);
     try {
         StepInPlace(level, forward);
     } catch (...) {
@@ -1341,7 +1338,7 @@ bool CUndoHistory::WidelyChanged() const
 {
     std::size_t objects = 0;
     std::size_t changed = 0;
-    for (const CLayer* layer : m_pDocument->m_layers) {
+    for (const CLayer* layer : m_pDocument->Layers()) {
         if (!layer)
             continue;
         objects += std::size_t(layer->m_shapes.GetSize());
@@ -1364,7 +1361,7 @@ bool CUndoHistory::WidelyChanged() const
 void CUndoHistory::NoteLiveSnapshot() noexcept
 {
     std::size_t objects = 0;
-    for (CLayer* layer : m_pDocument->m_layers) {
+    for (CLayer* layer : m_pDocument->Layers()) {
         if (!layer)
             continue;
         layer->m_shapes.MarkGeometryUnchanged();
@@ -1407,8 +1404,7 @@ void CUndoHistory::CDrawingAside::Run() noexcept
         spent = file->Detach();
     file.reset();
     // Nothing else points at the objects.
-    std::vector<CLayer*> layers;
-    layers.swap(doc->m_layers);
+    std::vector<CLayer*> layers = doc->TakeLayers();
     for (CLayer* layer : layers)
         delete layer;
 }

@@ -144,7 +144,7 @@ CSnapshotLayout::CSnapshotLayout(const CSolvaneDoc& doc, const std::vector<const
     : m_declared(declared)
 {
     std::size_t objects = 0;
-    for (const CLayer* layer : doc.m_layers)
+    for (const CLayer* layer : doc.Layers())
         if (layer)
             objects += std::size_t(layer->m_shapes.GetSize());
     Tables& spare = Spare();
@@ -352,11 +352,11 @@ void CSnapshotLayout::ReferenceWritten(const CObject* object, DWORD index, ULONG
 
 bool CSnapshotLayout::Finish(const CSolvaneDoc& doc)
 {
-    if (m_depth != 0 || m_openElementObject || m_layers.size() != doc.m_layers.size())
+    if (m_depth != 0 || m_openElementObject || m_layers.size() != doc.Layers().size())
         m_usable = false;
     for (std::size_t i = 0; m_usable && i < m_layers.size(); ++i) {
         const LayerSpan& span = m_layers[i];
-        if (span.layer != doc.m_layers[i] || span.end - span.first != std::size_t(span.layer->m_shapes.GetSize()))
+        if (span.layer != doc.Layers()[i] || span.end - span.first != std::size_t(span.layer->m_shapes.GetSize()))
             m_usable = false;
     }
     return m_usable;
@@ -735,7 +735,7 @@ void CDrawingSample::Take(const CSolvaneDoc& doc)
 {
     m_entries.clear();
     std::size_t total = 0;
-    for (const CLayer* layer : doc.m_layers)
+    for (const CLayer* layer : doc.Layers())
         total += layer ? std::size_t(layer->m_shapes.GetSize()) : 0;
     if (total == 0)
         return;
@@ -748,14 +748,14 @@ void CDrawingSample::Take(const CSolvaneDoc& doc)
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t at = (2 * k + 1) * total / (2 * count);
         while (true) {
-            const CLayer* layer = doc.m_layers[layerIndex];
+            const CLayer* layer = doc.Layers()[layerIndex];
             const std::size_t size = layer ? std::size_t(layer->m_shapes.GetSize()) : 0;
             if (at < layerStart + size)
                 break;
             layerStart += size;
             ++layerIndex;
         }
-        const CLayer* layer = doc.m_layers[layerIndex];
+        const CLayer* layer = doc.Layers()[layerIndex];
         Entry entry;
         entry.layer = layer;
         entry.position = int(at - layerStart);
@@ -775,7 +775,7 @@ CDrawingSample::Comparison CDrawingSample::Compare(const CSolvaneDoc& doc) const
     for (const Entry& entry : m_entries) {
         // A layer or an object noted before is looked at only once it is
         // found in the drawing: it may have gone since.
-        if (std::find(doc.m_layers.begin(), doc.m_layers.end(), entry.layer) == doc.m_layers.end())
+        if (std::find(doc.Layers().begin(), doc.Layers().end(), entry.layer) == doc.Layers().end())
             continue;
         const CVQShapeArray& shapes = entry.layer->m_shapes;
         const int first = std::max(0, entry.position - kReach);

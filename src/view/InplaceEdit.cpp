@@ -197,8 +197,8 @@ CInplaceEdit::LayoutKey CInplaceEdit::CurrentLayoutKey(int width) const
     key.autoSize = m_autoSize;
     key.mapper = m_pMapper;
     if (const CSolvaneDoc* doc = m_pView ? m_pView->Document() : nullptr) {
-        key.zoomLevel = doc->m_zoomLevel;
-        key.zoomFactor = doc->m_zoomFactor;
+        key.zoomLevel = doc->ZoomLevel();
+        key.zoomFactor = doc->ZoomFactor();
     }
     return key;
 }
@@ -724,10 +724,9 @@ void CInplaceEdit::GetDocTextRect(LongRect& out)
     CSolvaneDoc* doc = m_pView ? m_pView->Document() : nullptr;
     Fixed width = 0, height = 0;
     if (doc) {
-        const int level = doc->m_zoomLevel;
-        const double factor = doc->m_zoomFactor;
-        doc->m_zoomLevel = 0;
-        doc->m_zoomFactor = 0.0;
+        const int level = doc->ZoomLevel();
+        const double factor = doc->ZoomFactor();
+        doc->SetZoom(0, 0.0);
         const RECT saved = m_textRect;
         const POINT anchor = m_anchor;
         if (auto m = MakeMeasure())
@@ -736,8 +735,7 @@ void CInplaceEdit::GetDocTextRect(LongRect& out)
         mapper->DPtoLPLength(height, int(m_textRect.bottom - m_textRect.top));
         m_textRect = saved;
         m_anchor = anchor;
-        doc->m_zoomLevel = level;
-        doc->m_zoomFactor = factor;
+        doc->SetZoom(level, factor);
     } else {
         mapper->DPtoLPLength(width, int(m_textRect.right - m_textRect.left));
         mapper->DPtoLPLength(height, int(m_textRect.bottom - m_textRect.top));

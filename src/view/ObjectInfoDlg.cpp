@@ -31,7 +31,7 @@ CObjectInfoDlg::CObjectInfoDlg(CSolvaneDoc& document, const std::vector<CVQShape
         m_values[size_t(i)] = new QLineEdit(this);
         if (m_targets.size() == 1)
             m_values[size_t(i)]->setText(CodePage::ToQString(m_targets.front()->GetInfoArray()[size_t(i)]));
-        grid->addWidget(new QLabel(CodePage::ToQString(document.m_fieldNames[size_t(i)]), this), i, 0);
+        grid->addWidget(new QLabel(CodePage::ToQString(document.FieldNames()[size_t(i)]), this), i, 0);
         grid->addWidget(m_values[size_t(i)], i, 1);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -66,7 +66,7 @@ int CSaveViewDlg::FreeShortcut(const CSolvaneDoc& doc)
 {
     for (int number = 1; number <= CSavedView::kMaxShortcut; ++number) {
         bool used = false;
-        for (const CSavedView* view : doc.m_savedViews)
+        for (const CSavedView* view : doc.SavedViews())
             used = used || (view && view->m_shortcut == number);
         if (!used)
             return number;
@@ -88,7 +88,7 @@ CSelectViewDlg::CSelectViewDlg(const CSolvaneDoc& doc, QWidget* parent) : QDialo
 {
     setWindowTitle(LoadQString(kTextSelectView));
     m_pList = new QListWidget(this);
-    for (const CSavedView* view : doc.m_savedViews)
+    for (const CSavedView* view : doc.SavedViews())
         m_pList->addItem(view ? CodePage::ToQString(view->m_name) : QString());
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pList);

@@ -91,7 +91,7 @@ QIcon WeightIcon(int widthCode)
 QIcon StyleIcon(CSolvaneDoc& doc, int style, QSize& size)
 {
     CLineStyleMenu menu;
-    menu.Create(doc.m_dashTable.data(), kStyleFirst, true);
+    menu.Create(doc.Tables().m_dashTable.data(), kStyleFirst, true);
     menu.Layout();
     if (style < 0 || style >= menu.GetMenuItemCount())
         return QIcon();
@@ -109,7 +109,7 @@ QIcon StyleIcon(CSolvaneDoc& doc, int style, QSize& size)
 
 QString FieldName(const CSolvaneDoc& doc, int field)
 {
-    return CodePage::ToQString(doc.m_fieldNames[size_t(field)]);
+    return CodePage::ToQString(doc.FieldNames()[size_t(field)]);
 }
 
 } // namespace
@@ -278,12 +278,12 @@ void CSelectSpecialDlg::UpdateEnabling()
 void CSelectSpecialDlg::UpdateSwatches()
 {
     auto colour = [this](QToolButton* button, int value) {
-        if (value < 0 || value >= m_doc.m_palette.GetEntryCount()) {
+        if (value < 0 || value >= m_doc.Tables().m_palette.GetEntryCount()) {
             button->setIcon(QIcon());
             button->setText(LoadQString(kNoneValue));
             return;
         }
-        const COLORREF rgb = m_doc.m_palette.ResolveColor(kPaletteIndexFlag + COLORREF(value));
+        const COLORREF rgb = m_doc.Tables().m_palette.ResolveColor(kPaletteIndexFlag + COLORREF(value));
         button->setText(QString());
         button->setIcon(ColorIcon(QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb))));
     };
@@ -331,7 +331,7 @@ void CSelectSpecialDlg::SetStyleValue(int style)
 int CSelectSpecialDlg::ChooseColor(UINT titleId, int current)
 {
     CColorMenu menu;
-    menu.Create(&m_doc.m_palette, titleId, kColorFirst);
+    menu.Create(&m_doc.Tables().m_palette, titleId, kColorFirst);
     menu.CheckMenuItem(kColorFirst + UINT(current + 1), true);
     const int cell = menu.ChooseAtCursor(this);
     // The first cell, none, gives -1.
@@ -341,7 +341,7 @@ int CSelectSpecialDlg::ChooseColor(UINT titleId, int current)
 int CSelectSpecialDlg::ChoosePattern(UINT titleId, int current)
 {
     CPatternMenu menu;
-    menu.Create(m_doc.m_packedItems.data(), int(m_doc.m_packedItems.size()), titleId, kPatternFirst);
+    menu.Create(m_doc.Tables().m_packedItems.data(), int(m_doc.Tables().m_packedItems.size()), titleId, kPatternFirst);
     menu.CheckMenuItem(kPatternFirst + UINT(current + 1), true);
     const int cell = menu.ChooseAtCursor(this);
     return cell < 0 ? -2 : cell - 1;
@@ -360,7 +360,7 @@ void CSelectSpecialDlg::ChooseWeight()
 void CSelectSpecialDlg::ChooseStyle()
 {
     CLineStyleMenu menu;
-    menu.Create(m_doc.m_dashTable.data(), kStyleFirst, true);
+    menu.Create(m_doc.Tables().m_dashTable.data(), kStyleFirst, true);
     menu.CheckMenuItem(kStyleFirst + UINT(m_criteria.styleValue), true);
     const int chosen = menu.ChooseAtCursor(this);
     if (chosen >= 0)

@@ -41,15 +41,15 @@ CSlideShowDlg::CSlideShowDlg(CSolvaneDoc& doc, QWidget* parent) : QDialog(parent
     setWindowTitle(LoadQString(kTextSlideShow));
     m_pManual = new QRadioButton(LoadQString(kTextManually), this);
     m_pAutomatic = new QRadioButton(LoadQString(kTextAutomaticallyEvery), this);
-    m_pSeconds = new QLineEdit(QString::number(doc.m_slideShowDelay != 0 ? doc.m_slideShowDelay : 2), this);
+    m_pSeconds = new QLineEdit(QString::number(doc.SlideShowDelay() != 0 ? doc.SlideShowDelay() : 2), this);
     m_pMaster = new QCheckBox(LoadQString(kTextUseLayer1AsAMaster), this);
-    const bool automatic = doc.m_slideShowDelay != 0;
+    const bool automatic = doc.SlideShowDelay() != 0;
     m_pAutomatic->setChecked(automatic);
     m_pManual->setChecked(!automatic);
     m_pSeconds->setEnabled(automatic);
     const bool layers = doc.GetLayerCount() >= 2;
     m_pMaster->setEnabled(layers);
-    m_pMaster->setChecked(layers && doc.m_slideShowMasterLayer);
+    m_pMaster->setChecked(layers && doc.SlideShowMasterLayer());
     connect(m_pAutomatic, &QRadioButton::toggled, m_pSeconds, &QLineEdit::setEnabled);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -76,8 +76,8 @@ void CSlideShowDlg::accept()
         m_pSeconds->selectAll();
         return;
     }
-    m_doc.m_slideShowDelay = m_pAutomatic->isChecked() ? seconds : 0;
-    m_doc.m_slideShowMasterLayer = m_pMaster->isChecked() ? 1 : 0;
+    m_doc.SetSlideShowDelay(m_pAutomatic->isChecked() ? seconds : 0);
+    m_doc.SetSlideShowMasterLayer(m_pMaster->isChecked() ? 1 : 0);
     QDialog::accept();
 }
 
@@ -94,8 +94,8 @@ CSlideShowView::CSlideShowView(CSolvaneDoc& doc, QWidget* owner) : CBackBufferWn
 
 void CSlideShowView::OnInitialUpdate()
 {
-    m_delay = m_doc.m_slideShowDelay;
-    m_master = m_doc.m_slideShowMasterLayer != 0 && m_doc.GetLayerCount() >= 2;
+    m_delay = m_doc.SlideShowDelay();
+    m_master = m_doc.SlideShowMasterLayer() != 0 && m_doc.GetLayerCount() >= 2;
     m_currentSlide = FirstSlide();
     if (m_delay > 0)
         m_timer.start(m_delay * 1000);

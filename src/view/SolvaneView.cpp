@@ -312,7 +312,7 @@ void CSolvaneView::OnUpdate(CView* sender, long hint, void* object)
     case kHintAttributes:
         Invalidate();
         if (m_pDocument)
-            m_pFillSwatch->SetFillModel(m_pDocument->m_fill);
+            m_pFillSwatch->SetFillModel(m_pDocument->DefaultFill());
         m_pResizeShape = nullptr;
         if (CLayer* layer = m_impl->GetActiveLayer())
             SetGridForLayer(layer->m_gridIndex);
@@ -361,7 +361,7 @@ void CSolvaneView::OnUpdate(CView* sender, long hint, void* object)
             FillModel fill;
             fill.m_kind = BYTE(kPaintPattern);
             fill.m_value = std::int32_t(m_pDocument->m_packedItems.size()) - 1;
-            fill.m_opacity = m_pDocument->m_fill.m_opacity;
+            fill.m_opacity = m_pDocument->DefaultFill().m_opacity;
             m_impl->ApplyFillAttributes(fill, false);
         }
         break;
@@ -383,14 +383,14 @@ void CSolvaneView::SetGridForLayer(int gridIndex)
         return;
     m_pDocument->GetGridSpacing(gridIndex, m_gridStep);
     m_gridOrigin = LongPoint{0, 0};
-    LongPoint p = m_pDocument->m_origin;
-    if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(p)) && m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
+    LongPoint p = m_pDocument->Origin();
+    if (!(m_pDocument->SnapToObject() && SnapToObjectPoint(p)) && m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
         SnapToGrid(p);
     const Fixed step = StepAsFixed(m_gridStep);
-    m_gridOrigin.x = Fixed(std::int64_t(m_pDocument->m_origin.x) - p.x);
+    m_gridOrigin.x = Fixed(std::int64_t(m_pDocument->Origin().x) - p.x);
     if (m_gridOrigin.x < 0)
         m_gridOrigin.x += step;
-    m_gridOrigin.y = Fixed(std::int64_t(m_pDocument->m_origin.y) - p.y);
+    m_gridOrigin.y = Fixed(std::int64_t(m_pDocument->Origin().y) - p.y);
     if (m_gridOrigin.y < 0)
         m_gridOrigin.y += step;
 }
@@ -497,8 +497,8 @@ bool CSolvaneView::IsInDrawing(const LongPoint& point)
 {
     if (!m_pDocument)
         return false;
-    const std::int64_t width = std::int64_t(m_pDocument->m_pagesAcross) * m_pDocument->m_pageWidth;
-    const std::int64_t height = std::int64_t(m_pDocument->m_pagesDown) * m_pDocument->m_pageHeight;
+    const std::int64_t width = std::int64_t(m_pDocument->PagesAcross()) * m_pDocument->PageWidth();
+    const std::int64_t height = std::int64_t(m_pDocument->PagesDown()) * m_pDocument->PageHeight();
     return point.x >= 0 && ((std::int64_t(point.x) + 0x7FFF) >> 16) <= width && point.y >= 0
            && ((std::int64_t(point.y) + 0x7FFF) >> 16) <= height;
 }
@@ -571,7 +571,7 @@ const PenModel& CSolvaneView::CSelectionOperations::GetSelectionPen() const
 {
     std::int64_t width = 0;
     if (m_view.m_selection.Empty() || !SelectionShares(Shared::kPenWidth, width))
-        return m_view.m_pDocument->m_pen;
+        return m_view.m_pDocument->DefaultPen();
     return m_view.m_selection.Back()->GetPenModel();
 }
 
@@ -705,7 +705,7 @@ std::optional<bool> CSolvaneView::GetEnglishUnits()
 {
     if (!m_pDocument)
         return std::nullopt;
-    return m_pDocument->m_englishUnits != 0;
+    return m_pDocument->EnglishUnits() != 0;
 }
 
 bool CSolvaneView::GetGridSpacing(int choice, ScalePair& out)
@@ -718,12 +718,12 @@ bool CSolvaneView::GetGridSpacing(int choice, ScalePair& out)
 
 const CDimUnit& CSolvaneView::GetDimUnit()
 {
-    return m_pDocument->m_dimUnit;
+    return m_pDocument->DimUnit();
 }
 
 const TextParams& CSolvaneView::GetCurrentTextParams()
 {
-    return m_pDocument->m_textParams;
+    return m_pDocument->DefaultText();
 }
 
 void CSolvaneView::AddShape(CVQShape* shape)

@@ -80,7 +80,7 @@ void CSolvaneView::CSelectionOperations::OnAlignModePress(POINT page, bool toObj
     if (toObject) {
         CLayer* layer = m_view.m_impl->GetActiveLayer();
         const bool intoGroups = KeyState().IsDown(VK_MENU);
-        CVQShape* reference = layer ? layer->FindShapeAt(page, m_view.m_viewport.Mapper(), m_view.m_pDocument->m_hideText != 0,
+        CVQShape* reference = layer ? layer->FindShapeAt(page, m_view.m_viewport.Mapper(), m_view.m_pDocument->HideText() != 0,
                                                          intoGroups, nullptr)
                                     : nullptr;
         if (!reference)

@@ -375,7 +375,7 @@ void CSolvaneView::Impl::OnArrowPress(UINT flags, POINT page)
                 m_view.m_dataCommands->OnEditObjectInfo();
             return;
         }
-        const bool hideText = m_view.m_pDocument->m_hideText != 0;
+        const bool hideText = m_view.m_pDocument->HideText() != 0;
         CVQShape* top = layer->FindShapeAt(page, m_view.m_viewport.Mapper(), hideText, false, nullptr);
         if (top && top != body) {
             {
@@ -447,9 +447,9 @@ bool CSolvaneView::Impl::ActivateLayerAt(POINT page)
         CLayer* layer = doc.GetLayer(i);
         if (!layer || layer->m_hidden)
             continue;
-        if (!layer->FindShapeAt(page, m_view.m_viewport.Mapper(), doc.m_hideText != 0, false, nullptr))
+        if (!layer->FindShapeAt(page, m_view.m_viewport.Mapper(), doc.HideText() != 0, false, nullptr))
             continue;
-        if (i == doc.m_activeLayer)
+        if (i == doc.ActiveLayerIndex())
             return false;
         doc.SetActiveLayer(i);
         doc.OnLayersChanged();
@@ -467,7 +467,7 @@ void CSolvaneView::CSelectionOperations::PushReselectUndo()
         // places are one run, with no walk of a million objects.
         const CLayer* active = doc->GetActiveLayer();
         const bool whole = active && m_view.m_selection.KnownWholeOf(active->m_shapes);
-        level = history.PlanReselect(doc->m_activeLayer, m_view.GetSelection(), whole);
+        level = history.PlanReselect(doc->ActiveLayerIndex(), m_view.GetSelection(), whole);
     }
     if (level)
         history.PushReselect(kUndoReselect, std::move(level));
@@ -822,7 +822,7 @@ bool CSolvaneView::Impl::TrackSelectionDrag(int x, int y, bool onlyLast)
     LongPoint p0;
     m_view.m_viewport.Mapper().DPtoLPPoint(p0, POINT{x, y});
     LongPoint s0 = p0;
-    if (!(m_view.m_pDocument->m_snapToObject && m_view.SnapToObjectPoint(s0)) && m_view.m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
+    if (!(m_view.m_pDocument->SnapToObject() && m_view.SnapToObjectPoint(s0)) && m_view.m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
         m_view.SnapToGrid(s0);
     const LongPoint snapOffset = Difference(s0, p0);
 
@@ -956,7 +956,7 @@ bool CSolvaneView::Impl::TrackSelectionDrag(int x, int y, bool onlyLast)
         if (onlyLast || !MoveSelectionAsRecordedMove(offset, false)) {
             std::unique_ptr<CUndoHistory::CUndoItem> level;
             if (m_view.UndoHistory().HasPendingUndo() && !m_view.UndoHistory().HasPendingSnapshot())
-                level = PlanSelectionMove(m_view.UndoHistory(), m_view.m_pDocument->m_activeLayer,
+                level = PlanSelectionMove(m_view.UndoHistory(), m_view.m_pDocument->ActiveLayerIndex(),
                                           m_view.GetActiveLinkList(), m_view.m_selection.Items(), onlyLast,
                                           [this, dimensions = CAssocDimClasses()](CVQShape* shape) mutable {
                                               return shape->m_locked
@@ -1231,7 +1231,7 @@ bool CSolvaneView::Impl::MoveSelectionAsRecordedMove(const LongPoint& offset, bo
     std::unique_ptr<CUndoHistory::CUndoItem> level;
     try {
         if (!moved.empty())
-            level = history.PlanMove(doc.m_activeLayer, moved, selection, true);
+            level = history.PlanMove(doc.ActiveLayerIndex(), moved, selection, true);
     } catch (...) {
         moveBack();
         throw;
@@ -1293,7 +1293,7 @@ void CSolvaneView::Impl::NudgeSelection(int dx, int dy)
     std::unique_ptr<CUndoHistory::CUndoItem> level;
     const CLinkVertexList* links = m_view.GetActiveLinkList();
     if (!m_view.UndoHistory().HasPendingUndo() && !(links && links->GetCount() != 0))
-        level = m_view.UndoHistory().PlanMove(m_view.m_pDocument->m_activeLayer, moving, selection);
+        level = m_view.UndoHistory().PlanMove(m_view.m_pDocument->ActiveLayerIndex(), moving, selection);
     if (level) {
         pruneAndMove();
         m_view.UndoHistory().PushMove(kUndoMove, std::move(level), offset);

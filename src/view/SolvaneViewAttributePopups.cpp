@@ -44,11 +44,11 @@ int CSolvaneView::CAttributeOperations::GetShownOpacity(int target) const
     std::pair<int, int> paint;
     if (m_view.m_selection.Empty()) {
         if (target == CTransparencyBar::kPenOpacity)
-            paint = {m_view.m_pDocument->m_pen.m_kind, m_view.m_pDocument->m_pen.m_opacity};
+            paint = {m_view.m_pDocument->DefaultPen().m_kind, m_view.m_pDocument->DefaultPen().m_opacity};
         else if (target == CTransparencyBar::kParallelFillOpacity)
-            paint = {m_view.m_pDocument->m_parallelAttr.m_fill.m_kind, m_view.m_pDocument->m_parallelAttr.m_fill.m_opacity};
+            paint = {m_view.m_pDocument->DefaultParallel().m_fill.m_kind, m_view.m_pDocument->DefaultParallel().m_fill.m_opacity};
         else
-            paint = {m_view.m_pDocument->m_fill.m_kind, m_view.m_pDocument->m_fill.m_opacity};
+            paint = {m_view.m_pDocument->DefaultFill().m_kind, m_view.m_pDocument->DefaultFill().m_opacity};
     } else {
         using Shared = CSelectionOperations::Shared;
         const Shared what = target == CTransparencyBar::kPenOpacity            ? Shared::kPenOpacity

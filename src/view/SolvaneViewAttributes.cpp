@@ -41,8 +41,11 @@ bool CSolvaneView::CAttributeOperations::ApplyPenAttributes(const PenModel& pen,
         m_view.InvalidateShape(shape, true);
         changed = true;
     }
-    if (!changed)
-        m_view.m_pDocument->m_pen.CopyMasked(pen, BYTE(mask));
+    if (!changed) {
+        PenModel defaultPen = m_view.m_pDocument->DefaultPen();
+        defaultPen.CopyMasked(pen, BYTE(mask));
+        m_view.m_pDocument->SetDefaultPen(defaultPen);
+    }
     m_view.m_pDocument->SetModifiedFlag();
     return all;
 }
@@ -68,11 +71,15 @@ void CSolvaneView::Impl::ApplyFillAttributes(const FillModel& fill, bool paralle
     }
     if (!changed) {
         if (!parallel) {
-            m_view.m_pDocument->m_fill.CopyMasked(fill, 1);
+            FillModel defaultFill = m_view.m_pDocument->DefaultFill();
+            defaultFill.CopyMasked(fill, 1);
+            m_view.m_pDocument->SetDefaultFill(defaultFill);
             if (m_view.m_pFillSwatch)
-                m_view.m_pFillSwatch->SetFillModel(m_view.m_pDocument->m_fill);
+                m_view.m_pFillSwatch->SetFillModel(m_view.m_pDocument->DefaultFill());
         } else {
-            m_view.m_pDocument->m_parallelAttr.m_fill = fill;
+            ParallelAttr defaultParallel = m_view.m_pDocument->DefaultParallel();
+            defaultParallel.m_fill = fill;
+            m_view.m_pDocument->SetDefaultParallel(defaultParallel);
         }
     }
     m_view.m_pDocument->SetModifiedFlag();
@@ -95,8 +102,11 @@ void CSolvaneView::CAttributeOperations::ApplyTextParams(const TextParams& param
             changed = true;
         }
     }
-    if (!changed)
-        m_view.m_pDocument->m_textParams.CopyMasked(params, BYTE(mask));
+    if (!changed) {
+        TextParams defaultText = m_view.m_pDocument->DefaultText();
+        defaultText.CopyMasked(params, BYTE(mask));
+        m_view.m_pDocument->SetDefaultText(defaultText);
+    }
     m_view.m_pDocument->SetModifiedFlag();
 }
 
@@ -115,5 +125,5 @@ void CSolvaneView::GetCurrentTextParams(TextParams& out, int mask)
         if (++carriers > 1)
             break;
     }
-    out = carriers == 1 ? carrier->GetTextParams() : m_pDocument->m_textParams;
+    out = carriers == 1 ? carrier->GetTextParams() : m_pDocument->DefaultText();
 }

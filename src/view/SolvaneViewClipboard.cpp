@@ -79,20 +79,20 @@ bool IsText(const CVQShape& shape)
 class TableMark {
 public:
     explicit TableMark(CSolvaneDoc& doc)
-        : m_doc(doc), m_patterns(doc.m_patternCount), m_gradients(doc.m_gradientCount), m_items(doc.m_packedItems.size())
+        : m_doc(doc), m_patterns(doc.Tables().m_patternCount), m_gradients(doc.Tables().m_gradientCount), m_items(doc.Tables().m_packedItems.size())
     {
     }
     void Restore()
     {
-        m_doc.m_packedItems.erase(m_doc.m_packedItems.begin() + std::ptrdiff_t(m_items), m_doc.m_packedItems.end());
-        for (int i = std::max(0, m_patterns); i < m_doc.m_patternCount && i < CVersionDoc::kTableSize; ++i) {
-            m_doc.m_patterns[size_t(i)].Free();
-            m_doc.m_patternHashes[size_t(i)] = 0;
+        m_doc.Tables().m_packedItems.erase(m_doc.Tables().m_packedItems.begin() + std::ptrdiff_t(m_items), m_doc.Tables().m_packedItems.end());
+        for (int i = std::max(0, m_patterns); i < m_doc.Tables().m_patternCount && i < CVersionDoc::kTableSize; ++i) {
+            m_doc.Tables().m_patterns[size_t(i)].Free();
+            m_doc.Tables().m_patternHashes[size_t(i)] = 0;
         }
-        for (int i = std::max(0, m_gradients); i < m_doc.m_gradientCount && i < CVersionDoc::kTableSize; ++i)
-            m_doc.m_gradients[size_t(i)] = CGradientPack();
-        m_doc.m_patternCount = m_patterns;
-        m_doc.m_gradientCount = m_gradients;
+        for (int i = std::max(0, m_gradients); i < m_doc.Tables().m_gradientCount && i < CVersionDoc::kTableSize; ++i)
+            m_doc.Tables().m_gradients[size_t(i)] = CGradientPack();
+        m_doc.Tables().m_patternCount = m_patterns;
+        m_doc.Tables().m_gradientCount = m_gradients;
     }
 
 private:
@@ -200,7 +200,7 @@ bool CSolvaneView::CSelectionOperations::DeleteSelectionKept(int actionStringId)
     if (deleting.empty())
         return false;
     std::unique_ptr<CUndoHistory::CUndoItem> level =
-        m_view.UndoHistory().PlanDelete(doc->m_activeLayer, deleting, selection);
+        m_view.UndoHistory().PlanDelete(doc->ActiveLayerIndex(), deleting, selection);
     if (!level)
         return false;
     // As DeleteSelection leaves it: locked objects stay, out of the
@@ -266,17 +266,16 @@ CSolvaneView::CClipboardOperations::SelectionPicture CSolvaneView::Impl::BuildSe
         bool zoomLineWeights;
         ~Settings()
         {
-            doc.m_zoomLevel = zoomLevel;
-            doc.m_zoomFactor = zoomFactor;
-            doc.m_hideFills = hideFills;
+            doc.SetZoom(zoomLevel, zoomFactor);
+            doc.Tables().m_hideFills = hideFills;
             SetHideLineStyles(hideLineStyles);
             SetZoomLineWeights(zoomLineWeights);
         }
-    } saved{doc, doc.m_zoomLevel, doc.m_zoomFactor, doc.m_hideFills, GetHideLineStyles(), GetZoomLineWeights()};
-    doc.m_zoomLevel = 0;
-    if (doc.m_zoomFactor != 0.0)
-        doc.m_zoomFactor = 1.0;
-    doc.m_hideFills = 0;
+    } saved{doc, doc.ZoomLevel(), doc.ZoomFactor(), doc.Tables().m_hideFills, GetHideLineStyles(), GetZoomLineWeights()};
+    doc.SetZoomLevel(0);
+    if (doc.ZoomFactor() != 0.0)
+        doc.SetZoomFactor(1.0);
+    doc.Tables().m_hideFills = 0;
     SetHideLineStyles(false);
     SetZoomLineWeights(true);
 
@@ -295,7 +294,7 @@ CSolvaneView::CClipboardOperations::SelectionPicture CSolvaneView::Impl::BuildSe
         dc.SetViewportOrg(-rect.left, -rect.top);
         dc.IntersectClipRect(rect);
         dc.FillSolidRect(rect, RGB(255, 255, 255));
-        dc.SelectPalette(&doc.m_palette, false);
+        dc.SelectPalette(&doc.Tables().m_palette, false);
         CDrawContext context(&dc, &m_view.m_viewport.Mapper(), &doc, nullptr);
         for (const CVQShape* shape : backToFront)
             shape->Draw(context);
@@ -352,7 +351,7 @@ bool CSolvaneView::CClipboardOperations::PasteShapes(const QByteArray& data, boo
     CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!doc || !layer)
         return false;
-    doc->m_archiveVersion = 2;
+    doc->Tables().m_archiveVersion = 2;
     ShapeListData list;
     try {
         ReadShapeList(data, doc, list);

@@ -179,7 +179,7 @@ bool CSolvaneView::UsesCrossHairGuides()
 void CSolvaneView::Impl::DrawCrossHairGuides(CDC* dc)
 {
     RECT area = m_view.GetDrawingAreaRect();
-    if (m_view.m_pDocument && m_view.m_pDocument->m_rulersShown) {
+    if (m_view.m_pDocument && m_view.m_pDocument->RulersShown()) {
         area.left = 0;
         area.top = 0;
     }
@@ -210,7 +210,7 @@ void CSolvaneView::Impl::DrawCrossHairGuides(CDC* dc)
 
 void CSolvaneView::Impl::DrawRulerMarks(CDC* dc)
 {
-    if (!m_view.m_pDocument || !m_view.m_pDocument->m_rulersShown)
+    if (!m_view.m_pDocument || !m_view.m_pDocument->RulersShown())
         return;
     const POINT p = m_view.m_guidePosition;
     if (!PtInRect(m_view.GetDrawingAreaRect(), p))
@@ -301,7 +301,7 @@ void CSolvaneView::Impl::MoveGuidesTo(POINT client)
 
 void CSolvaneView::Impl::MoveRulerMarksTo(POINT client)
 {
-    const bool marks = m_bRulerMarksDrawn && m_view.m_pDocument && m_view.m_pDocument->m_rulersShown;
+    const bool marks = m_bRulerMarksDrawn && m_view.m_pDocument && m_view.m_pDocument->RulersShown();
     if (marks)
         ToggleRulerMarks();
     m_view.m_guidePosition = client;
@@ -342,13 +342,13 @@ void CSolvaneView::UpdateCursorFeedback(const POINT& client, bool checkWindow)
     LongPoint p;
     m_viewport.Mapper().DPtoLPPoint(p, POINT{client.x + origin.x, client.y + origin.y});
     if (m_pointSnapMode != PointSnapMode::Off && !KeyState().IsDown(VK_CONTROL)) {
-        if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(p)) && m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
+        if (!(m_pDocument->SnapToObject() && SnapToObjectPoint(p)) && m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
             SnapToGrid(p);
     }
     if (!(p == m_cursorPoint) || !m_bCursorFeedback) {
         m_cursorPoint = p;
         if (m_pSettings && m_pSettings->ShowCursorPosition()) {
-            const CDimUnit& units = m_pDocument->m_dimUnit;
+            const CDimUnit& units = m_pDocument->DimUnit();
             const ScalePair scale = GetActiveLayerScale();
             const int ratio[2] = {scale.numerator, scale.denominator};
             auto length = [&](std::int64_t v) {
@@ -356,8 +356,8 @@ void CSolvaneView::UpdateCursorFeedback(const POINT& client, bool checkWindow)
                     units.LengthToValue(ratio, Fixed(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX))), false));
             };
             m_pTitleField->setText(QStringLiteral("%1 , %2")
-                                       .arg(length(std::int64_t(p.x) - m_pDocument->m_origin.x),
-                                            length(std::int64_t(p.y) - m_pDocument->m_origin.y)));
+                                       .arg(length(std::int64_t(p.x) - m_pDocument->Origin().x),
+                                            length(std::int64_t(p.y) - m_pDocument->Origin().y)));
         } else {
             m_pTitleField->setText(m_pDocument->GetTitle());
         }
@@ -369,7 +369,7 @@ void CSolvaneView::UpdateCursorFeedback(const POINT& client, bool checkWindow)
     if (!PtInRect(area, snapped))
         return;
     m_impl->m_mousePosition = snapped;
-    if (m_hintImage.isNull() && !UsesCrossHairGuides() && !m_pDocument->m_rulersShown)
+    if (m_hintImage.isNull() && !UsesCrossHairGuides() && !m_pDocument->RulersShown())
         return;
     if (m_bCursorFeedback) {
         ShowCursorHintNoLock(false);

@@ -132,10 +132,16 @@ void CSolvaneView::CAttributeOperations::ApplyDimEndmarkChoice(int choice)
     }
     // With no dimension to change, the marks are those of dimensions drawn later.
     if (!changed) {
-        if (start)
-            m_view.m_pDocument->m_dimEndMarks[0] = style;
-        if (end)
-            m_view.m_pDocument->m_dimEndMarks[1] = style;
+        if (start) {
+            std::array<BYTE, 2> endMarks = m_view.m_pDocument->DefaultDimEndMarks();
+            endMarks[0] = style;
+            m_view.m_pDocument->SetDefaultDimEndMarks(endMarks);
+        }
+        if (end) {
+            std::array<BYTE, 2> endMarks = m_view.m_pDocument->DefaultDimEndMarks();
+            endMarks[1] = style;
+            m_view.m_pDocument->SetDefaultDimEndMarks(endMarks);
+        }
     }
     m_view.m_pDocument->SetModifiedFlag();
 }

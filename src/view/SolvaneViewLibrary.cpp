@@ -103,7 +103,7 @@ bool CSolvaneView::Impl::OnLibraryItemDrop(POINT client, std::unique_ptr<CSolvan
         }
         objects.push_back(shape);
     }
-    drawing->m_activeLayer = 0;
+    drawing->SetActiveLayerIndex(0);
     QByteArray list;
     try {
         list = WriteShapeList(*drawing, objects, true);
@@ -143,10 +143,10 @@ SelectionDrawing CSolvaneView::CSelectionOperations::MakeSelectionDrawing()
     if (picture.isNull())
         return {};
     auto drawing = std::make_unique<CSolvaneDoc>();
-    drawing->m_pageSizeFromPrinter = 0;
+    drawing->SetPageSizeFromPrinter(0);
     drawing->OnNewDocument(nullptr);
-    drawing->m_unitCode = m_view.m_pDocument->m_unitCode;
-    drawing->m_resolution = m_view.m_pDocument->m_resolution;
+    drawing->SetUnitCode(m_view.m_pDocument->UnitCode());
+    drawing->SetResolution(m_view.m_pDocument->Resolution());
     CLayer* target = drawing->GetLayer(0);
     if (!target)
         return {};

@@ -95,7 +95,7 @@ void CSolvaneView::Impl::OnChamferModePress(UINT flags, POINT page)
 {
     CLayer* layer = GetActiveLayer();
     CVQShape* shape =
-        layer ? layer->FindShapeAt(page, m_view.m_viewport.Mapper(), m_view.m_pDocument->m_hideText != 0, false, nullptr) : nullptr;
+        layer ? layer->FindShapeAt(page, m_view.m_viewport.Mapper(), m_view.m_pDocument->HideText() != 0, false, nullptr) : nullptr;
     if (!shape) {
         m_view.EndModeTool();
         OnCurrentToolPress(flags, page);
@@ -129,7 +129,7 @@ void CSolvaneView::CSelectionOperations::OnExtendModePress(POINT page)
     }
     CLayer* layer = m_view.m_impl->GetActiveLayer();
     const CMapper& mapper = m_view.m_viewport.Mapper();
-    CVQShape* shape = layer ? layer->FindShapeAt(page, mapper, m_view.m_pDocument->m_hideText != 0, true, nullptr) : nullptr;
+    CVQShape* shape = layer ? layer->FindShapeAt(page, mapper, m_view.m_pDocument->HideText() != 0, true, nullptr) : nullptr;
     if (!shape)
         return;
     const std::unique_ptr<CEdge> edge = shape->FindEdgeAt(page, mapper);

@@ -74,7 +74,7 @@ void CSolvaneView::Impl::OnModeToolPress(UINT flags, POINT page)
             CLayer* layer = doc.GetLayer(i);
             if (!layer || layer->m_hidden)
                 continue;
-            if (layer->FindShapeAt(page, mapper, doc.m_hideText != 0, false, nullptr)) {
+            if (layer->FindShapeAt(page, mapper, doc.HideText() != 0, false, nullptr)) {
                 doc.SetActiveLayer(i);
                 doc.OnLayersChanged();
             }
@@ -111,7 +111,7 @@ void CSolvaneView::Impl::OnModeToolPress(UINT flags, POINT page)
     case kModeToolObjectPick: {
         CLayer* layer = GetActiveLayer();
         CVQShape* shape =
-            layer ? layer->FindShapeAt(page, mapper, m_view.m_pDocument->m_hideText != 0, false, nullptr) : nullptr;
+            layer ? layer->FindShapeAt(page, mapper, m_view.m_pDocument->HideText() != 0, false, nullptr) : nullptr;
         if (!shape)
             return;
         IShapeSelectedNotify* notify = m_pPickNotify;
@@ -234,7 +234,7 @@ void CSolvaneView::Impl::TrackHandTool(POINT client)
 void CSolvaneView::Impl::OnApplyAttributesPress(POINT page)
 {
     CLayer* layer = GetActiveLayer();
-    CVQShape* shape = layer ? layer->FindShapeAt(page, m_view.m_viewport.Mapper(), m_view.m_pDocument->m_hideText != 0, true, nullptr)
+    CVQShape* shape = layer ? layer->FindShapeAt(page, m_view.m_viewport.Mapper(), m_view.m_pDocument->HideText() != 0, true, nullptr)
                             : nullptr;
     if (Held(VK_MENU)) {
         if (!shape)
@@ -310,7 +310,7 @@ void CSolvaneView::Impl::OnZoomToolPress(POINT page)
     CSolvaneDoc& doc = *m_view.m_pDocument;
     const CMapper& mapper = m_view.m_viewport.Mapper();
     if (Held(VK_MENU)) {
-        if (doc.m_zoomLevel <= CSolvaneDoc::kMinZoomLevel) {
+        if (doc.ZoomLevel() <= CSolvaneDoc::kMinZoomLevel) {
             MessageBeep(0);
             return;
         }
@@ -325,7 +325,7 @@ void CSolvaneView::Impl::OnZoomToolPress(POINT page)
         CentrePointInViewport(p);
         return;
     }
-    if (doc.m_zoomLevel >= doc.m_maxZoomLevel) {
+    if (doc.ZoomLevel() >= doc.MaxZoomLevel()) {
         MessageBeep(0);
         return;
     }
@@ -351,7 +351,7 @@ void CSolvaneView::Impl::OnZoomToolPress(POINT page)
 
 bool CSolvaneView::TrackZoomInBox(POINT client, int steps)
 {
-    if (!m_pDocument || m_pDocument->m_zoomLevel + steps > m_pDocument->m_maxZoomLevel)
+    if (!m_pDocument || m_pDocument->ZoomLevel() + steps > m_pDocument->MaxZoomLevel())
         return false;
     CSolvaneDoc& doc = *m_pDocument;
     const POINT O = GetScrollOrigin(true);
@@ -374,7 +374,7 @@ bool CSolvaneView::TrackZoomInBox(POINT client, int steps)
 void CSolvaneView::Impl::OnCentreMarkPress(POINT page)
 {
     CLayer* layer = GetActiveLayer();
-    CVQShape* shape = layer ? layer->FindShapeAt(page, m_view.m_viewport.Mapper(), m_view.m_pDocument->m_hideText != 0, true, nullptr)
+    CVQShape* shape = layer ? layer->FindShapeAt(page, m_view.m_viewport.Mapper(), m_view.m_pDocument->HideText() != 0, true, nullptr)
                             : nullptr;
     if (!shape || !shape->IsRadial()) {
         m_view.m_mistakes.CountMistake(kMsgClickCircleOrArc);
@@ -385,7 +385,7 @@ void CSolvaneView::Impl::OnCentreMarkPress(POINT page)
     const LongPoint radii = shape->GetRadii();
     const LongPoint centre = shape->GetRadialCenter();
     CSolvaneDoc& doc = *m_view.m_pDocument;
-    auto* mark = new CVQCenterDim(doc.m_dimStandard, doc.m_dimFormats[DimFormat::kLinear], centre, radii.x, radii.y);
+    auto* mark = new CVQCenterDim(doc.DefaultDimStandard(), doc.DefaultDimFormats()[DimFormat::kLinear], centre, radii.x, radii.y);
     if (radii.x != radii.y)
         mark->m_rotation = shape->m_rotation;
     mark->ApplyDimFormat(m_view.m_viewport.Mapper());

@@ -160,7 +160,7 @@ void CSolvaneView::OnLButtonDown(UINT flags, POINT client)
         }
         EndTextEdit();
     }
-    if (m_pDocument->m_rulersShown && m_impl->OnRulerClick(client))
+    if (m_pDocument->RulersShown() && m_impl->OnRulerClick(client))
         return;
     if (client.y < kLayerButtonsHeight && client.x > width() - m_viewport.BarWidth()) {
         m_impl->OnLayerButtonPress(client);
@@ -273,7 +273,7 @@ void CSolvaneView::Impl::OnCurrentToolPress(UINT pressFlags, POINT page)
         },
         // Text
         [](CSolvaneView& v, UINT, UINT, POINT page) {
-            if (v.m_pDocument->m_hideText) {
+            if (v.m_pDocument->HideText()) {
                 v.SelectArrowTool();
                 return true;
             }
@@ -307,9 +307,9 @@ void CSolvaneView::Impl::OnCurrentToolPress(UINT pressFlags, POINT page)
     target.polygonSides = m_view.m_toolCommands->PolygonSides();
     target.starPoints = m_view.m_toolCommands->StarPoints();
     target.starThickness = m_view.m_toolCommands->StarSecond();
-    target.parallelAttr = &m_view.m_pDocument->m_parallelAttr;
-    target.dimStandard = &m_view.m_pDocument->m_dimStandard;
-    target.dimFormats = m_view.m_pDocument->m_dimFormats.data();
+    target.parallelAttr = &m_view.m_pDocument->DefaultParallel();
+    target.dimStandard = &m_view.m_pDocument->DefaultDimStandard();
+    target.dimFormats = m_view.m_pDocument->DefaultDimFormats().data();
     target.dimChainMode = m_view.m_dimChainType;
     std::unique_ptr<CEdge> edge;
     if (info.pick != ToolPick::None && !PickToolTarget(tool, page, target, edge))
@@ -351,7 +351,7 @@ bool CSolvaneView::Impl::PickToolTarget(UINT toolId, POINT page, ToolTarget& tar
     }
     CLayer* layer = GetActiveLayer();
     CVQShape* shape =
-        layer ? layer->FindShapeAt(page, m_view.m_viewport.Mapper(), m_view.m_pDocument->m_hideText != 0, info.intoGroups, nullptr) : nullptr;
+        layer ? layer->FindShapeAt(page, m_view.m_viewport.Mapper(), m_view.m_pDocument->HideText() != 0, info.intoGroups, nullptr) : nullptr;
     auto refuse = [this](UINT message) {
         m_view.m_mistakes.CountMistake(message);
         return false;
@@ -435,7 +435,7 @@ bool CSolvaneView::Impl::PickToolTarget(UINT toolId, POINT page, ToolTarget& tar
             return refuse(info.edgeMessage);
         LongPoint p = target.point;
         if (!KeyState().IsDown(VK_CONTROL)) {
-            if (!(m_view.m_pDocument->m_snapToObject && m_view.SnapToObjectPoint(p)) && m_view.m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
+            if (!(m_view.m_pDocument->SnapToObject() && m_view.SnapToObjectPoint(p)) && m_view.m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
                 m_view.SnapToGrid(p);
         }
         LongPoint foot;
@@ -444,7 +444,7 @@ bool CSolvaneView::Impl::PickToolTarget(UINT toolId, POINT page, ToolTarget& tar
         auto distance = [](const LongPoint& a, const LongPoint& b) {
             return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
         };
-        const double half = double(m_view.m_pDocument->m_parallelAttr.m_width) / 2.0;
+        const double half = double(m_view.m_pDocument->DefaultParallel().m_width) / 2.0;
         if (half > distance(foot, edge->m_start) || half > distance(foot, edge->m_end))
             return refuse(6107);
         break;
@@ -471,7 +471,7 @@ bool CSolvaneView::Impl::OnRulerClick(POINT client)
     const bool onHorizontal = PtInRect(horizontal, client);
     if (!onCorner && !onHorizontal && !PtInRect(vertical, client))
         return false;
-    LongPoint origin = m_view.m_pDocument->m_origin;
+    LongPoint origin = m_view.m_pDocument->Origin();
     if (onCorner) {
         if (!TrackOriginTool(client, origin))
             return true;
@@ -487,8 +487,8 @@ bool CSolvaneView::Impl::OnRulerClick(POINT client)
             coordinate = onHorizontal ? p.x : p.y;
         }
     }
-    if (!(origin == m_view.m_pDocument->m_origin)) {
-        m_view.m_pDocument->m_origin = origin;
+    if (!(origin == m_view.m_pDocument->Origin())) {
+        m_view.m_pDocument->SetOrigin(origin);
         m_view.m_pDocument->SetModifiedFlag();
         // The grid runs through the origin.
         if (CLayer* layer = GetActiveLayer())
@@ -506,7 +506,7 @@ void CSolvaneView::Impl::OnLayerButtonPress(POINT client)
     const RECT column{cw - m_view.m_viewport.BarWidth() + 1, 0, cw, kLayerButtonsHeight};
     const int y = client.y;
     if (y < 10) {
-        if (doc.m_activeLayer != doc.GetLastVisibleLayer()
+        if (doc.ActiveLayerIndex() != doc.GetLastVisibleLayer()
             && TrackImageButton(4, RECT{column.left, 0, column.right, 10}, kButtonCell, 9, 9)) {
             doc.SelectNextLayer();
             doc.OnLayersChanged();
@@ -514,7 +514,7 @@ void CSolvaneView::Impl::OnLayerButtonPress(POINT client)
         return;
     }
     if (y < 20) {
-        if (doc.m_activeLayer != doc.GetFirstVisibleLayer()
+        if (doc.ActiveLayerIndex() != doc.GetFirstVisibleLayer()
             && TrackImageButton(6, RECT{column.left, 10, column.right, 20}, kButtonCell, 9, 9)) {
             doc.SelectPreviousLayer();
             doc.OnLayersChanged();
@@ -538,7 +538,7 @@ void CSolvaneView::Impl::OnLayerButtonPress(POINT client)
             PopupMenuItem item;
             item.id = UINT(i) + 1;
             item.text = QString::fromUtf8(layer->m_name.data(), qsizetype(layer->m_name.size()));
-            item.checked = i == doc.m_activeLayer;
+            item.checked = i == doc.ActiveLayerIndex();
             item.columnBreak = i != 0 && i % 20 == 0;
             items.push_back(item);
         }

@@ -281,7 +281,7 @@ void CSolvaneView::Impl::BuildGridBitmaps()
     m_gridSubdivision.DeleteObject();
     if (!m_view.m_pDocument)
         return;
-    const int resolution = m_view.m_pDocument->m_resolution;
+    const int resolution = m_view.m_pDocument->Resolution();
     const int major = m_view.m_pDocument->ZoomValue(resolution == 28 ? 2 * resolution : resolution);
     const CRulerMetrics::GridMetrics m = CRulerMetrics::ComputeGridMetrics(resolution, major);
     if (m.major <= 0 || m.dots <= 0)
@@ -356,7 +356,7 @@ void CSolvaneView::OnPaintPicture(CDC& dc)
 void CSolvaneView::OnPaintOverlay(CDC& dc)
 {
     if (m_impl->m_overlayAttributes && m_pDocument)
-        m_impl->m_overlayAttributes->ApplyTo(dc, m_pDocument->m_palette);
+        m_impl->m_overlayAttributes->ApplyTo(dc, m_pDocument->Tables().m_palette);
     m_impl->DrawOverlay(&dc);
     m_impl->RedrawFeedbackIn(dc);
 }
@@ -422,11 +422,11 @@ bool CSolvaneView::Impl::DrawPicture(CDC* dc)
     if (!dc->GetClipRgn(paintClip))
         paintClip.CreateRectRgn(0, 0, m_view.width(), m_view.height());
 
-    if (m_view.m_pDocument->m_rulersShown)
+    if (m_view.m_pDocument->RulersShown())
         DrawRulers(dc, &paintClip);
     DrawLayerButtons(dc);
 
-    dc->SelectPalette(&m_view.m_pDocument->m_palette, false);
+    dc->SelectPalette(&m_view.m_pDocument->Tables().m_palette, false);
     const int r = m_view.GetRulerOffset().x;
     const POINT view = m_view.GetViewportSize();
     // The viewport and the row and column after it, short of the layer
@@ -438,15 +438,15 @@ bool CSolvaneView::Impl::DrawPicture(CDC* dc)
     // colour: black dots on the white drawing.
     const COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
     const COLORREF oldBk = dc->SetBkColor(RGB(255, 255, 255));
-    if (!m_view.m_pDocument->m_hideGridLines)
+    if (!m_view.m_pDocument->HideGridLines())
         DrawGrid(dc, O.x, O.y);
-    if (!m_view.m_pDocument->m_hidePageBreaks)
+    if (!m_view.m_pDocument->HidePageBreaks())
         DrawPageBreaks(dc, O.x, O.y);
     dc->SetTextColor(oldText);
     dc->SetBkColor(oldBk);
     dc->SelectClipRgn(&paintClip);
 
-    if (m_view.m_pDocument->m_layersDrawable)
+    if (m_view.m_pDocument->LayersDrawable())
         DrawLayers(dc);
     dc->SetViewportOrg(0, 0);
     dc->SelectClipRgn(&paintClip);
@@ -461,7 +461,7 @@ void CSolvaneView::Impl::DrawOverlay(CDC* dc)
     CRgn paintClip;
     if (!dc->GetClipRgn(paintClip))
         paintClip.CreateRectRgn(0, 0, m_view.width(), m_view.height());
-    if (m_view.m_pDocument->m_layersDrawable) {
+    if (m_view.m_pDocument->LayersDrawable()) {
         const POINT O = m_view.GetScrollOrigin(true);
         dc->SetViewportOrg(-O.x, -O.y);
         RECT area = m_view.GetDrawingAreaRect();
@@ -483,32 +483,32 @@ void CSolvaneView::Impl::DrawOverlay(CDC* dc)
 void CSolvaneView::Impl::DrawRulers(CDC* dc, CRgn* paintClip)
 {
     CSolvaneDoc& doc = *m_view.m_pDocument;
-    const bool scaleRulers = !doc.m_standardRulers;
+    const bool scaleRulers = !doc.StandardRulers();
     CDimUnit units;
     ScalePair scale;
     if (scaleRulers) {
         const CLayer* layer = GetActiveLayer();
-        int index = layer ? layer->m_scaleIndex : doc.m_defaultLayerScale;
+        int index = layer ? layer->m_scaleIndex : doc.DefaultLayerScale();
         doc.GetScaleRatio(index, scale);
         if (index == -1)
             index = doc.GetCustomScaleIndex();
-        int unitCode = doc.m_unitCode;
+        int unitCode = doc.UnitCode();
         if (unitCode == CDimUnit::kCodeFeetDecimalInches && index > 9)
             unitCode = CDimUnit::kCodeFeetFractionalInches;
-        units.SetUnits(short(unitCode), false, short(CRulerMetrics::RulerLabelPrecision(unitCode, index, doc.m_englishUnits != 0)),
-                       doc.m_resolution, 0, 0);
+        units.SetUnits(short(unitCode), false, short(CRulerMetrics::RulerLabelPrecision(unitCode, index, doc.EnglishUnits() != 0)),
+                       doc.Resolution(), 0, 0);
     }
-    const int ox = doc.DocToDeviceLength(doc.m_origin.x);
-    const int oy = doc.DocToDeviceLength(doc.m_origin.y);
+    const int ox = doc.DocToDeviceLength(doc.Origin().x);
+    const int oy = doc.DocToDeviceLength(doc.Origin().y);
 
-    int U = doc.m_resolution;
+    int U = doc.Resolution();
     int labelStep = 0;
     int n = 0;
     int tickLength[10];
-    const double z = doc.m_zoomFactor != 0.0 ? doc.m_zoomFactor : std::ldexp(1.0, doc.m_zoomLevel);
-    CRulerMetrics::GetRulerSteps(U, labelStep, n, tickLength, z, doc.m_englishUnits != 0);
+    const double z = doc.ZoomFactor() != 0.0 ? doc.ZoomFactor() : std::ldexp(1.0, doc.ZoomLevel());
+    CRulerMetrics::GetRulerSteps(U, labelStep, n, tickLength, z, doc.EnglishUnits() != 0);
     if (scaleRulers)
-        labelStep = int(std::int64_t(labelStep) * doc.m_resolution * 65536);
+        labelStep = int(std::int64_t(labelStep) * doc.Resolution() * 65536);
     // A drawing that names no unit of its own has no ruler to draw.
     if (U <= 0 || n <= 0)
         return;
@@ -710,7 +710,7 @@ void CSolvaneView::Impl::DrawLayerButtons(CDC* dc)
     images.CreateCompatibleDC(dc);
     const HGDIOBJ old = images.SelectObject(&m_layerButtonImages);
     const int x = cw + (sx - kButtonCell) / 2 - sx + 1;
-    const int active = m_view.m_pDocument->m_activeLayer;
+    const int active = m_view.m_pDocument->ActiveLayerIndex();
     const bool oneVisible = m_view.m_pDocument->CountVisibleLayers() == 1;
     auto draw = [&](int image, int y, int height, int firstRow) {
         dc->BitBlt(x, y, kButtonCell, height, &images, image * kButtonCell, firstRow, SRCCOPY);
@@ -727,7 +727,7 @@ void CSolvaneView::Impl::DrawLayerButtons(CDC* dc)
 void CSolvaneView::Impl::DrawGrid(CDC* dc, int Ox, int Oy)
 {
     CSolvaneDoc& doc = *m_view.m_pDocument;
-    const int resolution = doc.m_resolution;
+    const int resolution = doc.Resolution();
     const CRulerMetrics::GridMetrics m = CRulerMetrics::ComputeGridMetrics(resolution, doc.ZoomValue(resolution == 28 ? 2 * resolution : resolution));
     const int G = m.major;
     if (G <= 0 || !m_gridRow.GetSafeHandle() || !m_gridColumn.GetSafeHandle())
@@ -735,8 +735,8 @@ void CSolvaneView::Impl::DrawGrid(CDC* dc, int Ox, int Oy)
     const int r = m_view.GetRulerOffset().x;
     const int W = m_view.m_viewport.Extent().cx;
     const int H = m_view.m_viewport.Extent().cy;
-    const int ox = doc.DocToDeviceLength(doc.m_origin.x);
-    const int oy = doc.DocToDeviceLength(doc.m_origin.y);
+    const int ox = doc.DocToDeviceLength(doc.Origin().x);
+    const int oy = doc.DocToDeviceLength(doc.Origin().y);
     RECT visible;
     dc->GetClipBox(&visible);
 
@@ -761,7 +761,7 @@ void CSolvaneView::Impl::DrawGrid(CDC* dc, int Ox, int Oy)
     for (int y = y0; y <= H && r + y < visible.bottom; y += G)
         BlitVisible(dc, visible, r, r + y, W + 1, 1, &patterns, G - (ox % G), 0);
 
-    const bool subdivide = resolution != 86 && (doc.m_zoomFactor > 0.25 || doc.m_zoomLevel > -2);
+    const bool subdivide = resolution != 86 && (doc.ZoomFactor() > 0.25 || doc.ZoomLevel() > -2);
     if (subdivide && m.subdivision > 0 && m_gridSubdivision.GetSafeHandle()) {
         const int k = G / m.subdivision;
         const int step = k > 0 ? G / k : 0;
@@ -798,7 +798,7 @@ void CSolvaneView::Impl::DrawPageBreaks(CDC* dc, int Ox, int Oy)
     CDC patterns;
     patterns.CreateCompatibleDC(dc);
     HGDIOBJ old = patterns.SelectObject(&m_pageBreakColumn);
-    for (std::int64_t i = 0; i <= doc.m_pagesAcross; ++i) {
+    for (std::int64_t i = 0; i <= doc.PagesAcross(); ++i) {
         const std::int64_t x = i * page.cx;
         if (x > W || (i > 0 && page.cx <= 0))
             break;
@@ -806,7 +806,7 @@ void CSolvaneView::Impl::DrawPageBreaks(CDC* dc, int Ox, int Oy)
             BlitVisible(dc, visible, r + int(x), r, 1, H + 1, &patterns, 0, 0);
     }
     patterns.SelectObject(&m_pageBreakRow);
-    for (std::int64_t j = 0; j <= doc.m_pagesDown; ++j) {
+    for (std::int64_t j = 0; j <= doc.PagesDown(); ++j) {
         const std::int64_t y = j * page.cy;
         if (y > H || (j > 0 && page.cy <= 0))
             break;
@@ -825,7 +825,7 @@ void CSolvaneView::Impl::DrawLayers(CDC* dc)
     OffsetRect(area, O.x, O.y);
     dc->IntersectClipRect(area);
     for (int i = 0; i < doc.GetLayerCount(); ++i) {
-        if (doc.GetLayer(i)->Draw(&context, i == doc.m_activeLayer, doc.m_hideText != 0, m_view.m_pEditedText))
+        if (doc.GetLayer(i)->Draw(&context, i == doc.ActiveLayerIndex(), doc.HideText() != 0, m_view.m_pEditedText))
             break;
     }
 }
@@ -837,7 +837,7 @@ void CSolvaneView::Impl::DrawToolMarks(CDC* dc)
     for (int i = 0; i < m_view.m_pDocument->GetLayerCount(); ++i) {
         const CLayer* layer = m_view.m_pDocument->GetLayer(i);
         if (!layer->m_hidden)
-            context.m_bGreyed = layer->m_grayed && i != m_view.m_pDocument->m_activeLayer;
+            context.m_bGreyed = layer->m_grayed && i != m_view.m_pDocument->ActiveLayerIndex();
     }
     // The fillet candidates wait over the drawing for the user's pick.
     if (m_view.m_modeTool == kModeToolFillet)

@@ -165,7 +165,7 @@ void CSolvaneView::Impl::ScrollPicture(int dx, int dy)
     const int right = cw - m_view.m_viewport.BarWidth();
     const int b = m_view.height() - m_view.m_viewport.BarHeight() + 1;
     auto scroll = [this](int sx, int sy, const RECT& r) { m_view.ScrollWindow(sx, sy, r, r); };
-    if (!m_view.m_pDocument || !m_view.m_pDocument->m_rulersShown) {
+    if (!m_view.m_pDocument || !m_view.m_pDocument->RulersShown()) {
         scroll(dx, dy, RECT{0, 0, right, b});
         return;
     }
@@ -376,7 +376,7 @@ std::vector<CSolvaneView::CRulerMetrics::ZoomMenuItem> CSolvaneView::CRulerMetri
 void CSolvaneView::Impl::UpdateZoomField()
 {
     if (m_view.m_pDocument)
-        m_pZoomField->setText(CRulerMetrics::ZoomFieldText(m_view.m_pDocument->m_zoomLevel, m_view.m_pDocument->m_zoomFactor));
+        m_pZoomField->setText(CRulerMetrics::ZoomFieldText(m_view.m_pDocument->ZoomLevel(), m_view.m_pDocument->ZoomFactor()));
 }
 
 QString CSolvaneView::GetZoomFieldText() const

@@ -35,7 +35,7 @@ void CSolvaneView::CSelectionOperations::SelectSpecial(const SelectSpecialCriter
     m_view.EndTextEdit();
     m_view.PushUndo(0);
     DeselectAll();
-    const SelectSpecialMatcher matcher(criteria, m_view.m_pDocument->m_hideText != 0);
+    const SelectSpecialMatcher matcher(criteria, m_view.m_pDocument->HideText() != 0);
     std::vector<CVQShape*> found;
     bool labels = false;
     // From the front object to the back one, each with its shown label.
@@ -55,7 +55,7 @@ void CSolvaneView::CSelectionOperations::SelectSpecial(const SelectSpecialCriter
     InvalidateSelection();
     m_view.ResetDuplicateOffset();
     if (m_view.m_pFillSwatch)
-        m_view.m_pFillSwatch->SetFillModel(m_view.m_pDocument->m_fill);
+        m_view.m_pFillSwatch->SetFillModel(m_view.m_pDocument->DefaultFill());
     if (m_view.m_selection.Empty())
         MessageBeep(MB_ICONERROR);
 }

@@ -19,7 +19,7 @@ bool CSolvaneView::CSelectionOperations::SelectAt(int x, int y, bool extend, CVQ
     CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!layer)
         return false;
-    CVQShape* shape = layer->FindShapeAt(POINT{x, y}, m_view.m_viewport.Mapper(), m_view.m_pDocument->m_hideText != 0, false, after);
+    CVQShape* shape = layer->FindShapeAt(POINT{x, y}, m_view.m_viewport.Mapper(), m_view.m_pDocument->HideText() != 0, false, after);
     if (!shape)
         return false;
     {
@@ -61,7 +61,7 @@ void CSolvaneView::CSelectionOperations::SelectShapesInRect(const LongRect& rect
     if (!layer)
         return;
     const CSelectionOnlyRepaint selectionOnly(m_view);
-    const bool hideText = m_view.m_pDocument->m_hideText != 0;
+    const bool hideText = m_view.m_pDocument->HideText() != 0;
     // Touching: the extents (not inverted) and the rectangle share a point.
     // Inside: the extents lie within the rectangle. An object of no size at
     // the origin is told by its extents, not by an overlap that comes out

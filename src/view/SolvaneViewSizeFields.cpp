@@ -182,7 +182,7 @@ void CSolvaneView::OnEditFieldKillFocus(UINT id, const QString& typed)
     // The parser reads a bare number of the feet-and-inches units by the
     // active layer's scale, which may have changed since the units were
     // last applied.
-    CDimUnit units = m_pDocument->m_dimUnit;
+    CDimUnit units = m_pDocument->DimUnit();
     if (const CLayer* layer = m_pDocument->GetActiveLayer())
         units.m_scaleIndex = layer->m_scaleIndex;
     // A text that does not read leaves the entry as it was.
@@ -258,11 +258,15 @@ void CSolvaneView::CAttributeOperations::ApplyFillOpacity(int opacity, bool para
     }
     if (!changed) {
         if (parallel) {
-            m_view.m_pDocument->m_parallelAttr.m_fill.m_opacity = opacity;
+            ParallelAttr defaultParallel = m_view.m_pDocument->DefaultParallel();
+            defaultParallel.m_fill.m_opacity = opacity;
+            m_view.m_pDocument->SetDefaultParallel(defaultParallel);
         } else {
-            m_view.m_pDocument->m_fill.m_opacity = opacity;
+            FillModel defaultFill = m_view.m_pDocument->DefaultFill();
+            defaultFill.m_opacity = opacity;
+            m_view.m_pDocument->SetDefaultFill(defaultFill);
             if (m_view.m_pFillSwatch)
-                m_view.m_pFillSwatch->SetFillModel(m_view.m_pDocument->m_fill);
+                m_view.m_pFillSwatch->SetFillModel(m_view.m_pDocument->DefaultFill());
         }
     }
     m_view.m_pDocument->SetModifiedFlag();

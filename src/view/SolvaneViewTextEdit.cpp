@@ -44,7 +44,7 @@ COLORREF CSolvaneView::Impl::ResolvedColor(COLORREF color) const
     if ((color & 0xFF000000u) != 0x01000000u || !m_view.m_pDocument)
         return color & 0xFFFFFFu;
     PALETTEENTRY entry{};
-    if (m_view.m_pDocument->m_palette.GetPaletteEntries(color & 0xFFFFu, 1, &entry) != 1)
+    if (m_view.m_pDocument->Tables().m_palette.GetPaletteEntries(color & 0xFFFFu, 1, &entry) != 1)
         return 0;
     return RGB(entry.peRed, entry.peGreen, entry.peBlue);
 }
@@ -72,9 +72,9 @@ void CSolvaneView::Impl::PlaceEditor(const LongRect& inner, BYTE justification)
     placed.anchor = POINT{x, a.y};
     placed.inner = inner;
     placed.justification = justification;
-    placed.zoomLevel = m_view.m_pDocument ? m_view.m_pDocument->m_zoomLevel : 0;
-    placed.zoomFactor = m_view.m_pDocument ? m_view.m_pDocument->m_zoomFactor : 0.0;
-    placed.rulers = m_view.m_pDocument ? m_view.m_pDocument->m_rulersShown : 0;
+    placed.zoomLevel = m_view.m_pDocument ? m_view.m_pDocument->ZoomLevel() : 0;
+    placed.zoomFactor = m_view.m_pDocument ? m_view.m_pDocument->ZoomFactor() : 0.0;
+    placed.rulers = m_view.m_pDocument ? m_view.m_pDocument->RulersShown() : 0;
 }
 
 void CSolvaneView::Impl::FollowViewWithEditor()
@@ -83,8 +83,8 @@ void CSolvaneView::Impl::FollowViewWithEditor()
         return;
     CSolvaneDoc& doc = *m_view.m_pDocument;
     EditorPlacement& placed = m_editPlacement;
-    const bool zoomed = doc.m_zoomLevel != placed.zoomLevel || doc.m_zoomFactor != placed.zoomFactor
-                        || doc.m_rulersShown != placed.rulers;
+    const bool zoomed = doc.ZoomLevel() != placed.zoomLevel || doc.ZoomFactor() != placed.zoomFactor
+                        || doc.RulersShown() != placed.rulers;
     const POINT scroll = m_view.GetScrollOrigin(true);
     const POINT offset = m_view.m_edit.GetScrollOffset();
     if (!zoomed && scroll.x == offset.x && scroll.y == offset.y)
@@ -104,17 +104,15 @@ void CSolvaneView::Impl::FollowViewWithEditor()
     if (m_view.m_edit.IsAutoSize() && (anchor.x != placed.anchor.x || anchor.y != placed.anchor.y)) {
         // The editor moved its anchor (a new justification): where it stands
         // now, in drawing units at the zoom it was laid out at.
-        const int level = doc.m_zoomLevel;
-        const double factor = doc.m_zoomFactor;
-        const BYTE rulers = doc.m_rulersShown;
-        doc.m_zoomLevel = placed.zoomLevel;
-        doc.m_zoomFactor = placed.zoomFactor;
-        doc.m_rulersShown = placed.rulers;
+        const int level = doc.ZoomLevel();
+        const double factor = doc.ZoomFactor();
+        const BYTE rulers = doc.RulersShown();
+        doc.SetZoom(placed.zoomLevel, placed.zoomFactor);
+        doc.SetRulersShown(placed.rulers);
         LongPoint at;
         m_view.m_viewport.Mapper().DPtoLPPoint(at, anchor);
-        doc.m_zoomLevel = level;
-        doc.m_zoomFactor = factor;
-        doc.m_rulersShown = rulers;
+        doc.SetZoom(level, factor);
+        doc.SetRulersShown(rulers);
         inner = LongRect{at.x, at.y, at.x, at.y};
         justification = params.m_hJustify;
     }
@@ -266,7 +264,7 @@ void CSolvaneView::EndTextEdit()
 
 void CSolvaneView::Impl::StartTypingText()
 {
-    if (m_view.m_bEditing || !m_view.m_pDocument || m_view.m_pDocument->m_hideText || m_view.m_selection.Size() != 1)
+    if (m_view.m_bEditing || !m_view.m_pDocument || m_view.m_pDocument->HideText() || m_view.m_selection.Size() != 1)
         return;
     CVQShape* selected = m_view.m_selection.Front();
     if (CVQText* existing = AsText(selected)) {
@@ -295,7 +293,7 @@ void CSolvaneView::Impl::StartTypingText()
             for (int i = 0; i < 4; ++i)
                 text->SetShapePoint(i, e.GetCorner(0));
         }
-        text->SetPenModel(m_view.m_pDocument->m_pen);
+        text->SetPenModel(m_view.m_pDocument->DefaultPen());
         text->SetTextParams(m_view.GetCurrentTextParams());
         text->UpdateExtents();
         text->SetDatumCode(CVQShape::kDatumDefault);

@@ -114,8 +114,8 @@ bool CSolvaneView::ClampToDrawing(LongPoint& point)
     auto limit = [](std::int64_t pages, std::int64_t size) {
         return Fixed(std::clamp<std::int64_t>(pages * size * 65536, 0, std::numeric_limits<Fixed>::max()));
     };
-    const Fixed right = limit(m_pDocument->m_pagesAcross, m_pDocument->m_pageWidth);
-    const Fixed bottom = limit(m_pDocument->m_pagesDown, m_pDocument->m_pageHeight);
+    const Fixed right = limit(m_pDocument->PagesAcross(), m_pDocument->PageWidth());
+    const Fixed bottom = limit(m_pDocument->PagesDown(), m_pDocument->PageHeight());
     const LongPoint before = point;
     point.x = std::clamp(point.x, Fixed(0), right);
     point.y = std::clamp(point.y, Fixed(0), bottom);
@@ -132,7 +132,7 @@ void CSolvaneView::SnapPoint(LongPoint& point, bool keySnap)
         if (key != SnapKey::None && SnapToObjectFeature(point, int(key)))
             return;
     }
-    if (m_pDocument && m_pDocument->m_snapToObject && SnapToObjectPoint(point))
+    if (m_pDocument && m_pDocument->SnapToObject() && SnapToObjectPoint(point))
         return;
     if (m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
         SnapToGrid(point);
@@ -211,7 +211,7 @@ void CSolvaneView::SetSizeField(int line, int labelKind, Fixed value)
     if (line < 0 || line > 3 || !m_pDocument)
         return;
     CString text = LoadString(kFirstSizeLabel + UINT(labelKind));
-    const CDimUnit& units = m_pDocument->m_dimUnit;
+    const CDimUnit& units = m_pDocument->DimUnit();
     if (labelKind < 1) {
         text += units.FormatAngle(value, false);
     } else {

@@ -15,7 +15,7 @@ namespace {
 
 int TilesPerSlide(const CSolvaneDoc& doc)
 {
-    return std::max(1, doc.m_pagesAcross) * std::max(1, doc.m_pagesDown);
+    return std::max(1, doc.PagesAcross()) * std::max(1, doc.PagesDown());
 }
 
 bool Reduced(const PrintJob& job)
@@ -42,23 +42,23 @@ PrintPagePlace PlacePrintPage(const CSolvaneDoc& doc, const PrintJob& job, int p
         return place;
     }
     const int tiles = TilesPerSlide(doc);
-    const int across = std::max(1, doc.m_pagesAcross);
-    const int down = std::max(1, doc.m_pagesDown);
+    const int across = std::max(1, doc.PagesAcross());
+    const int down = std::max(1, doc.PagesDown());
     place.slide = index / tiles;
     int tile = index % tiles;
-    if (doc.m_printLastPageFirst)
+    if (doc.PrintLastPageFirst())
         tile = tiles - tile - 1;
     int column = 0;
     int row = 0;
-    if (doc.m_pageNumberingOrder == 1) {
+    if (doc.PageNumberingOrder() == 1) {
         column = tile % across;
         row = tile / across;
     } else {
         column = tile / down;
         row = tile % down;
     }
-    place.origin.x = Fixed(std::int64_t(doc.m_pageWidth) * column * 65536);
-    place.origin.y = Fixed(std::int64_t(doc.m_pageHeight) * row * 65536);
+    place.origin.x = Fixed(std::int64_t(doc.PageWidth()) * column * 65536);
+    place.origin.y = Fixed(std::int64_t(doc.PageHeight()) * row * 65536);
     return place;
 }
 
@@ -66,11 +66,11 @@ double PrintScale(const CSolvaneDoc& doc, const PrintJob& job, int printableWidt
                   int pixelsPerInch)
 {
     if (Reduced(job)) {
-        const double wide = double(std::max(1, doc.m_pagesAcross)) * std::max(1, doc.m_pageWidth);
-        const double tall = double(std::max(1, doc.m_pagesDown)) * std::max(1, doc.m_pageHeight);
+        const double wide = double(std::max(1, doc.PagesAcross())) * std::max(1, doc.PageWidth());
+        const double tall = double(std::max(1, doc.PagesDown())) * std::max(1, doc.PageHeight());
         return std::min(printableWidth / wide, printableHeight / tall);
     }
-    return pixelsPerInch / (doc.m_englishUnits ? 72.0 : 71.12);
+    return pixelsPerInch / (doc.EnglishUnits() ? 72.0 : 71.12);
 }
 
 void PrintPage(CDC& dc, CSolvaneDoc& doc, const PrintJob& job, int page)
@@ -80,7 +80,7 @@ void PrintPage(CDC& dc, CSolvaneDoc& doc, const PrintJob& job, int page)
     const int dpi = dc.GetDeviceCaps(LOGPIXELSX);
     const PrintPagePlace place = PlacePrintPage(doc, job, page);
 
-    if (doc.m_printRegistrationMarks) {
+    if (doc.PrintRegistrationMarks()) {
         const int L = dpi / 25;
         const int R = width - 1;
         const int B = height - 1;
@@ -102,7 +102,7 @@ void PrintPage(CDC& dc, CSolvaneDoc& doc, const PrintJob& job, int page)
     };
     switch (job.mode) {
     case PrintJob::kActiveLayer:
-        draw(doc.m_activeLayer);
+        draw(doc.ActiveLayerIndex());
         break;
     case PrintJob::kSlides:
         if (job.layer1Master) {

@@ -83,7 +83,7 @@ int CViewport::VerticalLimit() const
 
 int CViewport::RulerBand() const
 {
-    return m_pDocument && m_pDocument->m_rulersShown ? CSolvaneDoc::kRulerSize : 0;
+    return m_pDocument && m_pDocument->RulersShown() ? CSolvaneDoc::kRulerSize : 0;
 }
 
 POINT CViewport::ViewportSize() const

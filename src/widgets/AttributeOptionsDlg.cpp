@@ -81,7 +81,7 @@ CAttributeOptionsDlg::CAttributeOptionsDlg(CSolvaneDoc* doc, AttributeSet& set, 
     grid->addWidget(m_pPenEnds, 2, 2);
     grid->addWidget(m_pInfo, 3, 0);
     for (int i = 0; i < 5; ++i) {
-        const QString name = doc ? CodePage::ToQString(doc->m_fieldNames[size_t(i)]) : QString();
+        const QString name = doc ? CodePage::ToQString(doc->FieldNames()[size_t(i)]) : QString();
         m_pFieldLabels[i] = new QLabel(name + QLatin1Char(':'), this);
         m_pFieldValues[i] = new QLabel(CodePage::ToQString(set.m_info[size_t(i)]), this);
         grid->addWidget(m_pFieldLabels[i], 4 + i, 1);

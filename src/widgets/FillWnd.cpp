@@ -20,7 +20,7 @@ void CFillWnd::SetDocument(CSolvaneDoc* doc)
 {
     m_pDoc = doc;
     if (doc)
-        m_fill = doc->m_fill;
+        m_fill = doc->DefaultFill();
     Invalidate();
 }
 
@@ -57,7 +57,7 @@ void CFillWnd::OnPaint(CDC& dc)
         // A palette entry by its 16-bit index; a plain colour as it is.
         const COLORREF value = COLORREF(m_fill.m_value);
         const COLORREF color = IsPaletteIndex(value) ? PALETTEINDEX(PaletteIndexOf(value)) : (value & 0xFFFFFFu);
-        const HGDIOBJ oldPalette = dc.SelectPalette(&m_pDoc->m_palette, false);
+        const HGDIOBJ oldPalette = dc.SelectPalette(&m_pDoc->Tables().m_palette, false);
         dc.FillSolidRect(client, color);
         if (oldPalette)
             dc.SelectGdiObject(oldPalette);

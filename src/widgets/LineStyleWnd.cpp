@@ -44,7 +44,7 @@ void CLineStyleWnd::SetDocument(CSolvaneDoc* doc)
 {
     m_pDoc = doc;
     if (doc)
-        m_pen = doc->m_pen;
+        m_pen = doc->DefaultPen();
     m_mapper.SetScaleSource(doc);
     Invalidate();
 }
@@ -103,7 +103,7 @@ void CLineStyleWnd::OnPaint(CDC& dc)
     }
     {
         NominalPenWidths nominal;
-        const HGDIOBJ oldPalette = dc.SelectPalette(&m_pDoc->m_palette, false);
+        const HGDIOBJ oldPalette = dc.SelectPalette(&m_pDoc->Tables().m_palette, false);
         CDrawContext ctx(&dc, &m_mapper, m_pDoc);
         ctx.SetPenModel(sample);
         CGDIObject<CPen> pen(&dc, ctx.GetGdiPen());

@@ -185,7 +185,7 @@ void CNumberEdit::ShowUnitValue()
 {
     if (!m_pDoc || (m_kind != kAngle && m_kind != kLength))
         return;
-    const CDimUnit& unit = m_pDoc->m_dimUnit;
+    const CDimUnit& unit = m_pDoc->DimUnit();
     CString shown;
     if (m_kind == kAngle) {
         shown = unit.FormatAngleDMS(m_unitValue);
@@ -213,7 +213,7 @@ void CNumberEdit::OnKillFocus()
     }
     if (!m_pDoc || (m_kind != kAngle && m_kind != kLength))
         return;
-    const CDimUnit& unit = m_pDoc->m_dimUnit;
+    const CDimUnit& unit = m_pDoc->DimUnit();
     const std::string typed = CodePage::FromQString(text());
     bool parsed = false;
     Fixed value = 0;

@@ -97,75 +97,75 @@ void BuildClassicFileHeader(CSolvaneDoc& doc, ClassicWriteContext& context, cons
     // Points keep their horizontal half first in memory.
     h.Put16(12, 72);
     h.Put16(14, 72);
-    h.Put16(20, std::uint16_t(doc.m_pageWidth));
-    h.Put16(22, std::uint16_t(doc.m_pageHeight));
-    h.Put16(32, doc.m_printerSettings.GetOrientation() == CPrinterSettings::kLandscape ? kPrintLandscape
+    h.Put16(20, std::uint16_t(doc.PageWidth()));
+    h.Put16(22, std::uint16_t(doc.PageHeight()));
+    h.Put16(32, doc.PrinterSettings().GetOrientation() == CPrinterSettings::kLandscape ? kPrintLandscape
                                                                                       : kPrintPortrait);
     h.Put16(34, 1320);
     h.Put16(36, 1020);
     h.PutByte(39, 2);
 
-    h.Put16(136, std::uint16_t(EncodeZoomCode(std::int16_t(doc.m_zoomLevel), doc.m_zoomFactor)));
+    h.Put16(136, std::uint16_t(EncodeZoomCode(std::int16_t(doc.ZoomLevel()), doc.ZoomFactor())));
     const POINT scroll = doc.FirstViewScroll();
     h.Put16(138, std::uint16_t(scroll.x));
     h.Put16(140, std::uint16_t(scroll.y));
-    h.Put16(142, std::uint16_t(doc.m_pagesAcross));
-    h.Put16(144, std::uint16_t(doc.m_pagesDown));
-    h.Put16(146, std::uint16_t(doc.m_unitCode));
-    h.Put16(148, std::uint16_t(doc.m_lengthPrecision));
+    h.Put16(142, std::uint16_t(doc.PagesAcross()));
+    h.Put16(144, std::uint16_t(doc.PagesDown()));
+    h.Put16(146, std::uint16_t(doc.UnitCode()));
+    h.Put16(148, std::uint16_t(doc.LengthPrecision()));
     h.Put16(150, AngleCode(doc.GetAngleFormat()));
-    h.Put16(152, std::uint16_t(doc.m_anglePrecision));
-    h.Put16(154, std::uint16_t(doc.m_resolution));
-    h.Put16(156, std::uint16_t(doc.m_resolution));
+    h.Put16(152, std::uint16_t(doc.AnglePrecision()));
+    h.Put16(154, std::uint16_t(doc.Resolution()));
+    h.Put16(156, std::uint16_t(doc.Resolution()));
     h.Put16(158, std::uint16_t(defaultScale));
     h.Put16(160, 4);
     if (layout.customRatioAt != 0) {
-        h.Put32(layout.customRatioAt, std::uint32_t(doc.m_customScaleNumerator));
-        h.Put32(layout.customRatioAt + 4, std::uint32_t(doc.m_customScaleDenominator));
+        h.Put32(layout.customRatioAt, std::uint32_t(doc.CustomScaleNumerator()));
+        h.Put32(layout.customRatioAt + 4, std::uint32_t(doc.CustomScaleDenominator()));
     }
 
     // The document's own standard and formats go into the slots of its
     // units, the factory ones of the other units into the others.
     const std::size_t at = layout.standardsAt;
-    const bool english = doc.m_englishUnits != 0;
+    const bool english = doc.EnglishUnits() != 0;
     DimStandard other;
     other.Init(english ? 1 : 0);
-    PutDimStandard(h, at, english ? doc.m_dimStandard : other);
-    PutDimStandard(h, at + kMetricStandard, english ? other : doc.m_dimStandard);
+    PutDimStandard(h, at, english ? doc.DefaultDimStandard() : other);
+    PutDimStandard(h, at + kMetricStandard, english ? other : doc.DefaultDimStandard());
     for (short type = 0; type < 3; ++type) {
         DimFormat factory;
         factory.Init(type, other.m_metric);
-        const DimFormat& own = doc.m_dimFormats[size_t(type)];
+        const DimFormat& own = doc.DefaultDimFormats()[size_t(type)];
         PutDimFormat(h, at + kEnglishFormats + kFormatSize * size_t(type), english ? own : factory);
         PutDimFormat(h, at + kMetricFormats + kFormatSize * size_t(type), english ? factory : own);
     }
 
-    h.PutPoint(layout.originAt, doc.m_origin);
-    paints.fill(doc.m_fill, h, layout.fillAt);
-    paints.pen(doc.m_pen, h, layout.penAt);
-    context.ExportTextParams(doc.m_textParams).Put(h, layout.textAt);
-    paints.band(doc.m_parallelAttr, h, layout.parallelAt);
+    h.PutPoint(layout.originAt, doc.Origin());
+    paints.fill(doc.DefaultFill(), h, layout.fillAt);
+    paints.pen(doc.DefaultPen(), h, layout.penAt);
+    context.ExportTextParams(doc.DefaultText()).Put(h, layout.textAt);
+    paints.band(doc.DefaultParallel(), h, layout.parallelAt);
     const std::size_t v = layout.settingsAt;
-    h.PutByte(v + Settings::kGridShown, doc.m_hideGridLines ? 0 : 1);
-    h.PutByte(v + Settings::kHideText, doc.m_hideText ? 1 : 0);
-    h.PutByte(v + Settings::kRulersShown, doc.m_rulersShown ? 1 : 0);
-    h.Put16(v + Settings::kPreviousScroll, std::uint16_t(doc.m_previousScroll.x));
-    h.Put16(v + Settings::kPreviousScroll + 2, std::uint16_t(doc.m_previousScroll.y));
-    h.PutByte(v + Settings::kSnapToObject, doc.m_snapToObject ? 1 : 0);
-    h.PutByte(v + Settings::kStandardRulers, doc.m_standardRulers ? 1 : 0);
-    h.PutByte(v + Settings::kHidePageBreaks, doc.m_hidePageBreaks ? 1 : 0);
+    h.PutByte(v + Settings::kGridShown, doc.HideGridLines() ? 0 : 1);
+    h.PutByte(v + Settings::kHideText, doc.HideText() ? 1 : 0);
+    h.PutByte(v + Settings::kRulersShown, doc.RulersShown() ? 1 : 0);
+    h.Put16(v + Settings::kPreviousScroll, std::uint16_t(doc.PreviousScroll().x));
+    h.Put16(v + Settings::kPreviousScroll + 2, std::uint16_t(doc.PreviousScroll().y));
+    h.PutByte(v + Settings::kSnapToObject, doc.SnapToObject() ? 1 : 0);
+    h.PutByte(v + Settings::kStandardRulers, doc.StandardRulers() ? 1 : 0);
+    h.PutByte(v + Settings::kHidePageBreaks, doc.HidePageBreaks() ? 1 : 0);
     std::uint16_t pageFlags = 0;
-    if (doc.m_pageNumberingOrder == 0)
+    if (doc.PageNumberingOrder() == 0)
         pageFlags |= kPageOrderDownFirst;
-    if (doc.m_printRegistrationMarks)
+    if (doc.PrintRegistrationMarks())
         pageFlags |= kPageRegistrationMarks;
-    if (doc.m_printLastPageFirst)
+    if (doc.PrintLastPageFirst())
         pageFlags |= kPageLastFirst;
     h.Put16(v + Settings::kPageFlags, pageFlags);
-    const std::uint16_t divisions = std::uint16_t(doc.m_angleSnap.GetDivisions());
+    const std::uint16_t divisions = std::uint16_t(doc.AngleSnap().GetDivisions());
     h.PutByte(v + Settings::kDivisionsHigh, BYTE(divisions >> 8));
     h.PutByte(v + Settings::kPreviousZoom,
-              BYTE(EncodeZoomCode(std::int16_t(doc.m_previousZoomLevel), doc.m_previousZoomFactor)));
+              BYTE(EncodeZoomCode(std::int16_t(doc.PreviousZoomLevel()), doc.PreviousZoomFactor())));
     h.PutByte(v + Settings::kDivisionsLow, BYTE(divisions));
     // The first view's fillet and chamfer settings follow; the views keep
     // none yet, so they stay 0 as for a drawing without a view.
@@ -244,16 +244,16 @@ void ApplyClassicFileHeader(const ClassicFileHeader& h, CSolvaneDoc& doc)
 {
     // Page and printer. A zero paper rectangle (what this program writes)
     // leaves the printer's paper as it is.
-    doc.m_pageWidth = std::max<int>(h.pageWidth, 1);
-    doc.m_pageHeight = std::max<int>(h.pageHeight, 1);
+    doc.SetPageSize(std::max<int>(h.pageWidth, 1), std::max<int>(h.pageHeight, 1));
     const int paperWidth = int(h.paper[3]) - h.paper[1];
     const int paperLength = int(h.paper[2]) - h.paper[0];
+    CPrinterSettings printer = doc.PrinterSettings();
     if (paperWidth > 0 && paperLength > 0)
-        doc.m_printerSettings.SetCustomPaperSize(short(MulDiv(paperWidth, 254, 72)), short(MulDiv(paperLength, 254, 72)));
+        printer.SetCustomPaperSize(short(MulDiv(paperWidth, 254, 72)), short(MulDiv(paperLength, 254, 72)));
     const bool landscape = h.printStyle != 0 && (h.printStyle & 0x0002) == 0;
-    doc.m_printerSettings.SetOrientation(short(landscape ? CPrinterSettings::kLandscape : CPrinterSettings::kPortrait));
-    doc.m_pagesAcross = std::max<int>(h.pagesAcross, 1);
-    doc.m_pagesDown = std::max<int>(h.pagesDown, 1);
+    printer.SetOrientation(short(landscape ? CPrinterSettings::kLandscape : CPrinterSettings::kPortrait));
+    doc.SetPrinterSettings(printer);
+    doc.SetPageGrid(std::max<int>(h.pagesAcross, 1), std::max<int>(h.pagesDown, 1));
 
     // Scale and units.
     const int ratio[2] = {h.customNumerator, h.customDenominator};
@@ -268,29 +268,37 @@ void ApplyClassicFileHeader(const ClassicFileHeader& h, CSolvaneDoc& doc)
     doc.ApplyScaleAndUnits(settings);
     doc.UpdateAllViews(nullptr, kHintPageGrid, nullptr);
 
-    const bool english = doc.m_englishUnits != 0;
-    doc.m_dimStandard = english ? h.englishStandard : h.metricStandard;
-    doc.m_dimFormats = english ? h.englishFormats : h.metricFormats;
+    const bool english = doc.EnglishUnits() != 0;
+    doc.SetDefaultDimStandard(english ? h.englishStandard : h.metricStandard);
+    doc.SetDefaultDimFormats(english ? h.englishFormats : h.metricFormats);
     doc.RefreshDimUnit();
 
-    doc.m_origin = h.origin;
-    doc.m_fill = h.fill;
-    doc.m_pen = h.pen;
-    doc.m_parallelAttr = h.parallel;
-    doc.m_textParams = h.textParams;
-    doc.m_hideGridLines = h.gridShown ? 0 : 1;
-    doc.m_hideText = h.hideText ? 1 : 0;
-    doc.m_rulersShown = h.rulersShown ? 1 : 0;
-    doc.m_snapToObject = h.snapToObject ? 1 : 0;
-    doc.m_standardRulers = h.standardRulers ? 1 : 0;
-    doc.m_hidePageBreaks = h.hidePageBreaks ? 1 : 0;
-    doc.m_previousScroll = h.previousScroll;
-    doc.m_pageNumberingOrder = (h.pageFlags & kPageOrderDownFirst) ? 0 : 1;
-    doc.m_printRegistrationMarks = (h.pageFlags & kPageRegistrationMarks) ? 1 : 0;
-    doc.m_printLastPageFirst = (h.pageFlags & kPageLastFirst) ? 1 : 0;
-    DecodeFileZoom(h.previousZoomCode, doc.m_previousZoomLevel, doc.m_previousZoomFactor);
-    DecodeFileZoom(h.zoomCode, doc.m_zoomLevel, doc.m_zoomFactor);
-    doc.m_angleSnap.SetDivisions(h.angleSnapDivisions);
+    doc.SetOrigin(h.origin);
+    doc.SetDefaultFill(h.fill);
+    doc.SetDefaultPen(h.pen);
+    doc.SetDefaultParallel(h.parallel);
+    doc.SetDefaultText(h.textParams);
+    doc.SetHideGridLines(h.gridShown ? 0 : 1);
+    doc.SetHideText(h.hideText ? 1 : 0);
+    doc.SetRulersShown(h.rulersShown ? 1 : 0);
+    doc.SetSnapToObject(h.snapToObject ? 1 : 0);
+    doc.SetStandardRulers(h.standardRulers ? 1 : 0);
+    doc.SetHidePageBreaks(h.hidePageBreaks ? 1 : 0);
+    doc.SetPreviousScroll(h.previousScroll);
+    doc.SetPageNumberingOrder((h.pageFlags & kPageOrderDownFirst) ? 0 : 1);
+    doc.SetPrintRegistrationMarks((h.pageFlags & kPageRegistrationMarks) ? 1 : 0);
+    doc.SetPrintLastPageFirst((h.pageFlags & kPageLastFirst) ? 1 : 0);
+    int level = doc.PreviousZoomLevel();
+    double factor = doc.PreviousZoomFactor();
+    DecodeFileZoom(h.previousZoomCode, level, factor);
+    doc.SetPreviousZoom(level, factor);
+    level = doc.ZoomLevel();
+    factor = doc.ZoomFactor();
+    DecodeFileZoom(h.zoomCode, level, factor);
+    doc.SetZoom(level, factor);
+    AngleSnapList snap = doc.AngleSnap();
+    snap.SetDivisions(h.angleSnapDivisions);
+    doc.SetAngleSnap(snap);
     // The fillet and chamfer settings belong to the first view's outline
     // operations, which the views do not keep yet; they are read and left.
 }

@@ -361,17 +361,17 @@ const std::optional<std::array<BYTE, 8>>& FactoryInlineBytes(int i)
 
 bool HoldsFactoryPattern(const CVersionDoc& doc, int i)
 {
-    if (i < 0 || i >= kFactoryPatternCount || i >= doc.m_patternCount)
+    if (i < 0 || i >= kFactoryPatternCount || i >= doc.Tables().m_patternCount)
         return false;
     const FactoryPattern& factory = FactoryPatterns()[size_t(i)];
-    return !factory.packed.IsEmpty() && doc.m_patterns[size_t(i)].GetBlock() == factory.packed.GetBlock()
-           && doc.m_patternHashes[size_t(i)] == factory.hash;
+    return !factory.packed.IsEmpty() && doc.Tables().m_patterns[size_t(i)].GetBlock() == factory.packed.GetBlock()
+           && doc.Tables().m_patternHashes[size_t(i)] == factory.hash;
 }
 
 HeldPatterns FactoryPatternsHeld(const CVersionDoc& doc)
 {
     HeldPatterns held;
-    const int last = std::min({doc.m_patternCount, int(HeldPatterns::kElements) - 1, kFactoryPatternCount});
+    const int last = std::min({doc.Tables().m_patternCount, int(HeldPatterns::kElements) - 1, kFactoryPatternCount});
     for (int i = 0; i < last; ++i) {
         const std::optional<std::array<BYTE, 8>>& bytes = FactoryInlineBytes(i);
         if (bytes && HoldsFactoryPattern(doc, i))

@@ -545,7 +545,7 @@ void Apply(ClassicDrawing& d, CSolvaneDoc& doc)
     doc.BeginReadDrawing(true);
     ApplyClassicFileHeader(d.header, doc);
     if (d.dashes)
-        doc.m_dashTable = *d.dashes;
+        doc.Tables().m_dashTable = *d.dashes;
     if (d.palette)
         doc.SetPaletteEntries(d.palette->data(), int(d.palette->size()));
     d.paints->TakeInto(doc);

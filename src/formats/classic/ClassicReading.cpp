@@ -51,10 +51,10 @@ std::optional<std::vector<PALETTEENTRY>> ReadClassicPalette(const ClassicResourc
         readThrough = entries;
         return entries;
     }
-    const int entries = doc.m_palette.GetEntryCount();
+    const int entries = doc.Tables().m_palette.GetEntryCount();
     readThrough.resize(size_t(std::max(entries, 0)));
     if (entries > 0)
-        doc.m_palette.GetPaletteEntries(0, UINT(entries), readThrough.data());
+        doc.Tables().m_palette.GetPaletteEntries(0, UINT(entries), readThrough.data());
     return std::nullopt;
 }
 

@@ -69,15 +69,15 @@ const CVQShape* AreaLabelOf(const CVQShape& shape)
 
 ClassicWriteContext::ClassicWriteContext(CSolvaneDoc& doc, CFile& output) : m_doc(doc), m_pOutput(&output)
 {
-    const int entries = doc.m_palette.GetEntryCount();
+    const int entries = doc.Tables().m_palette.GetEntryCount();
     m_palette.resize(size_t(std::max(entries, 0)));
     if (entries > 0)
-        doc.m_palette.GetPaletteEntries(0, UINT(entries), m_palette.data());
+        doc.Tables().m_palette.GetPaletteEntries(0, UINT(entries), m_palette.data());
     m_originalPaletteSize = m_palette.size();
     for (size_t i = 0; i < m_palette.size(); ++i)
         m_paletteIndex.Add(RgbOf(m_palette[i]), int(i));
-    m_itemCount = int(doc.m_packedItems.size());
-    m_documentPatterns = std::clamp(doc.m_patternCount, 0, CVersionDoc::kTableSize);
+    m_itemCount = int(doc.Tables().m_packedItems.size());
+    m_documentPatterns = std::clamp(doc.Tables().m_patternCount, 0, CVersionDoc::kTableSize);
     // A fill item's number is its position + 1: own numbers follow them.
     SetFirstOwnPatternNumber(std::uint32_t(std::max({m_documentPatterns, m_itemCount, kReplacedPatternNumbers})) + 1);
 }
@@ -354,10 +354,10 @@ void AddObjectColours(const CVQShape& shape, std::unordered_set<COLORREF>& colou
 void ClassicWriteContext::CheckPalette() const
 {
     std::unordered_set<COLORREF> colours;
-    AddPlainColour(m_doc.m_fill, colours);
-    AddPlainColour(m_doc.m_pen, colours);
-    AddPlainColour(m_doc.m_parallelAttr.m_fill, colours);
-    for (const CLayer* layer : m_doc.m_layers) {
+    AddPlainColour(m_doc.DefaultFill(), colours);
+    AddPlainColour(m_doc.DefaultPen(), colours);
+    AddPlainColour(m_doc.DefaultParallel().m_fill, colours);
+    for (const CLayer* layer : m_doc.Layers()) {
         for (int i = 0; i < layer->m_shapes.GetSize(); ++i) {
             if (const CVQShape* shape = layer->m_shapes[i])
                 AddObjectColours(*shape, colours);
@@ -416,7 +416,7 @@ std::vector<PatternListEntry> ClassicWriteContext::PatternList() const
             }
         }
         Dib dib;
-        if (!m_doc.m_patterns[size_t(i)].Unpack(dib))
+        if (!m_doc.Tables().m_patterns[size_t(i)].Unpack(dib))
             dib = Dib();
         list.push_back(PatternListEntry{std::move(dib), std::nullopt});
     }

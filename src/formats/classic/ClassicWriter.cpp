@@ -95,7 +95,7 @@ void WriteClassic(CSolvaneDoc& doc, CFile& file, const ClassicFileWriting& layou
         LayerInfoEntry entry;
         entry.name = LayerFileName(layer.m_name);
         entry.flags = LayerInfoEntry::kAlways;
-        if (index == doc.m_activeLayer)
+        if (index == doc.ActiveLayerIndex())
             entry.flags |= LayerInfoEntry::kActive;
         if (!layer.m_grayed)
             entry.flags |= LayerInfoEntry::kNotGreyed;
@@ -104,7 +104,7 @@ void WriteClassic(CSolvaneDoc& doc, CFile& file, const ClassicFileWriting& layou
         int scale = layer.m_scaleIndex;
         if (scale < 0 && layout.customScale)
             scale = fileScale;
-        else if (!doc.m_englishUnits && scale > kMetricShiftAbove)
+        else if (!doc.EnglishUnits() && scale > kMetricShiftAbove)
             ++scale;
         entry.scaleIndex = std::int16_t(scale);
         entry.gridIndexLess1 = std::int16_t(layer.m_gridIndex - 1);
@@ -138,7 +138,7 @@ void WriteClassic(CSolvaneDoc& doc, CFile& file, const ClassicFileWriting& layou
     // Names of information fields 2 to 5, at most 30 characters each.
     BYTE fieldNames[4 * kFieldNameSlot] = {};
     for (std::size_t i = 0; i < 4; ++i)
-        PutPascalString(fieldNames + kFieldNameSlot * i, kFieldNameSlot - 1, doc.m_fieldNames[i + 1]);
+        PutPascalString(fieldNames + kFieldNameSlot * i, kFieldNameSlot - 1, doc.FieldNames()[i + 1]);
     file.Write(fieldNames, sizeof fieldNames);
 
     // The placed bitmaps, one block each, and their index.
@@ -167,7 +167,7 @@ void WriteClassic(CSolvaneDoc& doc, CFile& file, const ClassicFileWriting& layou
     }
 
     // Fonts the reports use are entered before the font names are written.
-    for (const CVQReport* report : doc.m_reports) {
+    for (const CVQReport* report : doc.Reports()) {
         TextParams params;
         params.m_font = report->m_font;
         context.ExportTextParams(params);
@@ -184,7 +184,7 @@ void WriteClassic(CSolvaneDoc& doc, CFile& file, const ClassicFileWriting& layou
             throw ClassicWriteLimit("more link groups than link resources can number", ClassicLimit::kLinks);
         resources.Append(ClassicResourceType::kLink, std::int16_t(id), linkRecords[i]);
     }
-    resources.Append(ClassicResourceType::kDashes, kDashesId, BuildDashTable(doc.m_dashTable));
+    resources.Append(ClassicResourceType::kDashes, kDashesId, BuildDashTable(doc.Tables().m_dashTable));
     // The font names whenever the font table holds a font, which in a .s55
     // drawing it always does: the header's text style names one.
     if (!context.Fonts().empty())
@@ -205,17 +205,17 @@ void WriteClassic(CSolvaneDoc& doc, CFile& file, const ClassicFileWriting& layou
     if (layout.gradientsAndFillItems) {
         resources.Append(
             ClassicResourceType::kGradients, kGradientsId,
-            BuildGradients(doc.m_gradients.data(), std::clamp(doc.m_gradientCount, 0, CVersionDoc::kTableSize)));
+            BuildGradients(doc.Tables().m_gradients.data(), std::clamp(doc.Tables().m_gradientCount, 0, CVersionDoc::kTableSize)));
         std::vector<FillItemEntry> items;
-        items.reserve(doc.m_packedItems.size());
-        for (const CPackedItem& item : doc.m_packedItems)
+        items.reserve(doc.Tables().m_packedItems.size());
+        for (const CPackedItem& item : doc.Tables().m_packedItems)
             items.push_back(FillItemEntry{item.GetKind(), item.GetTableIndex(&doc)});
         resources.Append(ClassicResourceType::kFillItems, kFillItemsId, BuildFillItems(items));
     }
 
-    if (!doc.m_savedViews.empty())
-        resources.Append(ClassicResourceType::kSavedViews, kSavedViewsId, BuildSavedViews(doc.m_savedViews));
-    AppendReportResources(resources, context, doc.m_reports, doc.m_fieldNames);
+    if (!doc.SavedViews().empty())
+        resources.Append(ClassicResourceType::kSavedViews, kSavedViewsId, BuildSavedViews(doc.SavedViews()));
+    AppendReportResources(resources, context, doc.Reports(), doc.FieldNames());
     resources.WriteTrailer();
 }
 

@@ -46,7 +46,7 @@ bool TakePatternEntry(CVersionDoc& doc, int index, const Dib& dib)
 {
     if (index < 0 || index >= CVersionDoc::kTableSize)
         return false;
-    CPackedDIB& entry = doc.m_patterns[std::size_t(index)];
+    CPackedDIB& entry = doc.Tables().m_patterns[std::size_t(index)];
     if (PackedHolds(entry, dib))
         return true;
     if (!entry.SetFromDib(dib))

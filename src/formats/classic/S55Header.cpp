@@ -28,8 +28,8 @@ void BuildNativeFileHeader(CSolvaneDoc& doc, ClassicWriteContext& context, Recor
 {
     // The default scale as it stands, the custom one too: the header
     // carries its ratio.
-    int scale = doc.m_defaultLayerScale;
-    if (!doc.m_englishUnits && scale > kMetricShiftAbove)
+    int scale = doc.DefaultLayerScale();
+    if (!doc.EnglishUnits() && scale > kMetricShiftAbove)
         ++scale;
     const ClassicHeaderPaints paints{
         [&](const FillModel& fill, RecordImage& r, std::size_t at) { context.ExportNativeFill(fill, r, at); },

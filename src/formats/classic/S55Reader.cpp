@@ -51,7 +51,7 @@ PatternPlan PlanPatterns(const std::vector<std::optional<Dib>>& elements, const 
     PatternPlan plan;
     plan.index.assign(std::max<std::size_t>(elements.size(), kReplacedPatterns + 1), -1);
     plan.append.assign(plan.index.size(), false);
-    plan.count = std::clamp(doc.m_patternCount, 0, CVersionDoc::kTableSize);
+    plan.count = std::clamp(doc.Tables().m_patternCount, 0, CVersionDoc::kTableSize);
     // The table entries a plan can reach: the document's in use and the
     // replaced ones, then at most one more for each element.
     const std::size_t reach = std::min<std::size_t>(
@@ -59,7 +59,7 @@ PatternPlan PlanPatterns(const std::vector<std::optional<Dib>>& elements, const 
     // What each table entry will hold: a file element's picture, or (null)
     // the document's own pattern.
     std::vector<const Dib*> picture(reach, nullptr);
-    std::vector<DWORD> hashes(doc.m_patternHashes.begin(), doc.m_patternHashes.begin() + std::ptrdiff_t(reach));
+    std::vector<DWORD> hashes(doc.Tables().m_patternHashes.begin(), doc.Tables().m_patternHashes.begin() + std::ptrdiff_t(reach));
     for (std::size_t e = 1; e < elements.size() && e <= std::size_t(kReplacedPatterns); ++e) {
         if (!elements[e])
             continue;
@@ -84,7 +84,7 @@ PatternPlan PlanPatterns(const std::vector<std::optional<Dib>>& elements, const 
             Dib own;
             const Dib* other = picture[size_t(i)];
             // Unpacking reads the document's pattern; nothing of it changes.
-            if (!other && const_cast<CPackedDIB&>(doc.m_patterns[size_t(i)]).Unpack(own))
+            if (!other && const_cast<CPackedDIB&>(doc.Tables().m_patterns[size_t(i)]).Unpack(own))
                 other = &own;
             if (other && CompareBitmapPixels(*other, dib) == 0)
                 plan.index[e] = i;
@@ -131,8 +131,8 @@ public:
         TakePatterns(doc);
         if (m_gradients) {
             for (std::size_t i = 0; i < m_gradients->size(); ++i)
-                doc.m_gradients[i] = (*m_gradients)[i];
-            doc.m_gradientCount = int(m_gradients->size());
+                doc.Tables().m_gradients[i] = (*m_gradients)[i];
+            doc.Tables().m_gradientCount = int(m_gradients->size());
         }
         TakeItems(doc);
     }
@@ -166,9 +166,9 @@ void S55Paints::TakePatterns(CSolvaneDoc& doc)
             continue;
         const int index = plan.index[e];
         if (e <= std::size_t(kReplacedPatterns)) {
-            if (doc.m_patterns[size_t(index)].SetFromDib(*picture))
+            if (doc.Tables().m_patterns[size_t(index)].SetFromDib(*picture))
                 doc.RehashPattern(index);
-            doc.m_patternCount = std::max(doc.m_patternCount, index + 1);
+            doc.Tables().m_patternCount = std::max(doc.Tables().m_patternCount, index + 1);
             continue;
         }
         if (!plan.append[e])
@@ -176,35 +176,35 @@ void S55Paints::TakePatterns(CSolvaneDoc& doc)
         // A picture that cannot be packed still takes its entry, so that the
         // entries after it stay where the paints expect them.
         if (doc.AddPattern(*picture) != index) {
-            doc.m_patterns[size_t(index)].Free();
-            doc.m_patternHashes[size_t(index)] = 0;
+            doc.Tables().m_patterns[size_t(index)].Free();
+            doc.Tables().m_patternHashes[size_t(index)] = 0;
         }
-        doc.m_patternCount = index + 1;
+        doc.Tables().m_patternCount = index + 1;
     }
-    doc.m_patternCount = std::max(doc.m_patternCount, plan.count);
+    doc.Tables().m_patternCount = std::max(doc.Tables().m_patternCount, plan.count);
 }
 
 void S55Paints::TakeItems(CSolvaneDoc& doc)
 {
-    doc.m_packedItems.clear();
+    doc.Tables().m_packedItems.clear();
     if (!m_items) {
-        doc.m_packedItems.reserve(size_t(doc.m_patternCount + doc.m_gradientCount));
-        for (int i = 0; i < doc.m_patternCount; ++i)
+        doc.Tables().m_packedItems.reserve(size_t(doc.Tables().m_patternCount + doc.Tables().m_gradientCount));
+        for (int i = 0; i < doc.Tables().m_patternCount; ++i)
             doc.AppendPackedItem(CPackedItem::kPattern, i);
-        for (int i = 0; i < doc.m_gradientCount; ++i)
+        for (int i = 0; i < doc.Tables().m_gradientCount; ++i)
             doc.AppendPackedItem(CPackedItem::kGradient, i);
         return;
     }
-    doc.m_packedItems.resize(m_items->size());
+    doc.Tables().m_packedItems.resize(m_items->size());
     for (std::size_t i = 0; i < m_items->size(); ++i) {
         const FillItemEntry& entry = (*m_items)[i];
-        CPackedItem& item = doc.m_packedItems[i];
+        CPackedItem& item = doc.Tables().m_packedItems[i];
         item.SetKind(entry.kind);
         int index = -1;
         const std::size_t element = std::size_t(entry.tableIndex) + 1;
         if (entry.kind == CPackedItem::kPattern && entry.tableIndex >= 0 && element < m_plan.index.size())
             index = m_plan.index[element];
-        else if (entry.kind == CPackedItem::kGradient && entry.tableIndex >= 0 && entry.tableIndex < doc.m_gradientCount)
+        else if (entry.kind == CPackedItem::kGradient && entry.tableIndex >= 0 && entry.tableIndex < doc.Tables().m_gradientCount)
             index = entry.tableIndex;
         item.SetTableEntry(&doc, index);
     }

@@ -118,7 +118,7 @@ LongPoint COpenDWGio::DimAngularEndPoint(const cad::Point3& a, const cad::Point3
 CVQShape* COpenDWGio::ConvertDimension(const cad::Dimension& e)
 {
     using K = cad::Dimension::Kind;
-    const short metric = (m_pDoc->m_unitCode & 0x4400) == 0 ? 1 : 0;
+    const short metric = (m_pDoc->UnitCode() & 0x4400) == 0 ? 1 : 0;
     DimStandard standard;
     standard.Init(metric);
     DimFormat format;

@@ -37,16 +37,16 @@ LongRect DrawingExtents(const CSolvaneDoc& doc)
 // millimetre (one tenth of the code) without English units.
 int ResolutionValue(const CSolvaneDoc& doc)
 {
-    const std::int64_t v = doc.m_englishUnits ? std::int64_t(doc.m_resolution) * 65536
-                                              : std::int64_t(doc.m_resolution) * 6554;
+    const std::int64_t v = doc.EnglishUnits() ? std::int64_t(doc.Resolution()) * 65536
+                                              : std::int64_t(doc.Resolution()) * 6554;
     return int(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 const CLayer& ActiveLayer(const CSolvaneDoc& doc)
 {
-    if (doc.m_activeLayer < 0 || doc.m_activeLayer >= doc.GetLayerCount() || !doc.GetLayer(doc.m_activeLayer))
+    if (doc.ActiveLayerIndex() < 0 || doc.ActiveLayerIndex() >= doc.GetLayerCount() || !doc.GetLayer(doc.ActiveLayerIndex()))
         throw CInvalidArgException();
-    return *doc.GetLayer(doc.m_activeLayer);
+    return *doc.GetLayer(doc.ActiveLayerIndex());
 }
 
 } // namespace
@@ -69,7 +69,7 @@ void WriteDXFHeader(const CSolvaneDoc& doc, CFile& file)
 {
     const CLayer& active = ActiveLayer(doc);
     const LongRect extents = DrawingExtents(doc);
-    const double unitsPerInch = DxfUnitsPerInch(doc.m_unitCode);
+    const double unitsPerInch = DxfUnitsPerInch(doc.UnitCode());
     DxfString(file, 0, GetDxfName(196, 1));
     DxfString(file, 2, GetDxfName(195, 1));
     DxfString(file, 999, "Tovrine 4.0");
@@ -108,7 +108,7 @@ void WriteDXFLinetypeTable(const CSolvaneDoc& doc, CFile& file)
     DxfString(file, 2, ltype);
     DxfInt(file, 70, 16);
     for (int i = 0; i < kDashStyleCount; ++i) {
-        const DashStyle& style = doc.m_dashTable[size_t(i)];
+        const DashStyle& style = doc.Tables().m_dashTable[size_t(i)];
         const int n = std::min<int>(style.count, int(style.lengths.size()));
         int total = 0;
         for (int j = 0; j < n; ++j)
@@ -194,7 +194,7 @@ void WriteDXFEntities(const CSolvaneDoc& doc, CFile& file)
 {
     DxfString(file, 0, GetDxfName(624, 4));
     DxfString(file, 2, GetDxfName(623, 4));
-    const double unitsPerInch = DxfUnitsPerInch(doc.m_unitCode);
+    const double unitsPerInch = DxfUnitsPerInch(doc.UnitCode());
     const LongRect extents = DrawingExtents(doc);
     const int resolution = ResolutionValue(doc);
     for (int i = 0; i < doc.GetLayerCount(); ++i) {
@@ -202,7 +202,7 @@ void WriteDXFEntities(const CSolvaneDoc& doc, CFile& file)
         if (!layer || layer->m_shapes.GetSize() == 0)
             continue;
         const CString name = DxfLayerName(layer->m_name);
-        const DxfContext context{file, name, extents, unitsPerInch, doc.m_zoomLevel, resolution, doc.m_palette};
+        const DxfContext context{file, name, extents, unitsPerInch, doc.ZoomLevel(), resolution, doc.Tables().m_palette};
         DxfShapeWriter writer(context);
         for (const CVQShape* shape : layer->m_shapes)
             shape->Accept(writer);

@@ -350,11 +350,11 @@ void COpenDWGio::ConvertDatabase(const cad::Database& db)
     }
     if (m_pDoc->GetLayerCount() > 0) {
         // The first layer becomes the active one, shown if it was hidden.
-        m_pDoc->m_activeLayer = 0;
+        m_pDoc->SetActiveLayerIndex(0);
         CLayer* first = m_pDoc->GetLayer(0);
         if (first->m_hidden) {
             first->m_hidden = 0;
-            m_pDoc->m_activeLayerTempShown = 1;
+            m_pDoc->SetActiveLayerTempShown(1);
         }
     }
     m_pLayerZeroTarget = nullptr;
@@ -399,7 +399,7 @@ void COpenDWGio::SetupUnits(const cad::Database& db)
     }
 
     // Drawing units of the document's unit system per metre or per foot.
-    const int u = m_pDoc->m_unitCode;
+    const int u = m_pDoc->UnitCode();
     double perMetre = 2834.6456692913384;
     if (u <= 1026)
         perMetre = 2800.0;
@@ -409,7 +409,7 @@ void COpenDWGio::SetupUnits(const cad::Database& db)
 
     const double unitSize = m_unitSize > 0.0 ? m_unitSize : 1.0;
     const CLayer* active = m_pDoc->GetActiveLayer();
-    const int scaleIndex = active ? active->m_scaleIndex : m_pDoc->m_defaultLayerScale;
+    const int scaleIndex = active ? active->m_scaleIndex : m_pDoc->DefaultLayerScale();
     ScalePair ratio;
     m_pDoc->GetScaleRatio(scaleIndex, ratio);
     if (ratio.denominator == 0xFFFF) {
@@ -419,7 +419,7 @@ void COpenDWGio::SetupUnits(const cad::Database& db)
         const double size = height > width ? height : width;
         m_pDoc->ChooseScaleToFit(size * factor / unitSize);
         const CLayer* chosen = m_pDoc->GetActiveLayer();
-        m_pDoc->GetScaleRatio(chosen ? chosen->m_scaleIndex : m_pDoc->m_defaultLayerScale, ratio);
+        m_pDoc->GetScaleRatio(chosen ? chosen->m_scaleIndex : m_pDoc->DefaultLayerScale(), ratio);
     }
     const double d = ratio.denominator != 0 ? double(ratio.denominator) : 1.0;
     m_scale = double(ratio.numerator) / (d * unitSize) * factor;
@@ -925,17 +925,16 @@ int ImportDWG(CSolvaneDoc& doc, const COpenDWGio::DatabaseReader& read, double u
     if (right >= left || bottom >= top) {
         doc.OffsetAllShapes(LongPoint{Fixed(-left), Fixed(-top)});
         const auto whole = [&rounded](std::int64_t v) { return rounded(v) >> 16; };
-        const std::int64_t width = std::max(doc.m_pageWidth, 1);
-        const std::int64_t height = std::max(doc.m_pageHeight, 1);
+        const std::int64_t width = std::max(doc.PageWidth(), 1);
+        const std::int64_t height = std::max(doc.PageHeight(), 1);
         // Never more pages than the drawing area holds.
         const std::int64_t across = (whole(right) - whole(left)) / width + 1;
         const std::int64_t down = (whole(bottom) - whole(top)) / height + 1;
-        doc.m_pagesAcross = int(std::clamp<std::int64_t>(across, 1, CSolvaneDoc::kMaxDrawingWidth / width + 1));
-        doc.m_pagesDown = int(std::clamp<std::int64_t>(down, 1, CSolvaneDoc::kMaxDrawingHeight / height + 1));
+        doc.SetPageGrid(int(std::clamp<std::int64_t>(across, 1, CSolvaneDoc::kMaxDrawingWidth / width + 1)), int(std::clamp<std::int64_t>(down, 1, CSolvaneDoc::kMaxDrawingHeight / height + 1)));
     }
     doc.UpdateAllViews(nullptr, kHintPageGrid, nullptr);
     doc.LimitZoomToDrawingSize();
-    doc.m_layersDrawable = 1;
+    doc.SetLayersDrawable(1);
     doc.UpdateAllViews(nullptr, kHintAttributes, nullptr);
     doc.SetModifiedFlag();
     return 1;

@@ -768,32 +768,32 @@ void VQ60Archive::LoadBitmapPattern(const PhBitmapPattern& element, CVersionDoc&
 {
     if (!IsBitmapToLoad(element))
         return;
-    if (doc.m_patternCount < 0 || doc.m_patternCount >= CVersionDoc::kTableSize || !IsHoldableBitmap(element))
+    if (doc.Tables().m_patternCount < 0 || doc.Tables().m_patternCount >= CVersionDoc::kTableSize || !IsHoldableBitmap(element))
         throw VQ60Error();
-    const int index = doc.m_patternCount;
+    const int index = doc.Tables().m_patternCount;
     if (const FactoryPatternForm* form = FactoryFormOfPixels(index, element)) {
-        doc.m_patterns[std::size_t(index)].Share(form->read.GetBlock());
-        doc.m_patternHashes[std::size_t(index)] = form->hash;
+        doc.Tables().m_patterns[std::size_t(index)].Share(form->read.GetBlock());
+        doc.Tables().m_patternHashes[std::size_t(index)] = form->hash;
     } else {
         const Dib bitmap = DibFromPatternPixels(element.width, element.height, element.pixels);
-        if (!doc.m_patterns[std::size_t(index)].SetFromDib(bitmap))
+        if (!doc.Tables().m_patterns[std::size_t(index)].SetFromDib(bitmap))
             throw VQ60Error();
-        doc.m_patternHashes[std::size_t(index)] = HashBitmapPixels(bitmap);
+        doc.Tables().m_patternHashes[std::size_t(index)] = HashBitmapPixels(bitmap);
     }
     CPackedItem item;
     item.SetKind(CPackedItem::kPattern);
     item.SetTableEntry(&doc, index);
-    doc.m_packedItems.push_back(std::move(item));
-    ++doc.m_patternCount;
+    doc.Tables().m_packedItems.push_back(std::move(item));
+    ++doc.Tables().m_patternCount;
     Tables().m_patternMap.push_back(std::uint16_t(index));
 }
 
 void VQ60Archive::LoadGradientPattern(const PhGradientPattern& element, CVersionDoc& doc)
 {
-    if (doc.m_gradientCount < 0 || doc.m_gradientCount >= CVersionDoc::kTableSize)
+    if (doc.Tables().m_gradientCount < 0 || doc.Tables().m_gradientCount >= CVersionDoc::kTableSize)
         throw VQ60Error();
-    const int index = doc.m_gradientCount;
-    CGradientPack& gradient = doc.m_gradients[std::size_t(index)];
+    const int index = doc.Tables().m_gradientCount;
+    CGradientPack& gradient = doc.Tables().m_gradients[std::size_t(index)];
     gradient.Empty();
     gradient.m_bRadial = element.linear == 0;
     gradient.m_centerX = double(element.centreX) - 0.5;
@@ -809,8 +809,8 @@ void VQ60Archive::LoadGradientPattern(const PhGradientPattern& element, CVersion
     CPackedItem item;
     item.SetKind(CPackedItem::kGradient);
     item.SetTableEntry(&doc, index);
-    doc.m_packedItems.push_back(std::move(item));
-    ++doc.m_gradientCount;
+    doc.Tables().m_packedItems.push_back(std::move(item));
+    ++doc.Tables().m_gradientCount;
 }
 
 void VQ60Archive::LoadPatterns(const VQ60PatternTable& table, CVersionDoc& doc)
@@ -825,9 +825,9 @@ void VQ60Archive::LoadPatterns(const VQ60PatternTable& table, CVersionDoc& doc)
             throw VQ60Error();
         }
     }
-    doc.m_packedItems.clear();
-    doc.m_patternCount = 0;
-    doc.m_gradientCount = 0;
+    doc.Tables().m_packedItems.clear();
+    doc.Tables().m_patternCount = 0;
+    doc.Tables().m_gradientCount = 0;
     Tables().m_patternMap.clear();
     for (const auto& element : table.elements) {
         if (const auto* bitmap = std::get_if<PhBitmapPattern>(&element))

@@ -1168,10 +1168,8 @@ void Apply(StagedDrawing& staged, CSolvaneDoc& doc, VQ60Archive& full)
         full.LoadPatterns(*staged.patterns, doc);
 
     const VQ60Header& h = staged.header;
-    doc.m_pageWidth = std::int32_t(h.pageRect.right) - h.pageRect.left;
-    doc.m_pageHeight = std::int32_t(h.pageRect.bottom) - h.pageRect.top;
-    doc.m_pagesAcross = h.pagesAcross;
-    doc.m_pagesDown = h.pagesDown;
+    doc.SetPageSize(std::int32_t(h.pageRect.right) - h.pageRect.left, std::int32_t(h.pageRect.bottom) - h.pageRect.top);
+    doc.SetPageGrid(h.pagesAcross, h.pagesDown);
     ScaleUnitsSettings units;
     units.unitCode = h.unitCode;
     units.angleFormat = VQ60Header::DecodeAngleCode(h.angleCode);
@@ -1179,47 +1177,57 @@ void Apply(StagedDrawing& staged, CSolvaneDoc& doc, VQ60Archive& full)
     units.anglePrecision = h.anglePrecision;
     units.defaultScale = VQ60Header::DecodeScaleIndex(h.scaleIndex, h.unitCode);
     doc.ApplyScaleAndUnits(units);
-    const bool english = doc.m_englishUnits != 0;
-    full.LoadDimStandard(english ? h.englishStandard : h.metricStandard, doc.m_dimStandard);
+    const bool english = doc.EnglishUnits() != 0;
+    DimStandard standard = doc.DefaultDimStandard();
+    full.LoadDimStandard(english ? h.englishStandard : h.metricStandard, standard);
+    doc.SetDefaultDimStandard(standard);
+    std::array<DimFormat, 3> formats = doc.DefaultDimFormats();
     for (std::size_t i = 0; i < 3; ++i)
-        full.LoadDimFormat(english ? h.englishFormats[i] : h.metricFormats[i], doc.m_dimFormats[i]);
-    doc.m_origin = LongPoint{FixedFromUnits(h.origin.x), FixedFromUnits(h.origin.y)};
-    full.LoadFill(h.fill, doc.m_fill);
-    full.LoadPen(h.pen, doc.m_pen);
-    full.LoadParallelAttr(h.parallel, doc.m_parallelAttr);
-    doc.m_hideGridLines = h.gridShown == 0 ? 1 : 0;
-    doc.m_rulersShown = h.rulersShown != 0 ? 1 : 0;
-    doc.m_snapToObject = h.snapToObject != 0 ? 1 : 0;
-    doc.m_standardRulers = h.flagD != 0 ? 1 : 0;
-    doc.m_layerSetupFlag = h.flagC;
-    doc.m_hidePageBreaks = h.pageBreaksHidden != 0 ? 1 : 0;
-    doc.m_previousScroll = POINT{h.scrollH, h.scrollV};
-    doc.m_pageNumberingOrder = (h.pageOptions & 0x1) ? 1 : 0;
-    doc.m_printRegistrationMarks = (h.pageOptions & 0x2) ? 1 : 0;
-    doc.m_printLastPageFirst = (h.pageOptions & 0x4) ? 1 : 0;
+        full.LoadDimFormat(english ? h.englishFormats[i] : h.metricFormats[i], formats[i]);
+    doc.SetDefaultDimFormats(formats);
+    doc.SetOrigin(LongPoint{FixedFromUnits(h.origin.x), FixedFromUnits(h.origin.y)});
+    FillModel fill = doc.DefaultFill();
+    full.LoadFill(h.fill, fill);
+    doc.SetDefaultFill(fill);
+    PenModel pen = doc.DefaultPen();
+    full.LoadPen(h.pen, pen);
+    doc.SetDefaultPen(pen);
+    ParallelAttr parallel = doc.DefaultParallel();
+    full.LoadParallelAttr(h.parallel, parallel);
+    doc.SetDefaultParallel(parallel);
+    doc.SetHideGridLines(h.gridShown == 0 ? 1 : 0);
+    doc.SetRulersShown(h.rulersShown != 0 ? 1 : 0);
+    doc.SetSnapToObject(h.snapToObject != 0 ? 1 : 0);
+    doc.SetStandardRulers(h.flagD != 0 ? 1 : 0);
+    doc.SetLayerSetupFlag(h.flagC);
+    doc.SetHidePageBreaks(h.pageBreaksHidden != 0 ? 1 : 0);
+    doc.SetPreviousScroll(POINT{h.scrollH, h.scrollV});
+    doc.SetPageNumberingOrder((h.pageOptions & 0x1) ? 1 : 0);
+    doc.SetPrintRegistrationMarks((h.pageOptions & 0x2) ? 1 : 0);
+    doc.SetPrintLastPageFirst((h.pageOptions & 0x4) ? 1 : 0);
     if (h.resolution > 0)
-        doc.m_resolution = h.resolution;
+        doc.SetResolution(h.resolution);
     int level = 0;
     double factor = 0;
     // The low byte of the code, as the writer keeps it: a zoom out is
     // negative.
     DecodeZoomCode(std::int8_t(h.previousZoom), level, factor);
-    doc.m_previousZoomLevel = level;
-    doc.m_previousZoomFactor = factor;
+    doc.SetPreviousZoom(level, factor);
     if (std::isfinite(h.zoomFactor) && h.zoomFactor > 0) {
         SplitZoomFactor(h.zoomFactor, level, factor);
-        doc.m_zoomLevel = level;
-        doc.m_zoomFactor = factor;
+        doc.SetZoom(level, factor);
     }
 
     // A drawing shown in a window takes its paper from the file (a letter
     // page at full size when the file names none); a drawing opened only
     // to be read leaves the printer alone.
-    if (doc.m_pageSizeFromPrinter) {
+    if (doc.PageSizeFromPrinter()) {
         const PageFormatValues page = staged.pageFormat.value_or(PageFormatValues{});
-        doc.m_printerSettings.SetPaperSize(short(PaperCodeFromName(page.paperName)));
-        doc.m_printerSettings.SetScale(short(std::clamp(page.scale, 1, 1000)));
-        doc.m_printerSettings.SetOrientation(short(page.orientation == 2 ? 2 : 1));
+        CPrinterSettings printer = doc.PrinterSettings();
+        printer.SetPaperSize(short(PaperCodeFromName(page.paperName)));
+        printer.SetScale(short(std::clamp(page.scale, 1, 1000)));
+        printer.SetOrientation(short(page.orientation == 2 ? 2 : 1));
+        doc.SetPrinterSettings(printer);
     }
     if (!staged.palette.empty())
         doc.SetPaletteEntries(staged.palette.data(), int(staged.palette.size()));
@@ -1242,7 +1250,7 @@ void Apply(StagedDrawing& staged, CSolvaneDoc& doc, VQ60Archive& full)
             layer->DeleteAllShapes();
         } else {
             layer = new CLayer;
-            doc.m_layers.push_back(layer);
+            doc.AppendLayer(layer);
         }
         const LayerStruct& r = staged_.record;
         layer->m_name = r.m_name;
@@ -1253,7 +1261,7 @@ void Apply(StagedDrawing& staged, CSolvaneDoc& doc, VQ60Archive& full)
         if (r.m_active != 0) {
             active = int(index);
             if (layer->m_hidden) {
-                doc.m_activeLayerTempShown = 1;
+                doc.SetActiveLayerTempShown(1);
                 layer->m_hidden = 0;
             }
         }
@@ -1261,7 +1269,7 @@ void Apply(StagedDrawing& staged, CSolvaneDoc& doc, VQ60Archive& full)
             layer->m_shapes.Add(shape.release());
     }
     if (doc.GetLayerCount() > 0)
-        doc.m_activeLayer = std::min(active, doc.GetLayerCount() - 1);
+        doc.SetActiveLayerIndex(std::min(active, doc.GetLayerCount() - 1));
     // Page size, page grid, units, precisions, origin and scales that the
     // file gave outside what the program holds are brought into range.
     doc.BringDrawingValuesIntoRange();
@@ -1287,12 +1295,11 @@ void Apply(StagedDrawing& staged, CSolvaneDoc& doc, VQ60Archive& full)
     LayOutClassicTexts(texts, doc);
     // The page is the printable part of that paper: where it differs from
     // the file's, the pages are counted again to hold the drawing.
-    if (doc.m_pageSizeFromPrinter) {
+    if (doc.PageSizeFromPrinter()) {
         int width = 0, height = 0;
         doc.GetPrintablePageSize(width, height);
-        if (width != doc.m_pageWidth || height != doc.m_pageHeight) {
-            doc.m_pageWidth = width;
-            doc.m_pageHeight = height;
+        if (width != doc.PageWidth() || height != doc.PageHeight()) {
+            doc.SetPageSize(width, height);
             doc.RecalcPages(true);
             doc.UpdateAllViews(nullptr, kHintPageGrid);
         }
@@ -1451,7 +1458,7 @@ bool ReadVQ60(CSolvaneDoc& doc, std::span<const BYTE> bytes, FileProblem& proble
     }
     VQ60Archive full(nullptr);
     full.m_pDocument = &doc;
-    full.m_pPalette = &doc.m_palette;
+    full.m_pPalette = &doc.Tables().m_palette;
     StagedDrawing staged;
     ReadPlace place;
     // The byte where reading found the file wanting: where a read ran past

@@ -222,17 +222,17 @@ VQ60Header BuildHeader(CSolvaneDoc& doc, VQ60Archive& tables)
     h.version = VQ60Header::kVersion;
     h.fileType = VQ60Header::kFileType;
     h.creator = VQ60Header::kCreator;
-    h.pageRect = PhShortRect{0, 0, std::int16_t(doc.m_pageHeight), std::int16_t(doc.m_pageWidth)};
-    h.pagesDown = std::int16_t(doc.m_pagesDown);
-    h.pagesAcross = std::int16_t(doc.m_pagesAcross);
-    h.unitCode = std::uint16_t(doc.m_unitCode);
-    h.lengthPrecision = std::int16_t(doc.m_lengthPrecision);
+    h.pageRect = PhShortRect{0, 0, std::int16_t(doc.PageHeight()), std::int16_t(doc.PageWidth())};
+    h.pagesDown = std::int16_t(doc.PagesDown());
+    h.pagesAcross = std::int16_t(doc.PagesAcross());
+    h.unitCode = std::uint16_t(doc.UnitCode());
+    h.lengthPrecision = std::int16_t(doc.LengthPrecision());
     h.angleCode = VQ60Header::EncodeAngleCode(doc.GetAngleFormat());
-    h.anglePrecision = std::int16_t(doc.m_anglePrecision);
-    h.resolutionWritten = std::int16_t(doc.m_resolution);
-    h.resolution = std::int16_t(doc.m_resolution);
-    const bool english = doc.m_englishUnits != 0;
-    h.scaleIndex = VQ60Header::EncodeScaleIndex(doc.m_defaultLayerScale, english);
+    h.anglePrecision = std::int16_t(doc.AnglePrecision());
+    h.resolutionWritten = std::int16_t(doc.Resolution());
+    h.resolution = std::int16_t(doc.Resolution());
+    const bool english = doc.EnglishUnits() != 0;
+    h.scaleIndex = VQ60Header::EncodeScaleIndex(doc.DefaultLayerScale(), english);
     h.constant38 = 4;
 
     DimStandard otherStandard;
@@ -240,12 +240,12 @@ VQ60Header BuildHeader(CSolvaneDoc& doc, VQ60Archive& tables)
     std::array<DimFormat, 3> otherFormats;
     for (int i = 0; i < 3; ++i)
         otherFormats[std::size_t(i)].Init(short(i), english ? 1 : 0);
-    const PhDimStandard own = tables.StoreDimStandard(doc.m_dimStandard);
+    const PhDimStandard own = tables.StoreDimStandard(doc.DefaultDimStandard());
     const PhDimStandard other = tables.StoreDimStandard(otherStandard);
     h.englishStandard = english ? own : other;
     h.metricStandard = english ? other : own;
     for (std::size_t i = 0; i < 3; ++i) {
-        const PhDimFormat ownFormat = tables.StoreDimFormat(doc.m_dimFormats[i]);
+        const PhDimFormat ownFormat = tables.StoreDimFormat(doc.DefaultDimFormats()[i]);
         const PhDimFormat otherFormat = tables.StoreDimFormat(otherFormats[i]);
         h.englishFormats[i] = english ? ownFormat : otherFormat;
         h.metricFormats[i] = english ? otherFormat : ownFormat;
@@ -253,30 +253,30 @@ VQ60Header BuildHeader(CSolvaneDoc& doc, VQ60Archive& tables)
 
     // The origin and the page options are written where the reader takes
     // them, so that neither is lost on a save.
-    h.origin.y = UnitsFromFixed(doc.m_origin.y);
-    h.origin.x = UnitsFromFixed(doc.m_origin.x);
-    h.fill = tables.StoreFill(doc.m_fill);
-    h.pen = tables.StorePen(doc.m_pen);
-    h.textFormat = tables.StoreTextFormat(doc.m_textParams);
-    h.parallel = tables.StoreParallelAttr(doc.m_parallelAttr);
-    h.viewPositionV = std::int16_t(doc.m_previousScroll.y);
-    h.viewPositionH = std::int16_t(doc.m_previousScroll.x);
+    h.origin.y = UnitsFromFixed(doc.Origin().y);
+    h.origin.x = UnitsFromFixed(doc.Origin().x);
+    h.fill = tables.StoreFill(doc.DefaultFill());
+    h.pen = tables.StorePen(doc.DefaultPen());
+    h.textFormat = tables.StoreTextFormat(doc.DefaultText());
+    h.parallel = tables.StoreParallelAttr(doc.DefaultParallel());
+    h.viewPositionV = std::int16_t(doc.PreviousScroll().y);
+    h.viewPositionH = std::int16_t(doc.PreviousScroll().x);
     std::uint16_t options = 0;
-    if (doc.m_pageNumberingOrder != 0)
+    if (doc.PageNumberingOrder() != 0)
         options |= 0x1;
-    if (doc.m_printRegistrationMarks != 0)
+    if (doc.PrintRegistrationMarks() != 0)
         options |= 0x2;
-    if (doc.m_printLastPageFirst != 0)
+    if (doc.PrintLastPageFirst() != 0)
         options |= 0x4;
     h.pageOptions = options;
-    h.gridShown = doc.m_hideGridLines ? 0 : 1;
-    h.rulersShown = doc.m_rulersShown;
-    h.snapToObject = doc.m_snapToObject;
-    h.flagC = doc.m_layerSetupFlag;
-    h.flagD = doc.m_standardRulers;
-    h.pageBreaksHidden = doc.m_hidePageBreaks;
-    h.previousZoom = BYTE(EncodeZoomCode(std::int16_t(doc.m_previousZoomLevel), doc.m_previousZoomFactor) & 0xFF);
-    h.zoomFactor = ResolveZoomFactor(std::int16_t(doc.m_zoomLevel), doc.m_zoomFactor);
+    h.gridShown = doc.HideGridLines() ? 0 : 1;
+    h.rulersShown = doc.RulersShown();
+    h.snapToObject = doc.SnapToObject();
+    h.flagC = doc.LayerSetupFlag();
+    h.flagD = doc.StandardRulers();
+    h.pageBreaksHidden = doc.HidePageBreaks();
+    h.previousZoom = BYTE(EncodeZoomCode(std::int16_t(doc.PreviousZoomLevel()), doc.PreviousZoomFactor()) & 0xFF);
+    h.zoomFactor = ResolveZoomFactor(std::int16_t(doc.ZoomLevel()), doc.ZoomFactor());
     return h;
 }
 
@@ -350,11 +350,11 @@ bool WriteVQ60Once(CSolvaneDoc& doc, CFile& file, std::vector<std::uint32_t>& ow
     VQ60Archive objects(&file);
     VQ60WriteState state;
     objects.m_pWriteState = &state;
-    objects.m_pPalette = &doc.m_palette;
+    objects.m_pPalette = &doc.Tables().m_palette;
     objects.m_pDocument = &doc;
     // Own pattern bitmaps are numbered after every entry of the item list,
     // which the pattern table holds whole.
-    objects.m_patternBase = std::int32_t(doc.m_packedItems.size());
+    objects.m_patternBase = std::int32_t(doc.Tables().m_packedItems.size());
 
     // The header's place; it is written once the objects have named the
     // fonts and patterns its values take.
@@ -391,9 +391,9 @@ bool WriteVQ60Once(CSolvaneDoc& doc, CFile& file, std::vector<std::uint32_t>& ow
     // Page format.
     section(VQ60Directory::PageFormat, [&](VQ60Archive& ar, CMemFile&) {
         PageFormatSettings settings;
-        settings.orientation = doc.m_printerSettings.GetOrientation();
-        settings.paperSize = doc.m_printerSettings.GetPaperSize();
-        int scale = doc.m_printerSettings.GetScale();
+        settings.orientation = doc.PrinterSettings().GetOrientation();
+        settings.paperSize = doc.PrinterSettings().GetPaperSize();
+        int scale = doc.PrinterSettings().GetScale();
         if (scale <= 0)
             scale = 100;
         settings.scale = scale;
@@ -411,13 +411,13 @@ bool WriteVQ60Once(CSolvaneDoc& doc, CFile& file, std::vector<std::uint32_t>& ow
     // Field names 2 to 5 over the placeholder's descriptor.
     section(VQ60Directory::FieldNames, [&](VQ60Archive& ar, CMemFile&) {
         for (std::size_t i = 1; i <= 4; ++i) {
-            CString name = doc.m_fieldNames[i];
+            CString name = doc.FieldNames()[i];
             ar.SerializeString(name);
         }
     });
     // Palette.
     section(VQ60Directory::Palette, [&](VQ60Archive& ar, CMemFile& body) {
-        const int n = std::min(doc.m_palette.GetEntryCount(), 0xFFFF);
+        const int n = std::min(doc.Tables().m_palette.GetEntryCount(), 0xFFFF);
         std::uint64_t count = std::uint64_t(std::max(n, 0));
         ar.SerializeInt64(count);
         if (n <= 0)
@@ -427,7 +427,7 @@ bool WriteVQ60Once(CSolvaneDoc& doc, CFile& file, std::vector<std::uint32_t>& ow
         std::uint16_t zeros[7] = {};
         ar.SerializeShorts(zeros, 7);
         std::vector<PALETTEENTRY> entries(static_cast<std::size_t>(n));
-        doc.m_palette.GetPaletteEntries(0, UINT(n), entries.data());
+        doc.Tables().m_palette.GetPaletteEntries(0, UINT(n), entries.data());
         for (const PALETTEENTRY& e : entries) {
             PhPaletteEntry record = MakePaletteEntry(e);
             record.serialize(ar);
@@ -446,7 +446,7 @@ bool WriteVQ60Once(CSolvaneDoc& doc, CFile& file, std::vector<std::uint32_t>& ow
     });
     // Patterns: the item list, then the own pattern bitmaps the objects use.
     section(VQ60Directory::PatternTable, [&](VQ60Archive& ar, CMemFile&) {
-        std::uint64_t count = std::uint64_t(doc.m_packedItems.size() + ownPatterns.size()) + 1;
+        std::uint64_t count = std::uint64_t(doc.Tables().m_packedItems.size() + ownPatterns.size()) + 1;
         std::uint64_t size = 24;
         std::uint64_t marker = kPatternListMarker;
         std::uint64_t value = kPatternMarkerValue;
@@ -454,7 +454,7 @@ bool WriteVQ60Once(CSolvaneDoc& doc, CFile& file, std::vector<std::uint32_t>& ow
         ar.SerializeInt64(size);
         ar.SerializeInt64(marker);
         ar.SerializeInt64(value);
-        for (const CPackedItem& item : doc.m_packedItems)
+        for (const CPackedItem& item : doc.Tables().m_packedItems)
             ar.WritePattern(item);
         for (std::uint32_t handle : ownPatterns) {
             const Dib* own = BitmapTable::Find(DibHandle(handle));
@@ -481,7 +481,7 @@ bool WriteVQ60Once(CSolvaneDoc& doc, CFile& file, std::vector<std::uint32_t>& ow
             const CLayer& layer = *doc.GetLayer(index);
             Block& block = blocks.emplace_back();
             LayerStruct& r = block.record;
-            r.m_active = index == doc.m_activeLayer ? 1 : 0;
+            r.m_active = index == doc.ActiveLayerIndex() ? 1 : 0;
             r.m_value56 = 6;
             ScalePair ratio;
             doc.GetScaleRatio(layer.m_scaleIndex, ratio);

@@ -686,29 +686,27 @@ void OsvParser::ReadPatterns()
 void Apply(OsvDrawing& d, CSolvaneDoc& doc)
 {
     doc.BeginReadDrawing(false);
-    doc.m_pageWidth = int(d.pageWidth);
-    doc.m_pageHeight = int(d.pageHeight);
-    doc.m_pagesAcross = int(d.pagesAcross);
-    doc.m_pagesDown = int(d.pagesDown);
+    doc.SetPageSize(int(d.pageWidth), int(d.pageHeight));
+    doc.SetPageGrid(int(d.pagesAcross), int(d.pagesDown));
     doc.UpdateAllViews(nullptr, kHintPageGrid, nullptr);
-    doc.m_rulersShown = d.rulersShown ? 1 : 0;
-    doc.m_standardRulers = d.standardRulers ? 1 : 0;
-    doc.m_hidePageBreaks = d.hidePageBreaks ? 1 : 0;
-    doc.m_hideGridLines = d.hideGridLines ? 1 : 0;
-    doc.m_snapToObject = d.snapToObject ? 1 : 0;
-    doc.m_previousZoomLevel = std::max<int>(d.previousZoom, CSolvaneDoc::kMinZoomLevel);
-    doc.m_zoomLevel = std::max<int>(d.zoom, CSolvaneDoc::kMinZoomLevel);
+    doc.SetRulersShown(d.rulersShown ? 1 : 0);
+    doc.SetStandardRulers(d.standardRulers ? 1 : 0);
+    doc.SetHidePageBreaks(d.hidePageBreaks ? 1 : 0);
+    doc.SetHideGridLines(d.hideGridLines ? 1 : 0);
+    doc.SetSnapToObject(d.snapToObject ? 1 : 0);
+    doc.SetPreviousZoom(std::max<int>(d.previousZoom, CSolvaneDoc::kMinZoomLevel), doc.PreviousZoomFactor());
+    doc.SetZoomLevel(std::max<int>(d.zoom, CSolvaneDoc::kMinZoomLevel));
 
     // The first four dash styles.
     static_assert(std::is_trivially_copyable_v<DashStyle> && 4 * sizeof(DashStyle) == 64);
-    std::memcpy(doc.m_dashTable.data(), d.dashes.data(), d.dashes.size());
+    std::memcpy(doc.Tables().m_dashTable.data(), d.dashes.data(), d.dashes.size());
 
     // The palette: the file's colours, then white up to entry 82, within
     // the palette's size.
-    const int size = doc.m_palette.GetEntryCount();
+    const int size = doc.Tables().m_palette.GetEntryCount();
     if (size > 0) {
         std::vector<PALETTEENTRY> entries(static_cast<std::size_t>(size));
-        doc.m_palette.GetPaletteEntries(0, UINT(size), entries.data());
+        doc.Tables().m_palette.GetPaletteEntries(0, UINT(size), entries.data());
         for (std::size_t i = 0; i < entries.size(); ++i) {
             if (i < d.palette.size())
                 entries[i] = d.palette[i];
@@ -722,24 +720,26 @@ void Apply(OsvDrawing& d, CSolvaneDoc& doc)
     // that finding a pattern by its pixels keeps working.
     for (std::size_t i = 0; i < d.patterns.size(); ++i) {
         if (TakePatternEntry(doc, int(i), d.patterns[i]))
-            doc.m_patternCount = std::max(doc.m_patternCount, int(i) + 1);
+            doc.Tables().m_patternCount = std::max(doc.Tables().m_patternCount, int(i) + 1);
     }
 
     // Pattern paints name pattern-table indices in the file: they take the
     // positions of the items that show those patterns.
-    std::vector<int> map(std::size_t(std::max(doc.m_patternCount, 0)), -1);
-    for (std::size_t p = 0; p < doc.m_packedItems.size(); ++p) {
-        const CPackedItem& item = doc.m_packedItems[p];
+    std::vector<int> map(std::size_t(std::max(doc.Tables().m_patternCount, 0)), -1);
+    for (std::size_t p = 0; p < doc.Tables().m_packedItems.size(); ++p) {
+        const CPackedItem& item = doc.Tables().m_packedItems[p];
         if (item.GetKind() != CPackedItem::kPattern)
             continue;
         const int index = item.GetTableIndex(&doc);
         if (index >= 0 && std::size_t(index) < map.size() && map[std::size_t(index)] < 0)
             map[std::size_t(index)] = int(p);
     }
-    doc.m_fill = d.fill;
-    doc.m_pen = d.pen;
-    RemapPattern(PaintRef{doc.m_fill.m_kind, doc.m_fill.m_value}, doc, map);
-    RemapPattern(PaintRef{doc.m_pen.m_kind, doc.m_pen.m_value}, doc, map);
+    FillModel fill = d.fill;
+    PenModel pen = d.pen;
+    RemapPattern(PaintRef{fill.m_kind, fill.m_value}, doc, map);
+    RemapPattern(PaintRef{pen.m_kind, pen.m_value}, doc, map);
+    doc.SetDefaultFill(fill);
+    doc.SetDefaultPen(pen);
 
     ReadDrawingParts parts;
     parts.replaceLayers = true;

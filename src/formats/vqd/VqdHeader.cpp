@@ -28,12 +28,12 @@ const ClassicHeaderLayout kVqdHeader = {
 
 int VqdFileScaleIndex(const CSolvaneDoc& doc)
 {
-    const bool english = doc.m_englishUnits != 0;
-    int scale = doc.m_defaultLayerScale;
+    const bool english = doc.EnglishUnits() != 0;
+    int scale = doc.DefaultLayerScale();
     if (scale < 0) {
         scale = DefaultScaleIndex(english);
-        const double custom = doc.m_customScaleDenominator > 0
-                                  ? double(doc.m_customScaleNumerator) / double(doc.m_customScaleDenominator)
+        const double custom = doc.CustomScaleDenominator() > 0
+                                  ? double(doc.CustomScaleNumerator()) / double(doc.CustomScaleDenominator())
                                   : 1.0;
         for (int i = 2; i <= ScaleTableLast(english); ++i) {
             const ScalePair entry = ScaleTableEntry(english, i);

@@ -58,11 +58,11 @@ public:
                     m_context.m_named.set(n);
             } else if (documents && m_heldPatterns.Holds(n)) {
                 m_context.m_named.set(n);
-            } else if (documents && int(n) <= doc.m_patternCount) {
+            } else if (documents && int(n) <= doc.Tables().m_patternCount) {
                 // Unpacking reads the document's pattern; nothing of it
                 // changes.
                 Dib dib;
-                if (const_cast<CPackedDIB&>(doc.m_patterns[n - 1]).Unpack(dib))
+                if (const_cast<CPackedDIB&>(doc.Tables().m_patterns[n - 1]).Unpack(dib))
                     m_context.m_named.set(n);
             }
         }
@@ -80,7 +80,7 @@ public:
             Dib held;
             const Dib* picture = PictureToTake(m_patternElements, m_heldPatterns, e, doc, held);
             if (picture && TakePatternEntry(doc, index, *picture))
-                doc.m_patternCount = std::max(doc.m_patternCount, index + 1);
+                doc.Tables().m_patternCount = std::max(doc.Tables().m_patternCount, index + 1);
         }
         for (const int index : m_context.m_newItems)
             doc.AppendPackedItem(CPackedItem::kPattern, index);

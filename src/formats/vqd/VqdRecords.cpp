@@ -223,7 +223,7 @@ std::uint16_t VqdWriteState::PatternNumber(BYTE kind, std::int32_t value)
         // names. A gradient, or a pattern past the numbers that name the
         // document's own, has no number (never a number taken modulo 256,
         // which would name another pattern).
-        const auto& items = m_doc.m_packedItems;
+        const auto& items = m_doc.Tables().m_packedItems;
         if (value < 0 || std::size_t(value) >= items.size())
             return 0;
         const CPackedItem& item = items[std::size_t(value)];
@@ -350,8 +350,8 @@ std::int32_t VqdReadContext::ItemOfPattern(int index) const
 {
     if (m_itemOfPattern.empty()) {
         m_itemOfPattern.assign(kVqdDocumentPatternNumbers, -1);
-        for (std::size_t i = 0; i < m_doc->m_packedItems.size(); ++i) {
-            const CPackedItem& item = m_doc->m_packedItems[i];
+        for (std::size_t i = 0; i < m_doc->Tables().m_packedItems.size(); ++i) {
+            const CPackedItem& item = m_doc->Tables().m_packedItems[i];
             const int entry = item.GetKind() == CPackedItem::kPattern ? item.GetTableIndex(m_doc) : -1;
             if (entry >= 0 && entry < kVqdDocumentPatternNumbers && m_itemOfPattern[size_t(entry)] < 0)
                 m_itemOfPattern[size_t(entry)] = std::int32_t(i);
@@ -359,7 +359,7 @@ std::int32_t VqdReadContext::ItemOfPattern(int index) const
     }
     std::int32_t& position = m_itemOfPattern[size_t(index)];
     if (position < 0) {
-        position = std::int32_t(m_doc->m_packedItems.size() + m_newItems.size());
+        position = std::int32_t(m_doc->Tables().m_packedItems.size() + m_newItems.size());
         m_newItems.push_back(index);
     }
     return position;

@@ -102,7 +102,7 @@ constexpr BYTE kLineWeights[] = {129, 161, 193, 1, 2, 3, 5, 7, 9, 11, 13};
 const PenModel* ReferencePen(const std::vector<CVQShape*>& selection, const CSolvaneDoc& doc)
 {
     if (selection.empty())
-        return &doc.m_pen;
+        return &doc.DefaultPen();
     if (selection.size() == 1)
         return &selection.front()->GetPenModel();
     return nullptr;
@@ -136,7 +136,7 @@ HGDIOBJ MakePaintSample(CSolvaneDoc& doc, std::pair<int, int> paint, int opacity
             // A palette entry by its index; a plain colour as it is.
             const COLORREF value = COLORREF(paint.second);
             const COLORREF color = IsPaletteIndex(value) ? PALETTEINDEX(PaletteIndexOf(value)) : (value & 0xFFFFFFu);
-            const HGDIOBJ oldPalette = dc.SelectPalette(&doc.m_palette, false);
+            const HGDIOBJ oldPalette = dc.SelectPalette(&doc.Tables().m_palette, false);
             dc.FillSolidRect(all, color);
             if (oldPalette)
                 dc.SelectGdiObject(oldPalette);
@@ -154,18 +154,18 @@ void CAttributeCommands::OnAttributePopup(UINT id)
     const bool alt = KeyState().IsDown(VK_MENU);
     auto colours = [this](UINT title, UINT first) {
         CColorMenu menu;
-        menu.Create(&m_editor.Document()->m_palette, title, first);
+        menu.Create(&m_editor.Document()->Tables().m_palette, title, first);
         TrackCommandMenu(menu, m_editor.Window(), &m_editor.CommandTarget(), m_editor.Document());
     };
     auto patterns = [this](UINT title, UINT first) {
         CPatternMenu menu;
-        menu.Create(m_editor.Document()->m_packedItems.data(), int(m_editor.Document()->m_packedItems.size()), title, first);
+        menu.Create(m_editor.Document()->Tables().m_packedItems.data(), int(m_editor.Document()->Tables().m_packedItems.size()), title, first);
         TrackCommandMenu(menu, m_editor.Window(), &m_editor.CommandTarget(), m_editor.Document());
     };
     auto both = [this](UINT colorTitle, UINT firstColor, UINT patternTitle, UINT firstPattern) {
         CColorPatternGradientMenu menu;
-        menu.Create(&m_editor.Document()->m_palette, colorTitle, firstColor, m_editor.Document()->m_packedItems.data(),
-                    int(m_editor.Document()->m_packedItems.size()), patternTitle, firstPattern);
+        menu.Create(&m_editor.Document()->Tables().m_palette, colorTitle, firstColor, m_editor.Document()->Tables().m_packedItems.data(),
+                    int(m_editor.Document()->Tables().m_packedItems.size()), patternTitle, firstPattern);
         TrackCommandMenu(menu, m_editor.Window(), &m_editor.CommandTarget(), m_editor.Document());
     };
     switch (id) {
@@ -230,7 +230,7 @@ void CAttributeCommands::OnAttributePopup(UINT id)
     }
     case kCmdLineStyleMenu: {
         CLineStyleMenu menu;
-        menu.Create(m_editor.Document()->m_dashTable.data(), kCmdLineStyleFirst, true);
+        menu.Create(m_editor.Document()->Tables().m_dashTable.data(), kCmdLineStyleFirst, true);
         TrackCommandMenu(menu, m_editor.Window(), &m_editor.CommandTarget(), m_editor.Document());
         break;
     }
@@ -282,13 +282,13 @@ void CAttributeCommands::OnUpdateAttributeButton(CCmdUI* ui)
     case kCmdFillSample:
     case kRibbonFillSwatch:
         paint = CommonPaint(m_editor.Selecting(), selection.empty(),
-                            {m_editor.Document()->m_fill.m_kind, m_editor.Document()->m_fill.m_value},
+                            {m_editor.Document()->DefaultFill().m_kind, m_editor.Document()->DefaultFill().m_value},
                             CSelectionOperations::Shared::kFillPaint);
-        opacity = selection.empty() ? m_editor.Document()->m_fill.m_opacity : selection.back()->GetFillModel().m_opacity;
+        opacity = selection.empty() ? m_editor.Document()->DefaultFill().m_opacity : selection.back()->GetFillModel().m_opacity;
         break;
     case kCmdBandSample:
     case kRibbonBandSwatch: {
-        const FillModel& current = m_editor.Document()->m_parallelAttr.m_fill;
+        const FillModel& current = m_editor.Document()->DefaultParallel().m_fill;
         paint = CommonPaint(m_editor.Selecting(), selection.empty(), {current.m_kind, current.m_value},
                             CSelectionOperations::Shared::kBandPaint);
         opacity = selection.empty() ? current.m_opacity : selection.back()->GetParallelAttr().m_fill.m_opacity;
@@ -298,9 +298,9 @@ void CAttributeCommands::OnUpdateAttributeButton(CCmdUI* ui)
     case kRibbonPenSwatch:
         pen = true;
         paint = CommonPaint(m_editor.Selecting(), selection.empty(),
-                            {m_editor.Document()->m_pen.m_kind, m_editor.Document()->m_pen.m_value},
+                            {m_editor.Document()->DefaultPen().m_kind, m_editor.Document()->DefaultPen().m_value},
                             CSelectionOperations::Shared::kPenPaint);
-        opacity = selection.empty() ? m_editor.Document()->m_pen.m_opacity : selection.back()->GetPenModel().m_opacity;
+        opacity = selection.empty() ? m_editor.Document()->DefaultPen().m_opacity : selection.back()->GetPenModel().m_opacity;
         break;
     default:
         return;
@@ -329,7 +329,7 @@ void CAttributeCommands::OnUpdateLineWeightSample(CCmdUI* ui)
 void CAttributeCommands::OnUpdateEndmarksSample(CCmdUI* ui)
 {
     ui->Enable(true);
-    BYTE marks = m_editor.Document()->m_pen.m_endMarks;
+    BYTE marks = m_editor.Document()->DefaultPen().m_endMarks;
     std::int64_t shared = 0;
     if (!m_editor.Selection().Empty() && m_editor.Selecting().SelectionShares(CSelectionOperations::Shared::kEndMarks, shared))
         marks = BYTE(shared);
@@ -386,7 +386,7 @@ void CAttributeCommands::OnUpdateAttributeItem(CCmdUI* ui)
     const bool colour = base == kCmdPenColorBase || base == kCmdFillColorBase || base == kCmdBandColorBase;
     const bool band = base == kCmdBandPatternBase || base == kCmdBandColorBase;
     if (colour)
-        ui->Enable(none || item < m_editor.Document()->m_palette.GetEntryCount());
+        ui->Enable(none || item < m_editor.Document()->Tables().m_palette.GetEntryCount());
 
     // The reference paint: the drawing's current one with nothing selected,
     // the object's with one (for the band, a parallel object's), none with several.
@@ -399,15 +399,15 @@ void CAttributeCommands::OnUpdateAttributeItem(CCmdUI* ui)
     }
     const CVQShape* one = selection.empty() ? nullptr : selection.front();
     if (base == kCmdPenPatternBase || base == kCmdPenColorBase) {
-        const PenModel& pen = one ? one->GetPenModel() : m_editor.Document()->m_pen;
+        const PenModel& pen = one ? one->GetPenModel() : m_editor.Document()->DefaultPen();
         kind = pen.m_kind;
         value = pen.m_value;
     } else if (band) {
-        const FillModel& fill = one ? one->GetParallelAttr().m_fill : m_editor.Document()->m_parallelAttr.m_fill;
+        const FillModel& fill = one ? one->GetParallelAttr().m_fill : m_editor.Document()->DefaultParallel().m_fill;
         kind = fill.m_kind;
         value = fill.m_value;
     } else {
-        const FillModel& fill = one ? one->GetFillModel() : m_editor.Document()->m_fill;
+        const FillModel& fill = one ? one->GetFillModel() : m_editor.Document()->DefaultFill();
         kind = fill.m_kind;
         value = fill.m_value;
     }
@@ -460,9 +460,9 @@ void CAttributeCommands::OnUpdatePenPosition(CCmdUI* ui)
         ui->SetCheck(false);
         return;
     }
-    std::int64_t position = std::int64_t(m_editor.Document()->m_pen.Position());
+    std::int64_t position = std::int64_t(m_editor.Document()->DefaultPen().Position());
     if (!selection.empty() && !m_editor.Selecting().SelectionShares(CSelectionOperations::Shared::kPenPosition, position))
-        position = std::int64_t(m_editor.Document()->m_pen.Position());
+        position = std::int64_t(m_editor.Document()->DefaultPen().Position());
     ui->SetCheck(int(position) == int(ui->m_nID - kCmdPenInside));
 }
 
@@ -479,22 +479,22 @@ void CAttributeCommands::OnPenStyle(UINT id)
 
 void CAttributeCommands::OnUpdatePenStyle(CCmdUI* ui)
 {
-    std::int64_t round = m_editor.Document()->m_pen.IsRoundPen() ? 1 : 0;
+    std::int64_t round = m_editor.Document()->DefaultPen().IsRoundPen() ? 1 : 0;
     if (!m_editor.Selection().Empty() && !m_editor.Selecting().SelectionShares(CSelectionOperations::Shared::kPenRound, round))
-        round = m_editor.Document()->m_pen.IsRoundPen() ? 1 : 0;
+        round = m_editor.Document()->DefaultPen().IsRoundPen() ? 1 : 0;
     ui->SetCheck((round != 0) == (ui->m_nID == kCmdEndRound));
 }
 
 void CAttributeCommands::OnHideFills()
 {
-    m_editor.Document()->m_hideFills = m_editor.Document()->m_hideFills ? 0 : 1;
+    m_editor.Document()->Tables().m_hideFills = m_editor.Document()->Tables().m_hideFills ? 0 : 1;
     m_editor.Document()->UpdateAllViews(nullptr, kHintAttributes);
     m_editor.Document()->SetModifiedFlag();
 }
 
 void CAttributeCommands::OnUpdateHideFills(CCmdUI* ui)
 {
-    ui->SetCheck(m_editor.Document()->m_hideFills != 0);
+    ui->SetCheck(m_editor.Document()->Tables().m_hideFills != 0);
 }
 
 void CAttributeCommands::OnUpdateToolOptions(CCmdUI* ui)

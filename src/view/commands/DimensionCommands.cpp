@@ -50,7 +50,7 @@ void CDimensionCommands::OnUpdateDimEndmarks(CCmdUI* ui)
     ui->Enable(true);
     // The preview shows the drawing's marks, not those of the selection.
     if (auto* preview = qobject_cast<CEndmarksWnd*>(ui->m_pOther))
-        preview->SetCaps(DWORD(m_editor.Document()->m_dimEndMarks[0]) | (DWORD(m_editor.Document()->m_dimEndMarks[1]) << 16));
+        preview->SetCaps(DWORD(m_editor.Document()->DefaultDimEndMarks()[0]) | (DWORD(m_editor.Document()->DefaultDimEndMarks()[1]) << 16));
 }
 
 void CDimensionCommands::OnDimFormat()
@@ -73,8 +73,11 @@ void CDimensionCommands::OnDimFormat()
             type = DimFormat::kRadial;
         else if (m_editor.CurrentTool() == kToolAngleDimension)
             type = DimFormat::kAngular;
-        CDimFormatDlg dialog(doc.m_dimStandard.m_metric, type, doc.m_dimFormats.data(), m_editor.Window());
+        // The dialog changes the formats it is given as it goes.
+        std::array<DimFormat, 3> formats = doc.DefaultDimFormats();
+        CDimFormatDlg dialog(doc.DefaultDimStandard().m_metric, type, formats.data(), m_editor.Window());
         RunModalDialog(dialog);
+        doc.SetDefaultDimFormats(formats);
         return;
     }
     CPendingUndoScope pending(m_editor.UndoHistory());

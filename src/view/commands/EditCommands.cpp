@@ -141,7 +141,7 @@ void CEditCommands::OnSelectAll()
     if (!layer)
         return;
     m_editor.PushUndo(0);
-    const bool hideText = m_editor.Document()->m_hideText != 0;
+    const bool hideText = m_editor.Document()->HideText() != 0;
     // Into the memory the last large selection let go of, if any: a whole
     // drawing's list is megabytes, each of whose fresh pages costs a fault.
     std::vector<CVQShape*> all;

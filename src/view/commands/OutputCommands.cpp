@@ -29,7 +29,7 @@ bool COutputCommands::RunPrintJob(const PrintJob& job)
     // The drawing prints on its own printer and paper; what the dialog
     // changes holds for this print only.
     QPrinter printer(QPrinter::HighResolution);
-    doc.m_printerSettings.ApplyTo(printer);
+    doc.PrinterSettings().ApplyTo(printer);
     const int pages = PrintPageCount(doc, job);
     printer.setFromTo(0, 0);
     QPrintDialog dialog(&printer, m_editor.Window());

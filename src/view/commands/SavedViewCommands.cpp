@@ -32,26 +32,27 @@ void CSavedViewCommands::OnSaveView()
     const POINT origin = m_editor.Services().GetScrollOrigin(true);
     view->m_x = origin.x;
     view->m_y = origin.y;
-    view->m_zoom = EncodeZoomCode(std::int16_t(doc.m_zoomLevel), doc.m_zoomFactor);
+    view->m_zoom = EncodeZoomCode(std::int16_t(doc.ZoomLevel()), doc.ZoomFactor());
     view->m_shortcut = dialog.GetShortcut();
     // Views with a shortcut stand in the shortcuts' order ahead of the rest.
-    auto at = doc.m_savedViews.end();
+    const auto& views = doc.SavedViews();
+    auto at = views.end();
     if (view->m_shortcut != 0) {
-        at = std::find_if(doc.m_savedViews.begin(), doc.m_savedViews.end(), [&](const CSavedView* other) {
+        at = std::find_if(views.begin(), views.end(), [&](const CSavedView* other) {
             return !other || other->m_shortcut == 0 || other->m_shortcut > view->m_shortcut;
         });
     }
-    doc.m_savedViews.insert(at, view);
+    doc.InsertSavedView(std::size_t(at - views.begin()), view);
     doc.SetModifiedFlag(true);
 }
 
 void CSavedViewCommands::GoToSavedView(int index)
 {
-    if (!m_editor.Document() || index < 0 || index >= int(m_editor.Document()->m_savedViews.size())
-        || !m_editor.Document()->m_savedViews[size_t(index)])
+    if (!m_editor.Document() || index < 0 || index >= int(m_editor.Document()->SavedViews().size())
+        || !m_editor.Document()->SavedViews()[size_t(index)])
         return;
     CSolvaneDoc& doc = *m_editor.Document();
-    const CSavedView& view = *doc.m_savedViews[size_t(index)];
+    const CSavedView& view = *doc.SavedViews()[size_t(index)];
     int level = 0;
     double factor = 0;
     DecodeZoomCode(std::int16_t(view.m_zoom), level, factor);
@@ -59,12 +60,12 @@ void CSavedViewCommands::GoToSavedView(int index)
     // of its own.
     if (factor == 0)
         factor = ZoomCodeToFactor(std::int16_t(view.m_zoom));
-    const double current = doc.m_zoomFactor != 0
-        ? doc.m_zoomFactor
-        : ZoomCodeToFactor(EncodeZoomCode(std::int16_t(doc.m_zoomLevel), 0));
+    const double current = doc.ZoomFactor() != 0
+        ? doc.ZoomFactor()
+        : ZoomCodeToFactor(EncodeZoomCode(std::int16_t(doc.ZoomLevel()), 0));
     const POINT origin = m_editor.Services().GetScrollOrigin(true);
     if (current > 0 && factor > 0)
-        doc.ZoomBy(factor / current, level - doc.m_zoomLevel, origin.x, origin.y);
+        doc.ZoomBy(factor / current, level - doc.ZoomLevel(), origin.x, origin.y);
     m_editor.ScrollTo(view.m_x, view.m_y);
     m_editor.PushUndo(0);
 }
@@ -79,7 +80,7 @@ void CSavedViewCommands::OnSavedViewKey(UINT id)
     if (!m_editor.Document())
         return;
     const int shortcut = int(id - (kCmdSavedViewKeyFirst - 1));
-    const auto& views = m_editor.Document()->m_savedViews;
+    const auto& views = m_editor.Document()->SavedViews();
     for (size_t i = 0; i < views.size(); ++i) {
         if (views[i] && views[i]->m_shortcut == shortcut) {
             GoToSavedView(int(i));
@@ -101,13 +102,10 @@ void CSavedViewCommands::OnDeleteView(UINT id)
 {
     if (!m_editor.Document())
         return;
-    auto& views = m_editor.Document()->m_savedViews;
     const size_t index = id - kCmdDeleteViewFirst;
-    if (index >= views.size())
+    if (index >= m_editor.Document()->SavedViews().size())
         return;
-    CSavedView* view = views[index];
-    views.erase(views.begin() + std::ptrdiff_t(index));
-    delete view;
+    m_editor.Document()->DeleteSavedView(index);
     m_editor.Document()->SetModifiedFlag(true);
 }
 
@@ -124,10 +122,10 @@ void CSavedViewCommands::OnDeleteAllViews()
 void CSavedViewCommands::OnUpdateSavedView(CCmdUI* ui)
 {
     const bool listed = m_editor.Document() && ui->m_nID >= kCmdSavedViewFirst && ui->m_nID <= kCmdSavedViewLast
-        && ui->m_nID - kCmdSavedViewFirst < m_editor.Document()->m_savedViews.size();
+        && ui->m_nID - kCmdSavedViewFirst < m_editor.Document()->SavedViews().size();
     const bool deletable = m_editor.Document() && ui->m_nID >= kCmdDeleteViewFirst && ui->m_nID <= kCmdDeleteViewLast
-        && ui->m_nID - kCmdDeleteViewFirst < m_editor.Document()->m_savedViews.size();
-    const bool any = m_editor.Document() && !m_editor.Document()->m_savedViews.empty();
+        && ui->m_nID - kCmdDeleteViewFirst < m_editor.Document()->SavedViews().size();
+    const bool any = m_editor.Document() && !m_editor.Document()->SavedViews().empty();
     switch (ui->m_nID) {
     case kCmdSaveView:
         ui->Enable(m_editor.Document() != nullptr);

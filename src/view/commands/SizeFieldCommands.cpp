@@ -86,7 +86,7 @@ void CSizeFieldCommands::OnUpdateEditFields(CCmdUI* ui)
         int picked = m_editor.PickedPoint();
         m_editor.ResizeShape()->GetResizeInfo(current, picked);
     }
-    const CDimUnit& units = m_editor.Document()->m_dimUnit;
+    const CDimUnit& units = m_editor.Document()->DimUnit();
     const ScalePair scale = m_editor.Services().GetActiveLayerScale();
     const int ratio[2] = {scale.numerator, scale.denominator};
     auto lengthText = [&](int slot) {

@@ -133,7 +133,7 @@ void CTextCommands::OnUpdateTextCase(CCmdUI* ui)
 {
     const bool carried = m_editor.Selecting().AnySelected(
         +[](const CVQShape* shape) { return !shape->m_locked && shape->HasTextParams(16); });
-    ui->Enable(m_editor.Document()->m_hideText == 0 && (m_editor.IsEditingText() || carried));
+    ui->Enable(m_editor.Document()->HideText() == 0 && (m_editor.IsEditingText() || carried));
 }
 
 void CTextCommands::OnSelectAllText()
@@ -161,14 +161,14 @@ void CTextCommands::OnUpdateSelectAllText(CCmdUI* ui)
     // The layer keeps its count of texts, so that this idle question does
     // not walk a large layer.
     CLayer* layer = m_editor.ActiveLayer();
-    ui->Enable(layer && m_editor.Document()->m_hideText == 0 && !m_editor.IsEditingText() && layer->m_shapes.GetTextCount() > 0);
+    ui->Enable(layer && m_editor.Document()->HideText() == 0 && !m_editor.IsEditingText() && layer->m_shapes.GetTextCount() > 0);
 }
 
 void CTextCommands::OnHideText()
 {
     m_editor.PushUndo(0);
-    m_editor.Document()->m_hideText = m_editor.Document()->m_hideText ? 0 : 1;
-    if (m_editor.Document()->m_hideText) {
+    m_editor.Document()->SetHideText(m_editor.Document()->HideText() ? 0 : 1);
+    if (m_editor.Document()->HideText()) {
         m_editor.EndTextEdit();
         m_editor.Selection().RemoveIf([](const CVQShape* shape) { return IsText(*shape); });
     }
@@ -177,7 +177,7 @@ void CTextCommands::OnHideText()
 
 void CTextCommands::OnUpdateHideText(CCmdUI* ui)
 {
-    ui->SetCheck(m_editor.Document()->m_hideText != 0);
+    ui->SetCheck(m_editor.Document()->HideText() != 0);
 }
 
 const CCommandMap& CTextCommands::CommandMap()

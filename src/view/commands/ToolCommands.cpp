@@ -134,9 +134,13 @@ void CToolCommands::OnParallelToolOptions()
         // band settings, which are saved with it.
         m_editor.Document()->BeforeUnrecordedChange();
         m_editor.PushUndo(0);
-        const ParallelAttr before = m_editor.Document()->m_parallelAttr;
-        CParallelLineDlg dialog(&m_editor.Document()->m_parallelAttr, m_editor.Document(), m_editor.Window());
-        if (RunToolOptionsDialog(dialog) == QDialog::Accepted && !(m_editor.Document()->m_parallelAttr == before))
+        const ParallelAttr before = m_editor.Document()->DefaultParallel();
+        // The dialog changes the settings it is given as it goes.
+        ParallelAttr edited = before;
+        CParallelLineDlg dialog(&edited, m_editor.Document(), m_editor.Window());
+        const bool accepted = RunToolOptionsDialog(dialog) == QDialog::Accepted;
+        m_editor.Document()->SetDefaultParallel(edited);
+        if (accepted && !(edited == before))
             m_editor.Document()->SetModifiedFlag();
         return;
     }

@@ -318,8 +318,8 @@ void CTransformCommands::OnAttach()
     const std::vector<CVQShape*> pieces = m_editor.Selection().Items();
     m_editor.Selecting().DeselectAll();
     m_editor.Document()->DeleteShapes(pieces);
-    joined->SetFillModel(m_editor.Document()->m_fill);
-    joined->SetPenModel(m_editor.Document()->m_pen);
+    joined->SetFillModel(m_editor.Document()->DefaultFill());
+    joined->SetPenModel(m_editor.Document()->DefaultPen());
     CVQShape* shape = joined.release();
     m_editor.Document()->AddShape(shape);
     m_editor.Services().SelectShape(shape, false, false);
@@ -645,8 +645,8 @@ bool CTransformCommands::GetSelectionDatum(LongPoint& out)
         found = true;
     }
     if (found)
-        out = LongPoint{Fixed(std::int64_t(out.x) - m_editor.Document()->m_origin.x),
-                        Fixed(std::int64_t(out.y) - m_editor.Document()->m_origin.y)};
+        out = LongPoint{Fixed(std::int64_t(out.x) - m_editor.Document()->Origin().x),
+                        Fixed(std::int64_t(out.y) - m_editor.Document()->Origin().y)};
     return found;
 }
 

@@ -34,75 +34,77 @@
 #include <optional>
 #include <vector>
 
-void CViewOptionCommands::ToggleLayoutSetting(BYTE& setting, long hint)
+void CViewOptionCommands::ToggleLayoutSetting(BYTE (CSolvaneDoc::*get)() const, void (CSolvaneDoc::*set)(BYTE),
+                                              long hint)
 {
-    setting = setting ? 0 : 1;
+    CSolvaneDoc& doc = *m_editor.Document();
+    (doc.*set)((doc.*get)() ? 0 : 1);
     m_editor.Document()->SetModifiedFlag();
     m_editor.Document()->UpdateAllViews(nullptr, hint);
 }
 
 void CViewOptionCommands::OnShowRulers()
 {
-    ToggleLayoutSetting(m_editor.Document()->m_rulersShown, kHintLayout);
+    ToggleLayoutSetting(&CSolvaneDoc::RulersShown, &CSolvaneDoc::SetRulersShown, kHintLayout);
 }
 
 void CViewOptionCommands::OnUpdateShowRulers(CCmdUI* ui)
 {
-    ui->SetCheck(m_editor.Document()->m_rulersShown ? 1 : 0);
+    ui->SetCheck(m_editor.Document()->RulersShown() ? 1 : 0);
 }
 
 void CViewOptionCommands::OnScaleRulers()
 {
-    m_editor.Document()->m_standardRulers = 0;
+    m_editor.Document()->SetStandardRulers(0);
     m_editor.Document()->SetModifiedFlag();
     m_editor.Document()->UpdateAllViews(nullptr, kHintLayout);
 }
 
 void CViewOptionCommands::OnUpdateScaleRulers(CCmdUI* ui)
 {
-    ui->SetRadio(m_editor.Document()->m_standardRulers == 0);
+    ui->SetRadio(m_editor.Document()->StandardRulers() == 0);
 }
 
 void CViewOptionCommands::OnStandardRulers()
 {
-    m_editor.Document()->m_standardRulers = 1;
+    m_editor.Document()->SetStandardRulers(1);
     m_editor.Document()->SetModifiedFlag();
     m_editor.Document()->UpdateAllViews(nullptr, kHintLayout);
 }
 
 void CViewOptionCommands::OnUpdateStandardRulers(CCmdUI* ui)
 {
-    ui->SetRadio(m_editor.Document()->m_standardRulers != 0);
+    ui->SetRadio(m_editor.Document()->StandardRulers() != 0);
 }
 
 void CViewOptionCommands::OnSnapToObject()
 {
-    ToggleLayoutSetting(m_editor.Document()->m_snapToObject, kHintAttributes);
+    ToggleLayoutSetting(&CSolvaneDoc::SnapToObject, &CSolvaneDoc::SetSnapToObject, kHintAttributes);
 }
 
 void CViewOptionCommands::OnUpdateSnapToObject(CCmdUI* ui)
 {
-    ui->SetCheck(m_editor.Document()->m_snapToObject ? 1 : 0);
+    ui->SetCheck(m_editor.Document()->SnapToObject() ? 1 : 0);
 }
 
 void CViewOptionCommands::OnHideGridLines()
 {
-    ToggleLayoutSetting(m_editor.Document()->m_hideGridLines, kHintAttributes);
+    ToggleLayoutSetting(&CSolvaneDoc::HideGridLines, &CSolvaneDoc::SetHideGridLines, kHintAttributes);
 }
 
 void CViewOptionCommands::OnUpdateHideGridLines(CCmdUI* ui)
 {
-    ui->SetCheck(m_editor.Document()->m_hideGridLines ? 1 : 0);
+    ui->SetCheck(m_editor.Document()->HideGridLines() ? 1 : 0);
 }
 
 void CViewOptionCommands::OnHidePageBreaks()
 {
-    ToggleLayoutSetting(m_editor.Document()->m_hidePageBreaks, kHintAttributes);
+    ToggleLayoutSetting(&CSolvaneDoc::HidePageBreaks, &CSolvaneDoc::SetHidePageBreaks, kHintAttributes);
 }
 
 void CViewOptionCommands::OnUpdateHidePageBreaks(CCmdUI* ui)
 {
-    ui->SetCheck(m_editor.Document()->m_hidePageBreaks ? 1 : 0);
+    ui->SetCheck(m_editor.Document()->HidePageBreaks() ? 1 : 0);
 }
 
 void CViewOptionCommands::OnSetGrid(UINT id)
@@ -125,12 +127,15 @@ void CViewOptionCommands::OnUpdateSetGrid(CCmdUI* ui)
 
 void CViewOptionCommands::OnSetAngleSnap(UINT id)
 {
-    m_editor.Document()->m_angleSnap.Select(int(id) - int(kCmdAngleSnapNone + 1));
+    CSolvaneDoc& doc = *m_editor.Document();
+    AngleSnapList snap = doc.AngleSnap();
+    snap.Select(int(id) - int(kCmdAngleSnapNone + 1));
+    doc.SetAngleSnap(snap);
 }
 
 void CViewOptionCommands::OnUpdateSetAngleSnap(CCmdUI* ui)
 {
-    ui->SetCheck(int(ui->m_nID) == m_editor.Document()->m_angleSnap.GetSelection() + int(kCmdAngleSnapNone + 1) ? 1 : 0);
+    ui->SetCheck(int(ui->m_nID) == m_editor.Document()->AngleSnap().GetSelection() + int(kCmdAngleSnapNone + 1) ? 1 : 0);
 }
 
 const CCommandMap& CViewOptionCommands::CommandMap()

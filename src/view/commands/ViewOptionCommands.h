@@ -5,6 +5,8 @@
 
 #include "view/commands/ViewCommands.h"
 
+class CSolvaneDoc;
+
 class CViewOptionCommands : public CViewCommands {
 public:
     using CViewCommands::CViewCommands;
@@ -33,5 +35,6 @@ protected:
 private:
     // Turns one of the drawing's layout settings over (rulers, snapping,
     // grid lines, page breaks) and tells every view with the hint.
-    void ToggleLayoutSetting(BYTE& setting, long hint);
+    // The setting is read with the first member and set with the second.
+    void ToggleLayoutSetting(BYTE (CSolvaneDoc::*get)() const, void (CSolvaneDoc::*set)(BYTE), long hint);
 };

@@ -55,43 +55,43 @@ void CZoomCommands::OnZoomOut4X()
 
 void CZoomCommands::OnUpdateZoomIn4X(CCmdUI* ui)
 {
-    ui->Enable(m_editor.Document()->m_maxZoomLevel >= m_editor.Document()->m_zoomLevel + 2);
+    ui->Enable(m_editor.Document()->MaxZoomLevel() >= m_editor.Document()->ZoomLevel() + 2);
 }
 
 void CZoomCommands::OnUpdateZoomIn2X(CCmdUI* ui)
 {
-    ui->Enable(m_editor.Document()->m_maxZoomLevel >= m_editor.Document()->m_zoomLevel + 1);
+    ui->Enable(m_editor.Document()->MaxZoomLevel() >= m_editor.Document()->ZoomLevel() + 1);
 }
 
 void CZoomCommands::OnUpdateZoomOut2X(CCmdUI* ui)
 {
-    ui->Enable(m_editor.Document()->m_zoomLevel - 1 >= CSolvaneDoc::kMinZoomLevel);
+    ui->Enable(m_editor.Document()->ZoomLevel() - 1 >= CSolvaneDoc::kMinZoomLevel);
 }
 
 void CZoomCommands::OnUpdateZoomOut4X(CCmdUI* ui)
 {
-    ui->Enable(m_editor.Document()->m_zoomLevel - 2 >= CSolvaneDoc::kMinZoomLevel);
+    ui->Enable(m_editor.Document()->ZoomLevel() - 2 >= CSolvaneDoc::kMinZoomLevel);
 }
 
 void CZoomCommands::OnRestorePreviousZoom()
 {
     CSolvaneDoc& doc = *m_editor.Document();
-    const double current = doc.m_zoomFactor != 0.0 ? doc.m_zoomFactor : ZoomCodeToFactor(std::int16_t(doc.m_zoomLevel));
-    const POINT previous = doc.m_previousScroll;
+    const double current = doc.ZoomFactor() != 0.0 ? doc.ZoomFactor() : ZoomCodeToFactor(std::int16_t(doc.ZoomLevel()));
+    const POINT previous = doc.PreviousScroll();
     const POINT O = m_editor.Services().GetScrollOrigin(true);
-    doc.ZoomBy(doc.m_previousZoomFactor / current, doc.m_previousZoomLevel - doc.m_zoomLevel, O.x, O.y);
+    doc.ZoomBy(doc.PreviousZoomFactor() / current, doc.PreviousZoomLevel() - doc.ZoomLevel(), O.x, O.y);
     m_editor.ScrollTo(previous.x, previous.y);
 }
 
 void CZoomCommands::OnHomeView()
 {
-    m_editor.ZoomKeepingCentre(0.0, -m_editor.Document()->m_zoomLevel);
+    m_editor.ZoomKeepingCentre(0.0, -m_editor.Document()->ZoomLevel());
     m_editor.ScrollTo(0, 0);
 }
 
 void CZoomCommands::OnZoomToActualSize()
 {
-    m_editor.ZoomKeepingCentre(0.0, -m_editor.Document()->m_zoomLevel);
+    m_editor.ZoomKeepingCentre(0.0, -m_editor.Document()->ZoomLevel());
 }
 
 void CZoomCommands::OnZoomFieldCommand()
@@ -99,8 +99,8 @@ void CZoomCommands::OnZoomFieldCommand()
     if (!m_editor.Document())
         return;
     QMenu menu(m_editor.Window());
-    for (const CRulerMetrics::ZoomMenuItem& item : CRulerMetrics::ZoomMenuItems(m_editor.Document()->m_zoomLevel, m_editor.Document()->m_zoomFactor,
-                                                                                                            m_editor.Document()->m_maxZoomLevel)) {
+    for (const CRulerMetrics::ZoomMenuItem& item : CRulerMetrics::ZoomMenuItems(m_editor.Document()->ZoomLevel(), m_editor.Document()->ZoomFactor(),
+                                                                                                            m_editor.Document()->MaxZoomLevel())) {
         QAction* action = menu.addAction(item.text);
         action->setData(item.id);
         action->setCheckable(item.checked);
