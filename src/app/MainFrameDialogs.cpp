@@ -516,13 +516,14 @@ void CMainFrame::OnRevert()
     const DrawingReaders& readers = m_app.m_readers;
     FileProblem problem;
     if (fresh.OnNewDocument(&m_app.GetDocumentDefaults())) {
-        switch (OpenKindOfFile(path)) {
-        case OpenKind::S55: read = readers.readS55 && readers.readS55(fresh, path, problem); break;
-        case OpenKind::VQD: read = readers.readVQD && readers.readVQD(fresh, path, problem); break;
-        case OpenKind::VQ60: read = readers.readVQ60 && readers.readVQ60(fresh, path, problem); break;
-        case OpenKind::OSV: read = readers.readOSV && readers.readOSV(fresh, path, problem); break;
-        case OpenKind::Template:
-        case OpenKind::Stationery: read = readers.openArchive && readers.openArchive(fresh, path); break;
+        const FileFormat format = OpenedFormat(FileKindOfFile(path));
+        switch (format) {
+        case FileFormat::S55: read = readers.readS55 && readers.readS55(fresh, path, problem); break;
+        case FileFormat::VQD: read = readers.readVQD && readers.readVQD(fresh, path, problem); break;
+        case FileFormat::VQ60: read = readers.readVQ60 && readers.readVQ60(fresh, path, problem); break;
+        case FileFormat::OSV: read = readers.readOSV && readers.readOSV(fresh, path, problem); break;
+        case FileFormat::Unknown:
+        case FileFormat::Stationery: read = readers.openArchive && readers.openArchive(fresh, path); break;
         default: break;
         }
     }

@@ -145,13 +145,15 @@ void CMainFrame::OnExportFile()
             return;
         const QString path = dialog.selectedFiles().front();
         KeepFolder(kExportFolder, path);
-        if (ExportPictureKindOf(path) == ExportPictureKind::Unknown) {
+        FileProblem problem;
+        if (ExportDrawingPicture(*doc, path, problem))
+            return;
+        // A name of a kind it does not write: nothing was written.
+        if (problem.m_cause == FileProblem::Cause::TypeNotSupported) {
             AfxMessageBox(kUnknownPictureKind, MB_OK);
             continue;
         }
-        FileProblem problem;
-        if (!ExportDrawingPicture(*doc, path, problem))
-            ShowFileFailure(FileAction::Save, path, problem);
+        ShowFileFailure(FileAction::Save, path, problem);
         return;
     }
 }

@@ -308,6 +308,30 @@ void CSolvaneView::ZoomKeepingCentre(double factor, int levelStep)
     ScrollTo(s.x, s.y);
 }
 
+void CSolvaneView::ZoomToFit(const LongRect& area)
+{
+    if (!m_pDocument || area.right < area.left || area.bottom < area.top)
+        return;
+    const CSolvaneDoc& doc = *m_pDocument;
+    const POINT room = GetViewportSize();
+    for (int step = 0; step < 64; ++step) {
+        RECT pixels;
+        GetMapper().LPtoDPRect(pixels, area);
+        const bool fits = pixels.right - pixels.left <= room.x && pixels.bottom - pixels.top <= room.y;
+        const int level = doc.GetViewScale().level;
+        if (fits || level <= CSolvaneDoc::kMinZoomLevel)
+            break;
+        ZoomKeepingCentre(0.0, -1);
+        if (doc.GetViewScale().level == level)
+            break;
+    }
+    RECT pixels;
+    GetMapper().LPtoDPRect(pixels, area);
+    const int x = (pixels.left + pixels.right) / 2 - room.x / 2;
+    const int y = (pixels.top + pixels.bottom) / 2 - room.y / 2;
+    ScrollTo(std::max(0, std::min(x, int(pixels.left))), std::max(0, std::min(y, int(pixels.top))));
+}
+
 bool CSolvaneView::Impl::ZoomInAtCursor(double factor, int levelStep)
 {
     const QPoint cursor = m_view.mapFromGlobal(QCursor::pos());

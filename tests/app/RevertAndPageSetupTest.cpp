@@ -69,7 +69,7 @@ protected:
             AddLine(*made, x);
         m_path = m_dir.filePath("plan.s55");
         FileProblem problem;
-        EXPECT_TRUE(m_app->m_writers.Of(SaveKind::S55)(*made, m_path, problem));
+        EXPECT_TRUE(m_app->m_writers.Of(FileFormat::S55)(*made, m_path, problem));
         made->SetModifiedFlag(false);
         m_app->GetDrawingTemplate()->CloseDocument(made);
         auto* doc = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(m_path));

@@ -10,7 +10,6 @@
 #include "document/SolvaneDoc.h"
 #include "exchange/DxfReader.h"
 #include "exchange/DxfTokenizer.h"
-#include "formats/FileFormats.h"
 #include "formats/dxf/DwgImportHost.h"
 #include "formats/dxf/DwgImportMath.h"
 #include "formats/dxf/DwgReader.h"
@@ -856,24 +855,26 @@ constexpr unsigned long long kDxfFirstStep = 1ull << 20;
 
 } // namespace
 
-int ImportDWG(CSolvaneDoc& doc, const QString& path, double unitSize, bool metric, DwgImportHost& host,
-              FileProblem& problem, const DwgReaderSetup* dwgReader, const COpenDWGio::UnitsQuestion& askUnits)
+int ImportDwgFile(CSolvaneDoc& doc, const QString& path, double unitSize, bool metric, DwgImportHost& host,
+                  FileProblem& problem, const DwgReaderSetup* dwgReader, const COpenDWGio::UnitsQuestion& askUnits)
 {
-    if (FileFormatOfPath(path) == FileFormat::DWG) {
-        // The first bytes say whether it is a DWG the reader can take; the
-        // helper reads the file itself.
-        QByteArray head;
-        const auto first = [](const FileEnds& ends, FileProblem&) -> std::optional<unsigned long long> {
-            return std::min<unsigned long long>(ends.size, kDwgHeadSize);
-        };
-        if (!ReadWholeFile(path, head, problem, first, kDwgHeadSize, 0))
-            return 0;
-        const DwgReaderSetup setup = dwgReader ? *dwgReader : FindDwgReader();
-        return ImportDWG(
-            doc,
-            [&](cad::ProgressMeter& meter) { return ReadDwg(path, FileBytes(head), setup, cad::Limits{}, &meter); },
-            unitSize, metric, host, problem, askUnits);
-    }
+    // The first bytes say whether it is a DWG the reader can take; the
+    // helper reads the file itself.
+    QByteArray head;
+    const auto first = [](const FileEnds& ends, FileProblem&) -> std::optional<unsigned long long> {
+        return std::min<unsigned long long>(ends.size, kDwgHeadSize);
+    };
+    if (!ReadWholeFile(path, head, problem, first, kDwgHeadSize, 0))
+        return 0;
+    const DwgReaderSetup setup = dwgReader ? *dwgReader : FindDwgReader();
+    return ImportDWG(
+        doc, [&](cad::ProgressMeter& meter) { return ReadDwg(path, FileBytes(head), setup, cad::Limits{}, &meter); },
+        unitSize, metric, host, problem, askUnits);
+}
+
+int ImportDxfFile(CSolvaneDoc& doc, const QString& path, double unitSize, bool metric, DwgImportHost& host,
+                  FileProblem& problem, const COpenDWGio::UnitsQuestion& askUnits)
+{
     QByteArray bytes;
     // A DXF file is read as far as its end marker, in steps that double what
     // was seen: nothing after the marker is read, and a line longer than any
