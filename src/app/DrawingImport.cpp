@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr UINT kUnitsNotConvertible = 1034;   // the layer's scale has no equivalent here
-
 // The kind of picture a file's name says: a Windows bitmap, a TIFF picture,
 // or Unknown for a file that is no picture to place.
 FileFormat PictureFormat(const QString& path)

@@ -5,6 +5,7 @@
 #include "app/ScaleUnitsDlg.h"
 #include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
+#include "ids/StringIds.h"
 
 #include "document/ShapeList.h"
 #include "exchange/TiffReader.h"
@@ -114,8 +115,6 @@ DrawingReaders DefaultDrawingReaders()
     readers.askImportUnits = AskImportUnits;
     readers.importDxfOrDwg = [](CSolvaneDoc& document, const QString& path, FileFormat format,
                                 const DrawingReaders::UnitsQuestion& askUnits, FileProblem& problem) {
-        constexpr UINT kReadingDxf = 1007;
-        constexpr UINT kReadingDwg = 1166;
         if (format == FileFormat::DWG) {
             CHostAppServicesEx host(kReadingDwg);
             return ImportDwgFile(document, path, 0.0, false, host, problem, nullptr, askUnits);

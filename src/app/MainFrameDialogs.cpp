@@ -50,15 +50,9 @@
 namespace {
 
 constexpr UINT kNewColorStart = 0x808080;
-constexpr int kUndoPosition = 547;
 // Edit Colors refuses the none item and the palette's white and black.
 constexpr UINT kFirstEditableColor = kCmdEditColors + 3;
 constexpr UINT kEditColorsLast = 47999;
-constexpr UINT kEditColorsTitle = 1111;   // "Pattern Color"
-constexpr UINT kRevertQuestion = 1139;
-constexpr UINT kRevertSavedAt = 1140;
-constexpr UINT kRevertNotFound = 1141;
-constexpr UINT kFailedToOpen = 61697;
 
 // The item list position of the pattern a menu id names (base + 1 + i),
 // or -1 after refusing the first two items, or for an item that is no
@@ -89,7 +83,6 @@ int PatternIndexOf(CSolvaneDoc& doc, int item)
 // chosen runs as the command base + 1 + its item.
 void ChooseItem(CSolvaneDoc& doc, UINT base, QWidget* owner, const CCommandRouter& router)
 {
-    constexpr UINT kFillPatternTitle = 1108;
     CPatternMenu menu;
     menu.Create(doc.m_packedItems.data(), int(doc.m_packedItems.size()), kFillPatternTitle, base);
     menu.TrackAtCursor(owner, router);

@@ -8,6 +8,7 @@
 #include "app/MainFrame.h"
 #include "document/SolvaneDoc.h"
 #include "formats/FileFormats.h"
+#include "ids/StringIds.h"
 #include "platform/DocTemplate.h"
 #include "platform/FileProblem.h"
 #include "platform/Resources.h"
@@ -23,8 +24,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-constexpr UINT kTiffNotCompatible = 1029;
 
 // "Failed to open document." with the file's name and the cause.
 void ShowOpenFailure(const QString& path, const FileProblem& problem)

@@ -4,6 +4,7 @@
 #include "app/SolvaneApp.h"
 
 #include "app/ChildFrame.h"
+#include "ids/StringIds.h"
 #include "widgets/FileDialogEx.h"
 #include "app/MainFrame.h"
 #include "document/SolvaneDoc.h"
@@ -20,9 +21,6 @@
 #include <QFileInfo>
 
 namespace {
-
-constexpr UINT kSaveAsTitle = 61441;  // "Save As"
-constexpr UINT kOpenInAnotherWindow = 62610;
 
 // The type offered whose extension the file name ends in, without regard
 // to case; null when none is.

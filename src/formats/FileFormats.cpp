@@ -3,6 +3,7 @@
 #include "formats/classic/ClassicContainer.h"
 #include "formats/classic/S55Header.h"
 #include "formats/vq60/VQ60File.h"
+#include "ids/StringIds.h"
 #include "platform/Resources.h"
 
 #include <QFile>
@@ -38,22 +39,6 @@ bool StartsVQD(std::span<const unsigned char> head)
     return (signature == kClassicSignature || signature == kClassicSignatureOld) && be(4, 2) == kClassicVersion
            && be(6, 2) == kVqdFileType;
 }
-
-// The Save As dialog's names of the formats it writes.
-constexpr unsigned kS55SaveName = 13180;
-constexpr unsigned kVQ60SaveName = 13181;
-constexpr unsigned kVQDSaveName = 13182;
-constexpr unsigned kStationerySaveName = 13183;
-constexpr unsigned kDXFSaveName = 13184;
-constexpr unsigned kDWGSaveName = 13185;
-constexpr unsigned kBitmapSaveName = 13186;
-// The Open dialog's names: the program's own drawings share one.
-constexpr unsigned kStationeryOpenName = 1051;
-constexpr unsigned kDrawingOpenName = 1052;
-constexpr unsigned kOSVOpenName = 1053;
-constexpr unsigned kDXFOpenName = 1054;
-constexpr unsigned kDWGOpenName = 1055;
-constexpr unsigned kBitmapOpenName = 1056;
 
 // In the order of the Open dialog's list.
 constexpr FileType kFileTypes[] = {

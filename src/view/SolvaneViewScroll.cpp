@@ -4,6 +4,7 @@
 // the zoom field.
 
 #include "ids/CommandIds.h"
+#include "ids/StringIds.h"
 #include "view/SolvaneView.h"
 #include "view/SolvaneViewImpl.h"
 #include "view/commands/DataCommands.h"
@@ -35,10 +36,6 @@
 #include <cstdint>
 
 namespace {
-
-constexpr UINT kZoomOutItem = 735;   // "÷ %d"
-constexpr UINT kZoomInItem = 736;    // "x %d"
-constexpr UINT kZoomSuffix = 737;    // "x"
 
 // 2 to the power of a level, for levels the zoom takes.
 int PowerOfTwo(int level)

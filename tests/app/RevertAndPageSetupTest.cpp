@@ -11,6 +11,7 @@
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
+#include "ids/StringIds.h"
 #include "model/VQLineShape.h"
 #include "model/VQText.h"
 #include "platform/Archive.h"
@@ -27,10 +28,6 @@
 #include <QTest>
 
 namespace {
-
-constexpr UINT kRevertQuestion = 1139;
-constexpr UINT kRevertNotFound = 1141;
-constexpr UINT kFailedToOpen = 61697;
 
 LongPoint P(int x, int y)
 {

@@ -13,6 +13,7 @@
 #include "formats/dxf/DwgImportHost.h"
 #include "formats/dxf/DwgImportMath.h"
 #include "formats/dxf/DwgReader.h"
+#include "ids/StringIds.h"
 #include "kernel/FillModel.h"
 #include "kernel/PenModel.h"
 #include "model/VQGroupShape.h"
@@ -31,18 +32,6 @@
 
 namespace {
 
-constexpr UINT kScaleTooBig = 1037;
-constexpr UINT kUnsupportedMessage = 6499;
-// How many texts lost characters to the system code page.
-constexpr UINT kTextsLosingChars = 13041;
-// References to blocks the drawing does not hold, and such a block's name
-// when the file gives none.
-constexpr UINT kMissingBlocks = 13020;
-constexpr UINT kBlockWithoutName = 13021;
-// A drawing the reader found damaged, opened as far as it was read.
-constexpr UINT kDamagedDrawingOpened = 13022;
-// Why such a drawing is refused when what was read lies beyond reach.
-constexpr UINT kDamagedBeyondReach = 13023;
 constexpr COLORREF kGreyOf255 = 0xB3B3B3;
 
 // The AutoCAD Color Index: 1 to 9 the standard colours, 10 to 249 24 hues
@@ -95,7 +84,6 @@ struct AciTable {
             rgb[std::size_t(250 + i)] = make(greys[i], greys[i], greys[i]);
     }
 };
-
 
 bool IsLayerZero(const std::string& name)
 {
