@@ -887,12 +887,16 @@ void CUndoHistory::RecordPlanned(int actionStringId, std::unique_ptr<CUndoItem> 
 }
 
 std::unique_ptr<CUndoHistory::CUndoItem> CUndoHistory::PlanReselect(int layer,
-                                                                    const std::vector<CVQShape*>& selection) const
+                                                                    const std::vector<CVQShape*>& selection,
+                                                                    bool wholeLayer) const
 {
     if (!s_recordMoves || HasPendingUndo() || m_pendingMove)
         return nullptr;
     auto level = std::make_unique<CUndoItem>();
-    if (!SelectionPlaces(layer, selection, level->m_selection))
+    const bool layerValid = layer >= 0 && layer < m_pDocument->GetLayerCount() && m_pDocument->GetLayer(layer);
+    if (wholeLayer && layerValid && std::size_t(m_pDocument->GetLayer(layer)->m_shapes.GetSize()) == selection.size())
+        level->m_selection = CPlaceList::WholeFrontFirst(int(selection.size()));
+    else if (!SelectionPlaces(layer, selection, level->m_selection))
         return nullptr;
     MarkPlannedInPlace(*level, layer);
     level->m_reselectToNext = true;

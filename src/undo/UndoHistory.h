@@ -181,7 +181,11 @@ public:
     // click on empty space): the selection before it, as places in the
     // layer; empty when it must be recorded by bytes (a pending snapshot
     // open, a selected object elsewhere). The level comes back unrecorded.
-    std::unique_ptr<CUndoItem> PlanReselect(int layer, const std::vector<CVQShape*>& selection) const;
+    // wholeLayer: the caller knows the selection to be every object of the
+    // layer, front first (as Select All lists them); its places are then one
+    // run, found without a look at the objects.
+    std::unique_ptr<CUndoItem> PlanReselect(int layer, const std::vector<CVQShape*>& selection,
+                                            bool wholeLayer = false) const;
     // Records the change of selection planned: the level holds no bytes,
     // only the selection before it.
     void PushReselect(int actionStringId, std::unique_ptr<CUndoItem> level);

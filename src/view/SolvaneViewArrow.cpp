@@ -458,8 +458,13 @@ void CSolvaneView::CSelectionOperations::PushReselectUndo()
 {
     CUndoHistory& history = m_view.UndoHistory();
     std::unique_ptr<CUndoHistory::CUndoItem> level;
-    if (const CSolvaneDoc* doc = m_view.GetDocument())
-        level = history.PlanReselect(doc->m_activeLayer, m_view.GetSelection());
+    if (const CSolvaneDoc* doc = m_view.GetDocument()) {
+        // A selection of everything (Select All) is known as such: its
+        // places are one run, with no walk of a million objects.
+        const CLayer* active = doc->GetActiveLayer();
+        const bool whole = active && m_view.m_selection.KnownWholeOf(active->m_shapes);
+        level = history.PlanReselect(doc->m_activeLayer, m_view.GetSelection(), whole);
+    }
     if (level)
         history.PushReselect(kUndoReselect, std::move(level));
     else

@@ -236,9 +236,11 @@ struct CSolvaneView::Impl {
     // the document tells its views of.
     std::uint64_t m_objectChanges = 0;
     // Calls draw with each selected object whose handles may show in the
-    // context's visible part, in selection order.
+    // context's visible part, in selection order. Given whole, when that
+    // would be every selected object, sets it and calls draw with none:
+    // the caller reads the selection itself rather than a copy of it.
     template <class Draw>
-    void DrawSelectionHandlesWith(CDrawContext& context, const Draw& draw);
+    void DrawSelectionHandlesWith(CDrawContext& context, const Draw& draw, bool* whole = nullptr);
     CLayer* GetActiveLayer() const;
     // Presses.
     void OnLayerButtonPress(POINT client);

@@ -1200,6 +1200,97 @@ TEST(MoveLevel, SelectNoneKeepsTheSelectionAndStepsAsByBytes)
     }
 }
 
+// Select None after Select All records the layer's every place as one run
+// without a look at the objects, but only while the selection is still the
+// whole layer front first: a change of the selection's order, of the
+// layer's order or contents, a selection taken back or a selection that
+// left texts out goes the way of any other. Undo gives back exactly the
+// selection Select None emptied, in its order.
+TEST(MoveLevel, SelectNoneAfterSelectAllIsOneRunOnlyWhileTheSelectionIsTheWholeLayer)
+{
+    enum class Then { Nothing, FrontReselected, LayerReordered, ObjectAdded, ObjectAppended, TakenBack,
+                      TakenBackThenReordered, TextsHidden };
+    struct Case {
+        const char* name;
+        Then then;
+        bool whole;
+    };
+    for (const Case c : {Case{"nothing", Then::Nothing, true},
+                         Case{"the front object deselected and selected again", Then::FrontReselected, false},
+                         Case{"two objects of the layer swapped", Then::LayerReordered, false},
+                         Case{"an object added to the layer and selected", Then::ObjectAdded, true},
+                         Case{"an object put at the layer's end and selected", Then::ObjectAppended, false},
+                         Case{"Select None undone", Then::TakenBack, true},
+                         Case{"Select None undone, then the layer reordered", Then::TakenBackThenReordered, false},
+                         Case{"texts hidden", Then::TextsHidden, false}}) {
+        SCOPED_TRACE(c.name);
+        EveryKindView d(false);
+        CSolvaneView& view = *d.view;
+        CVQShapeArray& shapes = d.doc.GetActiveLayer()->m_shapes;
+        ASSERT_GT(shapes.GetSize(), 3);
+        ASSERT_GT(shapes.GetTextCount(), 0);
+        const auto swapTwo = [&] {
+            CVQShape* a = shapes.GetAt(1);
+            CVQShape* b = shapes.GetAt(2);
+            shapes.SetAt(1, b);
+            shapes.SetAt(2, a);
+        };
+        if (c.then == Then::TextsHidden)
+            d.doc.m_hideText = 1;
+        view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+        switch (c.then) {
+        case Then::Nothing:
+        case Then::TextsHidden: break;
+        case Then::FrontReselected: {
+            CVQShape* front = view.GetSelection().front();
+            ASSERT_TRUE(view.Services().DeselectShape(front, false));
+            view.Services().SelectShape(front, true, true);
+            break;
+        }
+        case Then::LayerReordered: swapTwo(); break;
+        case Then::ObjectAdded:
+        case Then::ObjectAppended: {
+            auto* line = new CVQLineShape(LongPoint{IntToFixed(3), IntToFixed(4)}, LongPoint{IntToFixed(30), IntToFixed(9)}, 0);
+            if (c.then == Then::ObjectAdded)
+                d.doc.AddShape(line);
+            else
+                shapes.Add(line);
+            view.Services().SelectShape(line, true, false);
+            break;
+        }
+        case Then::TakenBack:
+        case Then::TakenBackThenReordered:
+            view.OnCmdMsg(kCmdSelectNone, CCmdTarget::Code::Command, nullptr);
+            view.UndoHistory().UndoAction();
+            if (c.then == Then::TakenBackThenReordered)
+                swapTwo();
+            break;
+        }
+        const std::vector<CVQShape*> before = view.GetSelection();
+        ASSERT_FALSE(before.empty());
+        std::vector<int> places;
+        for (const CVQShape* shape : before)
+            places.push_back(shapes.Find(shape));
+        std::vector<int> wholeFrontFirst;
+        for (int i = shapes.GetSize() - 1; i >= 0; --i)
+            wholeFrontFirst.push_back(i);
+        EXPECT_EQ(places == wholeFrontFirst, c.whole);
+
+        view.OnCmdMsg(kCmdSelectNone, CCmdTarget::Code::Command, nullptr);
+        ASSERT_TRUE(view.GetSelection().empty());
+        const CUndoHistory& history = view.UndoHistory();
+        const CUndoHistory::CUndoItem& level = history.GetUndoItem(history.GetUndoPosition() - 1);
+        ASSERT_TRUE(level.m_reselectToNext);
+        EXPECT_EQ(std::vector<int>(level.m_selection.begin(), level.m_selection.end()), places);
+        view.UndoHistory().UndoAction();
+        EXPECT_EQ(view.GetSelection(), before);
+        view.UndoHistory().RedoAction();
+        EXPECT_TRUE(view.GetSelection().empty());
+        view.UndoHistory().UndoAction();
+        EXPECT_EQ(view.GetSelection(), before);
+    }
+}
+
 // Random histories as above with Select None among the steps (after a
 // selection or none): after every step the bytes, selection and index
 // answers of the bytes-only history.
