@@ -211,7 +211,7 @@ void BM_ImportDxf(benchmark::State& state)
         FileProblem problem;
         // 10 units to the metre at the document's default scale: the rows
         // of the drawing fit its area.
-        if (ImportDWG(*doc, file.path, 100.0, true, host, problem) != 1)
+        if (ImportDxfFile(*doc, file.path, 100.0, true, host, problem) != 1)
             state.SkipWithError("the drawing did not import");
         // Ready to paint: every layer's objects filed for the visible rectangle.
         for (int i = 0; i < doc->GetLayerCount(); ++i) {
@@ -249,7 +249,7 @@ void BM_ImportDxfLayers(benchmark::State& state)
         QuietHost host;
         FileProblem problem;
         // Its layers and layer "0".
-        if (ImportDWG(*doc, file.path, 100.0, true, host, problem) != 1
+        if (ImportDxfFile(*doc, file.path, 100.0, true, host, problem) != 1
             || doc->GetLayerCount() != state.range(0) + 1) {
             state.SkipWithError("the drawing did not import");
             break;

@@ -98,7 +98,7 @@ int OpenStep(const QString& path, const QString& savePath)
     doc->OnNewDocument(nullptr);
     QuietHost host;
     FileProblem problem;
-    if (ImportDWG(*doc, path, 100.0, true, host, problem) != 1)
+    if (ImportDxfFile(*doc, path, 100.0, true, host, problem) != 1)
         return 1;
     // Shown as a window shows it after opening, painted once.
     std::unique_ptr<CSolvaneView> view = MakeLargeDrawingView(*doc);

@@ -22,6 +22,7 @@
 
 #include "ids/CommandIds.h"
 #include "LargeDrawing.h"
+#include "ids/StringIds.h"
 
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
@@ -61,8 +62,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int kUndoMoveString = 504;
 
 // A source that plays its script and notes when the tracking loop asks for
 // each event: the loop asks for the next one once it has finished with the
@@ -1139,7 +1138,7 @@ void BM_RecordUndoLevel(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        view.UndoHistory().PushUndo(kUndoMoveString);
+        view.UndoHistory().PushUndo(kUndoReselect);
         seconds += Seconds(start);
     }
     const CUndoHistory::CUndoItem& level = view.UndoHistory().GetUndoItem(view.UndoHistory().GetUndoCount() - 1);
@@ -1163,7 +1162,7 @@ void BM_UndoStep(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        view.UndoHistory().PushUndo(kUndoMoveString);
+        view.UndoHistory().PushUndo(kUndoReselect);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         view.UndoHistory().UndoAction();
@@ -1205,7 +1204,7 @@ void BM_RecordSmallEditLevel(benchmark::State& state)
     const int objects = int(state.range(0));
     Scene& scene = SharedScene(objects);
     CSolvaneView& view = *scene.view;
-    view.UndoHistory().PushUndo(kUndoMoveString);
+    view.UndoHistory().PushUndo(kUndoReselect);
     double seconds = 0;
     Fixed dx = 65536;
     std::size_t levelBytes = 0;
@@ -1215,7 +1214,7 @@ void BM_RecordSmallEditLevel(benchmark::State& state)
         dx = -dx;
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        view.UndoHistory().PushUndo(kUndoMoveString);
+        view.UndoHistory().PushUndo(kUndoReselect);
         seconds += Seconds(start);
         levelBytes = std::max(levelBytes, view.UndoHistory().GetUndoItem(view.UndoHistory().GetUndoCount() - 1).PackedBytes());
     }
@@ -1251,7 +1250,7 @@ void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool 
     std::size_t levelBytes = 0;
     std::size_t editLevelBytes = 0;
     if (levelBefore)
-        view.UndoHistory().PushUndo(kUndoMoveString);
+        view.UndoHistory().PushUndo(kUndoReselect);
     const std::size_t appliedBefore = CSnapshotLayout::AppliedCount();
     const std::size_t asideBefore = CUndoHistory::SetAsideCount();
     // The fastest step: after the first, whose memory is all fresh, the
@@ -1266,7 +1265,7 @@ void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool 
     std::vector<double> readySteps;
     for (auto _ : state) {
         state.PauseTiming();
-        view.UndoHistory().PushUndo(kUndoMoveString);
+        view.UndoHistory().PushUndo(kUndoReselect);
         edit(*scene.doc);
         state.ResumeTiming();
         const long faultsBefore = MinorFaults();

@@ -2,6 +2,7 @@
 
 #include "app/SystemResources.h"
 #include "app/WebPages.h"
+#include "ids/StringIds.h"
 #include "platform/Resources.h"
 
 #include <QDialogButtonBox>
@@ -11,11 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr UINT kCaption = 100;        // "About Solvane"
-constexpr UINT kAppName = 57344;      // "Solvane"
-constexpr UINT kVersion = 4902;       // "Version 6.0.0"
-constexpr UINT kHomeButton = 4903;    // "&Home Page"
-constexpr UINT kBytesFree = 1036;     // "%d%c bytes free"
 constexpr UINT kHomeDefault = 810;    // the maker's web address
 }  // namespace
 
@@ -31,13 +27,13 @@ QString FormatFreeMemory(std::uint64_t bytes)
 
 CAboutDlg::CAboutDlg(QWidget* parent)
     : QDialog(parent),
-      m_pVersion(new QLabel(LoadQString(kVersion), this)),
+      m_pVersion(new QLabel(LoadQString(kAboutVersion), this)),
       m_pFirstLine(new QLabel(this)),
       m_pSecondLine(new QLabel(this)),
       m_pMemory(new QLabel(this))
 {
-    setWindowTitle(LoadQString(kCaption));
-    auto* name = new QLabel(LoadQString(kAppName), this);
+    setWindowTitle(LoadQString(kAboutCaption));
+    auto* name = new QLabel(LoadQString(kAppTitle), this);
     QFont font = name->font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.5);

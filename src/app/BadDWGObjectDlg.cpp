@@ -1,24 +1,16 @@
 #include "app/BadDWGObjectDlg.h"
 
 #include "platform/Resources.h"
+#include "ids/StringIds.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr UINT kTitle = 62428;
-constexpr UINT kContinue = 62425;
-constexpr UINT kStopReading = 62426;
-constexpr UINT kDontShow = 62427;
-
-} // namespace
-
 CBadDWGObjectDlg::CBadDWGObjectDlg(const QString& message, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(LoadQString(kTitle));
+    setWindowTitle(LoadQString(kBadDWGObjectTitle));
     m_pMessage = new QLabel(message, this);
     m_pMessage->setWordWrap(true);
     m_pContinue = new QPushButton(LoadQString(kContinue), this);

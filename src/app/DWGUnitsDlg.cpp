@@ -1,6 +1,7 @@
 #include "app/DWGUnitsDlg.h"
 
 #include "document/SolvaneDoc.h"
+#include "ids/StringIds.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 
@@ -16,14 +17,6 @@
 #include <string>
 
 namespace {
-
-constexpr UINT kTitle = 62420;
-constexpr UINT kExplanation = 62421;
-constexpr UINT kCountLabel = 62422;
-constexpr UINT kPerFoot = 62423;
-constexpr UINT kPerMetre = 62424;
-constexpr UINT kGreaterThanZero = 41210;
-constexpr UINT kEnterANumber = 61713;
 
 bool IsBlank(char c)
 {
@@ -78,7 +71,7 @@ CDWGUnitsDlg::CDWGUnitsDlg(const CSolvaneDoc& doc, QWidget* parent, const std::o
         m_unitCount = declared->count;
         m_choice = declared->metric ? 1 : 0;
     }
-    setWindowTitle(LoadQString(kTitle));
+    setWindowTitle(LoadQString(kDWGUnitsTitle));
     auto* explanation = new QLabel(LoadQString(kExplanation), this);
     m_pCount = new QLineEdit(NumberText(m_unitCount), this);
     m_pPerFoot = new QRadioButton(LoadQString(kPerFoot), this);

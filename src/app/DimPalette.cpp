@@ -1,6 +1,7 @@
 #include "app/DimPalette.h"
 
 #include "app/CustomMiniDockFrameWnd.h"
+#include "ids/StringIds.h"
 #include "widgets/EndmarksWnd.h"
 #include "ids/CommandIds.h"
 #include "platform/CmdUI.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr UINT kChainModeNames = 1147;   // "Single", "Chained", "Baseline"
-constexpr UINT kFormatText = 1150;       // "Format"
 constexpr int kControlsWidth = 56;
 
 // A button picture: the pictures are drawn on the button-face grey, which

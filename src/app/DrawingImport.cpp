@@ -26,14 +26,12 @@
 
 namespace {
 
-constexpr UINT kUnitsNotConvertible = 1034;   // the layer's scale has no equivalent here
-
 // The kind of picture a file's name says: a Windows bitmap, a TIFF picture,
 // or Unknown for a file that is no picture to place.
 FileFormat PictureFormat(const QString& path)
 {
-    const FileFormatRow* named = FileFormatRowOfPath(path);
-    return named && named->Serves(kPlacedAsPicture) ? named->format : FileFormat::Unknown;
+    const FileKind named = FileKindOfName(path);
+    return named.Serves(kPlacedAsPicture) ? named.Format() : FileFormat::Unknown;
 }
 
 // A TIFF picture, or the message that it cannot be read (naming the file
@@ -125,8 +123,7 @@ bool ReadSourceDrawing(CSolvaneDoc& source, const QString& path)
     if (!app)
         return false;
     source.SetPageSizeFromPrinter(0);
-    const FileFormatRow* named = FileFormatRowOfPath(path);
-    if (named && named->Serves(kReadAsArchive)) {
+    if (FileKindOfName(path).Serves(kReadAsArchive)) {
         if (!app->m_readers.openArchive)
             return false;
         return app->m_readers.openArchive(source, path);
@@ -271,30 +268,8 @@ void FinishDrawingImport(CSolvaneDoc& document)
 
     LongRect extents;
     document.GetExtents(extents, false);
-    if (extents.right < extents.left || extents.bottom < extents.top)
-        return;
     for (CView* each : document.GetViews()) {
-        auto* view = dynamic_cast<CSolvaneView*>(each);
-        if (!view)
-            continue;
-        const POINT room = view->Services().GetViewportSize();
-        // Out a level at a time until the drawing fits the window (or the
-        // farthest zoom is reached).
-        for (int step = 0; step < 64; ++step) {
-            RECT pixels;
-            view->Services().GetMapper().LPtoDPRect(pixels, extents);
-            const bool fits = pixels.right - pixels.left <= room.x && pixels.bottom - pixels.top <= room.y;
-            if (fits || document.ZoomLevel() <= CSolvaneDoc::kMinZoomLevel)
-                break;
-            const int level = document.ZoomLevel();
-            view->ZoomKeepingCentre(0.0, -1);
-            if (document.ZoomLevel() == level)
-                break;
-        }
-        RECT pixels;
-        view->Services().GetMapper().LPtoDPRect(pixels, extents);
-        const int x = (pixels.left + pixels.right) / 2 - room.x / 2;
-        const int y = (pixels.top + pixels.bottom) / 2 - room.y / 2;
-        view->ScrollTo(std::max(0, std::min(x, int(pixels.left))), std::max(0, std::min(y, int(pixels.top))));
+        if (auto* view = dynamic_cast<CSolvaneView*>(each))
+            view->ZoomToFit(extents);
     }
 }

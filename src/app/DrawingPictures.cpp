@@ -2,6 +2,7 @@
 
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "formats/FileFormats.h"
 #include "platform/AtomicSave.h"
 #include "platform/DC.h"
 #include "platform/DibSection.h"
@@ -147,22 +148,12 @@ bool SaveDrawingAsBitmap(CSolvaneDoc& document, const QString& path, FileProblem
     return WriteBytes(path, BitmapFileBytes(picture), problem);
 }
 
-ExportPictureKind ExportPictureKindOf(const QString& path)
-{
-    // Without regard to case: "PLAN.PNG" is as much a PNG file as
-    // "plan.png".
-    if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        return ExportPictureKind::Png;
-    if (path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
-        path.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive))
-        return ExportPictureKind::Jpeg;
-    return ExportPictureKind::Unknown;
-}
-
 bool ExportDrawingPicture(CSolvaneDoc& document, const QString& path, FileProblem& problem)
 {
-    const ExportPictureKind kind = ExportPictureKindOf(path);
-    if (kind == ExportPictureKind::Unknown) {
+    // The kind the name says, without regard to case: "PLAN.PNG" is as much
+    // a PNG file as "plan.png".
+    const FileKind named = FileKindOfName(path);
+    if (!named.Serves(kExportedAsPicture)) {
         problem = FileProblem(FileProblem::Cause::TypeNotSupported);
         return false;
     }
@@ -185,8 +176,9 @@ bool ExportDrawingPicture(CSolvaneDoc& document, const QString& path, FileProble
     constexpr int kDotsPerMetre = 2835;   // 72 / 0.0254
     picture.setDotsPerMeterX(kDotsPerMetre);
     picture.setDotsPerMeterY(kDotsPerMetre);
-    QImageWriter writer(&buffer, kind == ExportPictureKind::Png ? "png" : "jpeg");
-    if (kind == ExportPictureKind::Jpeg) {
+    const bool jpeg = named.Format() == FileFormat::JPEG;
+    QImageWriter writer(&buffer, jpeg ? "jpeg" : "png");
+    if (jpeg) {
         writer.setQuality(100);
         // JPEG has no transparency: the white ground stays white.
         picture = picture.convertToFormat(QImage::Format_RGB32);

@@ -15,11 +15,8 @@ class CSolvaneDoc;
 // a file that could not be written.
 bool SaveDrawingAsBitmap(CSolvaneDoc& document, const QString& path, FileProblem& problem);
 
-// The kind of picture a name asks for: by its ending, letter case counting.
-enum class ExportPictureKind { Unknown, Png, Jpeg };
-ExportPictureKind ExportPictureKindOf(const QString& path);
-
 // A PNG, or a JPEG of the best quality, of the drawing at one pixel per
-// point, as the name's ending says; false with the cause in problem (an
-// ending of neither kind is a type not supported).
+// point, as the name's extension says (in any letter case); false with the
+// cause in problem (an extension of neither kind is a type not supported,
+// and nothing is written).
 bool ExportDrawingPicture(CSolvaneDoc& document, const QString& path, FileProblem& problem);

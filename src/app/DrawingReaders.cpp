@@ -5,10 +5,10 @@
 #include "app/ScaleUnitsDlg.h"
 #include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
+#include "ids/StringIds.h"
 
 #include "document/ShapeList.h"
 #include "exchange/TiffReader.h"
-#include "formats/FileFormats.h"
 #include "formats/classic/S55File.h"
 #include "formats/dxf/DwgReader.h"
 #include "formats/dxf/OpenDWGio.h"
@@ -107,19 +107,20 @@ DrawingReaders DefaultDrawingReaders()
     DrawingReaders readers;
     // DXF drawings through our reader, DWG drawings through the DWG
     // reader's helper and then our DXF reader: every .dxf and .dwg file.
-    readers.checkImport = [](const QString& path, FileProblem& problem) {
-        if (FileFormatOfPath(path) != FileFormat::DWG)
+    readers.checkImport = [](const QString& path, FileFormat format, FileProblem& problem) {
+        if (format != FileFormat::DWG)
             return true;
         return CheckDwgReadable(path, FindDwgReader(), problem);
     };
     readers.askImportUnits = AskImportUnits;
-    readers.importDWG = [](CSolvaneDoc& document, const QString& path, const DrawingReaders::UnitsQuestion& askUnits,
-                           FileProblem& problem) {
-        constexpr UINT kReadingDxf = 1007;
-        constexpr UINT kReadingDwg = 1166;
-        const bool dwg = FileFormatOfPath(path) == FileFormat::DWG;
-        CHostAppServicesEx host(dwg ? kReadingDwg : kReadingDxf);
-        return ImportDWG(document, path, 0.0, false, host, problem, nullptr, askUnits);
+    readers.importDxfOrDwg = [](CSolvaneDoc& document, const QString& path, FileFormat format,
+                                const DrawingReaders::UnitsQuestion& askUnits, FileProblem& problem) {
+        if (format == FileFormat::DWG) {
+            CHostAppServicesEx host(kReadingDwg);
+            return ImportDwgFile(document, path, 0.0, false, host, problem, nullptr, askUnits);
+        }
+        CHostAppServicesEx host(kReadingDxf);
+        return ImportDxfFile(document, path, 0.0, false, host, problem, askUnits);
     };
     // The document's own open processing, with the application's defaults
     // when there is an application.

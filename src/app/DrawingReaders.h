@@ -5,6 +5,7 @@
 // An entry the program does not have is left empty; opening such a file
 // then fails, saying that files of its type cannot be opened yet.
 
+#include "formats/FileFormats.h"
 #include "platform/Dib.h"
 #include "platform/FileProblem.h"
 
@@ -20,21 +21,24 @@ struct DrawingReaders {
     // per foot (or per metre) and the metric flag; a count above 0 given
     // on the way in is the unit the file declares, which the dialog proposes.
     std::function<bool(CSolvaneDoc&, double& units, bool& metric)> askImportUnits;
-    // The import: 1 done, 0 failed (with the cause in problem, as far as it
-    // is known), -1 abandoned (nothing to report). It asks the units with
-    // askUnits once the file is read, proposing the unit the file declares
-    // (a count of 0 when it declares none); false there abandons it.
+    // The import of a file of the format (DXF or DWG): 1 done, 0 failed
+    // (with the cause in problem, as far as it is known), -1 abandoned
+    // (nothing to report). It asks the units with askUnits once the file is
+    // read, proposing the unit the file declares (a count of 0 when it
+    // declares none); false there abandons it.
     using UnitsQuestion = std::function<bool(double& units, bool& metric)>;
-    std::function<int(CSolvaneDoc&, const QString& path, const UnitsQuestion& askUnits, FileProblem& problem)>
-        importDWG;
+    std::function<int(CSolvaneDoc&, const QString& path, FileFormat format, const UnitsQuestion& askUnits,
+                      FileProblem& problem)>
+        importDxfOrDwg;
     // Whether the import reads a file of this name; a file it does not read
     // fails before any dialog, saying its type cannot be opened yet. Empty:
     // it reads every .dwg and .dxf file.
     std::function<bool(const QString& path)> importsFile;
-    // Whether a file the import reads can be read here at all, before any
-    // dialog: false with the cause (a DWG that is protected, or whose reader
-    // is not installed). Empty: every file is tried.
-    std::function<bool(const QString& path, FileProblem& problem)> checkImport;
+    // Whether a file of the format that the import reads can be read here
+    // at all, before any dialog: false with the cause (a DWG that is
+    // protected, or whose reader is not installed). Empty: every file is
+    // tried.
+    std::function<bool(const QString& path, FileFormat format, FileProblem& problem)> checkImport;
 
     // The readers of .osv, .vqd, .s55 and .vq60 drawings: false when the
     // file was refused (after any message of their own), with the cause in

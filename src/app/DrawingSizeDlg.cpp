@@ -1,6 +1,7 @@
 #include "app/DrawingSizeDlg.h"
 
 #include "document/SolvaneDoc.h"
+#include "ids/StringIds.h"
 #include "platform/DC.h"
 #include "platform/Resources.h"
 #include "platform/Win32.h"
@@ -15,13 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextDrawingSize = 10150;
-constexpr UINT kInchesWord = 679;   // "inches"
-constexpr UINT kTextPrintLastPageFirst = 10151;
-constexpr UINT kTextPrintRegistrationMarks = 10152;
-constexpr UINT kTextPageNumbering = 10153;
 
 constexpr int kMaxWidth = CSolvaneDoc::kMaxDrawingWidth;
 constexpr int kMaxHeight = CSolvaneDoc::kMaxDrawingHeight;
@@ -39,7 +33,7 @@ QString DrawingSizeInches(int pagesAcross, int pageWidth, int pagesDown, int pag
 {
     const double w = std::min(double(pagesAcross) * pageWidth, double(kMaxWidth));
     const double h = std::min(double(pagesDown) * pageHeight, double(kMaxHeight));
-    return QString::asprintf("%.2f x %.2f ", w * (1.0 / 72), h * (1.0 / 72)) + LoadQString(kInchesWord);
+    return QString::asprintf("%.2f x %.2f ", w * (1.0 / 72), h * (1.0 / 72)) + LoadQString(kInches);
 }
 
 QString DrawingSizeCentimetres(int pagesAcross, int pageWidth, int pagesDown, int pageHeight)

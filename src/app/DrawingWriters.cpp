@@ -12,30 +12,6 @@
 #include "formats/vqd/VqdFile.h"
 #include "platform/AtomicSave.h"
 
-namespace {
-
-// Indexed by SaveKind.
-constexpr FileFormat kSaveKindFormats[kSaveKindCount] = {
-    FileFormat::S55, FileFormat::VQ60, FileFormat::VQD, FileFormat::Stationery,
-    FileFormat::DXF, FileFormat::DWG,  FileFormat::Bitmap,
-};
-
-} // namespace
-
-FileFormat SaveKindFormat(SaveKind kind)
-{
-    return kSaveKindFormats[size_t(kind)];
-}
-
-SaveKind SaveKindOf(FileFormat format)
-{
-    for (int kind = 0; kind < kSaveKindCount; ++kind) {
-        if (kSaveKindFormats[kind] == format)
-            return SaveKind(kind);
-    }
-    return SaveKind::S55;
-}
-
 bool WriteStationeryFile(CSolvaneDoc& document, const QString& path, FileProblem& problem)
 {
     // Nothing the archive would not read back, and the drawing as it was
@@ -54,19 +30,19 @@ bool WriteStationeryFile(CSolvaneDoc& document, const QString& path, FileProblem
 DrawingWriters DefaultDrawingWriters()
 {
     DrawingWriters out;
-    out.Of(SaveKind::S55) = WriteS55File;
-    out.Of(SaveKind::VQ60) = WriteVQ60File;
-    out.Of(SaveKind::VQD) = WriteVQDFile;
-    out.Of(SaveKind::Stationery) = WriteStationeryFile;
-    out.Of(SaveKind::DXF) = [](CSolvaneDoc& doc, const QString& path, FileProblem& problem) {
+    out.Of(FileFormat::S55) = WriteS55File;
+    out.Of(FileFormat::VQ60) = WriteVQ60File;
+    out.Of(FileFormat::VQD) = WriteVQDFile;
+    out.Of(FileFormat::Stationery) = WriteStationeryFile;
+    out.Of(FileFormat::DXF) = [](CSolvaneDoc& doc, const QString& path, FileProblem& problem) {
         return WriteDXFFile(doc, path, problem);
     };
     // DWG through our DXF writer and the DWG writer's helper, with the
     // progress dialog "Writing DWG File".
-    out.Of(SaveKind::DWG) = [](CSolvaneDoc& doc, const QString& path, FileProblem& problem) {
+    out.Of(FileFormat::DWG) = [](CSolvaneDoc& doc, const QString& path, FileProblem& problem) {
         COutHostAppServicesEx host;
         return ExportDWG(doc, path, host, problem);
     };
-    out.Of(SaveKind::Bitmap) = SaveDrawingAsBitmap;
+    out.Of(FileFormat::Bitmap) = SaveDrawingAsBitmap;
     return out;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What saving calls, format by format: the writers of the Save As dialog's
-// file types, in the order the dialog lists them. A writer the program does
+// file types (formats/FileFormats.h says which and in what order). A writer the program does
 // not have yet is left empty, and its type is then not offered, so that no
 // choice is shown that cannot work.
 //
@@ -18,23 +18,14 @@
 
 class CSolvaneDoc;
 
-// The file types of the Save As dialog, in its order.
-enum class SaveKind { S55, VQ60, VQD, Stationery, DXF, DWG, Bitmap };
-inline constexpr int kSaveKindCount = 7;
-
-// The format a file type writes, and the file type that writes a format
-// (S55 for a format no type writes).
-FileFormat SaveKindFormat(SaveKind kind);
-SaveKind SaveKindOf(FileFormat format);
-
 struct DrawingWriters {
     // Writes the drawing to path; false with the cause in problem.
     using Writer = std::function<bool(CSolvaneDoc&, const QString& path, FileProblem& problem)>;
-    // Indexed by SaveKind.
-    std::array<Writer, kSaveKindCount> writers;
+    // Indexed by format; empty for a format not written.
+    std::array<Writer, kFileFormatCount> writers;
 
-    const Writer& Of(SaveKind kind) const { return writers[size_t(kind)]; }
-    Writer& Of(SaveKind kind) { return writers[size_t(kind)]; }
+    const Writer& Of(FileFormat format) const { return writers[size_t(format)]; }
+    Writer& Of(FileFormat format) { return writers[size_t(format)]; }
 };
 
 // The writers the program has: .s55, .vq60 and .vqd drawings, .sls stationery, DXF, DWG

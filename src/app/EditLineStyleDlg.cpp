@@ -1,6 +1,7 @@
 #include "app/EditLineStyleDlg.h"
 
 #include "platform/CodePage.h"
+#include "ids/StringIds.h"
 #include "platform/DC.h"
 #include "platform/Pen.h"
 #include "platform/Resources.h"
@@ -17,15 +18,6 @@
 #include <cstring>
 
 namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextEditDashedLineStyle = 10270;
-constexpr UINT kTextInch = 10271;
-constexpr UINT kTextWhite = 10272;
-constexpr UINT kTextDraw = 10273;
-constexpr UINT kTextBlack = 10274;
-constexpr UINT kTextRevert = 10275;
-constexpr UINT kTextSample = 10276;
 
 constexpr int kScale = CEditLineStyleWnd::kPixelsPerPoint;
 
@@ -149,7 +141,7 @@ CEditLineStyleDlg::CEditLineStyleDlg(DashStyle& entry, QWidget* parent)
     m_pBlack = new QLabel(LoadQString(kTextBlack), this);
     for (QLabel* label : {m_pWhite, m_pDraw, m_pBlack})
         label->setVisible(false);
-    m_pRevert = new QPushButton(LoadQString(kTextRevert), this);
+    m_pRevert = new QPushButton(LoadQString(kTextEditLineStyleRevert), this);
     m_pRevert->setEnabled(false);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CEditLineStyleDlg::accept);

@@ -1,6 +1,7 @@
 #include "app/EditPatternDlg.h"
 
 #include "widgets/ColorMenu.h"
+#include "ids/StringIds.h"
 #include "widgets/DialogText.h"
 #include "widgets/PaintedWnd.h"
 #include "widgets/WidgetPaint.h"
@@ -26,19 +27,7 @@
 
 namespace {
 
-// The captions, from the string tables.
-constexpr UINT kTextEditPattern = 10160;
-constexpr UINT kTextScale = 10161;
-constexpr UINT kTextClear = 10162;
-constexpr UINT kTextFill = 10163;
-constexpr UINT kTextOther = 10164;
-constexpr UINT kTextUndo = 10165;
-constexpr UINT kTextRevert = 10166;
-constexpr UINT kTextBAndW = 10167;
-
 constexpr QRgb kWhite = 0xFFFFFFFF;
-constexpr UINT kPatternColorTitle = 1111;   // "Pattern Color"
-constexpr UINT kFillPatternTitle = 1108;    // "Fill Pattern"
 constexpr UINT kColourMenuFirst = 47000;
 constexpr UINT kPatternMenuFirst = 42000;
 constexpr int kSides[] = {8, 16, 32};
@@ -402,7 +391,7 @@ void CEditPatternDlg::OnSwatch()
     if (!m_pDoc)
         return;
     CColorMenu menu;
-    menu.Create(&m_pDoc->Tables().m_palette, kPatternColorTitle, kColourMenuFirst);
+    menu.Create(&m_pDoc->Tables().m_palette, kEditColorsTitle, kColourMenuFirst);
     const int chosen = menu.ChooseAtCursor(this);
     if (chosen <= 0)
         return;

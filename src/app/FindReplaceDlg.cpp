@@ -3,6 +3,7 @@
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
+#include "ids/StringIds.h"
 #include "model/VQShape.h"
 #include "platform/CodePage.h"
 #include "platform/FrameWnd.h"
@@ -26,23 +27,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr UINT kCaption = 29930;        // "Find/Replace"
-constexpr UINT kFindLabel = 29931;      // "Find:"
-constexpr UINT kReplaceLabel = 29932;   // "Replace With:"
-constexpr UINT kModeLabel = 29933;      // "&Replace:"
-constexpr UINT kUseMouse = 29934;       // "Use Mouse"
-constexpr UINT kAllLayers = 29935;      // "&All Layers"
-constexpr UINT kFindNext = 29936;       // "Find Next"
-constexpr UINT kReplaceButton = 29937;  // "Replace"
-constexpr UINT kReplaceAll = 29938;     // "Replace All"
-constexpr UINT kUndoButton = 29939;     // "Undo"
-constexpr UINT kModes = 791;            // 791 - 793: "Object & Data", "Object only", "Data only"
-constexpr UINT kNoneFound = 1005;       // "None Found"
-constexpr UINT kFound = 1006;           // "%d Found"
-constexpr UINT kNoFindInfo = 645;
-constexpr UINT kNoReplaceInfo = 646;
-constexpr int kUndoReplace = 561;       // "Replace"
 
 bool FieldsEqual(const CVQShape& shape, const std::array<bool, 5>& use, const std::array<CString, 5>& texts)
 {
@@ -108,7 +92,7 @@ std::vector<FoundObject> FindByFields(const CSolvaneDoc& doc, bool allLayers, co
 CFindReplaceDlg::CFindReplaceDlg(std::function<CSolvaneView*()> activeView, QWidget* parent)
     : QDialog(parent), m_activeView(std::move(activeView))
 {
-    setWindowTitle(LoadQString(kCaption));
+    setWindowTitle(LoadQString(kFindReplaceCaption));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 
@@ -140,7 +124,7 @@ CFindReplaceDlg::CFindReplaceDlg(std::function<CSolvaneView*()> activeView, QWid
     grid->addWidget(replaceMouse, 6, 3);
     m_pMode = new QComboBox(m_pCriteria);
     for (UINT i = 0; i < 3; ++i)
-        m_pMode->addItem(LoadQString(kModes + i));
+        m_pMode->addItem(LoadQString(kFindReplaceModes + i));
     m_pMode->setCurrentIndex(kObjectAndData);
     // The label's "&" marks its key: it is the mode box's label.
     auto* modeLabel = new QLabel(LoadQString(kModeLabel), m_pCriteria);

@@ -26,21 +26,6 @@
 
 namespace {
 
-// The captions, from the string tables.
-constexpr UINT kTextEditGradient = 10210;
-constexpr UINT kTextOK = 10211;
-constexpr UINT kTextCancel = 10212;
-constexpr UINT kTextType = 10213;
-constexpr UINT kTextApplyToSelected = 10214;
-constexpr UINT kTextPreview = 10215;
-constexpr UINT kTextRotation = 10216;
-constexpr UINT kTextToMoveCentreClickInThe = 10217;
-constexpr UINT kTextEnterANumber = 10218;
-constexpr UINT kTextEnterANumberBetween1And = 10219;
-
-constexpr UINT kNewGradientTitle = 8000;
-constexpr UINT kRadialText = 64501;
-constexpr UINT kLinearText = 64502;
 constexpr int kLinearItem = 0;
 constexpr int kRadialItem = 1;
 // The band is painted from left to right whatever the gradient's own angle.

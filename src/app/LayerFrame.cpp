@@ -2,6 +2,7 @@
 
 #include "app/LayerListView.h"
 #include "ids/CommandIds.h"
+#include "ids/StringIds.h"
 #include "platform/Resources.h"
 
 #include <QCloseEvent>
@@ -13,16 +14,6 @@
 
 namespace {
 
-// The captions, from the string tables.
-constexpr UINT kTextMergeSelection = 10200;
-constexpr UINT kTextNewLayer = 10201;
-constexpr UINT kTextDeleteLayer = 10202;
-constexpr UINT kTextRenameLayer = 10203;
-constexpr UINT kTextShowLayer = 10204;
-constexpr UINT kTextHideLayer = 10205;
-constexpr UINT kTextGrayLayer = 10206;
-
-constexpr UINT kLayerCaption = 1160;   // "Layer"
 // The header's height at 96 dots per inch, and the grip strip's.
 constexpr int kHeaderHeight = 40;
 constexpr int kGripStrip = 16;
@@ -53,7 +44,7 @@ CLayerFrame::CLayerFrame(std::function<CSolvaneDoc*()> activeDrawing, std::funct
                          QWidget* owner)
     : CCustomMiniFrameWnd(owner), m_activeDrawing(std::move(activeDrawing)), m_isOpen(std::move(isOpen))
 {
-    setWindowTitle(LoadQString(kLayerCaption));
+    setWindowTitle(LoadQString(kLayerWord));
     SetResizable(true);
     SetSizeGrip(true);
     setMinimumSize(kMinWidth, kMinHeight);

@@ -27,16 +27,6 @@
 
 namespace {
 
-// The captions, from the string tables.
-constexpr UINT kTextEditLayer = 10250;
-constexpr UINT kTextRename = 10251;
-constexpr UINT kTextAdd = 10252;
-constexpr UINT kTextHidden = 10253;
-constexpr UINT kTextGrayed = 10254;
-constexpr UINT kTextArrange = 10255;
-constexpr UINT kTextMerge = 10256;
-constexpr UINT kTextDelete = 10257;
-
 // The marks beside the names: a small filled dot for the active layer, a
 // check for each other visible one.
 // A check box takes the state, repainting only when it changes (Qt repaints
@@ -98,7 +88,7 @@ CLayerSetupDlg::CLayerSetupDlg(std::function<CSolvaneDoc*()> activeDrawing, std:
     m_pName = new QLineEdit(this);
     m_pName->installEventFilter(this);
     m_pEditLayer = new QPushButton(LoadQString(kTextEditLayer), this);
-    m_pRename = new QPushButton(LoadQString(kTextRename), this);
+    m_pRename = new QPushButton(LoadQString(kTextLayerSetupRename), this);
     m_pRename->setDefault(true);
     m_pAdd = new QPushButton(LoadQString(kTextAdd), this);
     m_pHidden = new QCheckBox(LoadQString(kTextHidden), this);

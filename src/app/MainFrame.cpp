@@ -21,6 +21,7 @@
 #include "app/DimPalette.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
+#include "ids/StringIds.h"
 #include "platform/ActionCmdUI.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
@@ -59,13 +60,8 @@
 
 namespace {
 
-constexpr UINT kAppTitle = 57344;       // "Solvane"
-constexpr UINT kIdleMessage = 57345;    // "Ready"
 // The lock-key indicators of the status bar.
 constexpr UINT kIndicatorIds[] = {59137, 59138, 59139};
-
-constexpr UINT kGridNone = 1126;        // "None"
-constexpr UINT kAngleSnapNone = 1128;   // "None"
 
 const QString kPlacementSection = QStringLiteral("MainWindow");
 const QString kPlacementKey = QStringLiteral("Placement");
@@ -74,8 +70,6 @@ const QString kPaletteStateProfile = QStringLiteral("PalleteState");
 // Which palettes were shown, when their places are not remembered.
 const QString kPaletteSummarySection = QStringLiteral("PalleteState-Summary");
 const QString kPaletteSummaryKey = QStringLiteral("Display");
-// The title of the menu bar's Text menu.
-constexpr UINT kTextMenuTitle = 3401;
 
 // Some command target of the program has a handler for the command.
 bool IsCommandHandledByProgram(UINT id)
@@ -334,7 +328,7 @@ bool CMainFrame::CreateToolPalette()
     m_app.GetRouter().AddControl(palette, [palette](const CCommandRouter&) { palette->UpdateButtons(); });
     // A held text button offers the Text menu of the menu bar, its items
     // brought up to date first.
-    m_pTextMenu = BuildShellMenu(kTextMenuTitle, this, m_app.GetRouter(), IsCommandHandledByProgram);
+    m_pTextMenu = BuildShellMenu(kTextTitle, this, m_app.GetRouter(), IsCommandHandledByProgram);
     palette->SetTextMenu([this](QPoint at) {
         if (!m_pTextMenu)
             return;

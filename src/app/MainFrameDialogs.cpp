@@ -50,15 +50,9 @@
 namespace {
 
 constexpr UINT kNewColorStart = 0x808080;
-constexpr int kUndoPosition = 547;
 // Edit Colors refuses the none item and the palette's white and black.
 constexpr UINT kFirstEditableColor = kCmdEditColors + 3;
 constexpr UINT kEditColorsLast = 47999;
-constexpr UINT kEditColorsTitle = 1111;   // "Pattern Color"
-constexpr UINT kRevertQuestion = 1139;
-constexpr UINT kRevertSavedAt = 1140;
-constexpr UINT kRevertNotFound = 1141;
-constexpr UINT kFailedToOpen = 61697;
 
 // The item list position of the pattern a menu id names (base + 1 + i),
 // or -1 after refusing the first two items, or for an item that is no
@@ -89,7 +83,6 @@ int PatternIndexOf(CSolvaneDoc& doc, int item)
 // chosen runs as the command base + 1 + its item.
 void ChooseItem(CSolvaneDoc& doc, UINT base, QWidget* owner, const CCommandRouter& router)
 {
-    constexpr UINT kFillPatternTitle = 1108;
     CPatternMenu menu;
     menu.Create(doc.Tables().m_packedItems.data(), int(doc.Tables().m_packedItems.size()), kFillPatternTitle, base);
     menu.TrackAtCursor(owner, router);
@@ -517,13 +510,14 @@ void CMainFrame::OnRevert()
     const DrawingReaders& readers = m_app.m_readers;
     FileProblem problem;
     if (fresh.OnNewDocument(&m_app.GetDocumentDefaults())) {
-        switch (OpenKindOfFile(path)) {
-        case OpenKind::S55: read = readers.readS55 && readers.readS55(fresh, path, problem); break;
-        case OpenKind::VQD: read = readers.readVQD && readers.readVQD(fresh, path, problem); break;
-        case OpenKind::VQ60: read = readers.readVQ60 && readers.readVQ60(fresh, path, problem); break;
-        case OpenKind::OSV: read = readers.readOSV && readers.readOSV(fresh, path, problem); break;
-        case OpenKind::Template:
-        case OpenKind::Stationery: read = readers.openArchive && readers.openArchive(fresh, path); break;
+        const FileFormat format = OpenedFormat(FileKindOfFile(path));
+        switch (format) {
+        case FileFormat::S55: read = readers.readS55 && readers.readS55(fresh, path, problem); break;
+        case FileFormat::VQD: read = readers.readVQD && readers.readVQD(fresh, path, problem); break;
+        case FileFormat::VQ60: read = readers.readVQ60 && readers.readVQ60(fresh, path, problem); break;
+        case FileFormat::OSV: read = readers.readOSV && readers.readOSV(fresh, path, problem); break;
+        case FileFormat::Unknown:
+        case FileFormat::Stationery: read = readers.openArchive && readers.openArchive(fresh, path); break;
         default: break;
         }
     }

@@ -9,6 +9,7 @@
 #include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
+#include "ids/StringIds.h"
 #include "platform/CmdUI.h"
 #include "platform/FileProblem.h"
 #include "platform/MessageBox.h"
@@ -23,12 +24,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-constexpr UINT kLoadLayerTypes = 1059;
-constexpr UINT kUnknownPictureKind = 62127;
-constexpr UINT kExportTypes = 62128;
-constexpr UINT kImportTypes = 62129;
-constexpr UINT kExportTitle = 3080;   // "Export File"
 
 const QString kSettings = QStringLiteral("Settings");
 const QString kImportFolder = QStringLiteral("ImageImportFolder");
@@ -145,13 +140,15 @@ void CMainFrame::OnExportFile()
             return;
         const QString path = dialog.selectedFiles().front();
         KeepFolder(kExportFolder, path);
-        if (ExportPictureKindOf(path) == ExportPictureKind::Unknown) {
+        FileProblem problem;
+        if (ExportDrawingPicture(*doc, path, problem))
+            return;
+        // A name of a kind it does not write: nothing was written.
+        if (problem.m_cause == FileProblem::Cause::TypeNotSupported) {
             AfxMessageBox(kUnknownPictureKind, MB_OK);
             continue;
         }
-        FileProblem problem;
-        if (!ExportDrawingPicture(*doc, path, problem))
-            ShowFileFailure(FileAction::Save, path, problem);
+        ShowFileFailure(FileAction::Save, path, problem);
         return;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "ids/StringIds.h"
 #include "platform/Resources.h"
 
 #include <QDialogButtonBox>
@@ -11,7 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr UINT kCaption = 5443;   // "Select Window"
 constexpr int kWindowRole = Qt::UserRole;
 // The framework reads at most this much of a window's text.
 constexpr int kMaxTitle = 255;
@@ -20,7 +20,7 @@ constexpr int kMaxTitle = 255;
 CMoreWindowsDlg::CMoreWindowsDlg(CMainFrame& mainFrame)
     : QDialog(&mainFrame), m_mainFrame(mainFrame), m_pList(new QListWidget(this))
 {
-    setWindowTitle(LoadQString(kCaption));
+    setWindowTitle(LoadQString(kMoreWindowsCaption));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pList);

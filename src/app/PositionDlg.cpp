@@ -2,6 +2,7 @@
 
 #include "widgets/NumberEdit.h"
 #include "document/SolvaneDoc.h"
+#include "ids/StringIds.h"
 #include "platform/Resources.h"
 
 #include <QDialogButtonBox>
@@ -14,15 +15,6 @@
 #include <limits>
 
 namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextPositionDocument = 10180;
-constexpr UINT kTextPosition = 10181;
-constexpr UINT kTextLeftX = 10182;
-constexpr UINT kTextTopY = 10183;
-
-constexpr UINT kInches = 679;
-constexpr UINT kCentimetres = 668;
 
 // Rounded half away from zero and held to an int32.
 std::int32_t ToFixed(double value)

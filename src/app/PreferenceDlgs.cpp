@@ -1,6 +1,7 @@
 #include "app/PreferenceDlgs.h"
 
 #include "widgets/DialogText.h"
+#include "ids/StringIds.h"
 #include "platform/ModalDialog.h"
 #include "platform/Resources.h"
 
@@ -16,46 +17,7 @@
 
 namespace {
 
-// The captions, from the string tables.
-constexpr UINT kTextApplicationDefaults = 10040;
-constexpr UINT kTextCursorSettings = 10041;
-constexpr UINT kTextWhenSolvaneIsLaunched = 10042;
-constexpr UINT kTextLineSettings = 10043;
-constexpr UINT kTextPaletteSettings = 10044;
-constexpr UINT kTextObjectLinking = 10045;
-constexpr UINT kTextNewDocumentDefaults = 10046;
-constexpr UINT kTextSaveTheFollowingCurrentSettings = 10047;
-constexpr UINT kTextDocumentDisplay = 10048;
-constexpr UINT kTextEditFieldNames = 10049;
-constexpr UINT kTextField = 10050;
-constexpr UINT kTextName = 10051;
-constexpr UINT kTextPickAColor = 10052;
-constexpr UINT kTextOriginal = 10053;
 constexpr UINT kTextActivateCrossCursor = 10054;
-constexpr UINT kTextShowCursorPosition = 10055;
-constexpr UINT kTextCreateANewEmptyDrawing = 10056;
-constexpr UINT kTextDisplayTheOpenFileDialog = 10057;
-constexpr UINT kTextDoNothing = 10058;
-constexpr UINT kTextHideLineStyles = 10059;
-constexpr UINT kTextZoomLineWeights = 10060;
-constexpr UINT kTextSaveDisplayState = 10061;
-constexpr UINT kTextSaveLocations = 10062;
-constexpr UINT kTextNewDimensionsAreLinkedToObjects = 10063;
-constexpr UINT kTextWhenOpeningADrawingRemoveAll = 10064;
-constexpr UINT kTextScaleUnitsAndLayerSetup = 10065;
-constexpr UINT kTextDimensionStandards = 10066;
-constexpr UINT kTextDimensionToolFormats = 10067;
-constexpr UINT kTextDimensionEndMarks = 10068;
-constexpr UINT kTextDrawingSizeAndPageSetup = 10069;
-constexpr UINT kTextFillPatternsAndColors = 10070;
-constexpr UINT kTextLineSettings2 = 10071;
-constexpr UINT kTextTextSettings = 10072;
-constexpr UINT kTextSnapToObject = 10073;
-constexpr UINT kTextFieldNames = 10074;
-constexpr UINT kTextOpenAtCenterOfDrawing = 10075;
-constexpr UINT kTextHidePageBreaks = 10076;
-constexpr UINT kTextHideGridLines = 10077;
-constexpr UINT kTextShowRulers = 10078;
 
 // The boxes of New Document Defaults in the order of their control ids:
 // ten sections (Snap To Object among them) to save, then four display values.

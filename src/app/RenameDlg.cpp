@@ -10,13 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextRename = 10190;
-
-}  // namespace
-
 CRenameDlg::CRenameDlg(const QString& name, UINT kindId, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(LoadQString(kTextRename));

@@ -3,6 +3,7 @@
 #include "app/ShellMenuBar.h"
 #include "ids/CommandIds.h"
 #include "ids/ReportCommandIds.h"
+#include "ids/StringIds.h"
 #include "platform/ActionCmdUI.h"
 #include "platform/CmdTarget.h"
 #include "platform/CommandRouter.h"
@@ -17,11 +18,6 @@
 namespace {
 
 constexpr ReportMenuItem kSep{0, 0};
-constexpr UINT kFileTitle = 3000;
-constexpr UINT kEditTitle = 3201;
-constexpr UINT kTextTitle = 3401;
-constexpr UINT kPrintDots = 1154;       // "Print..."
-constexpr UINT kPrintSetupDots = 1155;  // "Print Setup..."
 
 // Whether the window's own part of the route (its view, its frame) has a
 // handler: the report windows list what they do themselves, not the

@@ -2,6 +2,7 @@
 
 #include "app/CustomMiniDockFrameWnd.h"
 #include "ids/CommandIds.h"
+#include "ids/StringIds.h"
 #include "platform/CommandRouter.h"
 #include "platform/Resources.h"
 #include "view/SolvaneView.h"
@@ -16,14 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextAbs = 10230;
-constexpr UINT kTextRel = 10231;
-constexpr UINT kTextEditCoordinates = 10232;
-constexpr UINT kTextPosition = 10233;
-constexpr UINT kTextSelectPt = 10234;
-constexpr UINT kTextApply = 10235;
 
 // Dialog units at the palettes' 6 x 13 base units: 1.5 pixels across and
 // 1.625 down.
@@ -77,7 +70,7 @@ bool CResizePalette::Create()
         Place(field, kCmdResizeFieldFirst + UINT(k), 28, 22 + 10 * k, 46, 9);
         m_fields[size_t(k)] = field;
     }
-    auto* position = new QLabel(LoadQString(kTextPosition), this);
+    auto* position = new QLabel(LoadQString(kTextResizePalettePosition), this);
     Place(position, kPositionLabel, 2, 82, 31, 8);
     auto* x = new QLabel(QStringLiteral("X"), this);
     x->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -91,7 +84,7 @@ bool CResizePalette::Create()
     Place(m_fields[7], kCmdResizePositionY, 28, 102, 46, 9);
     m_pSelectPoint = new QPushButton(LoadQString(kTextSelectPt), this);
     Place(m_pSelectPoint, kCmdResizeSelectPoint, 2, 114, 40, 12);
-    m_pApply = new QPushButton(LoadQString(kTextApply), this);
+    m_pApply = new QPushButton(LoadQString(kTextResizePaletteApply), this);
     m_pApply->setDefault(true);
     Place(m_pApply, kCmdResizeApply, 44, 114, 30, 12);
 

@@ -1,4 +1,5 @@
 #include "app/RibbonProperties.h"
+#include "ids/StringIds.h"
 #include "platform/FontQt.h"
 
 #include "widgets/AttribSettingsWnd.h"
@@ -37,15 +38,6 @@ constexpr UINT kLineWidthSample = 41132;
 constexpr UINT kLineStyleSample = 41133;
 constexpr UINT kEndmarksSample = 41134;
 constexpr UINT kSeparator = UINT(-1);
-
-// Texts of the controls that have one.
-constexpr UINT kTextAbsolute = 20720;
-constexpr UINT kTextRelative = 20721;
-constexpr UINT kTextWidth = 20722;
-constexpr UINT kTextHeight = 20723;
-constexpr UINT kTextLength = 20724;
-constexpr UINT kTextSelectPoint = 20725;
-constexpr UINT kTextApply = 20726;
 
 int MulDiv32(int a, int b, int c)
 {
@@ -166,11 +158,11 @@ bool CRibbonProperties::CreateInRibbon()
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return add(id, l);
     };
-    add(41174, new QRadioButton(LoadQString(kTextAbsolute), this));
-    add(41175, new QRadioButton(LoadQString(kTextRelative), this));
+    add(41174, new QRadioButton(LoadQString(kTextRibbonPropertiesAbsolute), this));
+    add(41175, new QRadioButton(LoadQString(kTextRibbonPropertiesRelative), this));
     label(41177, LoadQString(kTextWidth));
     label(41178, LoadQString(kTextHeight));
-    label(41179, LoadQString(kTextLength));
+    label(41179, LoadQString(kTextRibbonPropertiesLength));
     label(41180, QStringLiteral("4"));
     label(41181, QStringLiteral("5"));
     label(41182, QStringLiteral("6"));
@@ -182,7 +174,7 @@ bool CRibbonProperties::CreateInRibbon()
     label(1164, QStringLiteral("X"));
     label(1165, QStringLiteral("Y"));
     add(kCmdResizeSelectPoint, new QPushButton(LoadQString(kTextSelectPoint), this));
-    add(kCmdResizeApply, new QPushButton(LoadQString(kTextApply), this));
+    add(kCmdResizeApply, new QPushButton(LoadQString(kTextRibbonPropertiesApply), this));
     add(kResizerId, new QWidget(this));
 
     // Place every control; the separators are etched lines.

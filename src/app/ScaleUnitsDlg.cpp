@@ -24,36 +24,6 @@
 
 namespace {
 
-// The captions, from the string tables.
-constexpr UINT kTextDocumentScaleUnits = 10000;
-constexpr UINT kTextUnits = 10001;
-constexpr UINT kTextEnglish = 10002;
-constexpr UINT kTextMetric = 10003;
-constexpr UINT kTextHideMetricUnits = 10004;
-constexpr UINT kTextPlaces = 10005;
-constexpr UINT kTextScales = 10006;
-constexpr UINT kTextApply = 10007;
-constexpr UINT kTextDefaultScale = 10008;
-constexpr UINT kTextCustomScale = 10009;
-constexpr UINT kTextDimensionStandard = 10010;
-constexpr UINT kTextCustom = 10011;
-constexpr UINT kTextStatus = 10012;
-constexpr UINT kTextAngularDisplay = 10013;
-constexpr UINT kTextUnitsToACircle = 10014;
-constexpr UINT kTextDecimalDegrees = 10015;
-constexpr UINT kTextDegreesAndMin = 10016;
-constexpr UINT kTextDegreesMinAndSec = 10017;
-constexpr UINT kTextUserDefinedUnits = 10018;
-
-constexpr UINT kAnsiName = 189;
-constexpr UINT kMetricName = 190;
-constexpr UINT kStandardStatus = 490;
-constexpr UINT kCustomStatus = 491;
-constexpr UINT kPlacesFirst = 492;
-constexpr UINT kCustomSuffix = 568;
-constexpr UINT kAutomatic = 186;
-constexpr UINT kMetricUnitNames = 1130;
-constexpr UINT kEnglishUnitNames = 1134;
 constexpr int kUserUnitsDefault = 16;
 constexpr int kMaxRatio = 65535;
 constexpr int kMaxUnitsToCircle = 30000;
@@ -225,7 +195,7 @@ void CScaleUnitsDlg::FillScaleList()
                            kCustomScale);
     }
     if (m_importMode)
-        m_pScales->addItem(LoadQString(kAutomatic), ScaleTableLast(english));
+        m_pScales->addItem(LoadQString(kScaleUnitsAutomatic), ScaleTableLast(english));
 }
 
 void CScaleUnitsDlg::ShowUnitCode(int code)

@@ -16,8 +16,6 @@
 namespace {
 
 constexpr ShellMenuItem kSep{0, 0};
-constexpr UINT kHelpTitle = 4901;
-constexpr UINT kViewTitle = 4401;
 
 // The program's keys: the accelerators the drawing windows name and the
 // desktop's usual ones. A command may have several rows; the first is the one

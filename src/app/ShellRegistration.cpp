@@ -1,6 +1,7 @@
 #include "app/ShellRegistration.h"
 
 #include "platform/Resources.h"
+#include "ids/StringIds.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,8 +12,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-constexpr UINT kAppName = 135;  // "Solvane"
 
 // The desktop entry and the program's own icon are named after the program.
 const QString kDesktopFile = QStringLiteral("solvane.desktop");

@@ -1,6 +1,7 @@
 #include "app/SolvaneApp.h"
 
 #include "platform/ModalDialog.h"
+#include "ids/StringIds.h"
 #include "platform/Language.h"
 #include "platform/QtTranslations.h"
 
@@ -53,17 +54,10 @@ CSolvaneApp* g_app = nullptr;
 // to their defaults with it.
 const CSolvaneApp* g_drawingPreferencesOwner = nullptr;
 
-constexpr UINT kAppName = 135;            // "Solvane": the single instance's name
-constexpr UINT kOpenTitle = 61440;        // "Open"
 // Where the Open dialog was last left.
 const QString kOpenSettings = QStringLiteral("Settings");
 const QString kOpenFolder = QStringLiteral("OpenFolder");
-constexpr UINT kManualName = 673;         // "Solvane Manual.pdf"
-constexpr UINT kManualMissing = 671;      // "The document %s cannot be found..."
-constexpr UINT kManualNotOpened = 672;    // "The document %s cannot be opened..."
 constexpr UINT kUpgradeDefault = 812;     // the maker's upgrade page
-constexpr UINT kObjectsInLayer = 1040;    // "%d object(s) in layer."
-constexpr UINT kSelectableInLayer = 1042; // "%d selectable object(s) in layer."
 
 QString FormatId(UINT id, const QString& value)
 {

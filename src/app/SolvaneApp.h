@@ -39,8 +39,7 @@ class CMainFrame;
 class CSolvaneDoc;
 class CSymbolTemplate;
 class SingleInstance;
-struct FileFormatRow;
-enum class OpenKind;
+struct FileKind;
 
 // The dialogs of Set Defaults: Application Defaults (on the nine values
 // that have controls) and New Document Defaults.
@@ -151,11 +150,11 @@ public:
 
     // ---- saving
     // A file type the Save As dialog offers: its name and pattern as the
-    // dialog lists them, and the writer it chooses.
+    // dialog lists them, and the format whose writer it chooses.
     struct SaveAsType {
         QString name;
         QString pattern;
-        SaveKind kind;
+        FileFormat format;
     };
     // The types whose writer the program has, in the dialog's order.
     std::vector<SaveAsType> SaveAsTypes() const;
@@ -221,13 +220,15 @@ private:
     bool DispatchCommandLine(CCommandLineInfoEx& info);
     void RestoreMainWindowPlacement();
     void RegisterTemplates();
-    CDocument* OpenByExtension(const QString& fullPath, OpenKind kind, CDocTemplate* bestTemplate);
+    // Opens the file with the reader of its kind; a file no reader of ours
+    // takes goes to the template whose extension it has.
+    CDocument* OpenByKind(const QString& fullPath, const FileKind& kind, CDocTemplate* bestTemplate);
     void FinishForeignOpen(CSolvaneDoc& document, const QString& fullPath);
     CSolvaneDoc* OpenImage(const QString& fullPath, bool tiff);
     void UpdateActiveChildTitle();
-    // Writes the drawing with the writer of kind to path, reporting a
-    // failure; then what a save of that kind changes in the document.
-    bool WriteDrawing(CSolvaneDoc& document, SaveKind kind, const QString& path);
+    // Writes the drawing with the writer of the format to path, reporting
+    // a failure; then what a save in that format changes in the document.
+    bool WriteDrawing(CSolvaneDoc& document, FileFormat format, const QString& path);
     bool SaveDrawingAs(CSolvaneDoc& document);
     // The titles of every window of the drawing.
     void UpdateDrawingTitles(CSolvaneDoc& document);
@@ -298,11 +299,6 @@ QString InstanceSocketPath(const QString& appName);
 // cleaned.
 QString NormalizeOpenPath(const QString& path);
 
-// How OpenDocumentFile opens a file, decided by the format its name says
-// (formats/FileFormats.h).
-enum class OpenKind { Template, DWG, OSV, Stationery, Bitmap, TIFF, VQD, S55, VQ60 };
-OpenKind OpenKindOf(const FileFormatRow* named);
-OpenKind OpenKindForPath(const QString& fullPath);
-// The same for a file there is: one of the program's own drawings by its
-// first bytes, whatever its name says; any other by its name.
-OpenKind OpenKindOfFile(const QString& fullPath);
+// The format whose reader File Open reads a file of this kind with;
+// Unknown for a file that only a document template may open.
+FileFormat OpenedFormat(const FileKind& kind);

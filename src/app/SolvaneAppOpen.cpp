@@ -8,6 +8,7 @@
 #include "app/MainFrame.h"
 #include "document/SolvaneDoc.h"
 #include "formats/FileFormats.h"
+#include "ids/StringIds.h"
 #include "platform/DocTemplate.h"
 #include "platform/FileProblem.h"
 #include "platform/Resources.h"
@@ -23,8 +24,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-constexpr UINT kTiffNotCompatible = 1029;
 
 // "Failed to open document." with the file's name and the cause.
 void ShowOpenFailure(const QString& path, const FileProblem& problem)
@@ -67,73 +66,36 @@ QString NormalizeOpenPath(const QString& path)
     return FullDocumentPath(text);
 }
 
-namespace {
-
-OpenKind OpenKindOfFormat(FileFormat format)
+FileFormat OpenedFormat(const FileKind& kind)
 {
-    switch (format) {
-    case FileFormat::DWG:
-    case FileFormat::DXF:
-        return OpenKind::DWG;
-    case FileFormat::OSV:
-        return OpenKind::OSV;
-    case FileFormat::Stationery:
-        return OpenKind::Stationery;
-    case FileFormat::Bitmap:
-        return OpenKind::Bitmap;
-    case FileFormat::TIFF:
-        return OpenKind::TIFF;
-    case FileFormat::VQD:
-        return OpenKind::VQD;
-    case FileFormat::S55:
-        return OpenKind::S55;
-    case FileFormat::VQ60:
-        return OpenKind::VQ60;
-    case FileFormat::Unknown:
-    case FileFormat::Archive:
-    case FileFormat::SymbolLibrary:
-        break;
-    }
-    return OpenKind::Template;
-}
-
-}  // namespace
-
-OpenKind OpenKindOf(const FileFormatRow* named)
-{
-    if (!named || !named->Serves(kOpenedByReader))
-        return OpenKind::Template;
-    return OpenKindOfFormat(named->format);
-}
-
-OpenKind OpenKindForPath(const QString& fullPath)
-{
-    return OpenKindOf(FileFormatRowOfPath(fullPath));
-}
-
-OpenKind OpenKindOfFile(const QString& fullPath)
-{
-    // A drawing saved under a name of another kind (or renamed since) is
-    // read by the reader of what it holds.
-    const FileFormat held = FileFormatOfFile(fullPath);
-    return held != FileFormat::Unknown ? OpenKindOfFormat(held) : OpenKindForPath(fullPath);
+    return kind.Serves(kOpenedByReader) ? kind.Format() : FileFormat::Unknown;
 }
 
 std::vector<std::pair<QString, QString>> CSolvaneApp::OpenDialogFilters() const
 {
+    // The formats' own names, formats of one name (the program's own
+    // drawings) under one entry; the templates' types follow the first.
     std::vector<std::pair<QString, QString>> out;
-    out.emplace_back(LoadQString(1052), QStringLiteral("*.s55; *.vqd; *.vq60"));
+    unsigned lastName = 0;
+    for (const FileType& type : FileTypes()) {
+        if (!type.openNameId)
+            continue;
+        if (type.openNameId == lastName) {
+            out.back().second += QStringLiteral("; ") + type.Pattern();
+            continue;
+        }
+        out.emplace_back(type.OpenName(), type.Pattern());
+        lastName = type.openNameId;
+    }
+    std::vector<std::pair<QString, QString>> templates;
     for (CDocTemplate* t : GetTemplates()) {
         QString name;
         QString extension;
         if (t->GetDocString(name, CDocTemplate::filterName) && t->GetDocString(extension, CDocTemplate::filterExt))
-            out.emplace_back(name, QStringLiteral("*") + extension);
+            templates.emplace_back(name, QStringLiteral("*") + extension);
     }
-    out.emplace_back(LoadQString(1051), QStringLiteral("*.sls"));
-    out.emplace_back(LoadQString(1053), QStringLiteral("*.osv"));
-    out.emplace_back(LoadQString(1054), QStringLiteral("*.dxf"));
-    out.emplace_back(LoadQString(1055), QStringLiteral("*.dwg"));
-    out.emplace_back(LoadQString(1056), QStringLiteral("*.bmp"));
+    out.insert(out.begin() + std::min<std::ptrdiff_t>(1, std::ptrdiff_t(out.size())), templates.begin(),
+               templates.end());
     out.emplace_back(LoadQString(61442), QStringLiteral("*.*"));
     return out;
 }
@@ -144,10 +106,12 @@ CDocument* CSolvaneApp::OpenDocumentFile(const QString& path)
     // and kept whole however long it is.
     const QString fullPath = NormalizeOpenPath(path);
     const QFileInfo info(fullPath);
-    const FileFormatRow* named = FileFormatRowOfPath(fullPath);
+    // What the file is, asked once: the readers, and the failure messages,
+    // go by it.
+    const FileKind kind = FileKindOfFile(fullPath);
     // An empty symbol library is a library without symbols; any other empty
     // file holds nothing to open.
-    const bool emptyLibrary = info.size() == 0 && named && named->format == FileFormat::SymbolLibrary;
+    const bool emptyLibrary = info.size() == 0 && kind.Format() == FileFormat::SymbolLibrary;
     if (fullPath.isEmpty() || !info.isFile() || !info.isReadable() || (info.size() == 0 && !emptyLibrary)) {
         ShowOpenFailure(fullPath.isEmpty() ? path : fullPath, StatusProblem(info));
         return nullptr;
@@ -186,27 +150,29 @@ CDocument* CSolvaneApp::OpenDocumentFile(const QString& path)
     std::optional<CMainFrame::ChildStates> before;
     if (m_pMainFrame)
         before = m_pMainFrame->SaveChildStates();
-    CDocument* document = OpenByExtension(fullPath, OpenKindOfFile(fullPath), best);
+    CDocument* document = OpenByKind(fullPath, kind, best);
     if (!document && before)
         m_pMainFrame->RestoreChildStates(*before);
     return document;
 }
 
-CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, OpenKind kind, CDocTemplate* bestTemplate)
+CDocument* CSolvaneApp::OpenByKind(const QString& fullPath, const FileKind& kind, CDocTemplate* bestTemplate)
 {
+    const FileFormat format = OpenedFormat(kind);
     const DrawingReaders& r = m_readers;
     // Why the file was not read, for the message when no template takes it
     // either: an extension that nothing here knows is no drawing, a type
     // whose reader this version lacks cannot be opened yet, and a refusing
     // reader says what it found.
     FileProblem problem(FileProblem::Cause::NotADrawing);
-    switch (kind) {
-    case OpenKind::DWG: {
+    switch (format) {
+    case FileFormat::DXF:
+    case FileFormat::DWG: {
         if (r.importsFile && !r.importsFile(fullPath)) {
             ShowOpenFailure(fullPath, FileProblem(FileProblem::Cause::TypeNotSupported));
             return nullptr;
         }
-        if (r.checkImport && !r.checkImport(fullPath, problem)) {
+        if (r.checkImport && !r.checkImport(fullPath, format, problem)) {
             ShowOpenFailure(fullPath, problem);
             return nullptr;
         }
@@ -218,10 +184,10 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, OpenKind kind, 
         // its header declares.
         int result = 0;
         problem = FileProblem(FileProblem::Cause::TypeNotSupported);
-        if (r.askImportUnits && r.importDWG) {
+        if (r.askImportUnits && r.importDxfOrDwg) {
             problem = FileProblem();
             const auto ask = [&](double& units, bool& metric) { return r.askImportUnits(*document, units, metric); };
-            result = r.importDWG(*document, fullPath, ask, problem);
+            result = r.importDxfOrDwg(*document, fullPath, format, ask, problem);
         }
         if (result == 1) {
             FinishDrawingImport(*document);
@@ -232,7 +198,7 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, OpenKind kind, 
         m_pDrawingTemplate->CloseDocument(document);
         return nullptr;
     }
-    case OpenKind::OSV: {
+    case FileFormat::OSV: {
         CSolvaneDoc* document = NewDrawing();
         if (!document)
             return nullptr;
@@ -246,7 +212,7 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, OpenKind kind, 
         ShowOpenFailure(fullPath, problem);
         return nullptr;
     }
-    case OpenKind::Stationery: {
+    case FileFormat::Stationery: {
         CSolvaneDoc* document = NewDrawing();
         if (!document)
             return nullptr;
@@ -269,14 +235,14 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, OpenKind kind, 
         UpdateActiveChildTitle();
         return document;
     }
-    case OpenKind::Bitmap:
+    case FileFormat::Bitmap:
         return OpenImage(fullPath, false);
-    case OpenKind::TIFF:
+    case FileFormat::TIFF:
         return OpenImage(fullPath, true);
-    case OpenKind::VQD:
-    case OpenKind::S55:
-    case OpenKind::VQ60: {
-        const auto& read = kind == OpenKind::VQD ? r.readVQD : kind == OpenKind::S55 ? r.readS55 : r.readVQ60;
+    case FileFormat::VQD:
+    case FileFormat::S55:
+    case FileFormat::VQ60: {
+        const auto& read = format == FileFormat::VQD ? r.readVQD : format == FileFormat::S55 ? r.readS55 : r.readVQ60;
         CSolvaneDoc* document = NewDrawing();
         if (!document)
             return nullptr;
@@ -291,8 +257,8 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, OpenKind kind, 
         m_pDrawingTemplate->CloseDocument(document);
         break;   // a template of that extension may still take it
     }
-    case OpenKind::Template:
-        break;
+    default:
+        break;   // a template of its extension may take it
     }
     if (bestTemplate) {
         CDocument* document = bestTemplate->OpenDocumentFile(fullPath, true);

@@ -4,6 +4,7 @@
 #include "app/SolvaneApp.h"
 
 #include "app/ChildFrame.h"
+#include "ids/StringIds.h"
 #include "widgets/FileDialogEx.h"
 #include "app/MainFrame.h"
 #include "document/SolvaneDoc.h"
@@ -20,10 +21,6 @@
 #include <QFileInfo>
 
 namespace {
-
-constexpr UINT kSaveAsTypes = 1057;   // the Save As dialog's types, "name|pattern|..."
-constexpr UINT kSaveAsTitle = 61441;  // "Save As"
-constexpr UINT kOpenInAnotherWindow = 62610;
 
 // The type offered whose extension the file name ends in, without regard
 // to case; null when none is.
@@ -43,14 +40,9 @@ const CSolvaneApp::SaveAsType* TypeOfExtension(const std::vector<CSolvaneApp::Sa
 std::vector<CSolvaneApp::SaveAsType> CSolvaneApp::SaveAsTypes() const
 {
     std::vector<SaveAsType> out;
-    const QStringList fields = LoadQString(kSaveAsTypes).split(QLatin1Char('|'));
-    for (int kind = 0; kind < kSaveKindCount; ++kind) {
-        const qsizetype at = qsizetype(kind) * 2;
-        if (at + 1 >= fields.size())
-            break;
-        if (!m_writers.Of(SaveKind(kind)))
-            continue;
-        out.push_back(SaveAsType{fields[at], fields[at + 1], SaveKind(kind)});
+    for (const FileType* type : SaveAsFileTypes()) {
+        if (m_writers.Of(type->format))
+            out.push_back(SaveAsType{type->SaveName(), type->Pattern(), type->format});
     }
     return out;
 }
@@ -60,7 +52,7 @@ QString CSolvaneApp::ProposedSaveName(const CSolvaneDoc& document)
     QString name = document.GetTitle();
     // A drawing opened from a .vq60 file is proposed as one again.
     const bool vq60 =
-        document.NativeFile() && !document.Stationery() && FileFormatOfPath(name) == FileFormat::VQ60;
+        document.NativeFile() && !document.Stationery() && FileKindOfName(name).Format() == FileFormat::VQ60;
     // Stationery and files of another kind lose their own extension first.
     if (document.Stationery() || !document.NativeFile()) {
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -80,26 +72,24 @@ bool CSolvaneApp::SaveDrawing(CSolvaneDoc& document, bool saveAs)
     const QString path = saveAs ? QString() : document.GetPathName();
     // A file of another kind (a .vqd or .slf drawing opened) is saved anew
     // under a name of the user's choice; so is a drawing never saved.
-    const FileFormatRow* named = FileFormatRowOfPath(path);
+    FileKind named = FileKindOfName(path);
     // A drawing of the program's own under a name that says none of them
     // (saved so, or renamed) keeps what it is.
-    if (!named || !(named->Serves(kSavedInPlace) || named->Serves(kSavedUnderNewName))) {
-        if (const FileFormatRow* held = FileFormatRowOf(FileFormatOfFile(path)))
+    if (!(named.Serves(kSavedInPlace) || named.Serves(kSavedUnderNewName))) {
+        if (const FileKind held = FileKindOfFileContent(path))
             named = held;
     }
-    const bool foreign = named && named->Serves(kSavedUnderNewName);
+    const bool foreign = named.Serves(kSavedUnderNewName);
     if (path.isEmpty() || foreign || !document.NativeFile())
         return SaveDrawingAs(document);
     // In place, the file keeps its own kind, whatever the drawing was made
     // from: stationery stays stationery and a drawing saved from stationery
     // under a drawing's name stays a drawing; any other name is written as
     // a .s55 drawing.
-    SaveKind kind = SaveKind::S55;
-    if (named && named->Serves(kSavedInPlace))
-        kind = SaveKindOf(named->format);
-    if (!m_writers.Of(kind))
+    const FileFormat format = named.Serves(kSavedInPlace) ? named.Format() : FileFormat::S55;
+    if (!m_writers.Of(format))
         return SaveDrawingAs(document);
-    return WriteDrawing(document, kind, path);
+    return WriteDrawing(document, format, path);
 }
 
 bool CSolvaneApp::SaveDrawingAs(CSolvaneDoc& document)
@@ -120,9 +110,9 @@ bool CSolvaneApp::SaveDrawingAs(CSolvaneDoc& document)
     proposed = QDir(FileDialogFolder(folder)).filePath(proposed);
     CFileDialogEx dialog(m_pMainFrame.get(), LoadQString(kSaveAsTitle), proposed, filters);
     // The type of the name proposed is the one selected.
-    const FileFormat proposedFormat = FileFormatOfPath(proposed);
+    const FileFormat proposedFormat = FileKindOfName(proposed).Format();
     for (const SaveAsType& t : types) {
-        if (SaveKindFormat(t.kind) == proposedFormat) {
+        if (t.format == proposedFormat) {
             dialog.selectNameFilter(QtNameFilter(t.name, t.pattern));
             break;
         }
@@ -151,16 +141,16 @@ bool CSolvaneApp::SaveDrawingAs(CSolvaneDoc& document)
         if (AfxMessageBox(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
             return false;
     }
-    if (!WriteDrawing(document, type->kind, target))
+    if (!WriteDrawing(document, type->format, target))
         return false;
     if (other && DrawingWithPath(target, &document) == other)
         m_pDrawingTemplate->CloseDocument(other);
     return true;
 }
 
-bool CSolvaneApp::WriteDrawing(CSolvaneDoc& document, SaveKind kind, const QString& path)
+bool CSolvaneApp::WriteDrawing(CSolvaneDoc& document, FileFormat format, const QString& path)
 {
-    const DrawingWriters::Writer& writer = m_writers.Of(kind);
+    const DrawingWriters::Writer& writer = m_writers.Of(format);
     FileProblem problem(FileProblem::Cause::TypeNotSupported);
     // The file that was there stays as it was when writing fails: nothing
     // is removed.
@@ -175,11 +165,13 @@ bool CSolvaneApp::WriteDrawing(CSolvaneDoc& document, SaveKind kind, const QStri
             ShowFileFailure(FileAction::Save, path, problem);
         return false;
     }
-    switch (kind) {
-    case SaveKind::S55:
-    case SaveKind::VQ60:
-    case SaveKind::VQD:
-    case SaveKind::Stationery:
+    // A save in the program's own formats names the drawing after the
+    // file; an export (DXF, DWG, a picture) leaves it as it was.
+    switch (format) {
+    case FileFormat::S55:
+    case FileFormat::VQ60:
+    case FileFormat::VQD:
+    case FileFormat::Stationery:
         // The window names the file just written, as it would had the
         // drawing been opened from it; a .vqd drawing's next Save asks for
         // a name again, as for any drawing opened from one.
@@ -193,15 +185,13 @@ bool CSolvaneApp::WriteDrawing(CSolvaneDoc& document, SaveKind kind, const QStri
         document.SetTitle(QFileInfo(path).fileName());
         m_recentFiles.Add(path);
         NoteFileOnDisk(document);
-        if (kind == SaveKind::Stationery)
+        if (format == FileFormat::Stationery)
             document.SetStationery(1);
         else
             document.SetNativeFile(1);
         UpdateDrawingTitles(document);
         break;
-    case SaveKind::DXF:
-    case SaveKind::DWG:
-    case SaveKind::Bitmap:
+    default:
         break;
     }
     return true;

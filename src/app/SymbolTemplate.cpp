@@ -1,6 +1,7 @@
 #include "app/SymbolTemplate.h"
 
 #include "app/ChildFrame.h"
+#include "ids/StringIds.h"
 #include "widgets/FileDialogEx.h"
 #include "app/MainFrame.h"
 #include "app/SolvaneApp.h"
@@ -16,12 +17,6 @@
 
 #include <QFileInfo>
 #include <QMdiArea>
-
-namespace {
-
-constexpr UINT kSaveAsTitle = 61441;   // "Save As"
-
-} // namespace
 
 CSymbolTemplate::CSymbolTemplate(CSolvaneApp& app)
     : CDocTemplate(

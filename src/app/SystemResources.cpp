@@ -1,15 +1,13 @@
 #include "app/SystemResources.h"
 
 #include "platform/MessageBox.h"
+#include "ids/StringIds.h"
 
 #include <QFile>
 
 #include <sys/sysinfo.h>
 
 namespace {
-
-constexpr UINT kResourcesLow = 1031;
-constexpr UINT kMemoryLow = 1032;
 
 // A "Name:   1234 kB" line of /proc/meminfo, in bytes.
 bool MemInfoValue(const QByteArray& text, const char* name, std::uint64_t& out)

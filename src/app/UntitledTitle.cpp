@@ -1,10 +1,10 @@
 #include "app/UntitledTitle.h"
 
 #include "platform/Resources.h"
+#include "ids/StringIds.h"
 
 namespace {
 int g_untitledCount = 0;
-constexpr UINT kUntitled = 61443;
 }  // namespace
 
 QString MakeUntitledTitle()

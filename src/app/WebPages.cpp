@@ -1,15 +1,12 @@
 #include "app/WebPages.h"
 
 #include "platform/MessageBox.h"
+#include "ids/StringIds.h"
 #include "platform/Profile.h"
 #include "platform/Resources.h"
 
 #include <QDesktopServices>
 #include <QUrl>
-
-namespace {
-constexpr UINT kCannotOpenSite = 644;
-}  // namespace
 
 bool IsOpenableWebAddress(const QUrl& url)
 {

@@ -3,6 +3,7 @@
 #include "dims/DimArithmetic.h"
 #include "dims/VQDimLine.h"
 #include "dims/VQLineDim.h"
+#include "ids/StringIds.h"
 #include "model/LinkVertexList.h"
 #include "model/ShapeViewServices.h"
 #include "model/VQLineShape.h"
@@ -14,14 +15,6 @@
 IMPLEMENT_SERIAL(CVQRadialDim, CVQAssocDim, 1)
 
 namespace {
-
-
-// The radius and diameter symbols: before a diameter and a radius
-// ("Leading"), after a diameter and a radius ("Trailing").
-constexpr UINT kDiameterLeading = 710;
-constexpr UINT kDiameterTrailing = 711;
-constexpr UINT kRadiusLeading = 712;
-constexpr UINT kRadiusTrailing = 713;
 
 const DimFormat& DefaultFormat()
 {

@@ -1,6 +1,7 @@
 #include "document/AngleSnapList.h"
 
 #include "document/ScaleTables.h"
+#include "ids/StringIds.h"
 #include "platform/Resources.h"
 
 #include <cmath>
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr UINT kDegreeSignString = 653;
 constexpr int kPowerOfTwoChoices = 9;
 constexpr int kPowerOfTenChoices = 11;
 constexpr int kDivisorChoices = 20;
@@ -100,7 +100,7 @@ void AngleSnapList::Build()
         }
     }
 
-    const CString degree = m_angleFormat >= 0 ? LoadString(kDegreeSignString) : CString();
+    const CString degree = m_angleFormat >= 0 ? LoadString(kDegreeString) : CString();
     m_selection = -1;
     for (std::int64_t v : values) {
         if (v > 0) {
@@ -122,7 +122,7 @@ AngleSnapList::AngleSnapList()
     static std::mutex mutex;
     static CString builtFor;
     static std::vector<CString> built;
-    const CString degree = LoadString(kDegreeSignString);
+    const CString degree = LoadString(kDegreeString);
     const std::lock_guard lock(mutex);
     if (built.empty() || builtFor != degree) {
         Build();

@@ -1,4 +1,5 @@
 #include "document/ScaleTables.h"
+#include "ids/StringIds.h"
 
 #include <array>
 
@@ -21,7 +22,6 @@ constexpr std::array<ScaleRatio, kMetricScaleLast + 1> kMetricScales = {{
 }};
 
 constexpr UINT kEnglishScaleNameBase = 138;
-constexpr UINT kMetricScaleNameBase = 163;
 
 std::span<const ScaleRatio> tableOf(bool english)
 {

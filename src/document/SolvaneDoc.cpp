@@ -6,6 +6,7 @@
 #include "document/SavedView.h"
 #include "document/ScaleTables.h"
 #include "document/VQReport.h"
+#include "ids/StringIds.h"
 #include "platform/CodePage.h"
 #include "platform/DibSection.h"
 #include "platform/Exceptions.h"
@@ -16,9 +17,6 @@
 #include <array>
 
 namespace {
-
-constexpr UINT kReportLabelString = 1161;
-constexpr UINT kUntitledReportString = 1151;
 
 // The factory gradients, made once likewise.
 const std::array<CGradientPack, kFactoryGradientCount>& FactoryGradients()
@@ -103,7 +101,7 @@ CVQReport* CSolvaneDoc::AddReport(const char* name)
     if (name) {
         CString chosen(name);
         while (!IsReportNameUnique(chosen.c_str())) {
-            if (!DocumentPrompts::Current().AskName(kReportLabelString, chosen)) {
+            if (!DocumentPrompts::Current().AskName(kReportWord, chosen)) {
                 delete report;
                 return nullptr;
             }

@@ -8,6 +8,7 @@
 #include "document/DocumentPrompts.h"
 #include "document/FactoryTables.h"
 #include "document/Layer.h"
+#include "ids/StringIds.h"
 #include "kernel/Paint.h"
 #include "platform/File.h"
 #include "platform/FileProblem.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-// The factory field names: "Name", "F2" ... "F5".
-constexpr UINT kFirstFieldName = 674;
 // The factory drawing: metric, centimetres, 1:100.
 constexpr int kFactoryUnitCode = 1;
 constexpr int kFactoryScale = 14;

@@ -4,6 +4,7 @@
 #include "document/SolvaneDoc.h"
 #include "document/UnrecordedChange.h"
 #include "document/LayerBatch.h"
+#include "ids/StringIds.h"
 
 #include "document/DocumentPrompts.h"
 #include "document/Layer.h"
@@ -18,10 +19,6 @@
 #include <unordered_set>
 
 namespace {
-
-constexpr UINT kLayerLabelString = 1160;
-constexpr UINT kNewLayerString = 1152;
-constexpr UINT kMergedLayerString = 1158;
 
 // A numbered name from a string of the table, as UTF-8.
 CString numberedName(UINT id, int number)
@@ -86,7 +83,7 @@ CLayer* CSolvaneDoc::AddLayer(const char* name)
         CString chosen(name);
         while (!IsLayerNameUnused(chosen.c_str())) {
             CString typed = CodePage::FromUtf8(chosen);
-            if (!DocumentPrompts::Current().AskName(kLayerLabelString, typed)) {
+            if (!DocumentPrompts::Current().AskName(kLayerWord, typed)) {
                 delete layer;
                 return nullptr;
             }
@@ -113,7 +110,7 @@ CLayer* CSolvaneDoc::InsertLayerSorted(const char* name)
     CString chosen(name ? name : "");
     while (!IsLayerNameUnused(chosen.c_str())) {
         CString typed = CodePage::FromUtf8(chosen);
-        if (!DocumentPrompts::Current().AskName(kLayerLabelString, typed)) {
+        if (!DocumentPrompts::Current().AskName(kLayerWord, typed)) {
             delete layer;
             return nullptr;
         }
@@ -158,7 +155,7 @@ std::vector<CLayer*> InsertLayersSorted(CSolvaneDoc& doc, const std::vector<std:
         bool cancelled = false;
         while (taken.count(chosen)) {
             CString typed = CodePage::FromUtf8(chosen);
-            if (!DocumentPrompts::Current().AskName(kLayerLabelString, typed)) {
+            if (!DocumentPrompts::Current().AskName(kLayerWord, typed)) {
                 cancelled = true;
                 break;
             }

@@ -5,6 +5,7 @@
 #include "document/DocumentPrompts.h"
 #include "document/Layer.h"
 #include "document/ScaleTables.h"
+#include "ids/StringIds.h"
 #include "platform/CodePage.h"
 #include "platform/Resources.h"
 
@@ -93,12 +94,11 @@ void CSolvaneDoc::RefreshDimUnit()
 
 bool CSolvaneDoc::ApplyScaleAndUnits(const ScaleUnitsSettings& settings)
 {
-    constexpr UINT kTooLargeMessage = 1035;
     bool ok = true;
     bool refusalShown = false;
     const auto refused = [&] {
         if (!refusalShown)
-            DocumentPrompts::Current().ShowMessage(LoadString(kTooLargeMessage));
+            DocumentPrompts::Current().ShowMessage(LoadString(kMsgMaxDrawingSize));
         refusalShown = true;
         ok = false;
     };

@@ -3,6 +3,8 @@
 #include "formats/classic/ClassicContainer.h"
 #include "formats/classic/S55Header.h"
 #include "formats/vq60/VQ60File.h"
+#include "ids/StringIds.h"
+#include "platform/Resources.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,81 +40,127 @@ bool StartsVQD(std::span<const unsigned char> head)
            && be(6, 2) == kVqdFileType;
 }
 
-// In the order they are compared; the first extension of a format is the
-// one its files are written with.
-constexpr FileFormatRow kFileFormats[] = {
-    {"dwg", FileFormat::DWG, kOpenedByReader},
-    {"dxf", FileFormat::DXF, kOpenedByReader},
-    {"osv", FileFormat::OSV, kOpenedByReader},
-    {"sls", FileFormat::Stationery, kOpenedByReader | kReadAsArchive | kSavedInPlace},
-    {"bmp", FileFormat::Bitmap, kOpenedByReader | kPlacedAsPicture},
-    {"tif", FileFormat::TIFF, kOpenedByReader | kPlacedAsPicture},
+// In the order of the Open dialog's list.
+constexpr FileType kFileTypes[] = {
+    {FileFormat::S55, {{"s55", kOpenedByReader | kSavedInPlace}}, kDrawingOpenName, kS55SaveName, StartsS55},
+    {FileFormat::VQD, {{"vqd", kOpenedByReader | kSavedUnderNewName}}, kDrawingOpenName, kVQDSaveName, StartsVQD},
+    {FileFormat::VQ60, {{"vq60", kOpenedByReader | kSavedInPlace}}, kDrawingOpenName, kVQ60SaveName, StartsVQ60},
+    {FileFormat::Stationery, {{"sls", kOpenedByReader | kReadAsArchive | kSavedInPlace}}, kStationeryOpenName,
+     kStationerySaveName},
+    {FileFormat::OSV, {{"osv", kOpenedByReader}}, kOSVOpenName},
+    {FileFormat::DXF, {{"dxf", kOpenedByReader}}, kDXFOpenName, kDXFSaveName},
+    {FileFormat::DWG, {{"dwg", kOpenedByReader}}, kDWGOpenName, kDWGSaveName},
+    {FileFormat::Bitmap, {{"bmp", kOpenedByReader | kPlacedAsPicture}}, kBitmapOpenName, kBitmapSaveName},
     // A .tiff file is placed as a picture, but only a template opens it.
-    {"tiff", FileFormat::TIFF, kPlacedAsPicture},
-    {"vqd", FileFormat::VQD, kOpenedByReader | kSavedUnderNewName, StartsVQD},
-    {"s55", FileFormat::S55, kOpenedByReader | kSavedInPlace, StartsS55},
-    {"vq60", FileFormat::VQ60, kOpenedByReader | kSavedInPlace, StartsVQ60},
-    {"slf", FileFormat::Archive, kReadAsArchive | kSavedUnderNewName},
-    {"ssy", FileFormat::SymbolLibrary, 0},
+    {FileFormat::TIFF, {{"tif", kOpenedByReader | kPlacedAsPicture}, {"tiff", kPlacedAsPicture}}},
+    {FileFormat::PNG, {{"png", kExportedAsPicture}}},
+    {FileFormat::JPEG, {{"jpg", kExportedAsPicture}, {"jpeg", kExportedAsPicture}}},
+    // The templates name these in the dialogs.
+    {FileFormat::Archive, {{"slf", kReadAsArchive | kSavedUnderNewName}}},
+    {FileFormat::SymbolLibrary, {{"ssy", 0}}},
 };
+
+// The order of the Save As dialog's list.
+constexpr FileFormat kSaveAsOrder[] = {
+    FileFormat::S55, FileFormat::VQ60, FileFormat::VQD, FileFormat::Stationery,
+    FileFormat::DXF, FileFormat::DWG,  FileFormat::Bitmap,
+};
+
+FileKind KindOfFormat(const FileType* type)
+{
+    return type ? FileKind{type, type->Uses()} : FileKind{};
+}
 
 } // namespace
 
-const FileFormatRow* FileFormatRowOfPath(const QString& path)
+QString FileType::WrittenExtension() const
 {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || dot < slash)
-        return nullptr;
-    const QStringView extension = QStringView(path).mid(dot + 1);
-    for (const FileFormatRow& row : kFileFormats) {
-        if (extension.compare(QLatin1String(row.extension), Qt::CaseInsensitive) == 0)
-            return &row;
+    return QLatin1Char('.') + QLatin1String(extensions[0].text);
+}
+
+QString FileType::Pattern() const
+{
+    return QLatin1Char('*') + WrittenExtension();
+}
+
+QString FileType::OpenName() const
+{
+    return openNameId ? LoadQString(openNameId) : QString();
+}
+
+QString FileType::SaveName() const
+{
+    return saveNameId ? LoadQString(saveNameId) : QString();
+}
+
+std::span<const FileType> FileTypes()
+{
+    return kFileTypes;
+}
+
+std::vector<const FileType*> SaveAsFileTypes()
+{
+    std::vector<const FileType*> out;
+    for (FileFormat format : kSaveAsOrder)
+        out.push_back(FileTypeOf(format));
+    return out;
+}
+
+const FileType* FileTypeOf(FileFormat format)
+{
+    for (const FileType& type : kFileTypes) {
+        if (type.format == format)
+            return &type;
     }
     return nullptr;
 }
 
-FileFormat FileFormatOfPath(const QString& path)
+FileKind FileKindOfName(const QString& path)
 {
-    const FileFormatRow* row = FileFormatRowOfPath(path);
-    return row ? row->format : FileFormat::Unknown;
-}
-
-QString FileFormatExtension(FileFormat format)
-{
-    for (const FileFormatRow& row : kFileFormats) {
-        if (row.format == format)
-            return QLatin1Char('.') + QLatin1String(row.extension);
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot < slash)
+        return {};
+    const QStringView extension = QStringView(path).mid(dot + 1);
+    for (const FileType& type : kFileTypes) {
+        for (const FileType::Extension& named : type.extensions) {
+            if (named.text && extension.compare(QLatin1String(named.text), Qt::CaseInsensitive) == 0)
+                return FileKind{&type, named.uses};
+        }
     }
-    return QString();
+    return {};
 }
 
-FileFormat FileFormatOfContent(std::span<const unsigned char> head)
+FileKind FileKindOfContent(std::span<const unsigned char> head)
 {
-    for (const FileFormatRow& row : kFileFormats) {
-        if (row.startsFile && row.startsFile(head))
-            return row.format;
+    for (const FileType& type : kFileTypes) {
+        if (type.StartsFile(head))
+            return KindOfFormat(&type);
     }
-    return FileFormat::Unknown;
+    return {};
 }
 
-FileFormat FileFormatOfFile(const QString& path)
+FileKind FileKindOfFileContent(const QString& path)
 {
     // Only a plain file is looked into: opening a pipe or a device to read
     // would wait for it.
     QFile file(path);
     if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return FileFormat::Unknown;
+        return {};
     const QByteArray head = file.read(qint64(kFileStartBytes));
-    return FileFormatOfContent(
+    return FileKindOfContent(
         std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(head.constData()), std::size_t(head.size())));
 }
 
-const FileFormatRow* FileFormatRowOf(FileFormat format)
+FileKind FileKindOfFile(const QString& path)
 {
-    for (const FileFormatRow& row : kFileFormats) {
-        if (row.format == format)
-            return &row;
-    }
-    return nullptr;
+    if (const FileKind held = FileKindOfFileContent(path))
+        return held;
+    return FileKindOfName(path);
+}
+
+QString FileFormatExtension(FileFormat format)
+{
+    const FileType* type = FileTypeOf(format);
+    return type ? type->WrittenExtension() : QString();
 }

@@ -1,6 +1,7 @@
 #include "kernel/DimUnit.h"
 
 #include "platform/CodePage.h"
+#include "ids/StringIds.h"
 #include "platform/Resources.h"
 
 #include <array>
@@ -22,11 +23,6 @@ constexpr std::array<UINT, CDimUnit::kSymbolCount> kSymbolIds = {
     731, 732, 733,            // minus signs and whole-fraction separators
     720, 721, 722, 723, 724, 725, 726, 727, 728,
 };
-
-// Strings of the angle marks that FormatAngleDMS loads afresh on every call.
-constexpr UINT kDegreeString = 653;
-constexpr UINT kMinuteString = 654;
-constexpr UINT kSecondString = 655;
 
 // The square mark after every area: the superscript two where the system
 // code page has one (the byte 0xB2 of the Western page), else a plain 2, as

@@ -2,6 +2,7 @@
 
 #include "dims/VQDimLine.h"
 #include "document/ShapeList.h"
+#include "ids/StringIds.h"
 #include "library/SymbolLibraryDoc.h"
 #include "model/LinkVertexList.h"
 #include "model/PatternRefs.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr UINT kNewSymbolName = 1164;   // "NewSymbol-%04d"
 // Symbols of other programs' pictures and texts are English at 1 : 1.
 constexpr std::int32_t kEnglishResolution = 72;
 constexpr std::int32_t kOneToOne = 4;

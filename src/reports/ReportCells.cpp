@@ -2,6 +2,7 @@
 
 #include "document/SolvaneDoc.h"
 #include "document/VQReport.h"
+#include "ids/StringIds.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
 #include "platform/FontQt.h"
@@ -19,14 +20,6 @@ namespace ReportCells {
 
 namespace {
 
-constexpr UINT kNoFunctionLabel = 230;
-constexpr UINT kFirstFunctionLabel = 231;   // AREA .. Y Dim.
-constexpr UINT kFieldOneName = 242;         // "Name"
-constexpr UINT kTotalFormat = 243;          // "Total (%s)"
-constexpr UINT kUndefinedLabel = 244;
-constexpr UINT kNameLabel = 245;
-constexpr UINT kResultsLabel = 246;
-constexpr UINT kFxNameLabel = 247;
 constexpr char kEllipsis[] = "...";
 
 CString FieldName(const CSolvaneDoc* doc, int field)
@@ -188,7 +181,7 @@ CString FunctionLabel(const CSolvaneDoc* doc, int function)
 CString ColumnCodeLabel(const CSolvaneDoc* doc, int code)
 {
     switch (code) {
-    case 1: return LoadString(kNameLabel);
+    case 1: return LoadString(kReportCellsNameLabel);
     case 2: case 3: case 4: case 5: return FieldName(doc, code);
     case 6: return LoadString(kFxNameLabel);
     case 128: return LoadString(kResultsLabel);

@@ -1,6 +1,7 @@
 #include "reports/ReportChoiceDlg.h"
 
 #include "platform/Resources.h"
+#include "ids/StringIds.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -8,26 +9,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextClone = 12500;
-constexpr UINT kTextTheDocumentYouAreCloningHas = 12501;
-constexpr UINT kTextUseFractionalUnitsForClone = 12502;
-constexpr UINT kTextUseDecimalUnitsForClone = 12503;
-constexpr UINT kTextOk = 12504;
-constexpr UINT kTextCancel = 12505;
-constexpr UINT kTextUseFractionalFeetInchUnits = 12506;
-constexpr UINT kTextUseDecimalInchUnits = 12507;
-constexpr UINT kTextUseDecimalFeetUnits = 12508;
-constexpr UINT kTextCopyOnly = 12509;
-constexpr UINT kTextCopyAndLinkResults = 12510;
-constexpr UINT kTextCopyAndLinkAll = 12511;
-constexpr UINT kTextBreakLinkAndCloneAgain = 12512;
-constexpr UINT kTextRetainCurrentLinkButUpdateEntire = 12513;
-
-}  // namespace
 
 CReportChoiceDlg::CReportChoiceDlg(const QString& title, const QString& text, const QStringList& choices,
                                    const QString& okText, const QString& cancelText, int initialChoice,
@@ -85,7 +66,7 @@ void CReportChoiceDlg::SetMessage(const QString& text)
 CCloneUnitsDlg::CCloneUnitsDlg(QWidget* parent)
     : CReportChoiceDlg(LoadQString(kTextClone), LoadQString(kTextTheDocumentYouAreCloningHas),
                        {LoadQString(kTextUseFractionalUnitsForClone), LoadQString(kTextUseDecimalUnitsForClone)},
-                       LoadQString(kTextOk), LoadQString(kTextCancel), 0, parent)
+                       LoadQString(kTextOk), LoadQString(kTextReportChoiceCancel), 0, parent)
 {
 }
 
@@ -93,7 +74,7 @@ CCloneFtInUnitDlg::CCloneFtInUnitDlg(QWidget* parent)
     : CReportChoiceDlg(LoadQString(kTextClone), LoadQString(kTextTheDocumentYouAreCloningHas),
                        {LoadQString(kTextUseFractionalFeetInchUnits), LoadQString(kTextUseDecimalInchUnits),
                         LoadQString(kTextUseDecimalFeetUnits)},
-                       LoadQString(kTextOk), LoadQString(kTextCancel), 0, parent)
+                       LoadQString(kTextOk), LoadQString(kTextReportChoiceCancel), 0, parent)
 {
 }
 
@@ -101,7 +82,7 @@ CCloneOptionsDlg::CCloneOptionsDlg(QWidget* parent)
     : CReportChoiceDlg(LoadQString(kTextClone), QString(),
                        {LoadQString(kTextCopyOnly), LoadQString(kTextCopyAndLinkResults),
                         LoadQString(kTextCopyAndLinkAll)},
-                       LoadQString(kTextClone), LoadQString(kTextCancel), -1, parent)
+                       LoadQString(kTextClone), LoadQString(kTextReportChoiceCancel), -1, parent)
 {
 }
 
@@ -109,6 +90,6 @@ CCloneAgainDlg::CCloneAgainDlg(QWidget* parent)
     : CReportChoiceDlg(LoadQString(kTextClone), QString(),
                        {LoadQString(kTextBreakLinkAndCloneAgain),
                         LoadQString(kTextRetainCurrentLinkButUpdateEntire)},
-                       LoadQString(kTextOk), LoadQString(kTextCancel), -1, parent)
+                       LoadQString(kTextOk), LoadQString(kTextReportChoiceCancel), -1, parent)
 {
 }

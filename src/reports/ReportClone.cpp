@@ -1,12 +1,11 @@
 #include "reports/ReportClone.h"
 
 #include "document/VQReport.h"
+#include "ids/StringIds.h"
 #include "platform/ModalDialog.h"
 #include "platform/Resources.h"
 
 namespace {
-
-constexpr UINT kAlreadyLinked = 1026;
 
 // Numbers for the spreadsheet, the copy, then the texts with units again.
 void EvaluateAndExport(CVQReport& report, CSolvaneDoc* document, int mode)

@@ -8,6 +8,7 @@
 #include "document/VQReport.h"
 #include "ids/CommandIds.h"
 #include "ids/ReportCommandIds.h"
+#include "ids/StringIds.h"
 #include "model/VQShape.h"
 #include "platform/CodePage.h"
 #include "platform/FileProblem.h"
@@ -31,9 +32,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr UINT kNoObjectInfo = 648;
-constexpr UINT kTextFilter = 1061;
 
 // The wait cursor for as long as it lives.
 class WaitCursor {

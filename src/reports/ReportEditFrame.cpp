@@ -4,18 +4,13 @@
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
 #include "ids/ReportCommandIds.h"
+#include "ids/StringIds.h"
 #include "platform/Resources.h"
 #include "reports/ReportEditView.h"
 #include "reports/ReportFrameClient.h"
 #include "view/SolvaneView.h"
 
 #include <QMdiArea>
-
-namespace {
-
-constexpr UINT kObjInfoText = 1153;   // "Obj Info."
-
-}  // namespace
 
 CReportEditFrame::CReportEditFrame(CSolvaneDoc* document, QWidget* parent)
     : QMdiSubWindow(parent),

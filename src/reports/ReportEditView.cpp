@@ -3,6 +3,7 @@
 #include "document/SolvaneDoc.h"
 #include "document/VQReport.h"
 #include "ids/CommandIds.h"
+#include "ids/StringIds.h"
 #include "platform/Brush.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
@@ -29,9 +30,6 @@ namespace {
 
 // The dots of the grid's pattern.
 constexpr COLORREF kGridColor = RGB(0x80, 0x80, 0x80);
-constexpr UINT kCloneText = 805;          // "Clone..."
-constexpr UINT kCriteriaText = 65010;     // "CRITERIA"
-constexpr UINT kRowStyleTexts = 9300;     // "Text", "Criteria", then the functions 1 to 8
 
 // The row-style menu and the criteria menu.
 constexpr UINT kMenuTextRow = 4465;

@@ -2,6 +2,7 @@
 
 #include "document/SolvaneDoc.h"
 #include "document/VQReport.h"
+#include "ids/StringIds.h"
 #include "platform/Archive.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -24,20 +25,6 @@
 #include <algorithm>
 
 namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextReportFormats = 12530;
-constexpr UINT kTextNew = 12531;
-constexpr UINT kTextLoad = 12532;
-constexpr UINT kTextDelete = 12533;
-constexpr UINT kTextRename = 12534;
-constexpr UINT kTextEdit = 12535;
-constexpr UINT kTextCancel = 12536;
-
-constexpr UINT kDrawingFilter = 1062;
-constexpr UINT kSourceReportsTitle = 1163;
-constexpr UINT kNameTaken = 6113;
-constexpr UINT kAskDeleteReport = 65007;
 
 QString ShownName(const CVQReport& report)
 {
@@ -92,11 +79,11 @@ CReportFormatsDlg::CReportFormatsDlg(CSolvaneDoc* document, QWidget* parent)
     m_pList = new QListWidget(this);
     m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pNew = new QPushButton(LoadQString(kTextNew), this);
-    m_pLoad = new QPushButton(LoadQString(kTextLoad), this);
-    m_pDelete = new QPushButton(LoadQString(kTextDelete), this);
-    m_pRename = new QPushButton(LoadQString(kTextRename), this);
+    m_pLoad = new QPushButton(LoadQString(kTextReportFormatsLoad), this);
+    m_pDelete = new QPushButton(LoadQString(kTextReportFormatsDelete), this);
+    m_pRename = new QPushButton(LoadQString(kTextReportFormatsRename), this);
     m_pEdit = new QPushButton(LoadQString(kTextEdit), this);
-    auto* cancel = new QPushButton(LoadQString(kTextCancel), this);
+    auto* cancel = new QPushButton(LoadQString(kTextReportFormatsCancel), this);
     m_pEdit->setDefault(true);
     for (QPushButton* button : {m_pNew, m_pLoad, m_pDelete, m_pRename, m_pEdit, cancel})
         button->setAutoDefault(false);
@@ -215,7 +202,7 @@ void CReportFormatsDlg::OnRename()
     if (name == report.m_name)
         return;
     if (!m_pDocument->IsReportNameUnique(name.c_str())) {
-        AfxMessageBox(kNameTaken, MB_OK);
+        AfxMessageBox(kMsgNameTaken, MB_OK);
         return;
     }
     report.m_name = name;

@@ -1,21 +1,12 @@
 #include "reports/ReportOutputDlg.h"
 
 #include "platform/Resources.h"
+#include "ids/StringIds.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// Named apart from the class's choice constants, which hide names of this
-// namespace inside the class's members.
-constexpr UINT kTitleText = 9310;     // "Print Report To"
-constexpr UINT kPrinterText = 9311;   // "Printer"
-constexpr UINT kScreenText = 9312;    // "Screen"
-
-}  // namespace
 
 CReportOutputDlg::CReportOutputDlg(QWidget* parent)
     : QDialog(parent),

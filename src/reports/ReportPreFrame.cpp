@@ -4,19 +4,12 @@
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
 #include "ids/ReportCommandIds.h"
+#include "ids/StringIds.h"
 #include "platform/Resources.h"
 #include "reports/ReportFrameClient.h"
 #include "reports/ReportPreView.h"
 
 #include <QTimer>
-
-namespace {
-
-constexpr UINT kPrintText = 1154;        // "Print..."
-constexpr UINT kPrintSetupText = 1155;   // "Print Setup..."
-constexpr UINT kUpdateText = 1156;       // "Update"
-
-}  // namespace
 
 CReportPreFrame::CReportPreFrame(CSolvaneDoc* document, QWidget* parent)
     : QMdiSubWindow(parent),
@@ -26,9 +19,9 @@ CReportPreFrame::CReportPreFrame(CSolvaneDoc* document, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     m_pClient->SetView(m_pView);
     m_pView->SetScrollBars(m_pClient->HorizontalBar(), m_pClient->VerticalBar());
-    connect(m_pClient->AddButton(LoadQString(kPrintText)), &CMacButton::clicked, this,
+    connect(m_pClient->AddButton(LoadQString(kPrintDots)), &CMacButton::clicked, this,
             &CReportPreFrame::OnPrintButton);
-    connect(m_pClient->AddButton(LoadQString(kPrintSetupText)), &CMacButton::clicked, this,
+    connect(m_pClient->AddButton(LoadQString(kPrintSetupDots)), &CMacButton::clicked, this,
             &CReportPreFrame::OnPrintSetupButton);
     connect(m_pClient->AddButton(LoadQString(kUpdateText)), &CMacButton::clicked, this,
             &CReportPreFrame::OnUpdateButton);

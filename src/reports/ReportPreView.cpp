@@ -4,6 +4,7 @@
 #include "document/VQReport.h"
 #include "ids/CommandIds.h"
 #include "ids/ReportCommandIds.h"
+#include "ids/StringIds.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
 #include "platform/Gdi.h"
@@ -25,8 +26,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr UINT kPrintTitle = 1144;   // "%s - Print"
 
 int RowHeightOf(const LOGFONTA& lf)
 {

@@ -1,6 +1,7 @@
 #include "tools/AlignmentOptionsDlg.h"
 
 #include "ids/EditToolIds.h"
+#include "ids/StringIds.h"
 #include "platform/Resources.h"
 #include "tools/AlignmentOptionsWnd.h"
 
@@ -12,17 +13,6 @@
 #include <QRadioButton>
 
 namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextAlignmentOptions = 11150;
-constexpr UINT kTextDatum = 11151;
-constexpr UINT kTextReference = 11152;
-constexpr UINT kTextToAReferenceObject = 11153;
-constexpr UINT kTextToAReferencePoint = 11154;
-constexpr UINT kTextToTheGrid = 11155;
-constexpr UINT kTextAlign = 11156;
-constexpr UINT kTextSelected = 11157;
-constexpr UINT kTextAlign2 = 11158;
 
 using W = CAlignmentOptionsWnd;
 
@@ -41,8 +31,8 @@ CAlignmentOptionsDlg::CAlignmentOptionsDlg(int target, int selectionMask, int re
     setWindowTitle(LoadQString(kTextAlignmentOptions));
     m_pSelection = new CAlignmentOptionsWnd(this);
     m_pReference = new CAlignmentOptionsWnd(this);
-    m_pSelectionDatum = new QCheckBox(LoadQString(kTextDatum), this);
-    m_pReferenceDatum = new QCheckBox(LoadQString(kTextDatum), this);
+    m_pSelectionDatum = new QCheckBox(LoadQString(kTextAlignmentOptionsDatum), this);
+    m_pReferenceDatum = new QCheckBox(LoadQString(kTextAlignmentOptionsDatum), this);
     m_pReferenceLabel = new QLabel(LoadQString(kTextReference), this);
     m_pDescription = new QLabel(this);
     m_pDescription->setWordWrap(true);

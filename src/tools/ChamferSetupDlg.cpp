@@ -1,6 +1,7 @@
 #include "tools/ChamferSetupDlg.h"
 
 #include "widgets/NumberEdit.h"
+#include "ids/StringIds.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "tools/ChamferContext.h"
@@ -11,19 +12,6 @@
 #include <QRadioButton>
 
 #include <algorithm>
-
-namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextChamferSetup = 11170;
-constexpr UINT kTextAutomaticTrim = 11171;
-constexpr UINT kTextManualTrim = 11172;
-constexpr UINT kTextNoTrim = 11173;
-constexpr UINT kTextChamferLength = 11174;
-constexpr UINT kTextLine1 = 11175;
-constexpr UINT kTextLine2 = 11176;
-
-}  // namespace
 
 CChamferSetupDlg::CChamferSetupDlg(CSolvaneDoc* doc, CChamferContext* context, QWidget* parent)
     : QDialog(parent), m_pContext(context)
@@ -36,9 +24,9 @@ CChamferSetupDlg::CChamferSetupDlg(CSolvaneDoc* doc, CChamferContext* context, Q
         edit->SetDocument(doc);
     m_pLength1->SetUnitValue(CNumberEdit::kLength, context ? context->m_length1 : 0);
     m_pLength2->SetUnitValue(CNumberEdit::kLength, context ? context->m_length2 : 0);
-    m_pButtons[0] = new QRadioButton(LoadQString(kTextAutomaticTrim), this);
-    m_pButtons[1] = new QRadioButton(LoadQString(kTextManualTrim), this);
-    m_pButtons[2] = new QRadioButton(LoadQString(kTextNoTrim), this);
+    m_pButtons[0] = new QRadioButton(LoadQString(kTextChamferSetupAutomaticTrim), this);
+    m_pButtons[1] = new QRadioButton(LoadQString(kTextChamferSetupManualTrim), this);
+    m_pButtons[2] = new QRadioButton(LoadQString(kTextChamferSetupNoTrim), this);
     m_pButtons[m_nMode]->setChecked(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -1,6 +1,7 @@
 #include "tools/ContractExpandDlg.h"
 
 #include "ids/EditToolIds.h"
+#include "ids/StringIds.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 
@@ -13,11 +14,6 @@
 #include <cmath>
 
 namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextPleaseEnterANumber = 11050;
-constexpr UINT kTextPleaseEnterANumberNotGreater = 11051;
-constexpr UINT kTextLinked = 11052;
 
 // A field's text as a factor, as the framework's number exchange reads it:
 // false with its message when the text is no number or the factor too large.

@@ -23,9 +23,6 @@
 
 namespace {
 
-// Hints of the dimension tools.
-constexpr UINT kHintSecondLineOrEdge = 694;   // "2nd Line/Edge"
-
 // Size read-out label kinds.
 constexpr int kLabelAngle = -1;   // "A° = "
 constexpr int kLabelX = 1;        // "X = "

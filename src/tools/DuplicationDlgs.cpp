@@ -1,6 +1,7 @@
 #include "tools/DuplicationDlgs.h"
 
 #include "widgets/NumberEdit.h"
+#include "ids/StringIds.h"
 #include "platform/Resources.h"
 #include "tools/Duplication.h"
 #include "tools/FigureToolDlgs.h"
@@ -19,32 +20,6 @@
 #include <limits>
 
 namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextDistance = 11000;
-constexpr UINT kTextAngle = 11001;
-constexpr UINT kTextLinearDuplication = 11002;
-constexpr UINT kTextOneDirection = 11003;
-constexpr UINT kTextTwoDirections = 11004;
-constexpr UINT kTextDirection1 = 11005;
-constexpr UINT kTextDirection2 = 11006;
-constexpr UINT kTextDistanceAndAngle = 11007;
-constexpr UINT kTextXAndYOffset = 11008;
-constexpr UINT kTextNumberOfCopiesIncludingOriginal = 11009;
-constexpr UINT kTextCircularDuplication = 11010;
-constexpr UINT kTextRotateCopies = 11011;
-constexpr UINT kTextNextMouseClick = 11012;
-constexpr UINT kTextProportionally = 11013;
-constexpr UINT kTextIncremental = 11014;
-constexpr UINT kTextCenter = 11015;
-constexpr UINT kTextDatum = 11016;
-constexpr UINT kTextFirstCircleArc = 11017;
-constexpr UINT kTextConcentricCirclesArcs = 11018;
-constexpr UINT kTextTotalNumber = 11019;
-constexpr UINT kTextRadius = 11020;
-constexpr UINT kTextShiftCopies = 11021;
-constexpr UINT kTextCircleCenter = 11022;
-constexpr UINT kTextByObjectS = 11023;
 
 const QString kOffsetXLabel = QStringLiteral("d X:");
 const QString kOffsetYLabel = QStringLiteral("d Y:");

@@ -1,22 +1,13 @@
 #include "tools/ExtendLineDlg.h"
 
 #include "platform/Resources.h"
+#include "ids/StringIds.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextExtend = 11040;
-constexpr UINT kTextAnExistingLine = 11041;
-constexpr UINT kTextAReferenceLine = 11042;
-constexpr UINT kTextExtendLineSTo = 11043;
-
-}  // namespace
 
 CExtendLineDlg::CExtendLineDlg(QWidget* parent) : QDialog(parent)
 {

@@ -1,6 +1,7 @@
 #include "tools/ExtrudeBreakUpDlg.h"
 
 #include "platform/ModalDialog.h"
+#include "ids/StringIds.h"
 #include "platform/Resources.h"
 
 #include <QHBoxLayout>
@@ -8,19 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextBreakUp = 11120;
-constexpr UINT kTextCancel = 11121;
-constexpr UINT kTextYouAreTryingToDrawOff = 11122;
-
-}  // namespace
-
 CExtrudeBreakUpDlg::CExtrudeBreakUpDlg(QWidget* parent)
     : QDialog(parent),
       m_pBreakUp(new QPushButton(LoadQString(kTextBreakUp), this)),
-      m_pCancel(new QPushButton(LoadQString(kTextCancel), this))
+      m_pCancel(new QPushButton(LoadQString(kTextExtrudeBreakUpCancel), this))
 {
     auto* text = new QLabel(LoadQString(kTextYouAreTryingToDrawOff), this);
     text->setWordWrap(true);

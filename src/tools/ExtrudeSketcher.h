@@ -10,15 +10,13 @@
 // the edge's own direction, and its own completion.
 
 #include "kernel/ParallelAttr.h"
+#include "ids/StringIds.h"
 #include "tools/PolySketcher.h"
 
 #include <memory>
 #include <vector>
 
 class CVQShape;
-
-// The undo step's name.
-constexpr int kUndoExtrude = 555;
 
 // The two sides of a band along a path: side i has one point per path
 // point, the first on the edge's line, the joints mitred.

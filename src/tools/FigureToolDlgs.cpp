@@ -1,6 +1,7 @@
 #include "tools/FigureToolDlgs.h"
 
 #include "platform/MessageBox.h"
+#include "ids/StringIds.h"
 #include "platform/ModalDialog.h"
 #include "platform/Resources.h"
 
@@ -11,17 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextPleaseEnterAnInteger = 11070;
-constexpr UINT kTextPleaseEnterAnIntegerBetween1 = 11071;
-constexpr UINT kTextRegularPolygonTool = 11072;
-constexpr UINT kTextNoOfSides = 11073;
-constexpr UINT kTextRange3To16Sides = 11074;
-constexpr UINT kTextStarTool = 11075;
-constexpr UINT kTextNumberOfSides = 11076;
-constexpr UINT kTextRange3To64Sides = 11077;
-constexpr UINT kTextStarThickness = 11078;
 
 QDialogButtonBox* OkCancel(QDialog* dialog)
 {

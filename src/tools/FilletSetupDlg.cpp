@@ -1,6 +1,7 @@
 #include "tools/FilletSetupDlg.h"
 
 #include "widgets/NumberEdit.h"
+#include "ids/StringIds.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "tools/FilletContext.h"
@@ -12,20 +13,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextFilletSetup = 11100;
-constexpr UINT kTextSmallerArc = 11101;
-constexpr UINT kTextLargerArc = 11102;
-constexpr UINT kTextAutomaticTrim = 11103;
-constexpr UINT kTextManualTrim = 11104;
-constexpr UINT kTextNoTrim = 11105;
-constexpr UINT kTextRadius = 11106;
-constexpr UINT kTextRange = 11107;
-
-}  // namespace
 
 CFilletSetupDlg::CFilletSetupDlg(CSolvaneDoc* doc, CFilletContext* context, QWidget* parent)
     : QDialog(parent), m_pContext(context)
@@ -62,7 +49,7 @@ CFilletSetupDlg::CFilletSetupDlg(CSolvaneDoc* doc, CFilletContext* context, QWid
     auto* grid = new QGridLayout(this);
     grid->addWidget(arcs, 0, 0, 1, 3);
     grid->addWidget(trims, 1, 0, 1, 3);
-    grid->addWidget(new QLabel(LoadQString(kTextRadius), this), 2, 0);
+    grid->addWidget(new QLabel(LoadQString(kTextFilletSetupRadius), this), 2, 0);
     grid->addWidget(m_pRadius, 2, 1, 1, 2);
     // The range statics stay empty.
     grid->addWidget(new QLabel(LoadQString(kTextRange), this), 3, 0);

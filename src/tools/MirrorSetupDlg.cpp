@@ -1,19 +1,11 @@
 #include "tools/MirrorSetupDlg.h"
 
 #include "platform/Resources.h"
+#include "ids/StringIds.h"
 
 #include <QDialogButtonBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextMirrorObjectS = 11090;
-constexpr UINT kTextMirrorCopyOfObjectS = 11091;
-constexpr UINT kTextMirrorSetup = 11092;
-
-}  // namespace
 
 CMirrorSetupDlg::CMirrorSetupDlg(QWidget* parent)
     : QDialog(parent), m_pObjects(new QRadioButton(LoadQString(kTextMirrorObjectS), this)),

@@ -4,6 +4,7 @@
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "ids/EditToolIds.h"
+#include "ids/StringIds.h"
 #include "platform/Resources.h"
 
 #include <QCheckBox>
@@ -20,18 +21,6 @@
 #include <cstdint>
 
 namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextMoveObject = 11200;
-constexpr UINT kTextMoveACopy = 11201;
-constexpr UINT kTextAbsolute = 11202;
-constexpr UINT kTextRelative = 11203;
-constexpr UINT kTextApplyAndClose = 11204;
-constexpr UINT kTextDone = 11205;
-constexpr UINT kTextApply = 11206;
-constexpr UINT kTextApplyReverse = 11207;
-constexpr UINT kTextToLayer = 11208;
-constexpr UINT kTextToCoordinates = 11209;
 
 QString NameOfLayer(const CLayer* layer)
 {
@@ -59,7 +48,7 @@ CMoveObjectDlg::CMoveObjectDlg(CSolvaneDoc* doc, const LongPoint& reference, Act
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(LoadQString(kTextApplyAndClose), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(LoadQString(kTextDone), QDialogButtonBox::RejectRole);
-    m_pApply = buttons->addButton(LoadQString(kTextApply), QDialogButtonBox::ActionRole);
+    m_pApply = buttons->addButton(LoadQString(kTextMoveObjectApply), QDialogButtonBox::ActionRole);
     m_pApplyReverse = buttons->addButton(LoadQString(kTextApplyReverse), QDialogButtonBox::ActionRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

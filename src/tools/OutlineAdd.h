@@ -5,14 +5,12 @@
 // after pass, until a pass merges nothing.
 
 #include "tools/EdgeListContext.h"
+#include "ids/StringIds.h"
 
 #include <memory>
 #include <vector>
 
 class CVQShape;
-
-// The undo step's name.
-constexpr int kUndoAdd = 558;
 
 class CAddContext : public CMetaContext {
 public:

@@ -6,13 +6,11 @@
 // otherwise, closed when it comes back to its start.
 
 #include "tools/EdgeListContext.h"
+#include "ids/StringIds.h"
 
 #include <vector>
 
 class CVQShape;
-
-// The undo step's name.
-constexpr int kUndoAttach = 557;
 
 class CAttachContext : public CMetaContext {
 public:

@@ -5,15 +5,13 @@
 // the pieces on either side of it. The cutter stays as it is.
 
 #include "tools/EdgeListContext.h"
+#include "ids/StringIds.h"
 
 #include <memory>
 #include <vector>
 
 class CVQPolygonShape;
 class CVQShape;
-
-// The undo step's name.
-constexpr int kUndoSubtract = 559;
 
 class CSubContext : public CMetaContext {
 public:

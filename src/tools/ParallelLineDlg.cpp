@@ -1,6 +1,7 @@
 #include "tools/ParallelLineDlg.h"
 
 #include "document/SolvaneDoc.h"
+#include "ids/StringIds.h"
 #include "kernel/ScalePair.h"
 #include "platform/CodePage.h"
 #include "platform/ResourcePicture.h"
@@ -20,13 +21,6 @@
 #include <QRadioButton>
 
 namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextParallelLineSetup = 11060;
-constexpr UINT kTextAlignment = 11061;
-constexpr UINT kTextEndCaps = 11062;
-constexpr UINT kTextLineJoints = 11063;
-constexpr UINT kTextLineWidth = 11064;
 
 // A choice's picture: drawn on the button-face grey, which becomes
 // transparent so that the desktop's own face colour shows through.

@@ -2,6 +2,7 @@
 
 #include "widgets/NumberEdit.h"
 #include "document/SolvaneDoc.h"
+#include "ids/StringIds.h"
 #include "platform/Resources.h"
 
 #include <QButtonGroup>
@@ -18,15 +19,6 @@
 #include <cstdlib>
 
 namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextRotateOptions = 11130;
-constexpr UINT kTextClockwise = 11131;
-constexpr UINT kTextCenterOfObjectS = 11132;
-constexpr UINT kTextDatumOfObjectS = 11133;
-constexpr UINT kTextAReferencePoint = 11134;
-constexpr UINT kTextRotateAbout = 11135;
-constexpr UINT kTextRotate = 11136;
 
 constexpr double kFullTurnDegrees = 360.0;
 

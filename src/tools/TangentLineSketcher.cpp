@@ -11,13 +11,6 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
-
-// "A tangent does not exist as requested."
-constexpr UINT kNoTangentMessage = 1025;
-
-}  // namespace
-
 bool CTangentLineSketcher::TangentOfCircles(const LongPoint& c1, Fixed r1, const LongPoint& c2, Fixed r2,
                                             const LongPoint& p1, const LongPoint& p2, LongPoint& t1,
                                             LongPoint& t2)

@@ -1,20 +1,12 @@
 #include "tools/TrimSetupDlg.h"
 
 #include "platform/Resources.h"
+#include "ids/StringIds.h"
 #include "tools/TrimContext.h"
 
 #include <QDialogButtonBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextTrimSetup = 11190;
-constexpr UINT kTextAutomaticTrimRemoveShortEnds = 11191;
-constexpr UINT kTextManualTrimLeaveAllPieces = 11192;
-
-}  // namespace
 
 CTrimSetupDlg::CTrimSetupDlg(CTrimContext* context, QWidget* parent) : QDialog(parent), m_pContext(context)
 {

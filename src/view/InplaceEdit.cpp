@@ -1,6 +1,7 @@
 #include "view/InplaceEdit.h"
 
 #include "document/SolvaneDoc.h"
+#include "ids/StringIds.h"
 #include "kernel/LongRect.h"
 #include "platform/Archive.h"
 #include "platform/CharSetCodePage.h"
@@ -27,8 +28,6 @@
 
 namespace {
 
-// "Undo " and "Redo ".
-constexpr int kUndoPrefix = 501;
 constexpr int kRedoPrefix = 502;
 // The grow step of the editor's snapshots.
 constexpr UINT kSnapshotGrow = 1024;

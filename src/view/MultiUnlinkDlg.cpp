@@ -1,21 +1,13 @@
 #include "view/MultiUnlinkDlg.h"
 
 #include "platform/ModalDialog.h"
+#include "ids/StringIds.h"
 #include "platform/Resources.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr UINT kTitle = 32500;     // "Warning: Multiple Unlink"
-constexpr UINT kWarning = 32501;   // "You are about to remove the links ..."
-constexpr UINT kAltNote = 32502;   // "In future, you can depress the Alt key ..."
-constexpr UINT kUnlink = 32503;    // "Unlink"
-
-}  // namespace
 
 CMultiUnlinkDlg::CMultiUnlinkDlg(QWidget* parent) : QDialog(parent)
 {

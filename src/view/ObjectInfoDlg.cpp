@@ -1,6 +1,7 @@
 #include "view/ObjectInfoDlg.h"
 
 #include "document/SolvaneDoc.h"
+#include "ids/StringIds.h"
 #include "model/VQDimStr.h"
 #include "model/VQShape.h"
 #include "platform/CodePage.h"
@@ -12,16 +13,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr UINT kCaption = 29923;  // "Edit Object Info"
-
-} // namespace
-
 CObjectInfoDlg::CObjectInfoDlg(CSolvaneDoc& document, const std::vector<CVQShape*>& selection, QWidget* parent)
     : QDialog(parent)
 {
-    setWindowTitle(LoadQString(kCaption));
+    setWindowTitle(LoadQString(kObjectInfoCaption));
     for (CVQShape* shape : selection) {
         if (shape && !shape->m_locked)
             m_targets.push_back(shape);

@@ -1,23 +1,13 @@
 #include "view/PrintSlidesDlg.h"
 
 #include "platform/Resources.h"
+#include "ids/StringIds.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextPrintSlides = 12010;
-constexpr UINT kTextReducedToFit = 12011;
-constexpr UINT kTextFullSize = 12012;
-constexpr UINT kTextUseLayer1AsMaster = 12013;
-constexpr UINT kTextPrint = 12014;
-
-}  // namespace
 
 CPrintSlidesDlg::CPrintSlidesDlg(int layerCount, QWidget* parent) : QDialog(parent)
 {

@@ -16,11 +16,6 @@
 
 namespace {
 
-// The captions, from the string tables.
-constexpr UINT kTextSaveView = 12000;
-constexpr UINT kTextViewName = 12001;
-constexpr UINT kTextSelectView = 12002;
-
 QDialogButtonBox* OkCancel(QDialog* dialog, QPushButton*& ok)
 {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);

@@ -1,6 +1,7 @@
 #include "view/SelectSpecialDlg.h"
 
 #include "document/SolvaneDoc.h"
+#include "ids/StringIds.h"
 #include "kernel/Paint.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
@@ -29,33 +30,9 @@
 
 namespace {
 
-// The type names, then the subtypes of general shapes and of dimensions.
-constexpr UINT kTypeNames = 497;        // 497 - 500
-constexpr UINT kShapeSubtypes = 191;    // 191 - 205
 constexpr int kShapeSubtypeCount = 15;
-constexpr UINT kDimSubtypes = 211;      // 211 - 219
 constexpr int kDimSubtypeCount = 9;
 
-// The dialogs' own texts.
-constexpr UINT kCaption = 29910;        // "Select Special"
-constexpr UINT kObjectLabel = 29911;    // "Object:"
-constexpr UINT kTypeLabel = 29912;      // "Type:"
-constexpr UINT kPenLabel = 29913;       // "Object Pen:"
-constexpr UINT kFillLabel = 29914;      // "Object Fill:"
-constexpr UINT kColorRadio = 29915;     // "Color"
-constexpr UINT kPatternRadio = 29916;   // "Pattern"
-constexpr UINT kWeightLabel = 29917;    // "Line Weight:"
-constexpr UINT kStyleLabel = 29918;     // "Line Style:"
-constexpr UINT kObjectInfo = 29919;     // "Object Info..."
-constexpr UINT kSelectButton = 29920;   // "Select"
-constexpr UINT kInfoCaption = 29921;    // "Object Information"
-constexpr UINT kNoneValue = 29922;      // "None"
-
-// The popups' titles and first ids, as the drawing's own popups have them.
-constexpr UINT kPenColorTitle = 1107;
-constexpr UINT kFillColorTitle = 1105;
-constexpr UINT kPenPatternTitle = 1110;
-constexpr UINT kFillPatternTitle = 1108;
 constexpr UINT kColorFirst = 47000;
 constexpr UINT kPatternFirst = 42000;
 constexpr UINT kStyleFirst = 33000;
@@ -117,7 +94,7 @@ QString FieldName(const CSolvaneDoc& doc, int field)
 CSelectSpecialDlg::CSelectSpecialDlg(CSolvaneDoc& document, const SelectSpecialCriteria& start, QWidget* parent)
     : QDialog(parent), m_doc(document), m_criteria(start)
 {
-    setWindowTitle(LoadQString(kCaption));
+    setWindowTitle(LoadQString(kSelectSpecialCaption));
     auto* grid = new QGridLayout;
     int row = 0;
 

@@ -2,6 +2,7 @@
 
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "ids/StringIds.h"
 #include "platform/DC.h"
 #include "platform/ModalDialog.h"
 #include "platform/Resources.h"
@@ -21,18 +22,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextSlideShow = 12020;
-constexpr UINT kTextManually = 12021;
-constexpr UINT kTextAutomaticallyEvery = 12022;
-constexpr UINT kTextUseLayer1AsAMaster = 12023;
-constexpr UINT kTextPlay = 12024;
-constexpr UINT kTextSeconds = 12025;
-
-}  // namespace
 
 // ---- the dialog ---------------------------------------------------------------------------------
 

@@ -225,6 +225,10 @@ public:
 
     // ---- zoom
     void ZoomKeepingCentre(double factor, int levelStep);
+    // Out a level at a time until the area (drawing coordinates) fits the
+    // window, or the farthest zoom is reached; then scrolled so that the
+    // area is in the middle of the window, as far as the scroll bars go.
+    void ZoomToFit(const LongRect& area);
     // The same at a client point.
     bool ZoomInAt(const POINT& client, double factor, int levelStep);
     QString GetZoomFieldText() const;

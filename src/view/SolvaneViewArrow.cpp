@@ -58,8 +58,6 @@
 
 namespace {
 
-// Messages.
-constexpr UINT kTiedToLockedMessage = 6118;
 // The selection drag's own timer keeps it scrolling while the mouse stands
 // still; scrolling toward a marquee corner outside is paced by the common
 // auto-scroll interval.
@@ -324,7 +322,7 @@ void CSolvaneView::Impl::OnArrowPress(UINT flags, POINT page)
 
     auto tiedToLocked = [](CPendingUndoScope& pending) {
         pending.Discard(true);
-        AfxMessageBox(kTiedToLockedMessage, MB_OK);
+        AfxMessageBox(kMsgTiedToLocked, MB_OK);
     };
 
     if (handleOwner) {
@@ -1304,7 +1302,7 @@ void CSolvaneView::Impl::NudgeSelection(int dx, int dy)
     pruneAndMove();
     if (!m_view.Selecting().PropagateSelectionLinks(true)) {
         pending.Discard(true);
-        AfxMessageBox(kTiedToLockedMessage, MB_OK);
+        AfxMessageBox(kMsgTiedToLocked, MB_OK);
         return;
     }
     pending.Commit(kUndoMove);

@@ -51,16 +51,6 @@
 
 namespace {
 
-// "The picture on the Clipboard is too large to be pasted."
-constexpr UINT kPictureTooLarge = 62130;
-// "The picture on the Clipboard could not be read: ..."
-constexpr UINT kPictureUnreadable = 62478;
-// "The picture on the Clipboard does not fit in the drawing at this place."
-constexpr UINT kPictureDoesNotFit = 62479;
-// "The objects on the Clipboard cannot be pasted: their groups nest more
-// than %1 deep."
-constexpr UINT kClipboardNestsTooDeep = 62132;
-
 const QString kSvgMimeType = QStringLiteral("image/svg+xml");
 const QString kPngMimeType = QStringLiteral("image/png");
 

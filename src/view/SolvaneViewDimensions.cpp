@@ -29,10 +29,6 @@
 
 namespace {
 
-// Hints while a linear dimension's second point is placed.
-constexpr UINT kHintSecondPoint = 683;   // "2nd Point"
-constexpr UINT kHintNextPoint = 684;     // "Next Point"
-
 // The end-mark menu's rows of styles (three columns each).
 constexpr int kEndmarkStyles = 16;
 

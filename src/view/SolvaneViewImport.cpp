@@ -39,8 +39,7 @@ bool HasPictureFiles(const QMimeData* mime)
     for (const QUrl& url : mime->urls()) {
         if (!url.isLocalFile())
             continue;
-        const FileFormatRow* named = FileFormatRowOfPath(url.toLocalFile());
-        if (named && named->Serves(kPlacedAsPicture))
+        if (FileKindOfName(url.toLocalFile()).Serves(kPlacedAsPicture))
             return true;
     }
     return false;

@@ -4,6 +4,7 @@
 // the zoom field.
 
 #include "ids/CommandIds.h"
+#include "ids/StringIds.h"
 #include "view/SolvaneView.h"
 #include "view/SolvaneViewImpl.h"
 #include "view/commands/DataCommands.h"
@@ -35,10 +36,6 @@
 #include <cstdint>
 
 namespace {
-
-constexpr UINT kZoomOutItem = 735;   // "÷ %d"
-constexpr UINT kZoomInItem = 736;    // "x %d"
-constexpr UINT kZoomSuffix = 737;    // "x"
 
 // 2 to the power of a level, for levels the zoom takes.
 int PowerOfTwo(int level)
@@ -306,6 +303,30 @@ void CSolvaneView::ZoomKeepingCentre(double factor, int levelStep)
     if (s.y < 0 || hh >= extent.cy)
         s.y = 0;
     ScrollTo(s.x, s.y);
+}
+
+void CSolvaneView::ZoomToFit(const LongRect& area)
+{
+    if (!m_pDocument || area.right < area.left || area.bottom < area.top)
+        return;
+    const CSolvaneDoc& doc = *m_pDocument;
+    const POINT room = GetViewportSize();
+    for (int step = 0; step < 64; ++step) {
+        RECT pixels;
+        GetMapper().LPtoDPRect(pixels, area);
+        const bool fits = pixels.right - pixels.left <= room.x && pixels.bottom - pixels.top <= room.y;
+        const int level = doc.GetViewScale().level;
+        if (fits || level <= CSolvaneDoc::kMinZoomLevel)
+            break;
+        ZoomKeepingCentre(0.0, -1);
+        if (doc.GetViewScale().level == level)
+            break;
+    }
+    RECT pixels;
+    GetMapper().LPtoDPRect(pixels, area);
+    const int x = (pixels.left + pixels.right) / 2 - room.x / 2;
+    const int y = (pixels.top + pixels.bottom) / 2 - room.y / 2;
+    ScrollTo(std::max(0, std::min(x, int(pixels.left))), std::max(0, std::min(y, int(pixels.top))));
 }
 
 bool CSolvaneView::Impl::ZoomInAtCursor(double factor, int levelStep)

@@ -4,6 +4,7 @@
 // cursor feedback.
 
 #include "ids/CommandIds.h"
+#include "ids/StringIds.h"
 #include "view/SolvaneView.h"
 #include "view/SolvaneViewImpl.h"
 
@@ -25,12 +26,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-
-namespace {
-
-constexpr UINT kFirstSizeLabel = 820;   // + label kind: "X = " ...
-
-}  // namespace
 
 // The view's tracking source: its window's input, with the picture only
 // shown while the loop runs; the view and its document stay alive until

@@ -1,6 +1,7 @@
 #include "view/TransparencyBar.h"
 
 #include "kernel/PenModel.h"
+#include "ids/StringIds.h"
 #include "platform/Resources.h"
 #include "undo/UndoHistory.h"
 #include "view/AttributeOperations.h"
@@ -20,7 +21,6 @@ namespace {
 // 6 x 13 base units.
 constexpr int kWidth = 188;
 constexpr int kHeight = 55;
-constexpr UINT kPenChange = 516;   // "Pen Change"
 
 }  // namespace
 
@@ -84,7 +84,7 @@ void CTransparencyBar::OnSliderMoved(int position)
         case kPenOpacity:
         {
             if (m_bNewChange)
-                m_pView->UndoHistory().PushUndo(int(kPenChange));
+                m_pView->UndoHistory().PushUndo(int(kUndoPenChange));
             PenModel pen;
             pen.m_opacity = opacity;
             m_pView->Attributes().ApplyPenAttributes(pen, PenModel::kMaskOpacity);

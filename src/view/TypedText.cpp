@@ -1,6 +1,7 @@
 #include "view/TypedText.h"
 
 #include "platform/CodePage.h"
+#include "ids/StringIds.h"
 #include "platform/Resources.h"
 
 #include <QCoreApplication>
@@ -10,8 +11,6 @@
 #include <utility>
 
 namespace {
-
-constexpr UINT kCharactersNotKept = 13040;
 
 // The character's bytes in the code page, when it holds the character
 // itself (not a likeness of it).

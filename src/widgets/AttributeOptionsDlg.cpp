@@ -14,23 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextAttributeOptions = 10290;
-constexpr UINT kTextObjectFill = 10291;
-constexpr UINT kTextPenModel = 10292;
-constexpr UINT kTextObjectInformation = 10293;
-constexpr UINT kTextParallelFill = 10294;
-constexpr UINT kTextApply = 10295;
-constexpr UINT kTextCurrentValues = 10296;
-constexpr UINT kTextSet = 10297;
-
-constexpr UINT kApplyTitle = 6111;
-constexpr UINT kApplyButton = 6112;
-
-}  // namespace
-
 CAttributeOptionsDlg::CAttributeOptionsDlg(CSolvaneDoc* doc, AttributeSet& set, bool applyMode, QWidget* parent)
     : QDialog(parent), m_set(set)
 {
@@ -72,7 +55,7 @@ CAttributeOptionsDlg::CAttributeOptionsDlg(CSolvaneDoc* doc, AttributeSet& set, 
         m_pParallelFill->setEnabled(false);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(LoadQString(kTextApply), this), 0, 0);
+    grid->addWidget(new QLabel(LoadQString(kTextAttributeOptionsApply), this), 0, 0);
     grid->addWidget(new QLabel(LoadQString(kTextCurrentValues), this), 0, 1, 1, 2);
     grid->addWidget(m_pFill, 1, 0);
     grid->addWidget(m_pFillSwatch, 1, 1);

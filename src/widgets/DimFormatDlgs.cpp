@@ -2,6 +2,7 @@
 
 #include "widgets/NumberEdit.h"
 #include "document/SolvaneDoc.h"
+#include "ids/StringIds.h"
 #include "platform/CodePage.h"
 #include "platform/ModalDialog.h"
 #include "platform/Resources.h"
@@ -18,52 +19,6 @@
 #include <vector>
 
 namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextTextCentered = 10100;
-constexpr UINT kTextTextFramed = 10101;
-constexpr UINT kTextWitnessLines = 10102;
-constexpr UINT kTextArrowsInside = 10103;
-constexpr UINT kTextDimensionType = 10104;
-constexpr UINT kTextTextDisplay = 10105;
-constexpr UINT kTextLeader = 10106;
-constexpr UINT kTextRDSymbol = 10107;
-constexpr UINT kTextTolerance = 10108;
-constexpr UINT kTextTol1 = 10109;
-constexpr UINT kTextTol2 = 10110;
-constexpr UINT kTextDimensionFormat = 10111;
-constexpr UINT kTextRevertToStandard = 10112;
-constexpr UINT kTextDimensionLabel = 10113;
-constexpr UINT kTextStandards = 10114;
-constexpr UINT kTextDimRoundOff = 10115;
-constexpr UINT kTextFormatDimensionStandard = 10116;
-constexpr UINT kTextDimensionStandard = 10117;
-constexpr UINT kTextToleranceTextScale = 10118;
-constexpr UINT kTextToleranceSpaceScale = 10119;
-constexpr UINT kTextWitnessExtension = 10120;
-constexpr UINT kTextWitnessLineGap = 10121;
-constexpr UINT kTextDimensionTextGap = 10122;
-constexpr UINT kTextLeaderLength = 10123;
-constexpr UINT kTextOutsideLineLength = 10124;
-constexpr UINT kTextCircleCenterLength = 10125;
-constexpr UINT kTextCircleCenterGap = 10126;
-constexpr UINT kTextCircleCenterExtension = 10127;
-
-// First strings of the choices.
-constexpr UINT kTypeNames = 740;        // "Linear", "Radial", "Angular"
-constexpr UINT kTextDisplayNames = 750;
-constexpr UINT kLeaderNames = 760;
-constexpr UINT kSymbolNames = 770;
-constexpr UINT kToleranceNames = 780;
-constexpr UINT kRoundOffNone = 790;     // "None"
-// Unit texts.
-constexpr UINT kDegreeMark = 653;
-constexpr UINT kInchMark = 666;
-constexpr UINT kMillimetreMark = 667;
-constexpr UINT kAnsiName = 189;
-constexpr UINT kMetricName = 190;
-constexpr UINT kInchesName = 800;
-constexpr UINT kMillimetresName = 801;
 
 void Fill(QComboBox* box, UINT first, int count)
 {
@@ -228,7 +183,7 @@ void CDimFormatPanelDlg::ApplyEnabling()
     m_pTolerance2->setEnabled(kind >= DimFormat::kToleranceTwo);
     // Angles in plain degrees with one decimal; lengths in the standard's unit.
     const int precision = angular ? 1 : 4;
-    const QString unit = UnitText(angular ? kDegreeMark : m_metric ? kMillimetreMark : kInchMark);
+    const QString unit = UnitText(angular ? kDegreeString : m_metric ? kMillimetreMark : kDimFormatInchMark);
     for (CNumberEdit* edit : {m_pTolerance1, m_pTolerance2}) {
         if (edit->GetPrecision() != precision) {
             const double value = edit->GetValue();
@@ -273,7 +228,7 @@ CDimFormatDlg::CDimFormatDlg(short metric, int type, DimFormat* formats, QWidget
     }
     m_type = short(type >= DimFormat::kLinear && type <= DimFormat::kAngular ? type : DimFormat::kLinear);
     m_pType = new QComboBox(this);
-    Fill(m_pType, kTypeNames, 3);
+    Fill(m_pType, kDimFormatTypeNames, 3);
     m_pRevert = new QCheckBox(LoadQString(kTextRevertToStandard), this);
     BuildPanel(m_pType);
     auto* column = static_cast<QVBoxLayout*>(layout());
@@ -354,7 +309,7 @@ CEditDimFormatDlg::CEditDimFormatDlg(DimFormat* format, DimStandard* standard, C
     m_type = m_copy.m_dimensionType >= DimFormat::kLinear && m_copy.m_dimensionType <= DimFormat::kAngular
                  ? m_copy.m_dimensionType
                  : short(DimFormat::kLinear);
-    m_pTypeName = new QLabel(LoadQString(kTypeNames + UINT(m_type)), this);
+    m_pTypeName = new QLabel(LoadQString(kDimFormatTypeNames + UINT(m_type)), this);
     m_pRoundOff = new QComboBox(this);
     m_pRoundOff->addItem(LoadQString(kRoundOffNone));
     std::vector<CString> spacings;
@@ -436,7 +391,7 @@ CDimStandardDlg::CDimStandardDlg(DimStandard* standard, bool editing, QWidget* p
 
 void CDimStandardDlg::Build(bool editing)
 {
-    setWindowTitle(editing ? LoadQString(kTextFormatDimensionStandard) : LoadQString(kTextDimensionStandard));
+    setWindowTitle(editing ? LoadQString(kTextFormatDimensionStandard) : LoadQString(kTextDimFormatDimensionStandard));
     const bool metric = m_working.m_metric != 0;
     m_pName = new QLabel(LoadQString(metric ? kMetricName : kAnsiName), this);
     m_pUnit = new QLabel(LoadQString(metric ? kMillimetresName : kInchesName), this);

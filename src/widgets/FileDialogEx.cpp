@@ -1,14 +1,11 @@
 #include "widgets/FileDialogEx.h"
 
 #include "platform/MessageBox.h"
+#include "ids/StringIds.h"
 #include "platform/Resources.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-namespace {
-constexpr UINT kAlreadyExists = 248;   // "%s already exists.\nDo you want to replace it?"
-}  // namespace
 
 QString QtNameFilter(const QString& name, const QString& patterns)
 {

@@ -1,19 +1,13 @@
 #include "widgets/NameChooser.h"
 
 #include "platform/Resources.h"
+#include "ids/StringIds.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The captions, from the string tables.
-constexpr UINT kTextLoad = 10195;
-
-}  // namespace
 
 NameChooserParts BuildNameChooser(QDialog& dialog, const QString& title, const QStringList& names,
                                   bool acceptOnDoubleClick)

@@ -1,6 +1,7 @@
 #include "widgets/ProgressDlg.h"
 
 #include "platform/Resources.h"
+#include "ids/StringIds.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,12 +10,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr UINT kReadingDxf = 1007;
-
-} // namespace
 
 CProgressDlg::CProgressDlg(UINT captionId) : QDialog(nullptr), m_captionId(captionId == 0 ? kReadingDxf : captionId)
 {

@@ -151,11 +151,11 @@ TEST_F(DeepGroups, NoWriterWritesGroupsNestedTooDeep)
 {
     const DrawingWriters writers = DefaultDrawingWriters();
     struct Case {
-        SaveKind kind;
+        FileFormat kind;
         const char* name;
     };
-    for (const Case c : {Case{SaveKind::S55, "plan.s55"}, Case{SaveKind::VQ60, "plan.vq60"},
-                         Case{SaveKind::VQD, "plan.vqd"}, Case{SaveKind::Stationery, "plan.sls"}}) {
+    for (const Case c : {Case{FileFormat::S55, "plan.s55"}, Case{FileFormat::VQ60, "plan.vq60"},
+                         Case{FileFormat::VQD, "plan.vqd"}, Case{FileFormat::Stationery, "plan.sls"}}) {
         SCOPED_TRACE(c.name);
         const QString path = WriteFile(m_dir.filePath(c.name), "what was there");
         CSolvaneDoc tooDeep;

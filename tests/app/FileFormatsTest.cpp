@@ -1,12 +1,14 @@
-// The format table the application asks of every path it opens, saves or
-// imports: the extension after the last '.' of the file's name, in any
-// case, names the format; what the table says a file of that name is for
-// is what the open, save and import paths do with it.
+// The file formats the application asks of every path it opens, saves,
+// imports or exports: the extension after the last '.' of the file's name,
+// in any case, names the format; what the format says a file of that name
+// is for is what the open, save and import paths do with it.
 
-#include "app/DrawingWriters.h"
 #include "formats/FileFormats.h"
+#include "platform/Resources.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -41,13 +43,18 @@ TEST(FileFormatsTest, TheNameOfTheFileSaysItsFormatAndWhatItIsFor)
         {"/d/.bmp", FileFormat::Bitmap, kOpenedByReader | kPlacedAsPicture},
         {"a.s5", FileFormat::Unknown, 0},
         {"a.s555", FileFormat::Unknown, 0},
+        // Export File's pictures.
+        {"/d/a.png", FileFormat::PNG, kExportedAsPicture},
+        {"/d/a.JPG", FileFormat::JPEG, kExportedAsPicture},
+        {"/d/a.jpeg", FileFormat::JPEG, kExportedAsPicture},
+        {"/d/a.png.gif", FileFormat::Unknown, 0},
     };
     for (const NameCase& c : cases) {
         const QString path = QString::fromLatin1(c.path);
-        const FileFormatRow* row = FileFormatRowOfPath(path);
-        EXPECT_EQ(FileFormatOfPath(path), c.format) << c.path;
-        EXPECT_EQ(row ? row->uses : 0, c.uses) << c.path;
-        EXPECT_EQ(row != nullptr, c.format != FileFormat::Unknown) << c.path;
+        const FileKind named = FileKindOfName(path);
+        EXPECT_EQ(named.Format(), c.format) << c.path;
+        EXPECT_EQ(named.uses, c.uses) << c.path;
+        EXPECT_EQ(bool(named), c.format != FileFormat::Unknown) << c.path;
     }
 }
 
@@ -55,26 +62,49 @@ TEST(FileFormatsTest, EveryFormatIsWrittenWithAnExtensionThatNamesIt)
 {
     for (FileFormat format :
          {FileFormat::Archive, FileFormat::Stationery, FileFormat::SymbolLibrary, FileFormat::S55, FileFormat::VQD,
-          FileFormat::VQ60, FileFormat::OSV, FileFormat::DXF, FileFormat::DWG, FileFormat::Bitmap, FileFormat::TIFF}) {
+          FileFormat::VQ60, FileFormat::OSV, FileFormat::DXF, FileFormat::DWG, FileFormat::Bitmap, FileFormat::TIFF,
+         FileFormat::PNG, FileFormat::JPEG}) {
         const QString extension = FileFormatExtension(format);
         ASSERT_TRUE(extension.startsWith(QLatin1Char('.'))) << int(format);
-        EXPECT_EQ(FileFormatOfPath(QStringLiteral("/d/a") + extension), format) << extension.toStdString();
+        EXPECT_EQ(FileKindOfName(QStringLiteral("/d/a") + extension).Format(), format) << extension.toStdString();
     }
     EXPECT_TRUE(FileFormatExtension(FileFormat::Unknown).isEmpty());
     EXPECT_EQ(FileFormatExtension(FileFormat::S55), QStringLiteral(".s55"));
     EXPECT_EQ(FileFormatExtension(FileFormat::VQ60), QStringLiteral(".vq60"));
 }
 
-TEST(FileFormatsTest, EverySaveTypeWritesItsOwnFormat)
+// Each format's names in the dialogs come from the string tables and show
+// the pattern of its files; Save As offers its types in a fixed order, each
+// a format of its own, and the Open list gathers the program's own drawings
+// under one name.
+TEST(FileFormatsTest, EachFormatNamesItselfInTheDialogs)
 {
-    for (int kind = 0; kind < kSaveKindCount; ++kind) {
-        const FileFormat format = SaveKindFormat(SaveKind(kind));
-        EXPECT_NE(format, FileFormat::Unknown) << kind;
-        EXPECT_EQ(SaveKindOf(format), SaveKind(kind)) << kind;
+    std::vector<FileFormat> offered;
+    for (const FileType* type : SaveAsFileTypes()) {
+        ASSERT_NE(type, nullptr);
+        offered.push_back(type->format);
+        EXPECT_NE(type->saveNameId, 0u) << int(type->format);
+        EXPECT_EQ(type->SaveName(), LoadQString(type->saveNameId));
+        EXPECT_TRUE(type->SaveName().endsWith(QStringLiteral("(") + type->Pattern() + QStringLiteral(")")))
+            << type->SaveName().toStdString();
+        EXPECT_EQ(FileKindOfName(QStringLiteral("/d/a") + type->WrittenExtension()).Format(), type->format);
     }
-    // A format no type writes is saved as a .s55 drawing.
-    EXPECT_EQ(SaveKindOf(FileFormat::OSV), SaveKind::S55);
-    EXPECT_EQ(SaveKindOf(FileFormat::Unknown), SaveKind::S55);
+    EXPECT_EQ(offered, (std::vector<FileFormat>{FileFormat::S55, FileFormat::VQ60, FileFormat::VQD,
+                                                FileFormat::Stationery, FileFormat::DXF, FileFormat::DWG,
+                                                FileFormat::Bitmap}));
+    std::vector<FileFormat> drawings;
+    for (const FileType& type : FileTypes()) {
+        if (!type.openNameId)
+            continue;
+        EXPECT_TRUE(type.OpenName().contains(type.Pattern())) << type.OpenName().toStdString();
+        if (type.openNameId == FileTypeOf(FileFormat::S55)->openNameId)
+            drawings.push_back(type.format);
+        // Only a format File Open reads with a reader of its own is listed.
+        EXPECT_TRUE(type.Uses() & kOpenedByReader) << int(type.format);
+    }
+    EXPECT_EQ(drawings, (std::vector<FileFormat>{FileFormat::S55, FileFormat::VQD, FileFormat::VQ60}));
+    EXPECT_EQ(FileTypeOf(FileFormat::Unknown), nullptr);
+    EXPECT_TRUE(FileTypeOf(FileFormat::PNG)->SaveName().isEmpty());
 }
 
 } // namespace
@@ -111,7 +141,7 @@ TEST(FileFormatsTest, TheProgramsOwnDrawingsAreKnownByTheirFirstBytes)
     for (const Case& c : cases) {
         const std::span<const unsigned char> head(reinterpret_cast<const unsigned char*>(c.head.constData()),
                                                   std::size_t(c.head.size()));
-        EXPECT_EQ(FileFormatOfContent(head), c.format) << c.head.toHex().toStdString();
+        EXPECT_EQ(FileKindOfContent(head).Format(), c.format) << c.head.toHex().toStdString();
     }
 }
 

@@ -46,14 +46,14 @@ DrawingReaders FakeReaders(ReaderScript& s)
         metric = false;
         return s.unitsConfirmed;
     };
-    r.importDWG = [&s](CSolvaneDoc&, const QString&, const DrawingReaders::UnitsQuestion& askUnits,
-                       FileProblem& problem) {
+    r.importDxfOrDwg = [&s](CSolvaneDoc&, const QString&, FileFormat format,
+                            const DrawingReaders::UnitsQuestion& askUnits, FileProblem& problem) {
         // As the import does: the units are asked once the file is read.
         double units = 0.0;
         bool metric = false;
         if (!askUnits(units, metric))
             return -1;
-        Note(s, "importDWG");
+        Note(s, format == FileFormat::DWG ? "importDWG" : format == FileFormat::DXF ? "importDXF" : "import?");
         EXPECT_EQ(units, 12.0);
         if (s.importResult == 0)
             problem = s.problem;
@@ -135,11 +135,12 @@ TEST_F(OpenDispatch, TheExtensionChoosesTheReaderAndItsFailureMessage)
 {
     const auto none = [](ReaderScript&) {};
     const std::vector<std::string> import = {"askImportUnits", "importDWG"};
+    const std::vector<std::string> importDxf = {"askImportUnits", "importDXF"};
     const DispatchCase cases[] = {
         {"a.dwg", none, import, true, {}},
         {"B.DWG", none, import, true, {}},
-        {"c.dxf", none, import, true, {}},
-        {"d.dxf", [](ReaderScript& s) { s.importResult = 0; }, import, false, {61697}},
+        {"c.dxf", none, importDxf, true, {}},
+        {"d.dxf", [](ReaderScript& s) { s.importResult = 0; }, importDxf, false, {61697}},
         {"e.dwg", [](ReaderScript& s) { s.importResult = -1; }, import, false, {}},
         {"f.dwg", [](ReaderScript& s) { s.unitsConfirmed = false; }, {"askImportUnits"}, false, {}},
         {"g.osv", none, {"readOSV"}, true, {}},
@@ -188,7 +189,7 @@ TEST_F(OpenDispatch, TheExtensionChoosesTheReaderAndItsFailureMessage)
         // open is over; a question or a message shows the arrow.
         std::vector<std::string> readers;
         for (const std::string& call : m_script.calls) {
-            if (call != "askImportUnits" && call != "importDWG" && call != "placeBitmap")
+            if (call != "askImportUnits" && call != "importDWG" && call != "importDXF" && call != "placeBitmap")
                 readers.push_back(call);
         }
         EXPECT_EQ(m_script.busy, readers);
@@ -317,21 +318,22 @@ TEST(OpenPaths, QuotesAreDroppedAndThePathMadeWholeAndAbsolute)
         EXPECT_EQ(NormalizeOpenPath(c.given), c.expected) << c.given.toStdString();
 }
 
+// The reader a name chooses; Unknown: only a template may open it.
 TEST(OpenPaths, TheKindIsReadFromTheLastDotInAnyCase)
 {
     struct Case {
         const char* path;
-        OpenKind kind;
+        FileFormat reader;
     };
     const Case cases[] = {
-        {"/d/a.dwg", OpenKind::DWG},       {"/d/a.DxF", OpenKind::DWG},    {"/d/a.osv", OpenKind::OSV},
-        {"/d/a.sls", OpenKind::Stationery}, {"/d/a.BMP", OpenKind::Bitmap}, {"/d/a.tif", OpenKind::TIFF},
-        {"/d/a.tiff", OpenKind::Template}, {"/d/a.vqd", OpenKind::VQD},    {"/d/a.s55", OpenKind::S55},
-        {"/d/a.vq60", OpenKind::VQ60},     {"/d/a.slf", OpenKind::Template}, {"/d/a.vqd.bak", OpenKind::Template},
-        {"/d.x/plain", OpenKind::Template}, {"/d/plain", OpenKind::Template},
+        {"/d/a.dwg", FileFormat::DWG},        {"/d/a.DxF", FileFormat::DXF},       {"/d/a.osv", FileFormat::OSV},
+        {"/d/a.sls", FileFormat::Stationery}, {"/d/a.BMP", FileFormat::Bitmap},    {"/d/a.tif", FileFormat::TIFF},
+        {"/d/a.tiff", FileFormat::Unknown},   {"/d/a.vqd", FileFormat::VQD},       {"/d/a.s55", FileFormat::S55},
+        {"/d/a.vq60", FileFormat::VQ60},      {"/d/a.slf", FileFormat::Unknown},   {"/d/a.vqd.bak", FileFormat::Unknown},
+        {"/d.x/plain", FileFormat::Unknown},  {"/d/plain", FileFormat::Unknown},   {"/d/a.png", FileFormat::Unknown},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(OpenKindForPath(c.path), c.kind) << c.path;
+        EXPECT_EQ(OpenedFormat(FileKindOfName(c.path)), c.reader) << c.path;
 }
 
 }  // namespace

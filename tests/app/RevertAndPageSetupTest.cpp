@@ -11,6 +11,7 @@
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
+#include "ids/StringIds.h"
 #include "model/VQLineShape.h"
 #include "model/VQText.h"
 #include "platform/Archive.h"
@@ -27,10 +28,6 @@
 #include <QTest>
 
 namespace {
-
-constexpr UINT kRevertQuestion = 1139;
-constexpr UINT kRevertNotFound = 1141;
-constexpr UINT kFailedToOpen = 61697;
 
 LongPoint P(int x, int y)
 {
@@ -69,7 +66,7 @@ protected:
             AddLine(*made, x);
         m_path = m_dir.filePath("plan.s55");
         FileProblem problem;
-        EXPECT_TRUE(m_app->m_writers.Of(SaveKind::S55)(*made, m_path, problem));
+        EXPECT_TRUE(m_app->m_writers.Of(FileFormat::S55)(*made, m_path, problem));
         made->SetModifiedFlag(false);
         m_app->GetDrawingTemplate()->CloseDocument(made);
         auto* doc = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(m_path));

@@ -196,31 +196,31 @@ protected:
 
 TEST_F(SaveDrawing, TheTypeTableOffersOnlyTheWritersThereAre)
 {
-    std::vector<SaveKind> kinds;
+    std::vector<FileFormat> kinds;
     for (const CSolvaneApp::SaveAsType& t : m_app->SaveAsTypes())
-        kinds.push_back(t.kind);
-    EXPECT_EQ(kinds, (std::vector<SaveKind>{SaveKind::S55, SaveKind::VQ60, SaveKind::VQD, SaveKind::Stationery,
-                                            SaveKind::DXF, SaveKind::DWG, SaveKind::Bitmap}));
+        kinds.push_back(t.format);
+    EXPECT_EQ(kinds, (std::vector<FileFormat>{FileFormat::S55, FileFormat::VQ60, FileFormat::VQD, FileFormat::Stationery,
+                                            FileFormat::DXF, FileFormat::DWG, FileFormat::Bitmap}));
     EXPECT_EQ(m_app->SaveAsTypes()[5].name, "DWG file (*.dwg)");
     EXPECT_EQ(m_app->SaveAsTypes()[5].pattern, "*.dwg");
 
     // A writer that is gone is not offered; one that joins is offered in
     // its place in the table.
-    m_app->m_writers.Of(SaveKind::VQD) = {};
-    m_app->m_writers.Of(SaveKind::DXF) = {};
-    m_app->m_writers.Of(SaveKind::DWG) = {};
-    m_app->m_writers.Of(SaveKind::Bitmap) = {};
-    m_app->m_writers.Of(SaveKind::VQ60) = [](CSolvaneDoc&, const QString&, FileProblem&) { return true; };
+    m_app->m_writers.Of(FileFormat::VQD) = {};
+    m_app->m_writers.Of(FileFormat::DXF) = {};
+    m_app->m_writers.Of(FileFormat::DWG) = {};
+    m_app->m_writers.Of(FileFormat::Bitmap) = {};
+    m_app->m_writers.Of(FileFormat::VQ60) = [](CSolvaneDoc&, const QString&, FileProblem&) { return true; };
     kinds.clear();
     for (const CSolvaneApp::SaveAsType& t : m_app->SaveAsTypes())
-        kinds.push_back(t.kind);
-    EXPECT_EQ(kinds, (std::vector<SaveKind>{SaveKind::S55, SaveKind::VQ60, SaveKind::Stationery}));
+        kinds.push_back(t.format);
+    EXPECT_EQ(kinds, (std::vector<FileFormat>{FileFormat::S55, FileFormat::VQ60, FileFormat::Stationery}));
     EXPECT_EQ(m_app->SaveAsTypes()[1].pattern, "*.vq60");
-    m_app->m_writers.Of(SaveKind::DWG) = [](CSolvaneDoc&, const QString&, FileProblem&) { return true; };
+    m_app->m_writers.Of(FileFormat::DWG) = [](CSolvaneDoc&, const QString&, FileProblem&) { return true; };
     kinds.clear();
     for (const CSolvaneApp::SaveAsType& t : m_app->SaveAsTypes())
-        kinds.push_back(t.kind);
-    EXPECT_EQ(kinds, (std::vector<SaveKind>{SaveKind::S55, SaveKind::VQ60, SaveKind::Stationery, SaveKind::DWG}));
+        kinds.push_back(t.format);
+    EXPECT_EQ(kinds, (std::vector<FileFormat>{FileFormat::S55, FileFormat::VQ60, FileFormat::Stationery, FileFormat::DWG}));
 }
 
 // Save As a Windows bitmap writes the picture of the drawing and leaves the
@@ -611,7 +611,7 @@ TEST_F(SaveDrawing, WritingShowsTheWaitCursorUntilItEnds)
         if (fails)
             doc->GetActiveLayer()->m_shapes.Add(new UnsavableShape());
         std::vector<bool> busy;
-        DrawingWriters::Writer& writer = m_app->m_writers.Of(SaveKind::S55);
+        DrawingWriters::Writer& writer = m_app->m_writers.Of(FileFormat::S55);
         const DrawingWriters::Writer real = writer;
         writer = [&busy, real](CSolvaneDoc& d, const QString& path, FileProblem& problem) {
             busy.push_back(CWaitCursor::IsShown());
@@ -871,7 +871,7 @@ TEST_F(SaveDrawing, SaveAsOntoAFileOpenInAnotherWindowAsksAndClosesThatWindow)
         CSolvaneDoc* first = NewDrawingWithObjects();
         ASSERT_NE(first, nullptr);
         FileProblem problem;
-        ASSERT_TRUE(m_app->m_writers.Of(SaveKind::S55)(*first, path, problem));
+        ASSERT_TRUE(m_app->m_writers.Of(FileFormat::S55)(*first, path, problem));
         Close(first);
     }
     const QByteArray before = ReadAll(path);
@@ -928,7 +928,7 @@ TEST_F(SaveDrawing, OpeningAFileReplacedSinceItsWindowReadItReadsItAgain)
         if (withText)
             AddText(source);
         FileProblem problem;
-        ASSERT_TRUE(m_app->m_writers.Of(SaveKind::S55)(source, path, problem));
+        ASSERT_TRUE(m_app->m_writers.Of(FileFormat::S55)(source, path, problem));
     };
     for (const bool modified : {false, true}) {
         SCOPED_TRACE(modified ? "changed window" : "unchanged window");
@@ -964,7 +964,7 @@ TEST_F(SaveDrawing, SaveAsOfAVq60DrawingProposesAVq60File)
         CSolvaneDoc* first = NewDrawingWithObjects();
         ASSERT_NE(first, nullptr);
         FileProblem problem;
-        ASSERT_TRUE(m_app->m_writers.Of(SaveKind::VQ60)(*first, path, problem));
+        ASSERT_TRUE(m_app->m_writers.Of(FileFormat::VQ60)(*first, path, problem));
         Close(first);
     }
     auto* doc = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
@@ -1099,7 +1099,7 @@ TEST_F(SaveDrawing, SaveAsOntoTheDrawingsOwnFileAsksNothingMoreAndKeepsIt)
         CSolvaneDoc* first = NewDrawingWithObjects();
         ASSERT_NE(first, nullptr);
         FileProblem problem;
-        ASSERT_TRUE(m_app->m_writers.Of(SaveKind::S55)(*first, path, problem));
+        ASSERT_TRUE(m_app->m_writers.Of(FileFormat::S55)(*first, path, problem));
         first->SetModifiedFlag(false);
         Close(first);
     }
@@ -1135,7 +1135,7 @@ TEST_F(SaveDrawing, OpeningTheFileJustSavedKeepsTheWindowAndItsUndo)
         CSolvaneDoc* first = NewDrawingWithObjects();
         ASSERT_NE(first, nullptr);
         FileProblem problem;
-        ASSERT_TRUE(m_app->m_writers.Of(SaveKind::S55)(*first, path, problem));
+        ASSERT_TRUE(m_app->m_writers.Of(FileFormat::S55)(*first, path, problem));
         first->SetModifiedFlag(false);
         Close(first);
     }

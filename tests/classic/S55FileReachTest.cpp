@@ -103,7 +103,7 @@ TEST(S55FileReach, EveryReaderRefusesAPipeAtOnce)
     ASSERT_EQ(::mkfifo(QFile::encodeName(dwg).constData(), 0600), 0);
     FileProblem problem;
     ASSERT_TRUE(readers.checkImport);
-    EXPECT_FALSE(readers.checkImport(dwg, problem));
+    EXPECT_FALSE(readers.checkImport(dwg, FileFormat::DWG, problem));
     EXPECT_EQ(problem.m_cause, FileProblem::Cause::NotADrawing);
 }
 

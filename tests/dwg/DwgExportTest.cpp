@@ -316,7 +316,9 @@ std::unique_ptr<CSolvaneDoc> Import(const QString& path)
     NewFittingDrawing(*doc);
     ScriptedImportHost host;
     FileProblem problem;
-    const int result = ImportDWG(*doc, path, 1000.0, true, host, problem, InstalledReader());
+    const int result = path.endsWith(QLatin1String(".dwg"))
+                           ? ImportDwgFile(*doc, path, 1000.0, true, host, problem, InstalledReader())
+                           : ImportDxfFile(*doc, path, 1000.0, true, host, problem);
     EXPECT_EQ(result, 1) << FileProblemText(FileAction::Open, path, problem).toStdString();
     return result == 1 ? std::move(doc) : nullptr;
 }

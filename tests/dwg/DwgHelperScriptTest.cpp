@@ -116,7 +116,7 @@ Imported ImportBytes(const QByteArray& bytes, const QTemporaryDir& dir, bool fit
     if (fitting)
         doc.GetLayer(0)->m_scaleIndex = 23;   // the metric table's automatic scale
     ScriptedImportHost host;
-    out.result = ImportDWG(doc, out.path, 1000.0, true, host, out.problem, Installed());
+    out.result = ImportDwgFile(doc, out.path, 1000.0, true, host, out.problem, Installed());
     out.errors = host.errors;
     for (int i = 0; i < doc.GetLayerCount(); ++i)
         out.objects += doc.GetLayer(i)->m_shapes.Objects().size();

@@ -392,7 +392,7 @@ TEST_P(DwgImportRefusal, SaysWhyAndLeavesTheDrawingEmpty)
     NewImportDrawing(doc);
     ScriptedImportHost host;
     FileProblem problem;
-    EXPECT_EQ(ImportDWG(doc, path, 1000.0, true, host, problem, &fake.Setup()), 0);
+    EXPECT_EQ(ImportDwgFile(doc, path, 1000.0, true, host, problem, &fake.Setup()), 0);
     EXPECT_EQ(problem.m_cause, c.cause);
     const QString text = FileFailureText(FileAction::Open, path, problem);
     EXPECT_TRUE(text.contains(QStringLiteral("Site plan.dwg"))) << text.toStdString();

@@ -161,7 +161,7 @@ TEST_P(DwgSample, ImportedDrawingWrittenAsDxfReadsBackTheSame)
     NewFittingDrawing(doc);
     ScriptedImportHost host;
     FileProblem problem;
-    ASSERT_EQ(ImportDWG(doc, SamplePath(c.file), 1000.0, true, host, problem, Installed()), 1)
+    ASSERT_EQ(ImportDwgFile(doc, SamplePath(c.file), 1000.0, true, host, problem, Installed()), 1)
         << FileProblemText(FileAction::Open, SamplePath(c.file), problem).toStdString();
     EXPECT_GE(host.meter.steps, 100);
     EXPECT_LE(host.meter.steps, 300);
@@ -173,7 +173,7 @@ TEST_P(DwgSample, ImportedDrawingWrittenAsDxfReadsBackTheSame)
     CSolvaneDoc back;
     NewFittingDrawing(back);
     ScriptedImportHost host2;
-    ASSERT_EQ(ImportDWG(back, dxf, 1000.0, true, host2, problem), 1)
+    ASSERT_EQ(ImportDxfFile(back, dxf, 1000.0, true, host2, problem), 1)
         << FileProblemText(FileAction::Open, dxf, problem).toStdString();
 
     // A text is compared by its characters and its first corner (where it
@@ -526,7 +526,7 @@ TEST(DwgSampleValues, KindsTheConverterLeavesOutAreReported)
     NewFittingDrawing(doc);
     ScriptedImportHost host;
     FileProblem problem;
-    ASSERT_EQ(ImportDWG(doc, SamplePath("example_2018.dwg"), 1000.0, true, host, problem, Installed()), 1);
+    ASSERT_EQ(ImportDwgFile(doc, SamplePath("example_2018.dwg"), 1000.0, true, host, problem, Installed()), 1);
     for (const UINT kind : {kUnsupportedRegion, kUnsupportedPolyfaceMesh, kUnsupportedDimension}) {
         const QString name = LoadQString(kind);
         EXPECT_EQ(std::count_if(host.reports.begin(), host.reports.end(),
@@ -557,7 +557,7 @@ TEST(DwgSampleValues, TheUnitsQuestionProposesTheUnitTheDrawingDeclares)
             return confirm;
         };
         const int result =
-            ImportDWG(doc, SamplePath("2010_gh209_1.dwg"), 1000.0, true, host, problem, Installed(), ask);
+            ImportDwgFile(doc, SamplePath("2010_gh209_1.dwg"), 1000.0, true, host, problem, Installed(), ask);
         doc.GetExtents(extents, false);
         EXPECT_EQ(host.meter.starts, host.meter.stops);
         return result;
@@ -689,7 +689,7 @@ TEST_P(DwgDamaged, IsRefusedWithTheFileAndTheCause)
     NewImportDrawing(doc);
     ScriptedImportHost host;
     FileProblem problem;
-    EXPECT_EQ(ImportDWG(doc, path, 1000.0, true, host, problem, &setup), 0);
+    EXPECT_EQ(ImportDwgFile(doc, path, 1000.0, true, host, problem, &setup), 0);
     EXPECT_EQ(problem.m_cause, FileProblem::Cause::DwgRefused);
     const QString text = FileFailureText(FileAction::Open, path, problem);
     EXPECT_TRUE(text.contains(QStringLiteral("damaged plan.dwg"))) << text.toStdString();

@@ -65,7 +65,7 @@ TEST(DxfFileReach, TheFileIsReadAsFarAsItsEndAndNoFurther)
         ScriptedImportHost host;
         FileProblem problem;
         const std::uint64_t before = sparsetest::BytesReadSoFar();
-        const int result = ImportDWG(doc, path, 1000.0, true, host, problem);
+        const int result = ImportDxfFile(doc, path, 1000.0, true, host, problem);
         const std::uint64_t read = sparsetest::BytesReadSoFar() - before;
         if (c.size > kGigabyte) {
             EXPECT_LT(read, std::uint64_t(16) << 20);

@@ -223,7 +223,7 @@ TEST_P(DxfTextRoundTrip, TextsComeBackWhereAndAsLargeAsTheyWere)
     CSolvaneDoc back;
     NewImportDrawing(back);
     ScriptedImportHost host;
-    ASSERT_EQ(ImportDWG(back, path, 1000.0 / 25.4, true, host, problem), 1);
+    ASSERT_EQ(ImportDxfFile(back, path, 1000.0 / 25.4, true, host, problem), 1);
 
     std::vector<const CVQText*> before, after;
     std::vector<const CVQLineShape*> beforeLines, afterLines;

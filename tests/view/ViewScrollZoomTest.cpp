@@ -270,6 +270,58 @@ TEST_F(ViewScroll, ZoomingOutKeepsTheCentre)
     EXPECT_EQ(m_view->GetZoomFieldText(), QStringLiteral("-4x"));
 }
 
+// Zoom to fit goes out a level at a time only as far as the area needs
+// (never in), stops at the farthest zoom, and scrolls the area into the
+// window.
+TEST_F(ViewScroll, ZoomToFitTakesInTheAreaAtTheNearestLevelThatHoldsIt)
+{
+    struct Case {
+        const char* what;
+        int startLevel;
+        double left, top, right, bottom;   // points
+        bool fits;                         // the farthest zoom holds it
+    };
+    const Case cases[] = {
+        {"a small area stays at its level", 1, 100, 100, 200, 150, true},
+        {"a page-wide area", 2, 0, 0, 1500, 900, true},
+        {"a tall area", 0, 300, 0, 400, 2000, true},
+        {"more than the farthest zoom holds", 0, 0, 0, 8 * 612, 8 * 792, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeInchDrawing(m_doc, 8, 8);
+        m_doc.m_zoomLevel = c.startLevel;
+        m_doc.m_zoomFactor = 0.0;
+        Show();
+        const LongRect area{Fixed(c.left * 65536), Fixed(c.top * 65536), Fixed(c.right * 65536),
+                            Fixed(c.bottom * 65536)};
+        m_view->ZoomToFit(area);
+        const int level = m_doc.m_zoomLevel;
+        const POINT room = m_view->Services().GetViewportSize();
+        RECT pixels;
+        m_view->Services().GetMapper().LPtoDPRect(pixels, area);
+        const int width = pixels.right - pixels.left;
+        const int height = pixels.bottom - pixels.top;
+        EXPECT_LE(level, c.startLevel);
+        if (!c.fits) {
+            EXPECT_EQ(level, CSolvaneDoc::kMinZoomLevel);
+            continue;
+        }
+        EXPECT_LE(width, room.x);
+        EXPECT_LE(height, room.y);
+        // One level nearer would not have held it.
+        if (level < c.startLevel) {
+            EXPECT_TRUE(2 * width > room.x || 2 * height > room.y) << width << " x " << height;
+        }
+        // Scrolled to it: all of it in the window.
+        const POINT origin = m_view->Services().GetScrollOrigin(true);
+        EXPECT_GE(pixels.left, origin.x);
+        EXPECT_GE(pixels.top, origin.y);
+        EXPECT_LE(pixels.right, origin.x + room.x);
+        EXPECT_LE(pixels.bottom, origin.y + room.y);
+    }
+}
+
 TEST_F(ViewScroll, HomeViewGoesBackToActualSizeAtTheTopLeft)
 {
     MakeInchDrawing(m_doc, 8, 8);

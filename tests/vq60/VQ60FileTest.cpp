@@ -1218,9 +1218,9 @@ TEST_F(VQ60FileTest, OpenAndSaveAsReachTheFormat)
     doc.GetLayer(0)->m_shapes.Add(new CVQLineShape(P(0, 0), P(5, 5), 0));
     FileProblem problem;
     const DrawingWriters writers = DefaultDrawingWriters();
-    ASSERT_TRUE(writers.Of(SaveKind::VQ60));
+    ASSERT_TRUE(writers.Of(FileFormat::VQ60));
     const QString path = dir.filePath("plan.vq60");
-    ASSERT_TRUE(writers.Of(SaveKind::VQ60)(doc, path, problem));
+    ASSERT_TRUE(writers.Of(FileFormat::VQ60)(doc, path, problem));
     const DrawingReaders readers = DefaultDrawingReaders();
     ASSERT_TRUE(readers.readVQ60);
     CSolvaneDoc opened;

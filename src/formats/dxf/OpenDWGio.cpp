@@ -10,10 +10,10 @@
 #include "document/SolvaneDoc.h"
 #include "exchange/DxfReader.h"
 #include "exchange/DxfTokenizer.h"
-#include "formats/FileFormats.h"
 #include "formats/dxf/DwgImportHost.h"
 #include "formats/dxf/DwgImportMath.h"
 #include "formats/dxf/DwgReader.h"
+#include "ids/StringIds.h"
 #include "kernel/FillModel.h"
 #include "kernel/PenModel.h"
 #include "model/VQGroupShape.h"
@@ -32,18 +32,6 @@
 
 namespace {
 
-constexpr UINT kScaleTooBig = 1037;
-constexpr UINT kUnsupportedMessage = 6499;
-// How many texts lost characters to the system code page.
-constexpr UINT kTextsLosingChars = 13041;
-// References to blocks the drawing does not hold, and such a block's name
-// when the file gives none.
-constexpr UINT kMissingBlocks = 13020;
-constexpr UINT kBlockWithoutName = 13021;
-// A drawing the reader found damaged, opened as far as it was read.
-constexpr UINT kDamagedDrawingOpened = 13022;
-// Why such a drawing is refused when what was read lies beyond reach.
-constexpr UINT kDamagedBeyondReach = 13023;
 constexpr COLORREF kGreyOf255 = 0xB3B3B3;
 
 // The AutoCAD Color Index: 1 to 9 the standard colours, 10 to 249 24 hues
@@ -96,7 +84,6 @@ struct AciTable {
             rgb[std::size_t(250 + i)] = make(greys[i], greys[i], greys[i]);
     }
 };
-
 
 bool IsLayerZero(const std::string& name)
 {
@@ -856,24 +843,26 @@ constexpr unsigned long long kDxfFirstStep = 1ull << 20;
 
 } // namespace
 
-int ImportDWG(CSolvaneDoc& doc, const QString& path, double unitSize, bool metric, DwgImportHost& host,
-              FileProblem& problem, const DwgReaderSetup* dwgReader, const COpenDWGio::UnitsQuestion& askUnits)
+int ImportDwgFile(CSolvaneDoc& doc, const QString& path, double unitSize, bool metric, DwgImportHost& host,
+                  FileProblem& problem, const DwgReaderSetup* dwgReader, const COpenDWGio::UnitsQuestion& askUnits)
 {
-    if (FileFormatOfPath(path) == FileFormat::DWG) {
-        // The first bytes say whether it is a DWG the reader can take; the
-        // helper reads the file itself.
-        QByteArray head;
-        const auto first = [](const FileEnds& ends, FileProblem&) -> std::optional<unsigned long long> {
-            return std::min<unsigned long long>(ends.size, kDwgHeadSize);
-        };
-        if (!ReadWholeFile(path, head, problem, first, kDwgHeadSize, 0))
-            return 0;
-        const DwgReaderSetup setup = dwgReader ? *dwgReader : FindDwgReader();
-        return ImportDWG(
-            doc,
-            [&](cad::ProgressMeter& meter) { return ReadDwg(path, FileBytes(head), setup, cad::Limits{}, &meter); },
-            unitSize, metric, host, problem, askUnits);
-    }
+    // The first bytes say whether it is a DWG the reader can take; the
+    // helper reads the file itself.
+    QByteArray head;
+    const auto first = [](const FileEnds& ends, FileProblem&) -> std::optional<unsigned long long> {
+        return std::min<unsigned long long>(ends.size, kDwgHeadSize);
+    };
+    if (!ReadWholeFile(path, head, problem, first, kDwgHeadSize, 0))
+        return 0;
+    const DwgReaderSetup setup = dwgReader ? *dwgReader : FindDwgReader();
+    return ImportDWG(
+        doc, [&](cad::ProgressMeter& meter) { return ReadDwg(path, FileBytes(head), setup, cad::Limits{}, &meter); },
+        unitSize, metric, host, problem, askUnits);
+}
+
+int ImportDxfFile(CSolvaneDoc& doc, const QString& path, double unitSize, bool metric, DwgImportHost& host,
+                  FileProblem& problem, const COpenDWGio::UnitsQuestion& askUnits)
+{
     QByteArray bytes;
     // A DXF file is read as far as its end marker, in steps that double what
     // was seen: nothing after the marker is read, and a line longer than any

@@ -254,18 +254,21 @@ private:
     std::unique_ptr<TextMeasure, void (*)(TextMeasure*)> m_measure{nullptr, &DeleteTextMeasure};
 };
 
-// Imports the DWG or DXF file at path into the new document with the unit
-// size (CAD units per foot, or per metre when metric). 1 when the drawing
-// was imported; 0 when it failed (problem says why, as far as known; any
+// Imports the DWG file at path into the new document with the unit size
+// (CAD units per foot, or per metre when metric). 1 when the drawing was
+// imported; 0 when it failed (problem says why, as far as known; any
 // message of the import has been shown); -1 when it was abandoned (by the
 // user, or after message 1037). The caller closes the document unless 1.
-// A DWG is read by the helper program that dwgReader describes (by
+// The file is read by the helper program that dwgReader describes (by
 // default the one FindDwgReader finds).
 // With askUnits, the unit size and metric flag given are not used: the
 // question is asked once the file is read (see COpenDWGio::m_askUnits).
-int ImportDWG(CSolvaneDoc& doc, const QString& path, double unitSize, bool metric, DwgImportHost& host,
-              FileProblem& problem, const DwgReaderSetup* dwgReader = nullptr,
-              const COpenDWGio::UnitsQuestion& askUnits = {});
+int ImportDwgFile(CSolvaneDoc& doc, const QString& path, double unitSize, bool metric, DwgImportHost& host,
+                  FileProblem& problem, const DwgReaderSetup* dwgReader = nullptr,
+                  const COpenDWGio::UnitsQuestion& askUnits = {});
+// The same for the DXF file at path, read by our own reader.
+int ImportDxfFile(CSolvaneDoc& doc, const QString& path, double unitSize, bool metric, DwgImportHost& host,
+                  FileProblem& problem, const COpenDWGio::UnitsQuestion& askUnits = {});
 // The same from a reader of the caller's (see COpenDWGio::Import).
 int ImportDWG(CSolvaneDoc& doc, const COpenDWGio::DatabaseReader& read, double unitSize, bool metric,
               DwgImportHost& host, FileProblem& problem, const COpenDWGio::UnitsQuestion& askUnits = {});

@@ -41,9 +41,6 @@
 
 namespace {
 
-// "The objects cannot be grouped: groups nest at most %1 deep."
-constexpr UINT kMsgGroupsNestTooDeep = 62131;
-
 bool IsAreaLabelShape(const CVQShape* shape)
 {
     return shape->IsKindOf(RUNTIME_CLASS(CVQArea));

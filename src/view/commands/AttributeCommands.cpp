@@ -55,13 +55,6 @@
 
 namespace {
 
-// Titles of the menus.
-constexpr UINT kFillColorTitle = 1105;
-constexpr UINT kBandColorTitle = 1106;
-constexpr UINT kPenColorTitle = 1107;
-constexpr UINT kFillPatternTitle = 1108;
-constexpr UINT kBandPatternTitle = 1109;
-constexpr UINT kPenPatternTitle = 1110;
 constexpr int kLineWeightCount = 11;
 
 // The ribbon's properties window: its three swatches open one menu of

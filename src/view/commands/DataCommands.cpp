@@ -7,6 +7,7 @@
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
+#include "ids/StringIds.h"
 #include "model/VQShape.h"
 #include "platform/CmdUI.h"
 #include "platform/MessageBox.h"
@@ -20,12 +21,6 @@
 #include "view/ViewSelection.h"
 #include "view/commands/ViewEditor.h"
 #include "widgets/FillWnd.h"
-
-namespace {
-
-constexpr int kUndoObjectInfo = 569;  // "Object Info"
-
-}  // namespace
 
 void CDataCommands::OnSelectSpecial()
 {

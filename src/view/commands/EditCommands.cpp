@@ -84,14 +84,7 @@
 
 namespace {
 
-constexpr UINT kCenterDatumText = 1145;
-constexpr UINT kEditDatumText = 1146;
 constexpr std::int16_t kCentreDatum = -2;
-
-// Strings of the Edit menu's Undo and Redo items.
-constexpr UINT kUndoPrefixString = 501;
-constexpr UINT kRedoPrefixString = 502;
-constexpr UINT kCantUndoString = 503;
 
 const QString kUndoShortcut = QStringLiteral("\tCtrl+Z");
 const QString kRedoShortcut = QStringLiteral("\tCtrl+Shift+Z");
@@ -542,7 +535,7 @@ void CEditCommands::OnUpdateEditUndo(CCmdUI* ui)
     if (below == kUndoReselect)
         ui->SetText(LoadQString(UINT(below)) + kUndoShortcut);
     else
-        ui->SetText(LoadQString(kUndoPrefixString) + LoadQString(UINT(below)) + kUndoShortcut);
+        ui->SetText(LoadQString(kUndoPrefix) + LoadQString(UINT(below)) + kUndoShortcut);
     ui->Enable(true);
 }
 

@@ -7,6 +7,7 @@
 #include "document/SolvaneDoc.h"
 #include "document/ZoomCode.h"
 #include "ids/CommandIds.h"
+#include "ids/StringIds.h"
 #include "platform/CommandRouter.h"
 #include "platform/DispatchGuard.h"
 #include "platform/PopupMenu.h"
@@ -120,8 +121,6 @@ struct PositionItem {
     UINT command;
     UINT text;
 };
-constexpr UINT kSelectArrowToolText = 4521;
-constexpr UINT kSelectZoomToolText = 4522;
 constexpr PositionItem kPositionMenu[] = {
     {kCmdHideAllPalettes, 0}, {kCmdToolPalette, 0},     {kCmdAccessoryPalette, 0},
     {kCmdDimensionPalette, 0}, {kCmdShowSizePalette, 0}, {kCmdResizePalette, 0},
