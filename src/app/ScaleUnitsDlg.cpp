@@ -193,11 +193,6 @@ bool CScaleUnitsDlg::IsAutomatic() const
     return m_importMode && m_scaleIndex == (m_doc.m_englishUnits ? kEnglishScaleLast : kMetricScaleLast);
 }
 
-int CScaleUnitsDlg::AutomaticIndex() const
-{
-    return ScaleTableLast(IsEnglishUnitCode(m_unitCode));
-}
-
 void CScaleUnitsDlg::FillUnitList()
 {
     m_bFilling = true;

@@ -71,9 +71,6 @@ public:
     // program's name) to it. Waits for the running instance's answer.
     Role Start(const QStringList& arguments);
 
-    Role GetRole() const { return m_role; }
-    const QString& SocketPath() const { return m_socketPath; }
-
     // How long a start waits: for the lock, to connect, for the answer; and
     // how long a connection may take to deliver its message.
     int m_lockTimeoutMs = 10000;

@@ -1,6 +1,7 @@
 #include "view/ObjectInfoDlg.h"
 
 #include "document/SolvaneDoc.h"
+#include "model/ShapeKinds.h"
 #include "model/VQDimStr.h"
 #include "model/VQShape.h"
 #include "platform/CodePage.h"
@@ -50,7 +51,7 @@ bool CObjectInfoDlg::Apply() const
     const bool one = m_targets.size() == 1;
     bool changed = false;
     for (CVQShape* shape : m_targets) {
-        if (shape->IsKindOf(RUNTIME_CLASS(CVQDimStr)))
+        if (IsShapeKind<CVQDimStr>(*shape))
             continue;
         CVQShape::InfoArray info = shape->GetInfoArray();
         bool differs = false;
