@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -102,14 +103,22 @@ void BM_DwgExport(benchmark::State& state)
     // The first export, apart; the baseline: the DXF alone; the fixed part:
     // an export of a drawing of one object.
     const double first = ExportSeconds(doc, path, setup, why);
-    QElapsedTimer clock;
-    clock.start();
-    FileProblem problem;
-    if (!WriteDXFFile(doc, dir.filePath(QStringLiteral("plan.dxf")), problem)) {
-        state.SkipWithError("the DXF file could not be written");
-        return;
+    // The baseline is the middle of several DXF writes: one write of a
+    // small drawing takes milliseconds, which one pause of a loaded machine
+    // would double.
+    std::vector<double> dxfWrites;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        FileProblem problem;
+        if (!WriteDXFFile(doc, dir.filePath(QStringLiteral("plan.dxf")), problem)) {
+            state.SkipWithError("the DXF file could not be written");
+            return;
+        }
+        dxfWrites.push_back(double(clock.nsecsElapsed()) / 1e9);
     }
-    const double baseline = double(clock.nsecsElapsed()) / 1e9;
+    std::sort(dxfWrites.begin(), dxfWrites.end());
+    const double baseline = dxfWrites[dxfWrites.size() / 2];
     const double fixed = ExportSeconds(const_cast<CSolvaneDoc&>(Drawing(1)), dir.filePath(QStringLiteral("one.dwg")),
                                        setup, why);
     if (first < 0 || fixed < 0) {

@@ -1,6 +1,7 @@
-// A report of 300, 1,000 and 10,000 rows of six cells copied into
+// A report of 300, 1,000, 10,000 and 40,000 rows of six cells copied into
 // LibreOffice Calc as the Clone command copies it (a new workbook, every
-// cell written as text under a name of its own), against the plain copy of
+// cell written as text under a name of its own, or under its row's name
+// where a name for each cell would not fit a sheet), against the plain copy of
 // the same cells: one setDataArray into a new workbook of the same office,
 // timed just before it in the same iteration (x_plain).
 //
@@ -222,9 +223,9 @@ void BM_UpdateLink(benchmark::State& state)
 {
     TimeReportCommand(state, 2, -1, "the update failed");
 }
-BENCHMARK(BM_UpdateLink)->Arg(300)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UpdateLink)->Arg(300)->Arg(1000)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK(BM_CloneReport)->Arg(300)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CloneReport)->Arg(300)->Arg(1000)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

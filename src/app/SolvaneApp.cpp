@@ -176,8 +176,14 @@ bool CSolvaneApp::InitInstance(const QStringList& arguments)
     m_strAppName = LoadQString(kAppName);
     m_pInstance = std::make_unique<SingleInstance>(m_instanceSocketPath ? *m_instanceSocketPath
                                                                         : InstanceSocketPath(m_strAppName));
-    m_pInstance->SetHandOverHandler([this](const QStringList& handed) { OnHandOver(handed); });
-    if (m_pInstance->Start(arguments) == SingleInstance::Role::HandedOver)
+    m_pInstance->SetHandOverHandler([this](const QStringList& handed, const QString& token) {
+        // The window comes to the front with the handed-over start's own
+        // permission to raise it.
+        if (m_bStarted && m_pMainFrame)
+            SingleInstance::UseActivationToken(token, m_pMainFrame->windowHandle());
+        OnHandOver(handed);
+    });
+    if (m_pInstance->Start(arguments, SingleInstance::ActivationToken()) == SingleInstance::Role::HandedOver)
         return false;
 
     // The printing system's code, which the first drawing's page asks for

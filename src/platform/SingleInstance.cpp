@@ -4,6 +4,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QWindow>
 #include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QTimer>
@@ -11,7 +14,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -19,10 +24,12 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
 constexpr int kHeaderBytes = 8;
+constexpr char kTokenFlag[] = "--activation-token=";
 
 void AppendU32(QByteArray& out, std::uint32_t v)
 {
@@ -214,6 +221,7 @@ private:
         QStringList arguments;
         if (!DecodeHandOver(m_bytes.left(kHeaderBytes + qsizetype(length)), &arguments))
             return Close();
+        const QString token = TakeActivationToken(&arguments);
         QByteArray answer;
         AppendU32(answer, kHandOverKind);
         // Four bytes into a fresh connection's empty buffer.
@@ -223,9 +231,9 @@ private:
         SingleInstance* owner = m_owner;
         QMetaObject::invokeMethod(
             owner,
-            [owner, arguments] {
+            [owner, arguments, token] {
                 if (owner->m_handler)
-                    owner->m_handler(arguments);
+                    owner->m_handler(arguments, token);
             },
             Qt::QueuedConnection);
     }
@@ -397,13 +405,15 @@ bool SingleInstance::DecodeHandOver(const QByteArray& message, QStringList* argu
     return true;
 }
 
-SingleInstance::Role SingleInstance::Start(const QStringList& arguments)
+SingleInstance::Role SingleInstance::Start(const QStringList& arguments, const QString& activationToken)
 {
     if (m_role != Role::None)
         return m_role;
     if (m_socketPath.isEmpty())
         return m_role = Role::Standalone;
-    const QStringList absolute = AbsoluteArguments(arguments, QDir::currentPath());
+    QStringList absolute = AbsoluteArguments(arguments, QDir::currentPath());
+    if (!activationToken.isEmpty())
+        absolute.append(QLatin1String(kTokenFlag) + activationToken);
 
     // Held until this start has either handed over or is listening.
     const Descriptor lock(LockFile(m_socketPath + QStringLiteral(".lock"), QDeadlineTimer(m_lockTimeoutMs)));
@@ -503,4 +513,120 @@ void SingleInstance::OnNewConnection()
         }
         new Connection(this, fd);
     }
+}
+
+QString SingleInstance::TakeActivationToken(QStringList* arguments)
+{
+    QString token;
+    for (qsizetype i = arguments->size(); i-- > 0;) {
+        if (arguments->at(i).startsWith(QLatin1String(kTokenFlag))) {
+            if (token.isEmpty())
+                token = arguments->at(i).mid(qsizetype(sizeof kTokenFlag) - 1);
+            arguments->removeAt(i);
+        }
+    }
+    return token;
+}
+
+// The X11 startup id as the process found it: the toolkit takes it out of
+// the environment when it starts.
+const std::string g_startupId = [] {
+    const char* id = std::getenv("DESKTOP_STARTUP_ID");
+    return std::string(id ? id : "");
+}();
+
+QString SingleInstance::ActivationToken()
+{
+    const QString wayland = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    if (!wayland.isEmpty())
+        return wayland;
+    const QString x11 = qEnvironmentVariable("DESKTOP_STARTUP_ID");
+    return x11.isEmpty() ? QString::fromStdString(g_startupId) : x11;
+}
+
+namespace {
+
+// The X11 side of UseActivationToken, over the toolkit's own connection.
+bool UseStartupId(const QString& startupId, QWindow* window)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !window || startupId.isEmpty())
+        return false;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    const char* names[] = {"_NET_STARTUP_ID", "UTF8_STRING", "_NET_ACTIVE_WINDOW", "_NET_STARTUP_INFO_BEGIN",
+                           "_NET_STARTUP_INFO"};
+    xcb_intern_atom_cookie_t cookies[std::size(names)];
+    for (size_t i = 0; i < std::size(names); ++i)
+        cookies[i] = xcb_intern_atom(connection, 0, uint16_t(std::strlen(names[i])), names[i]);
+    xcb_atom_t atoms[std::size(names)] = {};
+    for (size_t i = 0; i < std::size(names); ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+        atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+    }
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr);
+    if (!tree)
+        return false;
+    const xcb_window_t root = tree->root;
+    std::free(tree);
+    if (std::find(std::begin(atoms), std::end(atoms), xcb_atom_t(XCB_ATOM_NONE)) != std::end(atoms))
+        return false;
+
+    const QByteArray utf8 = startupId.toUtf8();
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms[0], atoms[1], 8, uint32_t(utf8.size()),
+                        utf8.constData());
+
+    // The launcher's busy feedback for the start ends: "remove: ID=<id>",
+    // the value quoted, in pieces of 20 bytes with its closing zero.
+    QByteArray quoted = utf8;
+    quoted.replace("\\", "\\\\").replace("\"", "\\\"");
+    const QByteArray message = "remove: ID=\"" + quoted + "\"" + QByteArray(1, '\0');
+    for (qsizetype at = 0; at < message.size(); at += 20) {
+        xcb_client_message_event_t piece{};
+        piece.response_type = XCB_CLIENT_MESSAGE;
+        piece.format = 8;
+        piece.window = id;
+        piece.type = at == 0 ? atoms[3] : atoms[4];
+        std::memcpy(piece.data.data8, message.constData() + at, size_t(std::min<qsizetype>(20, message.size() - at)));
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char*>(&piece));
+    }
+
+    // Activation asked for by an application (source 1) at the launch time.
+    xcb_client_message_event_t activate{};
+    activate.response_type = XCB_CLIENT_MESSAGE;
+    activate.format = 32;
+    activate.window = id;
+    activate.type = atoms[2];
+    activate.data.data32[0] = 1;
+    activate.data.data32[1] = SingleInstance::StartupTime(startupId);
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&activate));
+    xcb_flush(connection);
+    return true;
+}
+
+}  // namespace
+
+std::uint32_t SingleInstance::StartupTime(const QString& startupId)
+{
+    static const QRegularExpression time(QStringLiteral("_TIME([0-9]{1,10})$"));
+    const QRegularExpressionMatch match = time.match(startupId);
+    const qulonglong value = match.hasMatch() ? match.captured(1).toULongLong() : 0;
+    return value <= 0xffffffffULL ? std::uint32_t(value) : 0;
+}
+
+bool SingleInstance::UseActivationToken(const QString& activationToken, QWindow* window)
+{
+    if (activationToken.isEmpty())
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb"))
+        return UseStartupId(activationToken, window);
+    // The toolkit's Wayland activation takes the token out of the
+    // environment again once it has used it.
+    if (!platform.startsWith(QLatin1String("wayland")))
+        return false;
+    qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+    return true;
 }

@@ -25,7 +25,11 @@
 // The running instance answers with the kind (1000, 4 bytes) once the whole
 // message has arrived and is well formed, then closes the connection.
 // Arguments that do not begin with "-" are sent as absolute paths, made
-// against the sender's working folder. Sizes are bounded (kMax* below): a
+// against the sender's working folder. The start's activation token (the
+// desktop's permission to bring a window to the front for this start, which
+// a window manager that prevents focus stealing asks for) travels as a last
+// argument "--activation-token=<token>": an instance that knows nothing of
+// it takes it for a flag and passes it over. Sizes are bounded (kMax* below): a
 // message over them is dropped unread, so a peer cannot make the running
 // instance allocate without limit.
 //
@@ -41,6 +45,7 @@
 #include <functional>
 
 class QSocketNotifier;
+class QWindow;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -64,12 +69,38 @@ public:
     ~SingleInstance() override;
 
     // Receives the arguments of each later start (absolute paths and flags,
-    // in their order), from the event loop. Set it before Start.
-    void SetHandOverHandler(std::function<void(const QStringList&)> handler) { m_handler = std::move(handler); }
+    // in their order) and its activation token (empty when it had none),
+    // from the event loop. Set it before Start.
+    using HandOverHandler = std::function<void(const QStringList& arguments, const QString& activationToken)>;
+    void SetHandOverHandler(HandOverHandler handler) { m_handler = std::move(handler); }
+    void SetHandOverHandler(std::function<void(const QStringList&)> handler)
+    {
+        m_handler = [handler = std::move(handler)](const QStringList& arguments, const QString&) { handler(arguments); };
+    }
 
     // Becomes the running instance or hands the arguments (those after the
-    // program's name) to it. Waits for the running instance's answer.
-    Role Start(const QStringList& arguments);
+    // program's name) and the activation token to it. Waits for the
+    // running instance's answer.
+    Role Start(const QStringList& arguments, const QString& activationToken = QString());
+
+    // This start's activation token: Wayland's XDG_ACTIVATION_TOKEN, else
+    // the X11 startup id (DESKTOP_STARTUP_ID, or the one the toolkit took
+    // from it at its start); empty when the desktop gave none.
+    static QString ActivationToken();
+    // Called just before the window is brought to the front for a start
+    // that was handed over, with that start's activation token. On Wayland
+    // the toolkit's next activation of a window hands the token to the
+    // compositor (as XDG_ACTIVATION_TOKEN). On X11 the window takes the
+    // startup id (_NET_STARTUP_ID), the launcher is told the start is done
+    // (a startup notification "remove"), and the window manager is asked to
+    // activate the window at the time the start was launched (the id's
+    // "_TIME<time>"), which a manager that prevents focus stealing honours.
+    // Answers whether the token was used.
+    static bool UseActivationToken(const QString& activationToken, QWindow* window = nullptr);
+    // The launch time an X11 startup id carries ("..._TIME<time>"), or 0.
+    static std::uint32_t StartupTime(const QString& startupId);
+    // Takes the activation token out of handed-over arguments.
+    static QString TakeActivationToken(QStringList* arguments);
 
     // How long a start waits: for the lock, to connect, for the answer; and
     // how long a connection may take to deliver its message.
@@ -115,7 +146,7 @@ private:
     QString m_socketPath;
     int m_serverFd = -1;                         // listening, when primary
     QSocketNotifier* m_pServerNotifier = nullptr;
-    std::function<void(const QStringList&)> m_handler;
+    HandOverHandler m_handler;
     Role m_role = Role::None;
     int m_connections = 0;
 };

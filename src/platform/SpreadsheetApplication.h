@@ -2,7 +2,7 @@
 // A spreadsheet application seen through the few members that copying a
 // table into it needs: the application with its workbooks, a workbook's
 // worksheets, a worksheet's ranges, and the name, number format and value
-// of a range. Every member may fail; a failure is thrown as
+// of a range (one cell, or a block of them). Every member may fail; a failure is thrown as
 // CSpreadsheetException, whose text (UTF-8) is what the user is shown.
 //
 // Objects are released when their owner lets go of them; an object stays
@@ -14,6 +14,7 @@
 #include "platform/CString.h"
 #include "platform/Exceptions.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,9 @@ public:
     virtual void SetName(const CString& name) = 0;
     virtual void SetNumberFormat(const CString& format) = 0;
     virtual void SetValue(const CString& value) = 0;
+    // The cell at a place in the range, counted from 0 from its first
+    // cell (beyond the range's end as well).
+    virtual std::unique_ptr<SpreadsheetRange> Item(int row, int column) = 0;
 };
 
 class SpreadsheetWorksheet {
@@ -43,6 +47,12 @@ public:
     // The range of a name given on this worksheet or of an A1 address;
     // throws for a name that is not defined here.
     virtual std::unique_ptr<SpreadsheetRange> Range(const CString& nameOrAddress) = 0;
+    // The range of a name given on this worksheet, or null when it has no
+    // such name: Range's lookup without the exception, for a caller that
+    // asks for many names that may not be there.
+    virtual std::unique_ptr<SpreadsheetRange> FindName(const CString& name);
+    // The most names the worksheet holds, or 0 when there is no limit.
+    virtual int MostNames() const { return 0; }
 };
 
 class SpreadsheetWorksheets {
@@ -78,6 +88,9 @@ public:
     // Shows the workbook written to the user (and delivers what is pending).
     virtual void SetVisible(bool visible) = 0;
     virtual void SetUserControl(bool userControl) = 0;
+    // Told how far SetVisible has come in delivering what waits (0 to 1),
+    // from the thread that calls SetVisible.
+    virtual void SetProgress(std::function<void(double done)> progress) { (void)progress; }
 };
 
 // Reaches the application: Attach to one already running, else Create a new

@@ -39,24 +39,46 @@ SpreadsheetConnector* SetSpreadsheetConnector(SpreadsheetConnector* connector)
     return previous;
 }
 
-void WriteReportCell(const CVQReportRow& row, SpreadsheetWorksheet& worksheet, int rowIndex, int columnIndex)
+bool ReportCellWriter::NamesRows(const SpreadsheetWorksheet& worksheet, long long cells)
+{
+    const int most = worksheet.MostNames();
+    return most > 0 && cells > most;
+}
+
+void ReportCellWriter::Write(const CVQReportRow& row, int rowIndex, int columnIndex)
 {
     CString name;
     name.Format("Solvane_R%d_C%d", rowIndex + 1, columnIndex + 1);
-    std::unique_ptr<SpreadsheetRange> range;
-    try {
-        range = worksheet.Range(name);
-    } catch (const CSpreadsheetException&) {
-        // Not named yet: the cell at the row's place, which takes the name.
-        CString address;
-        address.Format("%c%d", 'A' + columnIndex, rowIndex + 1);
-        range = worksheet.Range(address);
-        range->SetName(name);
+    std::unique_ptr<SpreadsheetRange> range = m_worksheet.FindName(name);
+    if (!range) {
+        CString rowName;
+        rowName.Format("Solvane_R%d", rowIndex + 1);
+        if (rowIndex != m_row) {
+            m_row = rowIndex;
+            m_rowRange = m_worksheet.FindName(rowName);
+        }
+        if (!m_rowRange && m_rowNames) {
+            // Not named yet: the row's cells at its place take the row's name.
+            CString address;
+            address.Format("A%d:%c%d", rowIndex + 1, 'A' + CVQReportRow::kColumns - 1, rowIndex + 1);
+            m_rowRange = m_worksheet.Range(address);
+            m_rowRange->SetName(rowName);
+        }
+        if (m_rowRange) {
+            range = m_rowRange->Item(0, columnIndex);
+        } else {
+            // Not named yet: the cell at the row's place, which takes the name.
+            CString address;
+            address.Format("%c%d", 'A' + columnIndex, rowIndex + 1);
+            range = m_worksheet.Range(address);
+            range->SetName(name);
+        }
     }
     // Text format first, so that the value is kept as the text it is.
     range->SetNumberFormat("@");
     range->SetValue(row.m_cells[size_t(columnIndex)]);
 }
+
 
 void CVQReport::BreakLink()
 {
@@ -136,15 +158,23 @@ void RunCopy(SpreadsheetConnector& connector, const CString& sheetName, bool res
         }
 
         const bool resultsOnly = resultsOnlyWhenAttached && attached;
+        long long written = 0;
+        for (const CopyCell& cell : cells)
+            written += !resultsOnly || cell.result;
+        ReportCellWriter writer(*worksheet, ReportCellWriter::NamesRows(*worksheet, written));
         for (size_t i = 0; i < cells.size(); ++i) {
             const CopyCell& cell = cells[i];
             if (run.cancelled)
                 throw CSpreadsheetException(LoadQString(kOfficeCancelled).toStdString());
             if (resultsOnly && !cell.result)
                 continue;
-            WriteReportCell(rows[size_t(cell.row)], *worksheet, cell.row, cell.column);
-            run.progress = kProgressSteps / 10 + int((kProgressSteps / 2) * (i + 1) / cells.size());
+            writer.Write(rows[size_t(cell.row)], cell.row, cell.column);
+            if (i % 256 == 0)
+                run.progress = kProgressSteps / 10 + int((kProgressSteps / 5) * (i + 1) / cells.size());
         }
+        // What the application writes when shown, in the rest of the bar.
+        constexpr int kWritten = kProgressSteps * 3 / 10;
+        application->SetProgress([&run](double done) { run.progress = kWritten + int((kProgressSteps - kWritten) * done); });
         application->SetVisible(true);
         application->SetUserControl(true);
         run.linked = true;

@@ -49,6 +49,7 @@ bool CProgressDlg::Create(QWidget* parent)
         owner = nullptr;
     m_pOwner = owner;
     if (owner && owner->isEnabled()) {
+        m_pOwnerFocus = owner->focusWidget();
         owner->setEnabled(false);
         m_ownerDisabled = true;
     }
@@ -72,8 +73,14 @@ void CProgressDlg::DestroyWindow()
 
 void CProgressDlg::ReEnableParent()
 {
-    if (m_ownerDisabled && m_pOwner)
+    if (m_ownerDisabled && m_pOwner) {
         m_pOwner->setEnabled(true);
+        // Back where it was: the window's focus, kept for when it is
+        // active again if it is not now.
+        if (m_pOwnerFocus && m_pOwnerFocus->window() == m_pOwner && m_pOwnerFocus->isEnabled())
+            m_pOwnerFocus->setFocus(Qt::OtherFocusReason);
+    }
+    m_pOwnerFocus = nullptr;
     m_ownerDisabled = false;
 }
 

@@ -73,4 +73,8 @@ private:
     bool m_ownerDisabled = false;
     bool m_created = false;
     QPointer<QWidget> m_pOwner;
+    // The owner's focus when it was disabled: disabling a window takes its
+    // focus away, and the window would come back with focus (and, in the
+    // main window, the active drawing or report window) somewhere else.
+    QPointer<QWidget> m_pOwnerFocus;
 };

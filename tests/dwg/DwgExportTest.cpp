@@ -3,9 +3,9 @@
 // import, which reads with LibreDWG, a reader independent of the writer.
 // A drawing saved as DWG and imported back gives the same objects as the
 // DXF our writer makes of it, for texts of code page 1252 and of 932;
-// LibreDWG's own reading of the DWG gives the entities ezdxf reads from the
-// DXF (closed flags and widths included), and libdxfrw (LibreCAD's reader)
-// gets as far in it as in AutoCAD's own drawings of that version. Every end
+// LibreDWG's own reading of the DWG and libdxfrw's (LibreCAD's reader) give
+// the entities ezdxf reads from the DXF (closed flags and widths included),
+// and neither reports anything wrong with the file. Every end
 // of the helper (played by small shell scripts standing in for node) is
 // refused with its cause, leaves a file of that name as it was and no
 // temporary file; Cancel kills the helper; a failed export keeps no later
@@ -388,8 +388,8 @@ QJsonDocument RunForJson(const QString& program, const QStringList& arguments)
     return QJsonDocument::fromJson(run.readAllStandardOutput());
 }
 
-// LibreDWG's own objects of the DWG and libdxfrw's stage, as read-dwg.mjs
-// gives them.
+// LibreDWG's own objects of the DWG and libdxfrw's entities and stage, as
+// read-dwg.mjs gives them.
 QJsonObject ReadDwgIndependently(const QString& dwg)
 {
     const QString script = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("read-dwg.mjs"));
@@ -494,18 +494,53 @@ bool SameReading(const QJsonValue& a, const QJsonValue& b, std::string& where)
     return true;
 }
 
-// LibreDWG's reading of the DWG against ezdxf's of the DXF our writer makes
-// of the same drawing: the same entities in the same order, each with the
-// same properties; the block records list as many references as there
-// are inserts and own every entity; no damage but what LibreDWG reports of
-// every DWG the writer writes (values out of bounds, 64); libdxfrw gets as
-// far as in AutoCAD's own drawing of that version.
+// A reading's entities in an order of their own: by what they hold, numbers
+// rounded, for a reader that lists them in another order than the drawing's.
+QJsonValue Rounded(const QJsonValue& v)
+{
+    if (v.isDouble())
+        return std::round(v.toDouble() * 1e4) / 1e4;
+    if (v.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue& item : v.toArray())
+            out.append(Rounded(item));
+        return out;
+    }
+    if (v.isObject()) {
+        QJsonObject out;
+        const QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            out.insert(it.key(), Rounded(it.value()));
+        return out;
+    }
+    return v;
+}
+
+QJsonArray Sorted(const QJsonArray& entities)
+{
+    std::vector<std::pair<QByteArray, QJsonValue>> keyed;
+    for (const QJsonValue& e : entities)
+        keyed.emplace_back(QJsonDocument(Rounded(e).toObject()).toJson(QJsonDocument::Compact), e);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QJsonArray out;
+    for (const auto& [key, e] : keyed)
+        out.append(e);
+    return out;
+}
+
+// LibreDWG's and libdxfrw's readings of the DWG against ezdxf's of the DXF
+// our writer makes of the same drawing: the same entities, each with the
+// same properties (LibreDWG's in the same order); the block records list as
+// many references as there are inserts and own every entity; neither reader
+// reports anything wrong with the file. libdxfrw lists the entities in an
+// order of its own and gives no vertices of a 2D polyline read from a DWG
+// (read-dwg.mjs), so its reading is compared in one order and without them.
 void ExpectIndependentReadersAgree(const QString& dwg, const QString& dxf)
 {
     const QJsonObject fromDwg = ReadDwgIndependently(dwg);
     const QJsonObject fromDxf = ReadDxfWithEzdxf(dxf);
     const QJsonObject libredwg = fromDwg["libredwg"].toObject();
-    EXPECT_EQ(libredwg["error"].toInt(-1) & ~64, 0) << "LibreDWG error " << libredwg["error"].toInt(-1);
+    EXPECT_EQ(libredwg["error"].toInt(-1), 0) << "LibreDWG error " << libredwg["error"].toInt(-1);
     EXPECT_GE(libredwg["classes"].toInt(), 1);
     QJsonArray entities = libredwg["entities"].toArray();
     for (qsizetype i = 0; i < entities.size(); ++i) {
@@ -517,7 +552,7 @@ void ExpectIndependentReadersAgree(const QString& dwg, const QString& dxf)
     const QJsonArray expected = fromDxf["entities"].toArray();
     ASSERT_FALSE(expected.isEmpty());
     std::string where;
-    EXPECT_TRUE(SameReading(entities, expected, where)) << "entities" << where;
+    EXPECT_TRUE(SameReading(entities, expected, where)) << "LibreDWG: entities" << where;
     for (const QJsonValue& b : libredwg["blocks"].toArray()) {
         const QJsonObject block = b.toObject();
         const QString name = block["name"].toString();
@@ -526,15 +561,20 @@ void ExpectIndependentReadersAgree(const QString& dwg, const QString& dxf)
             EXPECT_EQ(block["owned"].toInt(-1), expected.size());
         }
     }
-    // libdxfrw stops at the tables of the 2013 form, AutoCAD's drawings too:
-    // it must get as far in ours.
-    static const int autocads =
-        ReadDwgIndependently(FixturePath(QStringLiteral("dwg/2013_gh109_1.dwg")))["libdxfrw"].toObject()["error"].toInt(-1);
+
     const QJsonObject libdxfrw = fromDwg["libdxfrw"].toObject();
-    if (!libdxfrw["read"].toBool()) {
-        EXPECT_GE(autocads, 9);
-        EXPECT_GE(libdxfrw["error"].toInt(-1), autocads) << "libdxfrw stopped at stage " << libdxfrw["error"].toInt(-1);
+    EXPECT_TRUE(libdxfrw["read"].toBool()) << "libdxfrw stopped at stage " << libdxfrw["error"].toInt(-1);
+    EXPECT_EQ(libdxfrw["error"].toInt(-1), 0);
+    QJsonArray withoutVertices = expected;
+    for (qsizetype i = 0; i < withoutVertices.size(); ++i) {
+        QJsonObject e = withoutVertices[i].toObject();
+        if (e["kind"].toString() == QLatin1String("POLYLINE"))
+            e.remove(QStringLiteral("points"));
+        withoutVertices[i] = e;
     }
+    where.clear();
+    EXPECT_TRUE(SameReading(Sorted(libdxfrw["entities"].toArray()), Sorted(withoutVertices), where))
+        << "libdxfrw: entities" << where;
 }
 
 class DwgExportRoundTrip : public ::testing::TestWithParam<DrawingCase> {};

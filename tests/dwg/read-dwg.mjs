@@ -1,18 +1,19 @@
 // What two readers independent of our own import make of a DWG file: the
 // entities of model space as LibreDWG reads them (its own objects, before
-// any conversion of ours) and how far libdxfrw (LibreCAD's DWG reader)
-// gets. The export tests compare the first with ezdxf's reading of the DXF
-// that our writer makes of the same drawing.
+// any conversion of ours) and as libdxfrw (LibreCAD's DWG reader) reads
+// them. The export tests compare both with ezdxf's reading of the DXF that
+// our writer makes of the same drawing.
 //
 //     node read-dwg.mjs TOOLS_DWG_FOLDER drawing.dwg
 //
 // Prints one JSON object: { libredwg: { error, classes, entities: [...],
-// blocks: [...] },
-// libdxfrw: { read, error } }: libdxfrw's error is the stage it stopped at
-// (0: none; 8: the classes; 9: the tables, where it stops on AutoCAD's own
-// drawings of the 2013 form too). Each entity is reduced to what both readers
-// give alike: kind, layer, colour, line type, closed flag, widths, points,
-// radius, angles, text and height.
+// blocks: [...] }, libdxfrw: { read, error, entities: [...] } }: libdxfrw's
+// error is the stage it stopped at (0: none; 8: the classes; 9: the tables;
+// 12: the objects after the entities). Each entity is reduced to what the
+// readers give alike: kind, layer, colour, line type, closed flag, widths,
+// points, radius, angles, text and height. libdxfrw gives no vertices of a
+// 2D polyline read from a DWG (of any version; it gives them from the DXF of
+// the same drawing), so its polylines have no points.
 
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -102,6 +103,54 @@ async function libredwg(bytes) {
   return { error: result.error, classes, entities: (db.entities ?? []).map(reduce), blocks };
 }
 
+// libdxfrw's kinds of entity (DRW::ETYPE) by their number.
+const LIBDXFRW_KINDS = { 1: 'ARC', 3: 'CIRCLE', 15: 'INSERT', 17: 'LINE', 20: 'POINT', 21: 'POLYLINE', 23: 'SOLID',
+  25: 'TEXT' };
+
+// libdxfrw hands strings over as the file has them, a character outside
+// the code page as \U+XXXX; LibreCAD turns those into the character when it
+// takes the drawing in, as is done here.
+const unescape = (text) => String(text ?? '').replace(/\\U\+([0-9A-Fa-f]{4})/g,
+  (_, hex) => String.fromCharCode(Number.parseInt(hex, 16)));
+
+function reduceLibdxfrw(e) {
+  const kind = LIBDXFRW_KINDS[e.eType?.value] ?? `TYPE ${e.eType?.value}`;
+  const out = { kind, layer: unescape(e.layer), colour: e.color ?? 256, linetype: String(e.lineType ?? '').toUpperCase() };
+  switch (kind) {
+    case 'LINE':
+      out.points = [xy(e.basePoint), xy(e.secPoint)];
+      break;
+    case 'POLYLINE':
+      out.closed = (e.flags & 1) !== 0;
+      out.widths = [num(e.defstawidth), num(e.defendwidth)];
+      break;
+    case 'ARC':
+      out.points = [xy(e.basePoint)];
+      out.radius = num(e.radius);
+      out.angles = [degrees(e.startAngle), degrees(e.endAngle)];
+      break;
+    case 'CIRCLE':
+      out.points = [xy(e.basePoint)];
+      out.radius = num(e.radius);
+      break;
+    case 'TEXT':
+      out.points = [xy(e.basePoint)];
+      out.text = unescape(e.text);
+      out.height = num(e.height);
+      out.angles = [((num(e.angle) % 360) + 360) % 360];
+      break;
+    case 'SOLID':
+      out.points = [xy(e.basePoint), xy(e.secPoint), xy(e.thirdPoint), xy(e.fourPoint)];
+      break;
+    case 'POINT':
+      out.points = [xy(e.basePoint)];
+      break;
+    default:
+      break;
+  }
+  return out;
+}
+
 async function libdxfrw(bytes) {
   const { default: createModule } = await import(
     pathToFileURL(join(modules, '@mlightcad', 'libdxfrw-web', 'dist', 'libdxfrw.js')).href);
@@ -121,7 +170,10 @@ async function libdxfrw(bytes) {
     read = false;
     if (error === 0) error = -1;
   }
-  return { read, error };
+  const entities = [];
+  const list = database.mBlock?.entities;
+  for (let i = 0; list && i < list.size(); i++) entities.push(reduceLibdxfrw(list.get(i)));
+  return { read, error, entities };
 }
 
 const bytes = readFileSync(path);

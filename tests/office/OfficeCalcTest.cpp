@@ -239,35 +239,92 @@ TEST_F(CalcLink, AWorkbookWideNameOfTheFirstCellIsFollowed)
 
 // A sheet of the office holds at most 65,535 names, and a request for one
 // more never ends (the office hangs). A report whose cells would need more
-// is refused before anything is named, with the reason; the workbook made
-// for it goes, the report stays unlinked, and the office answers on.
+// names than that names its rows instead; a report with more rows than
+// that is refused before anything is named, with the reason: the workbook
+// made for it goes, the report stays unlinked, and the office answers on.
 TEST_F(CalcLink, AReportNeedingMoreNamesThanASheetHoldsIsRefused)
 {
-    // 10,923 rows of six cells: 65,538 names.
-    for (int r = 0; r < 10923; ++r)
+    for (int r = 0; r < 65536; ++r)
         m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"a", "b", "c", "d", "e", "f"}));
-    OfficeSpreadsheetSettings().callSeconds = 20;
     m_report.ExportToSpreadsheet(2);
     ASSERT_EQ(m_messages.texts.size(), 1u) << Said();
     EXPECT_EQ(m_messages.texts.front(), LoadQString(kOfficeTooManyNames)
                                             .arg(QLocale().toString(kOfficeMostNamesInASheet),
-                                                 QLocale().toString(65538), Q("Doors")));
+                                                 QLocale().toString(65536), Q("Doors")));
     EXPECT_TRUE(m_messages.texts.front().startsWith(Q("LibreOffice Calc keeps at most "))) << Said();
     EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::NotLinked);
     EXPECT_TRUE(m_office.Workbooks().empty());
 
-    // The office answers, and a report that fits is copied whole.
-    m_messages.texts.clear();
-    delete m_report.m_rows.back();
-    m_report.m_rows.pop_back();
-    m_report.m_rows.back()->m_cells[0] = "last";
+    // The office answers: the most rows named cell by cell (10,922 rows,
+    // 65,532 names) and the fewest named by rows (10,923) are copied whole.
+    const struct {
+        int rows;
+        const char* lastName;   // of the last row's last cell
+        int lastColumn;         // where that name starts
+        size_t names;
+    } cases[] = {{10922, "Solvane_R10922_C6", 5, 65532}, {10923, "Solvane_R10923", 0, 10923}};
+    for (const auto& c : cases) {
+        m_office.CloseAll();
+        m_messages.texts.clear();
+        m_report.DeleteRows();
+        for (int r = 0; r < c.rows; ++r)
+            m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"a", "b", "c", "d", "e", "f"}));
+        m_report.m_rows.back()->m_cells[5] = "last";
+        m_report.ExportToSpreadsheet(2);
+        EXPECT_TRUE(m_messages.texts.empty()) << Said();
+        const Book book = OnlyWorkbook();
+        ASSERT_TRUE(book.is()) << c.rows;
+        const Sheet sheet = m_office.Sheet(book, Q("Doors"));
+        const QString last = Q("F") + QString::number(c.rows);
+        EXPECT_EQ(m_office.Text(sheet, last), Q("last")) << c.rows;
+        EXPECT_TRUE(m_office.TextFormat(book, sheet, last)) << c.rows;
+        EXPECT_EQ(m_office.Named(book, sheet, Q(c.lastName)), (Cell{0, c.lastColumn, c.rows - 1})) << c.rows;
+        EXPECT_EQ(m_office.Names(sheet).size(), c.names) << c.rows;
+    }
+}
+
+// A report of 40,000 rows is copied whole within the office's usual time
+// limit for one request, each row under a name of its own; an update after
+// the user moved rows writes into the moved rows.
+TEST_F(CalcLink, ALongReportIsCopiedWithANameForEachRow)
+{
+    for (int r = 0; r < 40000; ++r) {
+        const std::string n = std::to_string(r + 1);
+        m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"", "b", "c", "d", "e", ""}));
+        m_report.m_rows.back()->m_cells[0] = ("a" + n).c_str();
+        m_report.m_rows.back()->m_cells[5] = ("f" + n).c_str();
+    }
+    OfficeSpreadsheetSettings().callSeconds = 15;
     m_report.ExportToSpreadsheet(2);
     EXPECT_TRUE(m_messages.texts.empty()) << Said();
+    EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::LinkedAll);
     const Book book = OnlyWorkbook();
     ASSERT_TRUE(book.is());
     const Sheet sheet = m_office.Sheet(book, Q("Doors"));
-    EXPECT_EQ(m_office.Text(sheet, Q("A10922")), Q("last"));
-    EXPECT_EQ(m_office.Named(book, sheet, Q("Solvane_R10922_C6")), (Cell{0, 5, 10921}));
+    for (const char* address : {"A1", "F1", "A20000", "F40000"}) {
+        EXPECT_EQ(m_office.Text(sheet, Q(address)), Q(address).replace(Q("A"), Q("a")).replace(Q("F"), Q("f")))
+            << address;
+        EXPECT_TRUE(m_office.TextFormat(book, sheet, Q(address))) << address;
+    }
+    EXPECT_EQ(m_office.Names(sheet).size(), 40000u);
+    EXPECT_EQ(m_office.Named(book, sheet, Q("Solvane_R2")), (Cell{0, 0, 1}));
+    EXPECT_FALSE(m_office.Named(book, sheet, Q("Solvane_R2_C1")));
+
+    // The user moves row 2 below the copy, and row 3 to the right.
+    m_office.Move(sheet, Q("A2:F2"), Q("A40005"));
+    m_office.Move(sheet, Q("A3:F3"), Q("H3"));
+    m_report.m_rows[1]->m_cells = {"A", "B", "C", "D", "E", "F"};
+    m_report.m_rows[2]->m_cells = {"G", "H", "I", "J", "K", "L"};
+    m_report.ExportToSpreadsheet(-1);
+    EXPECT_TRUE(m_messages.texts.empty()) << Said();
+    EXPECT_EQ(m_office.Text(sheet, Q("A40005")), Q("A"));
+    EXPECT_EQ(m_office.Text(sheet, Q("F40005")), Q("F"));
+    EXPECT_EQ(m_office.Text(sheet, Q("H3")), Q("G"));
+    EXPECT_EQ(m_office.Text(sheet, Q("M3")), Q("L"));
+    EXPECT_FALSE(m_office.Text(sheet, Q("A2")));
+    EXPECT_FALSE(m_office.Text(sheet, Q("A3")));
+    EXPECT_EQ(m_office.Text(sheet, Q("A4")), Q("a4"));
+    EXPECT_EQ(m_office.Names(sheet).size(), 40000u);
 }
 
 // A workbook-wide name that points into another sheet is not this sheet's

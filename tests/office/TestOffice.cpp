@@ -314,12 +314,14 @@ void TestOffice::Move(const Reference<sheet::XSpreadsheet>& sheet, const QString
     if (!Present(sheet))
         return;
     Session().Call([&] {
-        const table::CellAddress source = Address(from);
+        const qsizetype colon = from.indexOf(QLatin1Char(':'));
+        const table::CellAddress source = Address(from.left(colon));
+        const table::CellAddress last = colon < 0 ? source : Address(from.mid(colon + 1));
         table::CellAddress target = Address(to);
         const sal_Int16 index = Reference<sheet::XCellRangeAddressable>(sheet, uno::UNO_QUERY_THROW)->getRangeAddress().Sheet;
         target.Sheet = index;
         Reference<sheet::XCellRangeMovement>(sheet, uno::UNO_QUERY_THROW)
-            ->moveRange(target, table::CellRangeAddress(index, source.Column, source.Row, source.Column, source.Row));
+            ->moveRange(target, table::CellRangeAddress(index, source.Column, source.Row, last.Column, last.Row));
     });
 }
 

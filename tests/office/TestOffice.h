@@ -79,7 +79,8 @@ public:
                                             const Reference<css::sheet::XSpreadsheet>& sheet, const QString& name);
     // The sheet's own names, sorted.
     std::vector<QString> Names(const Reference<css::sheet::XSpreadsheet>& sheet);
-    // Moves one cell (with its name) as a cut and paste by the user does.
+    // Moves one cell, or a rectangle ("A2:F2"), with its names, as a cut
+    // and paste by the user does.
     void Move(const Reference<css::sheet::XSpreadsheet>& sheet, const QString& from, const QString& to);
     // Writes a text into a cell as the user would.
     void Put(const Reference<css::sheet::XSpreadsheet>& sheet, const QString& address, const QString& text);

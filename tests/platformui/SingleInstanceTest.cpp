@@ -6,13 +6,18 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QDeadlineTimer>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
+#include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +29,8 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <poll.h>
+#include <xcb/xcb.h>
 
 #include <memory>
 #include <thread>
@@ -36,6 +43,7 @@ namespace {
 constexpr char kSocketVar[] = "SOLVANE_TEST_INSTANCE_SOCKET";
 constexpr char kArgsVar[] = "SOLVANE_TEST_INSTANCE_ARGS";   // arguments, one per line
 constexpr char kWaitVar[] = "SOLVANE_TEST_INSTANCE_WAIT";   // as the running instance, wait for one hand-over
+constexpr char kTokenVar[] = "SOLVANE_TEST_ACTIVATION_TOKEN";   // the token a shown window is raised with
 
 // Longest wait of any step below; only reached when something is broken.
 constexpr int kGuardMs = 30000;
@@ -61,9 +69,14 @@ struct Start {
     QProcess process;
     QString output;
 
-    void Launch(const QString& socket, const QStringList& args, const QString& workingDir, bool waitForHandOver)
+    void Launch(const QString& socket, const QStringList& args, const QString& workingDir, bool waitForHandOver,
+                const std::vector<std::pair<QString, QString>>& variables = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("XDG_ACTIVATION_TOKEN");
+        env.remove("DESKTOP_STARTUP_ID");
+        for (const auto& [name, value] : variables)
+            env.insert(name, value);
         env.insert(kSocketVar, socket);
         env.insert(kArgsVar, args.join('\n'));
         env.insert(kWaitVar, waitForHandOver ? "1" : "0");
@@ -160,6 +173,187 @@ TEST_F(Instance, ASecondStartHandsItsFilesToTheRunningOne)
     EXPECT_EQ(third.Role(), "handedover");
     EXPECT_TRUE(RunUntil([&] { return received.size() == 2; }));
     EXPECT_TRUE(received.back().isEmpty());
+}
+
+// A start hands over its activation token (Wayland's, else the X11 startup
+// id) apart from its arguments, so that the running instance may bring its
+// window to the front past a window manager's focus-stealing prevention.
+TEST_F(Instance, ASecondStartHandsOverItsActivationToken)
+{
+    SingleInstance first(m_socket);
+    std::vector<std::pair<QStringList, QString>> received;
+    first.SetHandOverHandler(
+        [&](const QStringList& args, const QString& token) { received.emplace_back(args, token); });
+    ASSERT_EQ(first.Start({}), SingleInstance::Role::Primary);
+
+    const struct {
+        const char* name;
+        std::vector<std::pair<QString, QString>> variables;
+        QString token;
+    } cases[] = {
+        {"Wayland", {{"XDG_ACTIVATION_TOKEN", "wl-token-17"}}, "wl-token-17"},
+        {"X11", {{"DESKTOP_STARTUP_ID", "launcher-4-host-solvane-0_TIME123456"}}, "launcher-4-host-solvane-0_TIME123456"},
+        {"both: Wayland's", {{"XDG_ACTIVATION_TOKEN", "wl"}, {"DESKTOP_STARTUP_ID", "x_TIME1"}}, "wl"},
+        {"none", {}, ""},
+    };
+    for (const auto& c : cases) {
+        received.clear();
+        Start second;
+        second.Launch(m_socket, {"a.slf", "-x"}, m_work.path(), false, c.variables);
+        ASSERT_TRUE(second.Finish()) << c.name << second.output.toStdString();
+        EXPECT_EQ(second.Role(), "handedover") << c.name;
+        EXPECT_TRUE(RunUntil([&] { return !received.empty(); })) << c.name;
+        ASSERT_EQ(received.size(), 1u) << c.name;
+        EXPECT_EQ(received[0].first, (QStringList{QDir(m_work.path()).filePath("a.slf"), "-x"})) << c.name;
+        EXPECT_EQ(received[0].second, c.token) << c.name;
+    }
+
+    // An instance that knows nothing of tokens sees a flag it passes over.
+    QStringList handed = {"/a.slf", "--activation-token=t1", "-x"};
+    EXPECT_EQ(SingleInstance::TakeActivationToken(&handed), "t1");
+    EXPECT_EQ(handed, (QStringList{"/a.slf", "-x"}));
+}
+
+// The launch time an X11 startup id ends with, where it has one.
+TEST(ActivationToken, TheStartupIdsLaunchTime)
+{
+    const struct {
+        const char* id;
+        std::uint32_t time;
+    } cases[] = {{"launcher-4-host-solvane-0_TIME123456", 123456u}, {"x_TIME4294967295", 4294967295u},
+                 {"x_TIME4294967296", 0u}, {"x_TIME12 ", 0u}, {"no-time", 0u}, {"", 0u}, {"_TIME7_TIMEx", 0u}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SingleInstance::StartupTime(c.id), c.time) << c.id;
+}
+
+// On X11, the running instance raises its window with the handed-over
+// start's startup id: the window carries it, the launcher is told the start
+// is done, and the window manager is asked to activate the window at the
+// start's launch time. The test runs an X server of its own and stands in
+// for its window manager; the program's side runs in a copy of this test
+// program on that server.
+TEST(ActivationToken, OnX11TheWindowManagerIsAskedWithTheLaunchTime)
+{
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+        GTEST_SKIP() << "no Xvfb to run an X server of the test's own (scripts/setup --desktop installs it)";
+    int number = 0;
+    for (int n = 180 + int(::getpid() % 500); n < 800; ++n) {
+        if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))
+            && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
+            number = n;
+            break;
+        }
+    }
+    ASSERT_NE(number, 0);
+    const QString display = QStringLiteral(":%1").arg(number);
+    QProcess server;
+    server.setProgram(QStandardPaths::findExecutable("Xvfb"));
+    server.setArguments({display, "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+    server.setStandardOutputFile(QProcess::nullDevice());
+    server.setStandardErrorFile(QProcess::nullDevice());
+    server.start();
+    struct Stop {
+        QProcess& process;
+        ~Stop()
+        {
+            process.kill();
+            process.waitForFinished(kGuardMs);
+        }
+    } stop{server};
+    xcb_connection_t* x = nullptr;
+    const QByteArray name = display.toLatin1();
+    ASSERT_TRUE(RunUntil([&] {
+        if (x || server.state() == QProcess::NotRunning)
+            return true;
+        xcb_connection_t* c = xcb_connect(name.constData(), nullptr);
+        if (xcb_connection_has_error(c)) {
+            xcb_disconnect(c);
+            return false;
+        }
+        x = c;
+        return true;
+    }));
+    ASSERT_TRUE(x) << "the X server did not start";
+    std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> owned(x, xcb_disconnect);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY
+                          | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_generic_error_t* refused =
+        xcb_request_check(x, xcb_change_window_attributes_checked(x, root, XCB_CW_EVENT_MASK, &mask));
+    ASSERT_EQ(refused, nullptr) << "another window manager runs";
+    auto atom = [&](const char* text) {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(std::strlen(text)), text), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return a;
+    };
+    const xcb_atom_t active = atom("_NET_ACTIVE_WINDOW"), begin = atom("_NET_STARTUP_INFO_BEGIN"),
+                     info = atom("_NET_STARTUP_INFO"), startupId = atom("_NET_STARTUP_ID");
+
+    const QString token = QStringLiteral("launcher \"7\"-host_TIME305419896");
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert(kTokenVar, token);
+    env.remove("GTEST_TOTAL_SHARDS");
+    env.remove("GTEST_SHARD_INDEX");
+    program.setProcessEnvironment(env);
+    program.setProgram(QCoreApplication::applicationFilePath());
+    program.setArguments({"--gtest_also_run_disabled_tests", "--gtest_filter=InstanceProcess.DISABLED_Activate"});
+    program.start();
+
+    // What the window manager receives.
+    xcb_window_t asked = 0;
+    std::uint32_t source = 0, time = 0;
+    QByteArray startup;
+    bool startupWhole = false;
+    QByteArray carried;
+    const QDeadlineTimer guard(kGuardMs);
+    pollfd wait{xcb_get_file_descriptor(x), POLLIN, 0};
+    while (!(asked && startupWhole) && !guard.hasExpired() && program.state() != QProcess::NotRunning) {
+        xcb_generic_event_t* event = xcb_poll_for_event(x);
+        if (!event) {
+            ::poll(&wait, 1, 100);
+            continue;
+        }
+        const uint8_t kind = event->response_type & 0x7f;
+        if (kind == XCB_MAP_REQUEST) {
+            xcb_map_window(x, reinterpret_cast<xcb_map_request_event_t*>(event)->window);
+            xcb_flush(x);
+        } else if (kind == XCB_CLIENT_MESSAGE) {
+            const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+            if (message->type == active && message->format == 32) {
+                asked = message->window;
+                source = message->data.data32[0];
+                time = message->data.data32[1];
+                xcb_get_property_reply_t* property = xcb_get_property_reply(
+                    x, xcb_get_property(x, 0, asked, startupId, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+                if (property)
+                    carried = QByteArray(static_cast<const char*>(xcb_get_property_value(property)),
+                                         xcb_get_property_value_length(property));
+                std::free(property);
+            } else if ((message->type == begin || message->type == info) && message->format == 8 && !startupWhole) {
+                if (message->type == begin)
+                    startup.clear();
+                const char* bytes = reinterpret_cast<const char*>(message->data.data8);
+                const size_t length = strnlen(bytes, 20);
+                startup.append(bytes, qsizetype(length));
+                startupWhole = length < 20;
+            }
+        }
+        std::free(event);
+    }
+    program.closeWriteChannel();
+    EXPECT_TRUE(program.waitForFinished(kGuardMs));
+    const QString said = QString::fromUtf8(program.readAllStandardOutput());
+    EXPECT_TRUE(said.contains("used:1")) << said.toStdString();
+    EXPECT_NE(asked, 0u);
+    EXPECT_EQ(source, 1u);
+    EXPECT_EQ(time, 305419896u);
+    EXPECT_EQ(QString::fromUtf8(carried), token);
+    EXPECT_EQ(QString::fromUtf8(startup), QStringLiteral("remove: ID=\"launcher \\\"7\\\"-host_TIME305419896\""));
 }
 
 TEST_F(Instance, WithNoRunningInstanceTheStartOpensItsOwnFiles)
@@ -764,7 +958,7 @@ TEST(InstanceProcess, DISABLED_Start)
         received = a;
         gotOne = true;
     });
-    const SingleInstance::Role role = instance.Start(args);
+    const SingleInstance::Role role = instance.Start(args, SingleInstance::ActivationToken());
     const char* names[] = {"none", "primary", "handedover", "standalone"};
     std::printf("role:%s\n", names[int(role)]);
     if (role != SingleInstance::Role::HandedOver) {
@@ -777,6 +971,23 @@ TEST(InstanceProcess, DISABLED_Start)
             std::printf("received:%s\n", a.toUtf8().constData());
     }
     std::fflush(stdout);
+}
+
+// The program's side of the X11 activation: a window shown, then raised
+// with the token; waits until its input closes, so that the window manager
+// can look at the window.
+TEST(InstanceProcess, DISABLED_Activate)
+{
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    QCoreApplication::processEvents();
+    const bool used = SingleInstance::UseActivationToken(qEnvironmentVariable(kTokenVar), window.windowHandle());
+    std::printf("used:%d\n", used ? 1 : 0);
+    std::fflush(stdout);
+    char line[16];
+    while (std::fgets(line, sizeof line, stdin)) {
+    }
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ public:
     bool visible = false;
     bool userControl = false;
     std::set<std::string> refusedSheetNames;
+    // The most names a sheet holds (0: no limit).
+    int mostNames = 0;
     // Why Create fails, when it does and this is not empty.
     std::string unavailable;
     // Every call, in order.
@@ -55,6 +57,9 @@ public:
     // (Cancel, or only Abandon when cancelIgnored), then fails as the
     // application's next request would.
     bool hangsWhenShown = false;
+    // When set, showing the copy waits until Proceed, then succeeds.
+    bool waitsWhenShown = false;
+    void Proceed() { Release(true); }
     bool cancelIgnored = false;
     std::atomic<int> cancels{0};
     std::atomic<int> abandons{0};
@@ -140,6 +145,16 @@ private:
             if (fake.watched)
                 fake.modesWhileWriting.push_back(fake.watched->m_linkMode);
         }
+        // The cell at a place from the range's first cell (columns A to Z).
+        std::unique_ptr<SpreadsheetRange> Item(int row, int column) override
+        {
+            fake.log.push_back("Item(" + std::to_string(row) + "," + std::to_string(column) + ")");
+            static const QRegularExpression first(QStringLiteral("^([A-Z])([1-9][0-9]*)"));
+            const QRegularExpressionMatch at = first.match(QString::fromStdString(address));
+            const char letter = char(at.captured(1).at(0).unicode() + column);
+            const int number = at.captured(2).toInt() + row;
+            return std::make_unique<Range>(fake, book, sheet, std::string(1, letter) + std::to_string(number));
+        }
         FakeSpreadsheet& fake;
         size_t book, sheet;
         std::string address;
@@ -159,11 +174,12 @@ private:
             const auto& names = fake.books[book].sheets[sheet].names;
             if (auto it = names.find(text); it != names.end())
                 return std::make_unique<FakeSpreadsheet::Range>(fake, book, sheet, it->second);
-            static const QRegularExpression a1(QStringLiteral("^[A-Z]{1,3}[1-9][0-9]*$"));
+            static const QRegularExpression a1(QStringLiteral("^[A-Z]{1,3}[1-9][0-9]*(:[A-Z]{1,3}[1-9][0-9]*)?$"));
             if (!a1.match(QString::fromStdString(text)).hasMatch())
                 throw CSpreadsheetException("No such name.");
             return std::make_unique<FakeSpreadsheet::Range>(fake, book, sheet, text);
         }
+        int MostNames() const override { return fake.mostNames; }
         FakeSpreadsheet& fake;
         size_t book, sheet;
     };
@@ -240,6 +256,10 @@ private:
                 std::unique_lock lock(fake.m_mutex);
                 fake.m_stop.wait(lock, [&] { return fake.m_stopped; });
                 throw CSpreadsheetException("Stopped.");
+            }
+            if (fake.waitsWhenShown) {
+                std::unique_lock lock(fake.m_mutex);
+                fake.m_stop.wait(lock, [&] { return fake.m_stopped; });
             }
             fake.visible = v;
         }

@@ -5,6 +5,11 @@
 #include "ReportTestSupport.h"
 
 #include "../app/AppTestSupport.h"
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/SolvaneApp.h"
+#include "document/SolvaneDoc.h"
+#include "reports/ReportEditFrame.h"
 #include "platform/OfficeSpreadsheet.h"
 #include "reports/ReportClone.h"
 #include "widgets/ProgressDlg.h"
@@ -13,6 +18,8 @@
 #include <QButtonGroup>
 #include <QFile>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
@@ -37,12 +44,16 @@ protected:
     }
     // Every call that writes cell r, c (counted from 1) when it is not
     // named yet.
+    // The first cell of a row looks for the row's name too.
     static Log FirstWrite(int r, int c, const std::string& value)
     {
         const std::string name = "Solvane_R" + std::to_string(r) + "_C" + std::to_string(c);
         const std::string address = std::string(1, char('A' + c - 1)) + std::to_string(r);
-        return {"Range(" + name + ")", "Range(" + address + ")", "Range.Name=" + name, "NumberFormat=@",
-                "Value=" + value};
+        Log calls = {"Range(" + name + ")"};
+        if (c == 1)
+            calls.push_back("Range(Solvane_R" + std::to_string(r) + ")");
+        calls.insert(calls.end(), {"Range(" + address + ")", "Range.Name=" + name, "NumberFormat=@", "Value=" + value});
+        return calls;
     }
     const FakeSpreadsheet::Cell* At(const std::string& address, size_t book = 0) const
     {
@@ -82,6 +93,86 @@ TEST_F(SpreadsheetCopy, AFreshCopyStartsTheApplication)
     EXPECT_EQ(At("F1")->format, "@");
     EXPECT_EQ(m_fake.books[0].sheets[0].names.at("Solvane_R1_C6"), "F1");
     EXPECT_TRUE(m_messages.texts.empty());
+}
+
+// A report whose cells would need more names than a sheet holds names its
+// rows instead: each row's six cells under one name, written cell by cell
+// through it, format before value.
+TEST_F(SpreadsheetCopy, ALongReportNamesItsRows)
+{
+    m_fake.mostNames = 12;
+    m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"a", "b", "c", "d", "e", "f"}));
+    m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"g", "", "", "", "", "l"}));
+    m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"m", "", "", "", "", "r"}));
+    m_report.ExportToSpreadsheet(2);
+    EXPECT_TRUE(m_messages.texts.empty());
+    EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::LinkedAll);
+
+    const Log start(m_fake.log.begin() + 8, m_fake.log.begin() + 20);
+    EXPECT_EQ(start, (Log{"Range(Solvane_R1_C1)", "Range(Solvane_R1)", "Range(A1:F1)", "Range.Name=Solvane_R1",
+                          "Item(0,0)", "NumberFormat=@", "Value=a", "Range(Solvane_R1_C2)", "Item(0,1)",
+                          "NumberFormat=@", "Value=b", "Range(Solvane_R1_C3)"}));
+    const auto& names = m_fake.books[0].sheets[0].names;
+    EXPECT_EQ(names, (std::map<std::string, std::string>{{"Solvane_R1", "A1:F1"}, {"Solvane_R2", "A2:F2"},
+                                                         {"Solvane_R3", "A3:F3"}}));
+    for (const char* address : {"A1", "F1", "A2", "F3"}) {
+        ASSERT_TRUE(At(address)) << address;
+        EXPECT_EQ(At(address)->format, "@") << address;
+    }
+    EXPECT_EQ(At("F3")->value, "r");
+}
+
+// How each cell is found: by its own name, else through its row's name,
+// else at its place (where it takes a name: its own, or its row's when the
+// copy names rows). The user moved row 2 to row 9 and cell C3 to H20.
+TEST_F(SpreadsheetCopy, ACellIsFoundByItsNameThenItsRowThenItsPlace)
+{
+    const struct {
+        const char* name;
+        int mostNames;
+        std::map<std::string, std::string> namesBefore;
+        std::map<std::string, std::string> written;   // address -> value
+        std::map<std::string, std::string> namesAfter;
+    } cases[] = {
+        {"cell names kept, row names followed, cells named", 0,
+         {{"Solvane_R2", "A9:F9"}, {"Solvane_R3_C3", "H20"}},
+         {{"A9", "g"}, {"F9", "l"}, {"H20", "o"}, {"A3", "m"}, {"A1", "a"}},
+         {{"Solvane_R2", "A9:F9"}, {"Solvane_R3_C3", "H20"}, {"Solvane_R1_C1", "A1"}, {"Solvane_R3_C1", "A3"}}},
+        {"rows named where nothing is", 6,
+         {{"Solvane_R2", "A9:F9"}, {"Solvane_R3_C3", "H20"}},
+         {{"A9", "g"}, {"H20", "o"}, {"B3", "n"}, {"A1", "a"}},
+         {{"Solvane_R2", "A9:F9"}, {"Solvane_R3_C3", "H20"}, {"Solvane_R1", "A1:F1"}, {"Solvane_R3", "A3:F3"}}},
+    };
+    for (const auto& c : cases) {
+        FakeSpreadsheet fake;
+        fake.running = true;
+        fake.mostNames = c.mostNames;
+        fake.NewBook().sheets[0].name = "Doors";
+        fake.books[0].sheets[0].names = c.namesBefore;
+        CVQReport report;
+        report.m_name = "Doors";
+        report.DeleteRows();
+        report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"a", "b", "c", "d", "e", "f"}));
+        report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"g", "h", "i", "j", "k", "l"}));
+        report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"m", "n", "o", "p", "q", "r"}));
+        report.ExportToSpreadsheet(-1);
+        EXPECT_TRUE(m_messages.texts.empty()) << c.name;
+        for (const auto& [address, value] : c.written) {
+            const FakeSpreadsheet::Cell* cell = fake.Find(0, "Doors", address);
+            ASSERT_TRUE(cell) << c.name << " " << address;
+            EXPECT_EQ(cell->value, value) << c.name << " " << address;
+            EXPECT_EQ(cell->format, "@") << c.name << " " << address;
+        }
+        // Row 2's old place and cell C3's stay empty.
+        EXPECT_FALSE(fake.Find(0, "Doors", "A2")) << c.name;
+        EXPECT_FALSE(fake.Find(0, "Doors", "C3")) << c.name;
+        const auto& names = fake.books[0].sheets[0].names;
+        for (const auto& [name, address] : c.namesAfter) {
+            ASSERT_TRUE(names.count(name)) << c.name << " " << name;
+            EXPECT_EQ(names.at(name), address) << c.name << " " << name;
+        }
+        EXPECT_EQ(names.size(), c.mostNames ? c.namesAfter.size() : 2 + 6 + 5) << c.name;
+    }
 }
 
 // Attached to a running application with a workbook open: the active
@@ -439,6 +530,60 @@ TEST(CloneDialogs, ChoicesStartEmptyAndFollowTheButtons)
     CCloneFtInUnitDlg feet;
     EXPECT_EQ(feet.GetChoice(), 0);
     EXPECT_EQ(feet.GetGroup()->buttons().size(), 3);
+}
+
+} // namespace
+
+namespace {
+
+// A copy long enough to show its progress leaves the report window the
+// active one: the user coming back to the program (after the copy brought
+// the spreadsheet to the front) finds the window the copy was made from,
+// not another drawing.
+TEST(SpreadsheetCopyWindows, TheReportWindowStaysActiveAfterALongCopy)
+{
+    ScopedProfile profile;
+    MessageRecorder messages;
+    std::unique_ptr<CSolvaneApp> app = StartApp();
+    ASSERT_TRUE(app);
+    CMainFrame* frame = app->GetMainFrame();
+    CSolvaneDoc* first = app->NewDrawing();
+    CSolvaneDoc* second = app->NewDrawing();
+    ASSERT_TRUE(first && second);
+    second->AddReport("Doors");
+    second->m_reports[0]->m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"a", "", "", "", "", ""}));
+    CReportEditFrame* editor = frame->OpenReportEditor(*second, 0);
+    ASSERT_TRUE(editor);
+    frame->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(frame->MDIClient()->activeSubWindow(), editor);
+
+    FakeSpreadsheet fake;
+    fake.waitsWhenShown = true;
+    bool progressShown = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (qobject_cast<CProgressDlg*>(top) && top->isVisible() && !progressShown) {
+                progressShown = true;
+                fake.Proceed();
+            }
+        }
+    });
+    user.start(20);
+    second->m_reports[0]->ExportToSpreadsheet(2);
+    user.stop();
+    ASSERT_TRUE(progressShown);
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(fake.visible);
+
+    // The user comes back to the program.
+    QApplication::setActiveWindow(nullptr);
+    QApplication::processEvents();
+    frame->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), frame);
+    EXPECT_EQ(frame->MDIClient()->activeSubWindow(), editor);
 }
 
 } // namespace

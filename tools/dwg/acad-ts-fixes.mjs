@@ -18,8 +18,11 @@
 //   searching the whole list once for each of them, a time that grows with
 //   the square of the objects in model space (a minute for 100,000
 //   objects): the same record is written with the lists indexed.
+// - Its DWG writer's file header of the 2004 form and later counts the pages
+//   of the file one short (the page map's own page left out), which readers
+//   take for damage (LibreDWG: values out of bounds): it counts them all.
 //
-// The last is adapted from acad-ts (DwgObjectWriter._writeBlockHeader), which
+// The block records' writer is adapted from acad-ts (DwgObjectWriter._writeBlockHeader), which
 // comes under this licence:
 //
 // MIT License
@@ -60,13 +63,15 @@ export function mendAcadTs(acad, version) {
   if (typeof base?.decodeString !== 'function' || typeof base?._transformValue !== 'function'
     || typeof text?.readStringLine !== 'function' || GroupCodeValueType?.String === undefined
     || typeof writer?._writeBlockHeader !== 'function' || typeof sections?._readPolylineCodes !== 'function'
-    || typeof acad.DxfClassMap?.create !== 'function' || typeof acad.Polyline2D !== 'function') {
+    || typeof acad.DxfClassMap?.create !== 'function' || typeof acad.Polyline2D !== 'function'
+    || typeof acad.DwgFileHeaderWriterAC18?.prototype?._writeRecords !== 'function') {
     return false;
   }
   keepTextBlanks(base, text, GroupCodeValueType.String);
   decodeWindows1252(base);
   readOldPolylinesWhole(acad, sections);
   indexBlockHeaders(acad, writer);
+  countEveryPage(acad.DwgFileHeaderWriterAC18.prototype);
   return true;
 }
 
@@ -260,5 +265,19 @@ function indexBlockHeaders(acad, proto) {
       this._writer.handleReferenceTyped(DwgReferenceType.HardPointer, record.layout);
     }
     this._registerObject(record);
+  };
+}
+
+// ---- the number of pages in the file header
+
+// The file header of the 2004 form and later counts the pages its page map
+// lists, the page of the map itself among them, as AutoCAD counts them; the
+// writer leaves that one out, and readers take the map for longer than the
+// header says (LibreDWG: values out of bounds).
+function countEveryPage(proto) {
+  const writeRecords = proto._writeRecords;
+  proto._writeRecords = function writeRecords_() {
+    writeRecords.call(this);
+    this.fileHeader.sectionAmount = this._localSectionsMaps.length;
   };
 }

@@ -987,21 +987,46 @@ function restoreDropped(libredwg, T, data, db, preR13) {
 
 // ---- main
 
+// Loads the reader in two steps, LibreDWG's module and then its
+// WebAssembly compiled and started; each resolves to what it made, or to
+// { status, message } when the reader cannot be had.
+const packageDir = () => join(dirname(fileURLToPath(import.meta.url)), 'node_modules', '@mlightcad', 'libredwg-web');
+
+async function importReader() {
+  try {
+    return { lib: await import('@mlightcad/libredwg-web') };
+  } catch (error) {
+    return { status: EXIT_NO_READER, message: `the DWG reader @mlightcad/libredwg-web is not installed: ${error?.message ?? error}` };
+  }
+}
+
+async function startReader({ lib }) {
+  try {
+    return { lib, wasm: await lib.createModule({ locateFile: (name) => join(packageDir(), 'wasm', name) }) };
+  } catch (error) {
+    return { status: EXIT_NO_READER, message: `the DWG reader did not start: ${error?.message ?? error}` };
+  }
+}
+
+// Both steps: the DWG writer's helper starts them before it writes, so that
+// the reader is made ready while the writer works.
+export async function loadReader() {
+  const imported = await importReader();
+  return imported.status ? imported : startReader(imported);
+}
+
 // The command itself; the DWG writer's helper (dxf2dwg.mjs) runs it on the
-// DWG it wrote, to read it back in the same process.
-export async function main(args = process.argv.slice(2)) {
+// DWG it wrote, to read it back in the same process, with the reader it
+// started loading (loadReader) before it wrote.
+export async function main(args = process.argv.slice(2), reader = null) {
   const path = args[0];
   if (!path || args.length !== 1) {
     fail(EXIT_USAGE, 'usage: node dwg2dxf.mjs drawing.dwg');
     return;
   }
-  const here = dirname(fileURLToPath(import.meta.url));
-  const packageDir = join(here, 'node_modules', '@mlightcad', 'libredwg-web');
-  let LibreDwg, DwgCodePage, Dwg_Object_Type, createModule;
-  try {
-    ({ LibreDwg, DwgCodePage, Dwg_Object_Type, Dwg_Object_Supertype, createModule } = await import('@mlightcad/libredwg-web'));
-  } catch (error) {
-    fail(EXIT_NO_READER, `the DWG reader @mlightcad/libredwg-web is not installed: ${error?.message ?? error}`);
+  const imported = reader ? null : await importReader();
+  if (imported?.status) {
+    fail(imported.status, imported.message);
     return;
   }
 
@@ -1024,13 +1049,14 @@ export async function main(args = process.argv.slice(2)) {
     }
   }
 
-  let wasm;
-  try {
-    wasm = await createModule({ locateFile: (name) => join(packageDir, 'wasm', name) });
-  } catch (error) {
-    fail(EXIT_NO_READER, `the DWG reader did not start: ${error?.message ?? error}`);
+  const loaded = await (reader ?? startReader(imported));
+  if (loaded.status) {
+    fail(loaded.status, loaded.message);
     return;
   }
+  const { LibreDwg, DwgCodePage, Dwg_Object_Type } = loaded.lib;
+  ({ Dwg_Object_Supertype } = loaded.lib);
+  const { wasm } = loaded;
 
   let db;
   try {

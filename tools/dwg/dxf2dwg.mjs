@@ -5,7 +5,8 @@
 // process, and hands what that reads over on standard output as the import
 // would get it, DXF text. Solvane's DWG export runs it as a separate
 // process, the way its DWG import runs dwg2dxf.mjs: one start of Node.js
-// and of each library per export.
+// and of each library per export. The reader is started first, so that its
+// WebAssembly compiles while the writer works.
 //
 //     node dxf2dwg.mjs drawing.dxf drawing.dwg > read-back.dxf
 //
@@ -21,6 +22,7 @@
 // not read back (the reader's words on standard error); 6 the disk is full.
 
 import { readFileSync, writeFileSync, statSync } from 'node:fs';
+import { setFlagsFromString } from 'node:v8';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -292,9 +294,32 @@ async function main() {
   }
   const [input, output] = process.argv.slice(2);
 
+  // The reader's WebAssembly (10 MB) is compiled by the engine's baseline
+  // compiler alone: the optimising one, which compiles it all again on two
+  // of its threads, costs more time than it saves in one reading.
+  setFlagsFromString('--liftoff-only');
+
+  // The reader, which reads the DWG back once it is written, is started
+  // first: its WebAssembly compiles on the engine's own threads while the
+  // writer works on this one.
+  let reader;
+  let readerLoad;
+  try {
+    reader = await import('./dwg2dxf.mjs');
+    // Its module sends the library's chatter to standard error: ours stays quiet.
+    silence();
+    readerLoad = reader.loadReader();
+  } catch (error) {
+    reader = null;
+    readerLoad = Promise.resolve({ status: EXIT_NOT_READ_BACK, message: `the DWG reader could not be loaded: ${reason(error)}` });
+  }
+
   let acad;
   let version;
   try {
+    // The package's entry point, not its build in one file (dist/index-min.js):
+    // that loads in a third of the time but reads our DXF otherwise (the
+    // header's units and extents, line type descriptions).
     acad = await import('@node-projects/acad-ts');
     const here = dirname(fileURLToPath(import.meta.url));
     version = JSON.parse(readFileSync(join(here, 'node_modules', '@node-projects', 'acad-ts', 'package.json'), 'utf8'))
@@ -361,16 +386,20 @@ async function main() {
   dwg = null;
 
   // What the import's reader makes of the file, as it would be opened.
-  let reader;
-  try {
-    reader = await import('./dwg2dxf.mjs');
-  } catch (error) {
-    fail(EXIT_NOT_READ_BACK, `the DWG reader could not be loaded: ${reason(error)}`);
+  const loaded = await readerLoad;
+  if (!reader || loaded.status) {
+    fail(EXIT_NOT_READ_BACK, loaded.message ?? 'the DWG reader could not be loaded');
     return;
   }
   silence();
-  await reader.main([output]);
+  await reader.main([output], loaded);
   if (process.exitCode) process.exitCode = EXIT_NOT_READ_BACK;
 }
 
-main().catch((error) => fail(EXIT_REFUSED, `the DWG writer failed: ${reason(error)}`));
+// A refusal ends the process at once, without waiting for the reader that
+// was being made ready (standard error, a pipe, is written through).
+main()
+  .catch((error) => fail(EXIT_REFUSED, `the DWG writer failed: ${reason(error)}`))
+  .then(() => {
+    if (process.exitCode) process.exit();
+  });

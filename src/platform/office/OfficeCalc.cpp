@@ -4,7 +4,8 @@
 // that two sheets of a workbook each keep their own cells of one name; the
 // office moves a name with its cell. Cells are written as text in blocks:
 // values and number formats wait in the workbook until SetVisible delivers
-// them, each rectangle of cells in one request.
+// them, a few thousand rows of a rectangle of cells in one request, so that
+// no request of a long copy comes near the time limit of one.
 
 #include "platform/office/OfficeSession.h"
 
@@ -52,6 +53,8 @@
 
 #include <signal.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -93,14 +96,45 @@ bool ParseAddress(const QString& text, int& column, int& row)
     return true;
 }
 
-// One cell in the office's own notation, which named ranges take whatever
-// notation the user chose: $'Sheet'.$C$4.
-QString CellReference(QString sheet, int column, int row)
+// A cell (A1) or a rectangle of cells (A1:F1) by its first and last cell.
+bool ParseRange(const QString& text, int& column, int& row, int& columns, int& rows)
+{
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0) {
+        columns = rows = 1;
+        return ParseAddress(text, column, row);
+    }
+    int lastColumn = 0, lastRow = 0;
+    if (!ParseAddress(text.left(colon), column, row) || !ParseAddress(text.mid(colon + 1), lastColumn, lastRow)
+        || lastColumn < column || lastRow < row)
+        return false;
+    columns = lastColumn - column + 1;
+    rows = lastRow - row + 1;
+    return true;
+}
+
+// One cell, or a row of cells, in the office's own notation, which named
+// ranges take whatever notation the user chose: $'Sheet'.$C$4 or
+// $'Sheet'.$A$4:$F$4.
+QString CellReference(QString sheet, int column, int row, int columns = 1)
 {
     sheet.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QStringLiteral("$'") + sheet + QStringLiteral("'.$") + ColumnLetters(column) + QLatin1Char('$')
-           + QString::number(row + 1);
+    QString reference = QStringLiteral("$'") + sheet + QStringLiteral("'.$") + ColumnLetters(column) + QLatin1Char('$')
+                        + QString::number(row + 1);
+    if (columns > 1)
+        reference += QStringLiteral(":$") + ColumnLetters(column + columns - 1) + QLatin1Char('$') + QString::number(row + 1);
+    return reference;
 }
+
+// How many rows of cells one request to the office writes, and how many
+// names it gives, at most: a long copy is many requests, each well within
+// the time limit of one, with the copy's progress shown between them. The
+// office takes longer over each request for names the more names the sheet
+// has (not over each name), so names go in larger parts.
+constexpr int kRowsPerRequest = 4000;
+constexpr int kNamesPerRequest = 16384;
+// How many names one request finds the cells of (a formula for each).
+constexpr size_t kNamesFoundPerRequest = 8192;
 
 // The rectangles that cover a set of cells (row, column) exactly: runs of
 // neighbouring columns in a row, each run joined with the same run of the
@@ -192,12 +226,25 @@ struct Book {
     };
     std::map<std::tuple<int, int, int>, Pending> pending;   // sheet, row, column
     // Names to give to cells of a sheet, with the sheet's own names: by
-    // sheet position, name -> (row, column).
+    // sheet position, name -> the first cell and how many cells of its row
+    // the name takes.
+    struct NameAt {
+        int row, column, columns;
+    };
     struct Naming {
         Reference<sheet::XNamedRanges> names;
-        std::map<QString, std::pair<int, int>> cells;
+        std::map<QString, NameAt> cells;
     };
     std::map<int, Naming> naming;
+    // How far the delivery has come, for the copy's progress.
+    std::function<void(double)> progress;
+    std::size_t deliveredRows = 0, rowsToDeliver = 0;
+    void Delivered(std::size_t rows)
+    {
+        deliveredRows += rows;
+        if (progress && rowsToDeliver > 0)
+            progress(std::min(1.0, double(deliveredRows) / double(rowsToDeliver)));
+    }
 
     Reference<sheet::XSpreadsheet> SheetAt(int index)
     {
@@ -234,14 +281,15 @@ struct Book {
             key = formats->addNew(ToOUString(format), lang::Locale());
         return formatKeys[format] = key;
     }
-    // Gives the names that wait, for each sheet and column of cells at
-    // once: the office would take a request for each name, each slower
-    // than the last as the names pile up. For a column of cells, a column
-    // put in before it for a moment holds the names beside their cells,
-    // and the office names every cell after its title in one request; the
-    // column goes again and the names stay with their cells. A name the
-    // office did not take that way is given on its own, which says why
-    // when it is refused.
+    // Gives the names that wait, for each sheet and column of cells (or
+    // of rows of cells) at once: the office would take a request for each
+    // name, each slower than the last as the names pile up. For a column
+    // of cells, a column put in before it for a moment holds the names
+    // beside their cells, and the office names every cell (or row of
+    // cells) after its title, a few thousand in one request; the column
+    // goes again and the names stay with their cells. A name the office
+    // did not take that way is given on its own, which says why when it is
+    // refused.
     void DeliverNames(OfficeSession& session)
     {
         // The office holds only so many names in a sheet, and a request that
@@ -268,17 +316,32 @@ struct Book {
             Naming& names = entry.second;
             if (names.cells.empty())
                 continue;
-            std::map<int, std::map<int, QString>> byColumn;   // column -> row -> name
+            // (column, columns) -> row -> name
+            std::map<std::pair<int, int>, std::map<int, QString>> byColumn;
             for (const auto& [name, cell] : names.cells)
-                byColumn[cell.second][cell.first] = name;
+                byColumn[{cell.column, cell.columns}][cell.row] = name;
             const Reference<sheet::XSpreadsheet> sheet = session.Call([&] { return SheetAt(index); });
-            for (const auto& column : byColumn) {
-                try {
-                    session.Call([&] { NameColumn(sheet, index, column.first, column.second); });
-                } catch (const CSpreadsheetException&) {
-                    if (session.Ended())
-                        throw;
-                    // Left to the names one by one below.
+            for (const auto& group : byColumn) {
+                const std::pair<int, int> column = group.first;
+                const std::map<int, QString>& rows = group.second;
+                // A few thousand names to a request.
+                for (auto first = rows.begin(); first != rows.end();) {
+                    auto last = first;
+                    std::size_t count = 0;
+                    while (last != rows.end() && count < std::size_t(kNamesPerRequest)) {
+                        ++last;
+                        ++count;
+                    }
+                    const std::map<int, QString> part(first, last);
+                    try {
+                        session.Call([&] { NameColumn(sheet, index, column.first, column.second, part); });
+                    } catch (const CSpreadsheetException&) {
+                        if (session.Ended())
+                            throw;
+                        // Left to the names one by one below.
+                    }
+                    Delivered(count);
+                    first = last;
                 }
             }
             std::set<QString> made;
@@ -292,7 +355,7 @@ struct Book {
                     [&] {
                         names.names->addNewByName(
                             ToOUString(cell.first),
-                            ToOUString(CellReference(sheetName, cell.second.second, cell.second.first)),
+                            ToOUString(CellReference(sheetName, cell.second.column, cell.second.row, cell.second.columns)),
                             table::CellAddress(sal_Int16(index), 0, 0), 0);
                     },
                     kOfficeCellNameRefused, cell.first);
@@ -300,8 +363,9 @@ struct Book {
         }
         naming.clear();
     }
-    // Names the cells of one column (rows -> names) in a few requests.
-    void NameColumn(const Reference<sheet::XSpreadsheet>& sheet, int index, int column,
+    // Names the cells of one column, or each row's cells from that column
+    // on (rows -> names), in a few requests.
+    void NameColumn(const Reference<sheet::XSpreadsheet>& sheet, int index, int column, int width,
                     const std::map<int, QString>& rows)
     {
         Reference<table::XTableColumns> columns = Query<table::XColumnRowRange>(sheet)->getColumns();
@@ -321,7 +385,8 @@ struct Book {
                     ->setDataArray(titles);
             }
             naming.at(index).names->addNewFromTitles(
-                table::CellRangeAddress(sal_Int16(index), column, rows.begin()->first, column + 1, rows.rbegin()->first),
+                table::CellRangeAddress(sal_Int16(index), column, rows.begin()->first, column + width,
+                                        rows.rbegin()->first),
                 sheet::Border_LEFT);
         } catch (...) {
             columns->removeByIndex(column, 1);
@@ -332,7 +397,8 @@ struct Book {
 
     // Writes what waits: the number formats first, then the values, so that
     // each cell has its format before its text as when written one by one.
-    void Deliver()
+    // Each request writes a few thousand rows of a rectangle.
+    void Deliver(OfficeSession& session)
     {
         std::map<std::pair<int, QString>, std::set<std::pair<int, int>>> formatted;
         std::map<int, std::set<std::pair<int, int>>> valued;
@@ -343,25 +409,37 @@ struct Book {
             if (cell.value)
                 valued[sheet].insert({row, column});
         }
-        for (const auto& [key, cells] : formatted) {
-            const uno::Any format(FormatKey(key.second));
-            for (const Block& b : Blocks(cells)) {
-                Query<beans::XPropertySet>(SheetAt(key.first)->getCellRangeByPosition(b.left, b.top, b.right, b.bottom))
-                    ->setPropertyValue(OUString("NumberFormat"), format);
-            }
-        }
-        for (const auto& [sheet, cells] : valued) {
-            for (const Block& b : Blocks(cells)) {
-                uno::Sequence<uno::Sequence<uno::Any>> rows(b.bottom - b.top + 1);
-                for (int r = b.top; r <= b.bottom; ++r) {
-                    uno::Sequence<uno::Any> row(b.right - b.left + 1);
-                    for (int c = b.left; c <= b.right; ++c)
-                        row.getArray()[c - b.left] <<= ToOUString(*pending.at({sheet, r, c}).value);
-                    rows.getArray()[r - b.top] = row;
+        for (const auto& entry : formatted) {
+            const std::pair<int, QString>& key = entry.first;
+            const std::vector<Block> blocks = Blocks(entry.second);
+            session.Call([&] {
+                const uno::Any format(FormatKey(key.second));
+                for (const Block& b : blocks) {
+                    Query<beans::XPropertySet>(SheetAt(key.first)->getCellRangeByPosition(b.left, b.top, b.right, b.bottom))
+                        ->setPropertyValue(OUString("NumberFormat"), format);
                 }
-                // Strings stay text: the office does not read them as input.
-                Query<sheet::XCellRangeData>(SheetAt(sheet)->getCellRangeByPosition(b.left, b.top, b.right, b.bottom))
-                    ->setDataArray(rows);
+            });
+        }
+        for (const auto& entry : valued) {
+            const int sheet = entry.first;
+            for (const Block& block : Blocks(entry.second)) {
+                for (int top = block.top; top <= block.bottom; top += kRowsPerRequest) {
+                    const Block b{top, block.left, std::min(block.bottom, top + kRowsPerRequest - 1), block.right};
+                    uno::Sequence<uno::Sequence<uno::Any>> rows(b.bottom - b.top + 1);
+                    for (int r = b.top; r <= b.bottom; ++r) {
+                        uno::Sequence<uno::Any> row(b.right - b.left + 1);
+                        for (int c = b.left; c <= b.right; ++c)
+                            row.getArray()[c - b.left] <<= ToOUString(*pending.at({sheet, r, c}).value);
+                        rows.getArray()[r - b.top] = row;
+                    }
+                    // Strings stay text: the office does not read them as input.
+                    session.Call([&] {
+                        Query<sheet::XCellRangeData>(
+                            SheetAt(sheet)->getCellRangeByPosition(b.left, b.top, b.right, b.bottom))
+                            ->setDataArray(rows);
+                    });
+                    Delivered(std::size_t(b.bottom - b.top + 1));
+                }
             }
         }
         pending.clear();
@@ -416,62 +494,83 @@ struct SheetState {
     }
 
     // Where each name this sheet sees (its own, else the workbook's)
-    // points in this sheet, found for all names at once: asked one by one,
-    // a large copy would wait for three requests a cell. Formulas in a
+    // points in this sheet, found for all names in a few requests: asked
+    // one by one, a large copy would wait for three requests a cell. Formulas in a
     // column put at the sheet's far end for a moment (no cell moves) give
     // each name's row and column, or an error for a name of anything but
     // cells of this sheet. Nothing when the sheet takes no such column (its
     // last column is in use, or it is protected): then each name is asked
     // for on its own.
-    std::map<QString, std::pair<int, int>>* Found()
+    // Run outside a run of requests: each part of the names is one request,
+    // so that a sheet of many names is found within the time limit of each.
+    void FindAll(OfficeSession& session)
     {
         if (found || !findAll)
-            return found ? &*found : nullptr;
+            return;
         findAll = false;
-        std::vector<QString> all(NameSet().begin(), NameSet().end());
-        for (const QString& name : book->NameSet()) {
-            if (!nameSet->count(name))
-                all.push_back(name);
-        }
+        const std::vector<QString> all = session.Call([&] {
+            std::vector<QString> names(NameSet().begin(), NameSet().end());
+            for (const QString& name : book->NameSet()) {
+                if (!nameSet->count(name))
+                    names.push_back(name);
+            }
+            return names;
+        });
         std::map<QString, std::pair<int, int>> cells;
         if (!all.empty()) {
             Reference<table::XTableColumns> columns;
             int last = 0;
-            try {
-                columns = Query<table::XColumnRowRange>(sheet)->getColumns();
-                last = columns->getCount() - 1;
-                columns->insertByIndex(last, 1);
-            } catch (const uno::RuntimeException&) {
-                throw;
-            } catch (const uno::Exception&) {
-                return nullptr;
-            }
-            try {
-                uno::Sequence<uno::Sequence<OUString>> formulas(sal_Int32(all.size()));
-                for (size_t i = 0; i < all.size(); ++i) {
-                    const QString& n = all[i];
-                    const OUString formula =
-                        ToOUString(QStringLiteral("=IF(SHEET(%1)=SHEET();ROW(%1)*100000+COLUMN(%1);-1)").arg(n));
-                    formulas.getArray()[i] = uno::Sequence<OUString>(&formula, 1);
+            const bool placed = session.Call([&] {
+                try {
+                    columns = Query<table::XColumnRowRange>(sheet)->getColumns();
+                    last = columns->getCount() - 1;
+                    columns->insertByIndex(last, 1);
+                } catch (const uno::RuntimeException&) {
+                    throw;
+                } catch (const uno::Exception&) {
+                    return false;
                 }
-                Reference<table::XCellRange> place = sheet->getCellRangeByPosition(last, 0, last, sal_Int32(all.size()) - 1);
-                Query<sheet::XCellRangeFormula>(place)->setFormulaArray(formulas);
-                const uno::Sequence<uno::Sequence<uno::Any>> values = Query<sheet::XCellRangeData>(place)->getDataArray();
-                for (sal_Int32 i = 0; i < values.getLength() && size_t(i) < all.size(); ++i) {
-                    double at = -1;
-                    if (values[i].getLength() == 1 && (values[i][0] >>= at) && at >= 100001) {
-                        const long long code = (long long)(at);
-                        cells[all[size_t(i)]] = {int(code / 100000) - 1, int(code % 100000) - 1};
-                    }
+                return true;
+            });
+            if (!placed)
+                return;
+            try {
+                // Each part's formulas take the places of the part before.
+                for (size_t first = 0; first < all.size(); first += kNamesFoundPerRequest) {
+                    const size_t count = std::min(kNamesFoundPerRequest, all.size() - first);
+                    session.Call([&] {
+                        uno::Sequence<uno::Sequence<OUString>> formulas(static_cast<sal_Int32>(count));
+                        for (size_t i = 0; i < count; ++i) {
+                            const QString& n = all[first + i];
+                            const OUString formula =
+                                ToOUString(QStringLiteral("=IF(SHEET(%1)=SHEET();ROW(%1)*100000+COLUMN(%1);-1)").arg(n));
+                            formulas.getArray()[i] = uno::Sequence<OUString>(&formula, 1);
+                        }
+                        Reference<table::XCellRange> place = sheet->getCellRangeByPosition(last, 0, last, sal_Int32(count) - 1);
+                        Query<sheet::XCellRangeFormula>(place)->setFormulaArray(formulas);
+                        const uno::Sequence<uno::Sequence<uno::Any>> values = Query<sheet::XCellRangeData>(place)->getDataArray();
+                        for (sal_Int32 i = 0; i < values.getLength() && size_t(i) < count; ++i) {
+                            double at = -1;
+                            if (values[i].getLength() == 1 && (values[i][0] >>= at) && at >= 100001) {
+                                const long long code = (long long)(at);
+                                cells[all[first + size_t(i)]] = {int(code / 100000) - 1, int(code % 100000) - 1};
+                            }
+                        }
+                    });
                 }
             } catch (...) {
-                columns->removeByIndex(last, 1);
+                if (!session.Ended()) {
+                    try {
+                        session.Call([&] { columns->removeByIndex(last, 1); });
+                    } catch (const CSpreadsheetException&) {
+                        // Gone with the connection: nothing more to do.
+                    }
+                }
                 throw;
             }
-            columns->removeByIndex(last, 1);
+            session.Call([&] { columns->removeByIndex(last, 1); });
         }
         found = std::move(cells);
-        return &*found;
     }
     std::optional<std::map<QString, std::pair<int, int>>> found;
     bool findAll = true;
@@ -486,18 +585,18 @@ QString FromCString(const CString& text)
 
 class CalcRange : public SpreadsheetRange {
 public:
-    CalcRange(std::shared_ptr<SheetState> from, int sheet, int row, int column)
-        : m_from(std::move(from)), m_sheet(sheet), m_row(row), m_column(column) {}
+    CalcRange(std::shared_ptr<SheetState> from, int sheet, int row, int column, int rows = 1, int columns = 1)
+        : m_from(std::move(from)), m_sheet(sheet), m_row(row), m_column(column), m_rows(rows), m_columns(columns) {}
 
-    // A plain name (letters, digits and "_") of a cell of the sheet waits
-    // with the values, to be given with the other names of its column at
-    // once; any other is given at once.
+    // A plain name (letters, digits and "_") of a cell, or of a row of
+    // cells, of the sheet waits with the values, to be given with the
+    // other names of its column at once; any other is given at once.
     void SetName(const CString& name) override
     {
         const QString text = FromCString(name);
         SheetState& from = *m_from;
         static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*_[A-Za-z0-9_]*$"));
-        const bool later = m_sheet == from.index && plain.match(text).hasMatch();
+        const bool later = m_sheet == from.index && m_rows == 1 && plain.match(text).hasMatch();
         from.link->session->Call(
             [&] {
                 std::set<QString>& known = from.NameSet();
@@ -512,12 +611,17 @@ public:
                 Book::Naming& naming = from.book->naming[m_sheet];
                 if (later) {
                     naming.names = from.names;
-                    naming.cells[text] = {m_row, m_column};
+                    naming.cells[text] = {m_row, m_column, m_columns};
                     return;
                 }
                 naming.cells.erase(text);
-                from.names->addNewByName(unoName,
-                                         ToOUString(CellReference(from.book->SheetName(m_sheet), m_column, m_row)),
+                QString reference = CellReference(from.book->SheetName(m_sheet), m_column, m_row, m_columns);
+                if (m_rows > 1) {
+                    reference = CellReference(from.book->SheetName(m_sheet), m_column, m_row) + QStringLiteral(":$")
+                                + ColumnLetters(m_column + m_columns - 1) + QLatin1Char('$')
+                                + QString::number(m_row + m_rows);
+                }
+                from.names->addNewByName(unoName, ToOUString(reference),
                                          table::CellAddress(sal_Int16(from.index), 0, 0), 0);
                 known.insert(text);
             },
@@ -525,14 +629,20 @@ public:
     }
     void SetNumberFormat(const CString& format) override { Cell().format = FromCString(format); }
     void SetValue(const CString& value) override { Cell().value = FromCString(value); }
+    std::unique_ptr<SpreadsheetRange> Item(int row, int column) override
+    {
+        return std::make_unique<CalcRange>(m_from, m_sheet, m_row + row, m_column + column);
+    }
 
     int Sheet() const { return m_sheet; }
 
 private:
+    // The format and value of a range go to its first cell; the copy gives
+    // them cell by cell.
     Book::Pending& Cell() { return m_from->book->pending[{m_sheet, m_row, m_column}]; }
 
     std::shared_ptr<SheetState> m_from;
-    int m_sheet, m_row, m_column;
+    int m_sheet, m_row, m_column, m_rows, m_columns;
 };
 
 class CalcWorksheet : public SpreadsheetWorksheet {
@@ -557,20 +667,33 @@ public:
     std::unique_ptr<SpreadsheetRange> Range(const CString& nameOrAddress) override
     {
         const QString text = FromCString(nameOrAddress);
-        int column = 0, row = 0;
-        if (ParseAddress(text, column, row))
-            return std::make_unique<CalcRange>(m_state, m_state->index, row, column);
+        int column = 0, row = 0, columns = 1, rows = 1;
+        if (ParseRange(text, column, row, columns, rows))
+            return std::make_unique<CalcRange>(m_state, m_state->index, row, column, rows, columns);
+        if (std::unique_ptr<SpreadsheetRange> named = Named(text))
+            return named;
+        throw Failure(kOfficeNoName, text);
+    }
+    std::unique_ptr<SpreadsheetRange> FindName(const CString& name) override { return Named(FromCString(name)); }
+    int MostNames() const override { return kOfficeMostNamesInASheet; }
+
+private:
+    // The first cell of a name this sheet sees, or null.
+    std::unique_ptr<SpreadsheetRange> Named(const QString& text)
+    {
         SheetState& state = *m_state;
         // A name given in this copy and still to be made.
         if (auto naming = state.book->naming.find(state.index); naming != state.book->naming.end()) {
             if (auto cell = naming->second.cells.find(text); cell != naming->second.cells.end())
-                return std::make_unique<CalcRange>(m_state, state.index, cell->second.first, cell->second.second);
+                return std::make_unique<CalcRange>(m_state, state.index, cell->second.row, cell->second.column, 1,
+                                                   cell->second.columns);
         }
+        state.FindAll(*state.link->session);
         return state.link->session->Call([&]() -> std::unique_ptr<SpreadsheetRange> {
-            if (const auto* found = state.Found()) {
-                auto cell = found->find(text);
-                if (cell == found->end())
-                    throw Failure(kOfficeNoName, text);
+            if (state.found) {
+                auto cell = state.found->find(text);
+                if (cell == state.found->end())
+                    return nullptr;
                 return std::make_unique<CalcRange>(m_state, state.index, cell->second.first, cell->second.second);
             }
             const OUString name = ToOUString(text);
@@ -585,11 +708,10 @@ public:
                 if (range && range->Sheet() == state.index)
                     return range;
             }
-            throw Failure(kOfficeNoName, text);
+            return nullptr;
         });
     }
 
-private:
     // The cell a named range points to now; null for a name of anything
     // but cells.
     std::unique_ptr<CalcRange> Resolve(const uno::Any& named) const
@@ -771,10 +893,30 @@ public:
     // Delivers what waits, then brings each workbook written to the front.
     void SetVisible(bool visible) override
     {
+        // The rows of names and of values to deliver, for the progress.
+        std::size_t rows = 0;
         for (const std::shared_ptr<Book>& book : m_link->books) {
+            for (const auto& entry : book->naming)
+                rows += entry.second.cells.size();
+            std::set<std::pair<int, int>> valued;
+            for (const auto& [at, cell] : book->pending) {
+                if (cell.value)
+                    valued.insert({std::get<0>(at), std::get<1>(at)});
+            }
+            rows += valued.size();
+        }
+        for (const std::shared_ptr<Book>& book : m_link->books) {
+            book->progress = m_progress;
+            book->deliveredRows = 0;
+            book->rowsToDeliver = rows;
+        }
+        std::size_t delivered = 0;
+        for (const std::shared_ptr<Book>& book : m_link->books) {
+            book->deliveredRows = delivered;
             book->DeliverNames(*m_link->session);
+            book->Deliver(*m_link->session);
+            delivered = book->deliveredRows;
             m_link->session->Call([&] {
-                book->Deliver();
                 if (!visible)
                     return;
                 book->shown = true;
@@ -798,9 +940,11 @@ public:
     // Nothing to hand over: the office keeps every workbook open when we let
     // go of it, and it is the user's from then on.
     void SetUserControl(bool) override {}
+    void SetProgress(std::function<void(double)> progress) override { m_progress = std::move(progress); }
 
 private:
     std::shared_ptr<Link> m_link;
+    std::function<void(double)> m_progress;
 };
 
 // ---- reaching the office
