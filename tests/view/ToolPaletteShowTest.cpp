@@ -76,7 +76,6 @@ TEST_F(ToolPaletteShow, EachToolChangeShowsTheNewToolInThePalette)
              f.m_script.SetCursorPos(f.ClientOf(x, y));
              f.m_view->OnLButtonDown(MK_LBUTTON, f.ClientOf(x, y));
              ASSERT_TRUE(f.m_view->Editor().IsEditingText());
-             f.m_view->EndTextEdit();
          },
          kToolText, kToolText},
     };
@@ -92,6 +91,7 @@ TEST_F(ToolPaletteShow, EachToolChangeShowsTheNewToolInThePalette)
         EXPECT_EQ(m_shown.front(), c.shown);
         EXPECT_EQ(m_shown.back(), c.shown);
     }
+    m_view->EndTextEdit();
 }
 
 } // namespace
