@@ -179,6 +179,23 @@ void SetBaseline(benchmark::State& state, int objects, double seconds, const cha
     state.counters["objects"] = double(objects);
 }
 
+// The processor time the calling thread has taken: what a step costs the
+// window whatever else the machine runs.
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
 // ---- baselines -----------------------------------------------------------------------------------
 
 void BM_WalkBaseline(benchmark::State& state)
@@ -649,15 +666,42 @@ void BM_PressAndDragStart(benchmark::State& state)
     Report(state, objects, seconds, "painter");
 }
 
+// The drawing and its selection as an undo step stores them, a copy of its
+// own (the file's memory may serve the next snapshot).
+QByteArray SnapshotBytes(CSolvaneView& view)
+{
+    CMemFile file(CUndoHistory::kSnapshotGrowBytes);
+    view.UndoHistory().TakeSnapshot(&file);
+    const qsizetype length = qsizetype(file.GetLength());
+    const QByteArray bytes = file.Detach();
+    return QByteArray(bytes.constData(), length);
+}
+
 // The same drag dropped after its first move: Select All through the end of
-// the release, which takes the drawing's undo snapshot (deferred until the
-// drag moved something), moves every object and records the step
-// (drop_ms: from the loop's taking the release on). Undo puts the drawing back outside the time.
-void BM_PressDragAndDrop(benchmark::State& state)
+// the release, which moves every object and records the step, held as the
+// move (no snapshot of the drawing: the step's level holds no bytes)
+// (drop_ms: from the loop's taking the release on; drop_cpu_ms the same in
+// processor time of the thread). Then Undo of the drag and Redo of it
+// (undo_ms, redo_ms), each checked to give back the drawing's bytes and
+// selection as they were before the drag and after it. lockedEvery: one
+// object in that many locked (they stay where they are), or none.
+void PressDragAndDrop(benchmark::State& state, int lockedEvery)
 {
     const int objects = int(state.range(0));
     Scene& scene = SharedScene(objects);
     ScriptedPressView& view = *scene.view;
+    CVQShapeArray& shapes = scene.doc->GetActiveLayer()->m_shapes;
+    struct Locks {
+        CVQShapeArray& shapes;
+        int every;
+        void Set(BYTE locked)
+        {
+            for (int i = 0; every > 0 && i < shapes.GetSize(); i += every)
+                shapes.GetAt(i)->m_locked = locked;
+        }
+        ~Locks() { Set(0); }
+    } locks{shapes, lockedEvery};
+    locks.Set(1);
     PressAtFourTimes at(scene);
     if (!at.found) {
         state.SkipWithError("no body away from handles near the middle of the window");
@@ -671,29 +715,67 @@ void BM_PressDragAndDrop(benchmark::State& state)
     };
     std::vector<std::chrono::steady_clock::time_point> stamps;
     view.m_stamps = &stamps;
-    double seconds = 0, firstMoveSeconds = 0, dropSeconds = 0;
-    bool wrong = false;
+    double seconds = 0, firstMoveSeconds = 0, dropSeconds = 0, dropCpuSeconds = 0, undoSeconds = 0, redoSeconds = 0;
+    // The first drop (the drawing's first drag) apart from the warm ones.
+    std::vector<double> drops, firstDrop, warmDrops;
+    const char* wrong = nullptr;
     for (auto _ : state) {
         state.PauseTiming();
+        // The state Undo of the drag gives back: everything selected (Select
+        // All records no step), nothing moved.
+        view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+        const QByteArray before = SnapshotBytes(view);
         view.Selecting().DeselectAll();
         view.UpdateWindow();
         stamps.clear();
         const int levels = view.UndoHistory().GetUndoPosition();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuSeconds();
         view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         view.OnLButtonDown(MK_LBUTTON, client);
+        const double cpuEnd = ThreadCpuSeconds();
         const auto end = std::chrono::steady_clock::now();
         state.PauseTiming();
         // Asked for the move and for the release, which ends the loop.
         if (stamps.size() < 2 || view.UndoHistory().GetUndoPosition() != levels + 1) {
-            wrong = true;
+            wrong = "the drag did not move the selection";
+            state.ResumeTiming();
+            break;
+        }
+        if (view.UndoHistory().GetUndoItem(levels).HasBytes()) {
+            wrong = "the drop took a snapshot of the drawing";
             state.ResumeTiming();
             break;
         }
         seconds += std::chrono::duration<double>(end - start).count();
         firstMoveSeconds += std::chrono::duration<double>(stamps[1] - start).count();
         dropSeconds += std::chrono::duration<double>(end - stamps[1]).count();
+        (drops.empty() ? firstDrop : warmDrops).push_back(std::chrono::duration<double>(end - stamps[1]).count());
+        drops.push_back(0);
+        // The drop's share of the thread's time, as the share of the time.
+        const double total = std::chrono::duration<double>(end - start).count();
+        if (total > 0)
+            dropCpuSeconds += (cpuEnd - cpuStart) * std::chrono::duration<double>(end - stamps[1]).count() / total;
+        const QByteArray dropped = SnapshotBytes(view);
+        auto step = std::chrono::steady_clock::now();
+        view.UndoHistory().UndoAction();
+        view.UndoHistory().FinishDrawingAside();
+        undoSeconds += Seconds(step);
+        if (SnapshotBytes(view) != before) {
+            wrong = "Undo of the drag did not give back the drawing and its selection";
+            state.ResumeTiming();
+            break;
+        }
+        step = std::chrono::steady_clock::now();
+        view.UndoHistory().RedoAction();
+        view.UndoHistory().FinishDrawingAside();
+        redoSeconds += Seconds(step);
+        if (SnapshotBytes(view) != dropped) {
+            wrong = "Redo of the drag did not give back the drawing and its selection";
+            state.ResumeTiming();
+            break;
+        }
         view.UndoHistory().UndoAction();
         view.UndoHistory().FinishDrawingAside();
         state.ResumeTiming();
@@ -701,11 +783,30 @@ void BM_PressDragAndDrop(benchmark::State& state)
     // The steps recorded go.
     view.UndoHistory().PushUndo(0);
     if (wrong)
-        state.SkipWithError("the drag did not move the selection");
+        state.SkipWithError(wrong);
     const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["first_move_ms"] = firstMoveSeconds / runs * 1000.0;
     state.counters["drop_ms"] = dropSeconds / runs * 1000.0;
+    state.counters["drop_cpu_ms"] = dropCpuSeconds / runs * 1000.0;
+    state.counters["first_drop_ms"] = Median(firstDrop) * 1000.0;
+    state.counters["warm_drop_ms"] = Median(warmDrops) * 1000.0;
+    state.counters["undo_ms"] = undoSeconds / runs * 1000.0;
+    state.counters["redo_ms"] = redoSeconds / runs * 1000.0;
+    const auto& walk = Baselines()["walk"];
+    if (const auto it = walk.find(objects); it != walk.end() && it->second > 0)
+        state.counters["drop_x_walk"] = dropSeconds / runs / it->second;
     Report(state, objects, seconds, "painter");
+}
+
+void BM_PressDragAndDrop(benchmark::State& state)
+{
+    PressDragAndDrop(state, 0);
+}
+
+// The same with one object in 97 locked: the drag moves the others.
+void BM_PressDragAndDropBesideLocked(benchmark::State& state)
+{
+    PressDragAndDrop(state, 97);
 }
 
 // The same on the scattered drawing of LargeDrawing.h, whose density is that
@@ -888,20 +989,32 @@ std::size_t ResidentBytes()
 constexpr int kNudgeLevels = 5;
 
 // Nudges of everything by the arrow key, kNudgeLevels of them after Select
-// All, each recording its undo level (nudge_ms; nudge_ready_ms until the
-// level's pieces compressed on other threads are done too; each level's
-// memory in level_mb, the largest; nudge_shown_ms the nudge and the repaint
-// it causes); then Undo of every level (undo_ms, each step until
-// the window may repaint; undo_ready_ms until its redo level is stored too)
-// and Redo of every level again (redo_ms). left_pct: the memory in use once
-// every level is undone, against where it was before the first nudge.
+// All on a freshly opened drawing, each recording its undo level; then Undo
+// of every level and Redo of them again. The first nudge (the drawing's
+// first action after Select All: its memory is all fresh) is reported apart
+// from the warm ones that follow it:
+//   first_ms, first_shown_ms: the first nudge, and with the repaint it
+//   causes; first_cpu_ms, first_shown_cpu_ms the same in processor time of
+//   the thread;
+//   nudge_ms, shown_ms, nudge_cpu_ms, shown_cpu_ms: the middle of the warm
+//   nudges (nudge_ready_ms until the level's pieces compressed on other
+//   threads are done too; worst_nudge_ms the slowest);
+//   undo_ms, redo_ms: each step until the window may repaint (undo_ready_ms
+//   until its redo level is stored too);
+//   level_mb: each level's memory, the largest; left_pct: the memory in use
+//   once every level is undone, against where it was before the first nudge.
+// Against the plain walk of the same objects: nudge_x_walk, shown_x_walk and
+// first_x_walk, first_shown_x_walk, which stay alike from 10,000 to a
+// million objects where the nudge grows as the walk does. The result is
+// checked: every nudge recorded, Undo of all of them gives back the drawing's
+// bytes as they were, Redo of all the bytes the nudges left.
 void BM_NudgeUndoRedo(benchmark::State& state)
 {
     const int objects = int(state.range(0));
-    double nudgeSeconds = 0, nudgeReadySeconds = 0, nudgeShownSeconds = 0, undoSeconds = 0, undoReadySeconds = 0,
-           redoSeconds = 0;
+    double nudgeReadySeconds = 0, undoSeconds = 0, undoReadySeconds = 0, redoSeconds = 0;
     double worstNudge = 0, worstUndo = 0, worstRedo = 0;
     double levelMb = 0, levelResidentMb = 0, leftPct = 0, leftResidentPct = 0;
+    std::vector<double> first, firstShown, firstCpu, firstShownCpu, warm, warmShown, warmCpu, warmShownCpu;
     int steps = 0;
     bool wrong = false;
     for (auto _ : state) {
@@ -909,32 +1022,50 @@ void BM_NudgeUndoRedo(benchmark::State& state)
         Scene scene = MakeScene(objects);
         CSolvaneView& view = *scene.view;
         view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
-        const QByteArray original = [&] {
+        view.UpdateWindow();
+        // A copy of its own: the file's memory may serve the next snapshot.
+        const auto snapshot = [&view] {
             CMemFile file(CUndoHistory::kSnapshotGrowBytes);
             view.UndoHistory().TakeSnapshot(&file);
-            return file.Detach().left(qsizetype(file.GetLength()));
-        }();
+            const qsizetype length = qsizetype(file.GetLength());
+            const QByteArray bytes = file.Detach();
+            return QByteArray(bytes.constData(), length);
+        };
+        const QByteArray original = snapshot();
         malloc_trim(0);
         const std::size_t heapStart = HeapBytes(), residentStart = ResidentBytes();
         state.ResumeTiming();
         for (int level = 0; level < kNudgeLevels; ++level) {
             const std::size_t heapBefore = HeapBytes(), residentBefore = ResidentBytes();
+            const double cpuStart = ThreadCpuSeconds();
             const auto start = std::chrono::steady_clock::now();
             view.OnKeyDown(VK_RIGHT, false);
             const double step = Seconds(start);
-            // The level's pieces compressed meanwhile, before its memory is read.
-            view.UndoHistory().FinishDrawingAside();
-            nudgeReadySeconds += Seconds(start);
-            nudgeSeconds += step;
+            const double cpuStep = ThreadCpuSeconds() - cpuStart;
             // The window shown moved, as the user sees the nudge.
+            const double cpuPaint = ThreadCpuSeconds();
             const auto paint = std::chrono::steady_clock::now();
             view.UpdateWindow();
-            nudgeShownSeconds += step + Seconds(paint);
-            worstNudge = std::max(worstNudge, step);
+            const double shown = step + Seconds(paint);
+            const double cpuShown = cpuStep + ThreadCpuSeconds() - cpuPaint;
+            // The level's pieces compressed meanwhile, before its memory is read.
+            const auto ready = std::chrono::steady_clock::now();
+            view.UndoHistory().FinishDrawingAside();
+            nudgeReadySeconds += step + Seconds(ready);
+            (level == 0 ? first : warm).push_back(step);
+            (level == 0 ? firstShown : warmShown).push_back(shown);
+            (level == 0 ? firstCpu : warmCpu).push_back(cpuStep);
+            (level == 0 ? firstShownCpu : warmShownCpu).push_back(cpuShown);
+            if (level > 0)
+                worstNudge = std::max(worstNudge, step);
             levelMb = std::max(levelMb, (double(HeapBytes()) - double(heapBefore)) / 1e6);
             levelResidentMb = std::max(levelResidentMb, (double(ResidentBytes()) - double(residentBefore)) / 1e6);
         }
+        state.PauseTiming();
         wrong = wrong || view.UndoHistory().GetUndoPosition() != kNudgeLevels;
+        const QByteArray nudged = snapshot();
+        wrong = wrong || nudged == original;
+        state.ResumeTiming();
         for (int level = 0; level < kNudgeLevels; ++level) {
             const auto start = std::chrono::steady_clock::now();
             view.UndoHistory().UndoAction();
@@ -945,11 +1076,7 @@ void BM_NudgeUndoRedo(benchmark::State& state)
             worstUndo = std::max(worstUndo, step);
         }
         state.PauseTiming();
-        {
-            CMemFile file(CUndoHistory::kSnapshotGrowBytes);
-            view.UndoHistory().TakeSnapshot(&file);
-            wrong = wrong || file.Detach().left(qsizetype(file.GetLength())) != original;
-        }
+        wrong = wrong || snapshot() != original;
         malloc_trim(0);
         leftPct = std::max(leftPct, (double(HeapBytes()) / double(heapStart) - 1.0) * 100.0);
         leftResidentPct = std::max(leftResidentPct, (double(ResidentBytes()) / double(residentStart) - 1.0) * 100.0);
@@ -963,30 +1090,42 @@ void BM_NudgeUndoRedo(benchmark::State& state)
         }
         view.UndoHistory().FinishDrawingAside();
         state.PauseTiming();
+        wrong = wrong || snapshot() != nudged;
         steps += kNudgeLevels;
         scene.view.reset();
         scene.doc.reset();
         state.ResumeTiming();
     }
     if (wrong)
-        state.SkipWithError("a nudge was not recorded, or Undo did not bring the drawing back");
-    state.counters["nudge_ms"] = nudgeSeconds / steps * 1000.0;
-    state.counters["nudge_ready_ms"] = nudgeReadySeconds / steps * 1000.0;
-    state.counters["nudge_shown_ms"] = nudgeShownSeconds / steps * 1000.0;
-    state.counters["undo_ms"] = undoSeconds / steps * 1000.0;
-    state.counters["undo_ready_ms"] = undoReadySeconds / steps * 1000.0;
-    state.counters["redo_ms"] = redoSeconds / steps * 1000.0;
-    state.counters["worst_nudge_ms"] = worstNudge * 1000.0;
-    state.counters["worst_undo_ms"] = worstUndo * 1000.0;
-    state.counters["worst_redo_ms"] = worstRedo * 1000.0;
+        state.SkipWithError("a nudge was not recorded or moved nothing, or Undo or Redo did not give the drawing back");
+    const auto ms = [](double seconds) { return seconds * 1000.0; };
+    state.counters["first_ms"] = ms(Median(first));
+    state.counters["first_shown_ms"] = ms(Median(firstShown));
+    state.counters["first_cpu_ms"] = ms(Median(firstCpu));
+    state.counters["first_shown_cpu_ms"] = ms(Median(firstShownCpu));
+    state.counters["nudge_ms"] = ms(Median(warm));
+    state.counters["shown_ms"] = ms(Median(warmShown));
+    state.counters["nudge_cpu_ms"] = ms(Median(warmCpu));
+    state.counters["shown_cpu_ms"] = ms(Median(warmShownCpu));
+    state.counters["nudge_ready_ms"] = ms(nudgeReadySeconds / std::max(steps, 1));
+    state.counters["undo_ms"] = ms(undoSeconds / std::max(steps, 1));
+    state.counters["undo_ready_ms"] = ms(undoReadySeconds / std::max(steps, 1));
+    state.counters["redo_ms"] = ms(redoSeconds / std::max(steps, 1));
+    state.counters["worst_nudge_ms"] = ms(worstNudge);
+    state.counters["worst_undo_ms"] = ms(worstUndo);
+    state.counters["worst_redo_ms"] = ms(worstRedo);
     state.counters["level_mb"] = levelMb;
     state.counters["level_resident_mb"] = levelResidentMb;
     state.counters["left_pct"] = leftPct;
     state.counters["left_resident_pct"] = leftResidentPct;
     state.counters["objects"] = double(objects);
     const auto& walk = Baselines()["walk"];
-    if (const auto it = walk.find(objects); it != walk.end() && it->second > 0)
-        state.counters["nudge_x_walk"] = nudgeSeconds / steps / it->second;
+    if (const auto it = walk.find(objects); it != walk.end() && it->second > 0) {
+        state.counters["nudge_x_walk"] = Median(warm) / it->second;
+        state.counters["shown_x_walk"] = Median(warmShown) / it->second;
+        state.counters["first_x_walk"] = Median(first) / it->second;
+        state.counters["first_shown_x_walk"] = Median(firstShown) / it->second;
+    }
 }
 
 // ---- undo ----------------------------------------------------------------------------------------
@@ -1102,13 +1241,6 @@ long MinorFaults()
 // the runs made. The state after the edit, kept for Redo, is counted on its
 // own too (edit_level_bytes): without a level before the runs, the largest
 // is the first, stored with nothing to share.
-// The processor time the calling thread has taken.
-double ThreadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool levelBefore)
 {
@@ -1267,8 +1399,11 @@ void Register(int objects)
     };
     const bool million = objects >= 1000000;
     if (objects == 100000) {
-        // Delete of everything grows with the drawing: its smaller size too.
+        // Delete of everything and the nudge grow with the drawing: their
+        // smaller size too.
         constexpr int kSmall = 10000;
+        benchmark::RegisterBenchmark("BM_WalkBaseline", BM_WalkBaseline)->Arg(kSmall)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_NudgeUndoRedo", BM_NudgeUndoRedo)->Arg(kSmall)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_DeleteBaseline", BM_DeleteBaseline)->Arg(kSmall)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_ClearCommand", BM_ClearCommand)->Arg(kSmall)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
@@ -1285,6 +1420,7 @@ void Register(int objects)
     add("BM_SelectAllAndDragStart", BM_SelectAllAndDragStart, million ? 3 : 5);
     add("BM_PressAndDragStart", BM_PressAndDragStart, million ? 3 : 5);
     add("BM_PressDragAndDrop", BM_PressDragAndDrop, million ? 3 : 5);
+    add("BM_PressDragAndDropBesideLocked", BM_PressDragAndDropBesideLocked, million ? 3 : 5);
     add("BM_SelectAllAndDragStartScattered", BM_SelectAllAndDragStartScattered, million ? 3 : 5);
     add("BM_DeleteAll", BM_DeleteAll, million ? 2 : 3);
     add("BM_ClearCommand", BM_ClearCommand, million ? 2 : 3);

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <unordered_map>
 #include <unordered_set>
 
 IMPLEMENT_SERIAL(CLayer, CObject, VERSIONABLE_SCHEMA | 2)
@@ -444,10 +445,19 @@ void CLayer::SortByStackingOrder(std::vector<CVQShape*>& shapes, bool skipLocked
 
 int CLayer::FindFirstInList(const std::vector<CVQShape*>& shapes) const
 {
+    // One table of the list's places, so that the walk of the layer costs a
+    // lookup per object rather than a search of the whole list (Add over a
+    // large selection whose first member lies deep in the layer).
+    if (shapes.empty())
+        return -1;
+    std::unordered_map<const CVQShape*, int> placeOf;
+    placeOf.reserve(shapes.size());
+    for (int i = int(shapes.size()) - 1; i >= 0; --i)
+        placeOf[shapes[size_t(i)]] = i;  // a repeated entry answers with its first place
     for (const CVQShape* shape : m_shapes) {
-        const auto it = std::find(shapes.begin(), shapes.end(), shape);
-        if (it != shapes.end())
-            return int(it - shapes.begin());
+        const auto it = placeOf.find(shape);
+        if (it != placeOf.end())
+            return it->second;
     }
     return -1;
 }

@@ -435,6 +435,7 @@ void CShapeIndex::GiveBackTables()
     m_live = 0;
     m_broken = true;
     m_unusable = true;
+    m_moving = false;
 }
 
 void CShapeIndex::Detach()
@@ -796,19 +797,10 @@ bool CShapeIndex::ShiftGrid()
         }
     }
     const bool found = most * 2 > std::ptrdiff_t(seen.size());
-    // The origin stays within a few planes of the coordinates, where the
-    // cells' quotients are exact.
-    constexpr std::int64_t kOriginBound = std::int64_t(1) << 33;
-    if (!found || (dx == 0 && dy == 0) || std::abs(m_originX + dx) > kOriginBound
-        || std::abs(m_originY + dy) > kOriginBound)
+    if (!found || (dx == 0 && dy == 0) || !OriginMayMoveBy(dx, dy))
         return false;
-    // Those that moved alike take their new reach and a mark of this pass
-    // (a stamp no query has used).
-    if (++m_stamp == kStampEnd) {
-        for (Entry& e : m_entries)
-            e.stamp = 0;
-        m_stamp = 1;
-    }
+    // Those that moved alike take their new reach and a mark of this pass.
+    NextStamp();
     std::size_t alike = 0;
     for (std::size_t i = 0; i < m_dirty.size(); ++i) {
         if (i + kAhead < m_dirty.size()) {
@@ -846,6 +838,35 @@ bool CShapeIndex::ShiftGrid()
         }
         return false;
     }
+    FollowBy(dx, dy, alike, filed);
+    return true;
+}
+
+bool CShapeIndex::OriginMayMoveBy(std::int64_t dx, std::int64_t dy) const
+{
+    // The origin stays within a few planes of the coordinates, where the
+    // cells' quotients are exact.
+    constexpr std::int64_t kOriginBound = std::int64_t(1) << 33;
+    return std::abs(m_originX + dx) <= kOriginBound && std::abs(m_originY + dy) <= kOriginBound;
+}
+
+void CShapeIndex::NextStamp()
+{
+    if (++m_stamp == kStampEnd) {
+        for (Entry& e : m_entries)
+            e.stamp = 0;
+        m_stamp = 1;
+    }
+}
+
+void CShapeIndex::FollowBy(std::int64_t dx, std::int64_t dy, std::size_t alike, std::size_t filed)
+{
+    if (alike >= filed) {
+        // Every object of the grid moved alike: nothing else to file.
+        m_originX += dx;
+        m_originY += dy;
+        return;
+    }
     // The others of the grid leave it while it stands where it was, and are
     // filed again (the changed ones measured anew) once it has moved.
     std::vector<std::uint32_t> others;
@@ -864,11 +885,93 @@ bool CShapeIndex::ShiftGrid()
         e.dirty = 0;
         File(slot, measure);
     }
+}
+
+CShapeIndex* CShapeIndex::FilingIndexOf(const CVQShape& shape)
+{
+    return shape.m_pIndex;
+}
+
+bool CShapeIndex::BeginMove(const LongPoint& offset, std::size_t moving)
+{
+    EndMove();
+    const std::size_t filed = m_live - std::min(m_live, m_always.size());
+    const std::int64_t dx = offset.x, dy = offset.y;
+    if (m_unusable || m_broken || (dx == 0 && dy == 0) || moving < s_shiftMinimum || moving * 2 < filed
+        || !OriginMayMoveBy(dx, dy))
+        return false;
+    NextStamp();
+    m_moving = true;
+    m_moveX = dx;
+    m_moveY = dy;
+    m_movedAlike = 0;
     return true;
+}
+
+void CShapeIndex::MovedInMove(const CVQShape& shape)
+{
+    if (!m_moving || shape.m_pIndex != this || shape.m_indexSlot >= m_entries.size())
+        return;
+    Entry& e = m_entries[shape.m_indexSlot];
+    // Only an object marked changed since it was filed (as its move marks
+    // it), told once.
+    if (e.shape != &shape || (e.place != Entry::kGrid && e.place != Entry::kWide) || !e.dirty
+        || e.stamp == m_stamp)
+        return;
+    LongRect reach;
+    if (!Reach(shape, reach) || reach.left - std::int64_t(e.left) != m_moveX
+        || reach.right - std::int64_t(e.right) != m_moveX || reach.top - std::int64_t(e.top) != m_moveY
+        || reach.bottom - std::int64_t(e.bottom) != m_moveY)
+        return;
+    e.left = reach.left;
+    e.top = reach.top;
+    e.right = reach.right;
+    e.bottom = reach.bottom;
+    e.stamp = m_stamp;
+    e.dirty = 0;
+    ++m_movedAlike;
+}
+
+void CShapeIndex::EndMove() noexcept
+{
+    if (!m_moving)
+        return;
+    m_moving = false;
+    if (m_movedAlike == 0)
+        return;
+    const std::size_t filed = m_live - std::min(m_live, m_always.size());
+    if (m_movedAlike * 2 < filed) {
+        // Too few: they go back to their filed reach, each to be filed anew
+        // (each stands on the list of changed entries, as marked before).
+        for (const std::uint32_t slot : m_dirty) {
+            Entry& e = m_entries[slot];
+            if ((e.place != Entry::kGrid && e.place != Entry::kWide) || e.stamp != m_stamp || e.dirty)
+                continue;
+            e.left = Fixed(e.left - m_moveX);
+            e.right = Fixed(e.right - m_moveX);
+            e.top = Fixed(e.top - m_moveY);
+            e.bottom = Fixed(e.bottom - m_moveY);
+            e.dirty = 1;
+        }
+        return;
+    }
+    try {
+        FollowBy(m_moveX, m_moveY, m_movedAlike, filed);
+    } catch (...) {
+        // Half followed: built again at the next query.
+        m_broken = true;
+        return;
+    }
+    // Every changed entry moved alike: none is left to file anew.
+    if (m_movedAlike == m_dirty.size())
+        m_dirty.clear();
 }
 
 void CShapeIndex::Refresh()
 {
+    // A query in the middle of a move (from an object moved) sees the grid
+    // where the objects told of so far are.
+    EndMove();
     // What is still marked after a shift (objects off the grid) is filed
     // one by one.
     ShiftGrid();

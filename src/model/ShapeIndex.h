@@ -23,6 +23,7 @@
 #include "kernel/LongRect.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -103,6 +104,28 @@ public:
     // Fewer changed objects than this are filed again one by one: shifting
     // the grid walks every entry (tests make it smaller).
     static std::size_t s_shiftMinimum;
+
+    // A move of many objects of the array by one offset, each object told
+    // (MovedInMove) right after it moved, while its memory is at hand: an
+    // object whose reach moved by the offset alone takes its new reach
+    // there and keeps its cells, and once the move ends the grid follows
+    // those by its origin, so that the next query measures none of them
+    // again (without such a move it measures every changed object anew).
+    // An object told of that did not move by the offset alone, or that is
+    // changed again after, is filed anew at the next query as any other.
+    // False, with nothing begun, when the index cannot follow the move so
+    // (broken, moving is fewer than half of its objects, or the origin
+    // would leave the range where its cells are exact).
+    bool BeginMove(const LongPoint& offset, std::size_t moving);
+    void MovedInMove(const CVQShape& shape);
+    // Ends the move begun: the grid follows the objects told of, or, when
+    // too few of them moved by the offset alone, each is filed anew at the
+    // next query. Nothing is thrown: without memory the index is built
+    // again at the next query.
+    void EndMove() noexcept;
+    // The index that files the object (none for one that only a borrowed
+    // entry holds).
+    static CShapeIndex* FilingIndexOf(const CVQShape& shape);
 
     // Every table of the index and its state, flattened, for tests that
     // compare two builds.
@@ -192,6 +215,15 @@ private:
     // others are filed again. False, with nothing changed, when too few of
     // them moved alike.
     bool ShiftGrid();
+    // The grid's origin moves by the offset, the entries stamped with the
+    // present stamp (alike of them, their reach moved by the offset already)
+    // keeping their cells; the other entries of the grid are filed again,
+    // measured anew when marked changed.
+    void FollowBy(std::int64_t dx, std::int64_t dy, std::size_t alike, std::size_t filed);
+    // A stamp no query nor shift has used.
+    void NextStamp();
+    // Whether the origin moved by the offset stays where the cells are exact.
+    bool OriginMayMoveBy(std::int64_t dx, std::int64_t dy) const;
     std::uint32_t SlotOf(const CVQShape* shape) const;
     // The column and the row of a coordinate, those beyond the grid in its
     // border cells.
@@ -241,7 +273,53 @@ private:
     std::size_t m_insertedSinceBuild = 0;
     bool m_broken = false;
     bool m_unusable = false;
+    // A move begun (BeginMove): its offset and how many entries moved by it
+    // alone so far.
+    bool m_moving = false;
+    std::int64_t m_moveX = 0, m_moveY = 0;
+    std::size_t m_movedAlike = 0;
     // A query's objects with their keys.
     using Found = std::pair<std::int64_t, CVQShape*>;
     std::vector<Found> m_found;
+};
+
+// Objects moved by one offset in one pass (a nudge, a drop, a move undone or
+// made again), each told right after it moved: the index that files the
+// first of them follows the move (CShapeIndex::BeginMove) until the batch
+// ends. Objects of other arrays, or of an array without an index, are
+// marked changed by their move as always.
+class CShapeMoveBatch {
+public:
+    // count: how many objects the pass moves.
+    CShapeMoveBatch(const LongPoint& offset, std::size_t count) : m_offset(offset), m_count(count) {}
+    ~CShapeMoveBatch()
+    {
+        if (m_index)
+            m_index->EndMove();
+    }
+    CShapeMoveBatch(const CShapeMoveBatch&) = delete;
+    CShapeMoveBatch& operator=(const CShapeMoveBatch&) = delete;
+    // After the object's MoveBy by the offset.
+    void Moved(const CVQShape& shape)
+    {
+        if (m_refused)
+            return;
+        if (!m_index) {
+            CShapeIndex* const index = CShapeIndex::FilingIndexOf(shape);
+            if (!index)
+                return;
+            if (!index->BeginMove(m_offset, m_count)) {
+                m_refused = true;
+                return;
+            }
+            m_index = index;
+        }
+        m_index->MovedInMove(shape);
+    }
+
+private:
+    LongPoint m_offset;
+    std::size_t m_count;
+    CShapeIndex* m_index = nullptr;
+    bool m_refused = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/DCPrivate.h"
 
+#include <array>
+#include <cstring>
 #include <vector>
 
 using namespace DCPrivate;
@@ -102,14 +104,32 @@ void CDC::PatInvertMask(int x, int y, int width, int height, const std::uint64_t
     };
     const QRect deviceArea = QRect(x, y, width, height).translated(d->vporg.x, d->vporg.y);
     const int left = deviceArea.left(), top = deviceArea.top();
-    // The tile's column under each of the mask's, found once for every row
-    // (a window full of handles inverts hundreds of thousands of pixels).
-    std::vector<int> tileColumn;
-    if (tileBits) {
-        tileColumn.resize(std::size_t(width));
+    // The pattern under each of the mask's columns, one row of it for each
+    // row of the tile, found once: the rows below are then plain reads.
+    const int patternRows = tileBits ? tileHeight : 1;
+    std::vector<QRgb> patterns(std::size_t(width) * std::size_t(patternRows));
+    for (int ty = 0; ty < patternRows; ++ty) {
+        QRgb* out = patterns.data() + std::size_t(ty) * std::size_t(width);
+        if (!tileBits) {
+            std::fill(out, out + width, sampler.solid);
+            continue;
+        }
+        const QRgb* tileRow = reinterpret_cast<const QRgb*>(tileBits + tileStride * ty);
         for (int c = 0; c < width; ++c)
-            tileColumn[std::size_t(c)] = wrap(left + c, tileWidth);
+            out[c] = tileRow[wrap(left + c, tileWidth)];
     }
+    // Four pixels at once, each kept or inverted by the pattern as its bit
+    // of the mask says: a window full of handles inverts over a million
+    // pixels, most of its words of the mask far from empty.
+    using Lanes = QRgb __attribute__((vector_size(16)));
+    static const auto laneMasks = [] {
+        std::array<Lanes, 16> masks{};
+        for (unsigned n = 0; n < 16; ++n)
+            for (unsigned lane = 0; lane < 4; ++lane)
+                masks[n][lane] = (n >> lane) & 1u ? 0xFFFFFFFFu : 0u;
+        return masks;
+    }();
+    const auto invert = [](QRgb dst, QRgb pattern) { return DCPrivate::kOpaque | ((dst ^ pattern) & 0xFFFFFFu); };
     uchar* bits = d->image->bits();
     const qsizetype stride = d->image->bytesPerLine();
     for (const QRect& c : d->visibleRects()) {
@@ -120,19 +140,34 @@ void CDC::PatInvertMask(int x, int y, int width, int height, const std::uint64_t
         const int from = r.left() - left, to = r.right() - left;
         for (int yy = r.top(); yy <= r.bottom(); ++yy) {
             const std::uint64_t* row = rows + std::size_t(yy - top) * std::size_t(words);
-            auto* drow = reinterpret_cast<QRgb*>(bits + stride * yy);
-            const QRgb* tileRow =
-                tileBits ? reinterpret_cast<const QRgb*>(tileBits + tileStride * wrap(yy, tileHeight)) : nullptr;
+            QRgb* drow = reinterpret_cast<QRgb*>(bits + stride * yy) + left;
+            const QRgb* prow = patterns.data() + std::size_t(tileBits ? wrap(yy, tileHeight) : 0) * std::size_t(width);
             for (int k = from >> 6; k <= to >> 6; ++k) {
                 std::uint64_t w = row[k];
-                while (w) {
-                    const int column = k * 64 + __builtin_ctzll(w);
-                    w &= w - 1;
-                    if (column < from || column > to)
+                const int base = k * 64;
+                // Only the columns of the part.
+                if (base < from)
+                    w &= ~std::uint64_t(0) << (from - base);
+                if (to - base < 63)
+                    w &= (std::uint64_t(2) << (to - base)) - 1;
+                for (int j = 0; w != 0; j += 4, w >>= 4) {
+                    const unsigned nibble = unsigned(w & 0xF);
+                    if (nibble == 0)
                         continue;
-                    const int xx = left + column;
-                    const QRgb pattern = tileRow ? tileRow[tileColumn[std::size_t(column)]] : sampler.solid;
-                    drow[xx] = DCPrivate::kOpaque | ((drow[xx] ^ pattern) & 0xFFFFFFu);
+                    const int column = base + j;
+                    if (column < from || column + 3 > to) {
+                        for (int lane = 0; lane < 4; ++lane)
+                            if ((nibble >> lane) & 1u)
+                                drow[column + lane] = invert(drow[column + lane], prow[column + lane]);
+                        continue;
+                    }
+                    Lanes dst, pattern;
+                    std::memcpy(&dst, drow + column, sizeof dst);
+                    std::memcpy(&pattern, prow + column, sizeof pattern);
+                    const Lanes inverted = DCPrivate::kOpaque | ((dst ^ pattern) & 0xFFFFFFu);
+                    const Lanes mask = laneMasks[nibble];
+                    const Lanes out = (dst & ~mask) | (inverted & mask);
+                    std::memcpy(drow + column, &out, sizeof out);
                 }
             }
         }

@@ -39,46 +39,34 @@ bool KnownPlain(const CRuntimeClass* kind)
     return true;
 }
 
-// The plain classes met in one walk of a list, the last few remembered:
-// a list's own cache, which the walk reads without reaching for the
-// thread's storage at each object.
-class CPlainKinds {
-public:
-    bool Known(const CRuntimeClass* kind)
-    {
+}  // namespace
+
+bool CExactMoves::Of(const CVQShape& shape)
+{
+    const CRuntimeClass* const kind = shape.GetRuntimeClass();
+    if (kind) {
         for (const CRuntimeClass* known : m_kinds)
             if (known == kind)
                 return true;
-        if (!PlainClass(kind))
-            return false;
-        m_kinds[m_next] = kind;
-        m_next = (m_next + 1) % kRemembered;
-        return true;
+        if (PlainClass(kind)) {
+            m_kinds[m_next] = kind;
+            m_next = (m_next + 1) % kRemembered;
+            return true;
+        }
     }
-
-private:
-    static constexpr std::size_t kRemembered = 4;
-    const CRuntimeClass* m_kinds[kRemembered] = {};
-    std::size_t m_next = 0;
-};
-
-}  // namespace
+    return MovesBackExactly(shape);
+}
 
 bool AllMoveBackExactly(const std::vector<CVQShape*>& shapes)
 {
-    CPlainKinds plain;
+    CExactMoves exact;
     const std::size_t n = shapes.size();
     for (std::size_t i = 0; i < n; ++i) {
         // The objects lie anywhere in memory: fetched some places ahead.
         if (i + 16 < n && shapes[i + 16])
             __builtin_prefetch(reinterpret_cast<const char*>(shapes[i + 16]));
         const CVQShape* shape = shapes[i];
-        if (!shape)
-            return false;
-        const CRuntimeClass* const kind = shape->GetRuntimeClass();
-        if (kind && plain.Known(kind))
-            continue;
-        if (!MovesBackExactly(*shape))
+        if (!shape || !exact.Of(*shape))
             return false;
     }
     return true;

@@ -3,9 +3,11 @@
 // bytes may hold: objects whose move by an offset is undone exactly by the
 // move back, and objects that come back exactly when put back in their places.
 
+#include <cstddef>
 #include <vector>
 
 class CVQShape;
+struct CRuntimeClass;
 
 namespace movelevel {
 
@@ -20,6 +22,18 @@ bool MovesBackExactly(const CVQShape& shape);
 // MovesBackExactly of every object of the list (false for a null), the
 // class hierarchy asked once for each of the few classes a large list holds.
 bool AllMoveBackExactly(const std::vector<CVQShape*>& shapes);
+// MovesBackExactly asked object by object in one walk (one that moves each
+// object as it goes, say): the last few plain classes met are remembered,
+// so that the class hierarchy is asked once for each.
+class CExactMoves {
+public:
+    bool Of(const CVQShape& shape);
+
+private:
+    static constexpr std::size_t kRemembered = 4;
+    const CRuntimeClass* m_kinds[kRemembered] = {};
+    std::size_t m_next = 0;
+};
 
 // Whether taking the object out of its layer and putting it back in its place
 // gives the drawing back byte for byte, with no other object touched: it

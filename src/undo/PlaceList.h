@@ -121,6 +121,20 @@ public:
         m_data = std::move(data);
     }
 
+    // Every place of a list of count objects, from the last to the first
+    // (a selection of everything, front first): one run.
+    static CPlaceList WholeFrontFirst(int count)
+    {
+        CPlaceList list;
+        if (count <= 0)
+            return list;
+        auto data = std::make_shared<Data>();
+        data->runs.push_back(Run{count - 1, -count});
+        list.m_data = std::move(data);
+        list.m_size = std::size_t(count);
+        return list;
+    }
+
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
 

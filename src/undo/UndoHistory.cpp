@@ -22,6 +22,7 @@
 #include "document/UnrecordedChange.h"
 #include "document/LayerDisposal.h"
 #include "document/SolvaneDoc.h"
+#include "model/ShapeIndex.h"
 #include "model/VQShape.h"
 #include "platform/Archive.h"
 #include "platform/ArchiveTags.h"
@@ -837,11 +838,12 @@ void CUndoHistory::MarkPlannedInPlace(CUndoItem& level, int layer) const
 }
 
 std::unique_ptr<CUndoHistory::CUndoItem> CUndoHistory::PlanMove(int layer, const std::vector<CVQShape*>& moving,
-                                                                const std::vector<CVQShape*>& selection) const
+                                                                const std::vector<CVQShape*>& selection,
+                                                                bool movesBackChecked) const
 {
-    if (!s_recordMoves || HasPendingSnapshot() || m_pendingMove || moving.empty())
+    if (!MayPlanMove() || moving.empty())
         return nullptr;
-    if (!movelevel::AllMoveBackExactly(moving))
+    if (!movesBackChecked && !movelevel::AllMoveBackExactly(moving))
         return nullptr;
     auto move = std::make_shared<CUndoItem::CMove>();
     move->layer = layer;
@@ -849,7 +851,7 @@ std::unique_ptr<CUndoHistory::CUndoItem> CUndoHistory::PlanMove(int layer, const
     if (!SelectionPlaces(layer, moving, move->moved))
         return nullptr;
     // Mostly the objects moved are the selection: their places serve both.
-    if (moving == selection)
+    if (&moving == &selection || moving == selection)
         level->m_selection = move->moved;
     else if (!SelectionPlaces(layer, selection, level->m_selection))
         return nullptr;
@@ -887,12 +889,16 @@ void CUndoHistory::RecordPlanned(int actionStringId, std::unique_ptr<CUndoItem> 
 }
 
 std::unique_ptr<CUndoHistory::CUndoItem> CUndoHistory::PlanReselect(int layer,
-                                                                    const std::vector<CVQShape*>& selection) const
+                                                                    const std::vector<CVQShape*>& selection,
+                                                                    bool wholeLayer) const
 {
     if (!s_recordMoves || HasPendingUndo() || m_pendingMove)
         return nullptr;
     auto level = std::make_unique<CUndoItem>();
-    if (!SelectionPlaces(layer, selection, level->m_selection))
+    const bool layerValid = layer >= 0 && layer < m_pDocument->GetLayerCount() && m_pDocument->GetLayer(layer);
+    if (wholeLayer && layerValid && std::size_t(m_pDocument->GetLayer(layer)->m_shapes.GetSize()) == selection.size())
+        level->m_selection = CPlaceList::WholeFrontFirst(int(selection.size()));
+    else if (!SelectionPlaces(layer, selection, level->m_selection))
         return nullptr;
     MarkPlannedInPlace(*level, layer);
     level->m_reselectToNext = true;
@@ -978,8 +984,13 @@ void CUndoHistory::ShiftInPlace(const CUndoItem::CMove& move, const LongPoint& o
     for (const int place : move.moved)
         if (place < 0 || place >= shapes.GetSize())
             throw CInvalidArgException();
-    for (const int place : move.moved)
-        shapes.GetAt(place)->MoveBy(offset);
+    const std::vector<CVQShape*>& objects = shapes.Objects();
+    CShapeMoveBatch batch(offset, move.moved.size());
+    for (const int place : move.moved) {
+        CVQShape* const shape = objects[std::size_t(place)];
+        shape->MoveBy(offset);
+        batch.Moved(*shape);
+    }
 }
 
 void CUndoHistory::SettleMoves() noexcept

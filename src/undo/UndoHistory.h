@@ -157,9 +157,15 @@ public:
     // links to follow are the caller's to rule out; a deferred pending
     // snapshot is the caller's to hold the move for, HoldPendingMove).
     // The level comes back unrecorded, holding the move (offset still 0) and
-    // the selection.
+    // the selection. movesBackChecked: the caller has found every object
+    // moving of a kind a move back gives back exactly (in the walk that
+    // moved them, before the drawing was marked modified).
     std::unique_ptr<CUndoItem> PlanMove(int layer, const std::vector<CVQShape*>& moving,
-                                        const std::vector<CVQShape*>& selection) const;
+                                        const std::vector<CVQShape*>& selection,
+                                        bool movesBackChecked = false) const;
+    // Whether a move may be planned now, whatever it moves (no pending
+    // snapshot taken nor move held, moves recorded as moves).
+    bool MayPlanMove() const { return s_recordMoves && !HasPendingSnapshot() && !m_pendingMove; }
     // Records the move planned, made since by offset: the level holds no
     // bytes, only the move and the selection before it.
     void PushMove(int actionStringId, std::unique_ptr<CUndoItem> level, const LongPoint& offset);
@@ -181,7 +187,11 @@ public:
     // click on empty space): the selection before it, as places in the
     // layer; empty when it must be recorded by bytes (a pending snapshot
     // open, a selected object elsewhere). The level comes back unrecorded.
-    std::unique_ptr<CUndoItem> PlanReselect(int layer, const std::vector<CVQShape*>& selection) const;
+    // wholeLayer: the caller knows the selection to be every object of the
+    // layer, front first (as Select All lists them); its places are then one
+    // run, found without a look at the objects.
+    std::unique_ptr<CUndoItem> PlanReselect(int layer, const std::vector<CVQShape*>& selection,
+                                            bool wholeLayer = false) const;
     // Records the change of selection planned: the level holds no bytes,
     // only the selection before it.
     void PushReselect(int actionStringId, std::unique_ptr<CUndoItem> level);

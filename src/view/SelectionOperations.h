@@ -19,7 +19,9 @@
 #include <vector>
 
 class CDC;
+class CLayer;
 class CSolvaneView;
+class CViewSelection;
 class CVQShape;
 class PenModel;
 struct CircularDupParams;
@@ -75,6 +77,12 @@ public:
     // answers of SelectionShares are.
     using ShapeTest = bool (*)(const CVQShape*);
     bool AnySelected(ShapeTest test) const;
+    // Whether the selection passes the test, a function of the selection
+    // and the active layer alone (the same function asks the same
+    // question): kept as the answers above are, for as long as the active
+    // layer stays the same too.
+    using SelectionTest = bool (*)(const CViewSelection& selection, const CLayer* activeLayer);
+    bool SelectionPasses(SelectionTest test) const;
     // ---- painting
     void InvalidateSelection();
     // The same area as InvalidateShape of each object: past a few dozen
@@ -209,6 +217,12 @@ private:
         signed char known[std::size_t(Shared::kCount)] = {};
         std::int64_t value[std::size_t(Shared::kCount)] = {};
         std::vector<std::pair<ShapeTest, bool>> any;
+        struct Passed {
+            SelectionTest test;
+            const CLayer* layer;
+            bool answer;
+        };
+        std::vector<Passed> passes;
     };
     mutable SharedAnswers m_shared;
     // Whether the kept answers may serve, dropping them when what they were

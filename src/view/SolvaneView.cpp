@@ -668,6 +668,19 @@ bool CSolvaneView::CSelectionOperations::AnySelected(ShapeTest test) const
     return answer;
 }
 
+bool CSolvaneView::CSelectionOperations::SelectionPasses(SelectionTest test) const
+{
+    const CLayer* layer = m_view.m_pDocument ? m_view.m_pDocument->GetActiveLayer() : nullptr;
+    if (!SharedAnswersServe())
+        return test(m_view.m_selection, layer);
+    for (const SharedAnswers::Passed& passed : m_shared.passes)
+        if (passed.test == test && passed.layer == layer)
+            return passed.answer;
+    const bool answer = test(m_view.m_selection, layer);
+    m_shared.passes.push_back(SharedAnswers::Passed{test, layer, answer});
+    return answer;
+}
+
 // ---- services of the document the view shows ---------------------------------------------
 
 std::unique_ptr<CDC> CSolvaneView::GetClientDC()

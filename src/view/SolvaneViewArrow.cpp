@@ -11,6 +11,7 @@
 #include "undo/UndoHistory.h"
 #include "view/commands/EditCommands.h"
 #include "view/commands/DataCommands.h"
+#include "undo/MoveLevel.h"
 #include "undo/PendingUndoScope.h"
 
 #include "dims/VQAssocDim.h"
@@ -24,6 +25,7 @@
 #include "model/LinkVertexContext.h"
 #include "model/LinkVertexList.h"
 #include "model/PointSnap.h"
+#include "model/ShapeIndex.h"
 #include "model/ShapeSlotMap.h"
 #include "model/VQArea.h"
 #include "model/VQShape.h"
@@ -461,8 +463,13 @@ void CSolvaneView::CSelectionOperations::PushReselectUndo()
 {
     CUndoHistory& history = m_view.UndoHistory();
     std::unique_ptr<CUndoHistory::CUndoItem> level;
-    if (const CSolvaneDoc* doc = m_view.GetDocument())
-        level = history.PlanReselect(doc->m_activeLayer, m_view.GetSelection());
+    if (const CSolvaneDoc* doc = m_view.GetDocument()) {
+        // A selection of everything (Select All) is known as such: its
+        // places are one run, with no walk of a million objects.
+        const CLayer* active = doc->GetActiveLayer();
+        const bool whole = active && m_view.m_selection.KnownWholeOf(active->m_shapes);
+        level = history.PlanReselect(doc->m_activeLayer, m_view.GetSelection(), whole);
+    }
     if (level)
         history.PushReselect(kUndoReselect, std::move(level));
     else
@@ -723,8 +730,13 @@ void MoveShapesBy(CSolvaneView::CSelectionOperations& selecting, CSolvaneDoc& do
                   const std::vector<CVQShape*>& moving, const LongPoint& offset)
 {
     selecting.InvalidateShapes(moving, true);
-    for (auto it = moving.rbegin(); it != moving.rend(); ++it)
-        (*it)->MoveBy(offset);
+    {
+        CShapeMoveBatch batch(offset, moving.size());
+        for (auto it = moving.rbegin(); it != moving.rend(); ++it) {
+            (*it)->MoveBy(offset);
+            batch.Moved(**it);
+        }
+    }
     selecting.InvalidateShapes(moving, true);
     doc.SetModifiedFlag();
 }
@@ -919,21 +931,24 @@ bool CSolvaneView::Impl::TrackSelectionDrag(int x, int y, bool onlyLast)
     if (done) {
         const LongPoint offset = Difference(d, p0);
         // Under a deferred snapshot still to be taken, the drop is held as
-        // the move where it can be recorded so; else the snapshot is taken.
-        std::unique_ptr<CUndoHistory::CUndoItem> level;
-        if (m_view.UndoHistory().HasPendingUndo() && !m_view.UndoHistory().HasPendingSnapshot())
-            level = PlanSelectionMove(m_view.UndoHistory(), m_view.m_pDocument->m_activeLayer,
-                                      m_view.GetActiveLinkList(), m_view.m_selection.Items(), onlyLast,
-                                      [this, dimensions = CAssocDimClasses()](CVQShape* shape) mutable {
-                                          return shape->m_locked
-                                                 || (dimensions.Of(*shape)
-                                                     && !m_view.Selecting().IsDimensionMovable(shape));
-                                      });
-        if (!level)
-            TakeDeferredPendingSnapshot();
-        m_view.Selecting().MoveSelectionBy(offset, onlyLast);
-        if (level)
-            m_view.UndoHistory().HoldPendingMove(std::move(level), offset);
+        // the move where it can be recorded so (the whole selection in one
+        // pass); else the snapshot is taken.
+        if (onlyLast || !MoveSelectionAsRecordedMove(offset, false)) {
+            std::unique_ptr<CUndoHistory::CUndoItem> level;
+            if (m_view.UndoHistory().HasPendingUndo() && !m_view.UndoHistory().HasPendingSnapshot())
+                level = PlanSelectionMove(m_view.UndoHistory(), m_view.m_pDocument->m_activeLayer,
+                                          m_view.GetActiveLinkList(), m_view.m_selection.Items(), onlyLast,
+                                          [this, dimensions = CAssocDimClasses()](CVQShape* shape) mutable {
+                                              return shape->m_locked
+                                                     || (dimensions.Of(*shape)
+                                                         && !m_view.Selecting().IsDimensionMovable(shape));
+                                          });
+            if (!level)
+                TakeDeferredPendingSnapshot();
+            m_view.Selecting().MoveSelectionBy(offset, onlyLast);
+            if (level)
+                m_view.UndoHistory().HoldPendingMove(std::move(level), offset);
+        }
         if (m_duplicateOffsetSet)
             m_view.m_duplicateOffset = LongPoint{Clamped(std::int64_t(m_view.m_duplicateOffset.x) + offset.x),
                                                  Clamped(std::int64_t(m_view.m_duplicateOffset.y) + offset.y)};
@@ -1112,6 +1127,111 @@ bool CSolvaneView::CSelectionOperations::PropagateSelectionLinks(bool wholeSelec
     return true;
 }
 
+bool CSolvaneView::Impl::MoveSelectionAsRecordedMove(const LongPoint& offset, bool nudge)
+{
+    CUndoHistory& history = m_view.UndoHistory();
+    const CLinkVertexList* links = m_view.GetActiveLinkList();
+    if ((links && links->GetCount() != 0) || !history.MayPlanMove())
+        return false;
+    // A nudge opens no pending step; a drop comes under a deferred one not
+    // taken yet.
+    if (nudge ? history.HasPendingUndo() : !history.HasPendingUndo())
+        return false;
+    const std::vector<CVQShape*>& selection = m_view.m_selection.Items();
+    if (selection.empty())
+        return false;
+    CSolvaneDoc& doc = *m_view.m_pDocument;
+    // Without links on the layer a dimension moves with the selection
+    // whatever it measures: only the locked objects stay. Newest first, as
+    // a move of the selection goes. The objects from done on have been
+    // passed (each moved unless locked); once one stays, the objects moved
+    // are listed too, newest first.
+    std::size_t done = selection.size();
+    std::vector<CVQShape*> moving;
+    bool anyLocked = false;
+    bool exact = true;
+    const auto moveBack = [&] {
+        CShapeMoveBatch batch(-offset, selection.size() - done);
+        for (std::size_t i = selection.size(); i-- > done;) {
+            CVQShape* const shape = selection[i];
+            if (shape->m_locked)
+                continue;
+            shape->MoveBy(-offset);
+            batch.Moved(*shape);
+        }
+    };
+    m_view.Selecting().InvalidateShapes(selection, true);
+    {
+        movelevel::CExactMoves exactMoves;
+        CShapeMoveBatch batch(offset, selection.size());
+        constexpr std::size_t kAhead = 16;
+        try {
+            while (done > 0) {
+                const std::size_t i = done - 1;
+                // The objects lie anywhere in memory: fetched some places ahead.
+                if (i >= kAhead && selection[i - kAhead])
+                    __builtin_prefetch(selection[i - kAhead], 1);
+                CVQShape* const shape = selection[i];
+                if (!shape) {
+                    exact = false;
+                    break;
+                }
+                if (shape->m_locked) {
+                    if (!anyLocked) {
+                        anyLocked = true;
+                        moving.reserve(selection.size());
+                        for (std::size_t j = selection.size(); j-- > done;)
+                            moving.push_back(selection[j]);
+                    }
+                    done = i;
+                    continue;
+                }
+                if (!exactMoves.Of(*shape)) {
+                    exact = false;
+                    break;
+                }
+                done = i;
+                shape->MoveBy(offset);
+                batch.Moved(*shape);
+                if (anyLocked)
+                    moving.push_back(shape);
+            }
+        } catch (...) {
+            moveBack();
+            throw;
+        }
+    }
+    if (!exact) {
+        moveBack();
+        return false;
+    }
+    if (anyLocked)
+        std::reverse(moving.begin(), moving.end());
+    const std::vector<CVQShape*>& moved = anyLocked ? moving : selection;
+    std::unique_ptr<CUndoHistory::CUndoItem> level;
+    try {
+        if (!moved.empty())
+            level = history.PlanMove(doc.m_activeLayer, moved, selection, true);
+    } catch (...) {
+        moveBack();
+        throw;
+    }
+    if (!level) {
+        moveBack();
+        return false;
+    }
+    m_view.Selecting().InvalidateShapes(moved, true);
+    doc.SetModifiedFlag();
+    if (!nudge) {
+        history.HoldPendingMove(std::move(level), offset);
+        return true;
+    }
+    if (anyLocked)
+        m_view.Selecting().PruneSelection(1);
+    history.PushMove(kUndoMove, std::move(level), offset);
+    return true;
+}
+
 void CSolvaneView::Impl::NudgeSelection(int dx, int dy)
 {
     if (!m_view.Selecting().HasMovableSelection())
@@ -1122,6 +1242,10 @@ void CSolvaneView::Impl::NudgeSelection(int dx, int dy)
     else
         m_view.m_viewport.Mapper().DPtoLPLength(step, 1);
     const LongPoint offset{Clamped(std::int64_t(dx) * step), Clamped(std::int64_t(dy) * step)};
+    if (MoveSelectionAsRecordedMove(offset, true)) {
+        m_view.m_pResizeShape = nullptr;
+        return;
+    }
     // What moves, found in one pass over the selection: all of it but its
     // locked objects and the dimensions tied to objects not selected. With
     // no locked object the pruning below leaves the selection as it is, so

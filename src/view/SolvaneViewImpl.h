@@ -130,6 +130,16 @@ struct CSolvaneView::Impl {
     // The arrow keys: the selection one grid step (one pixel with Ctrl or
     // without grid) in the direction, recorded as Move.
     void NudgeSelection(int dx, int dy);
+    // A move of the whole selection by the offset recorded as the move, in
+    // one pass over the selection that checks each object and moves it
+    // (locked objects stay): with nudge, the level is recorded as Move and
+    // the locked objects leave the selection; else (a drag dropped under a
+    // deferred pending snapshot) the level is held for the pending step.
+    // The drawing is marked modified. False, with nothing changed, where
+    // the move cannot be recorded so (links on the layer, a pending
+    // snapshot taken, an object whose move back would not give it back, an
+    // object outside the active layer, nothing that moves).
+    bool MoveSelectionAsRecordedMove(const LongPoint& offset, bool nudge);
     // The selection as a library item, dragged out of the view from the
     // page point (into a library's grid or tree); false when there is
     // nothing to drag.
@@ -236,9 +246,11 @@ struct CSolvaneView::Impl {
     // the document tells its views of.
     std::uint64_t m_objectChanges = 0;
     // Calls draw with each selected object whose handles may show in the
-    // context's visible part, in selection order.
+    // context's visible part, in selection order. Given whole, when that
+    // would be every selected object, sets it and calls draw with none:
+    // the caller reads the selection itself rather than a copy of it.
     template <class Draw>
-    void DrawSelectionHandlesWith(CDrawContext& context, const Draw& draw);
+    void DrawSelectionHandlesWith(CDrawContext& context, const Draw& draw, bool* whole = nullptr);
     CLayer* GetActiveLayer() const;
     // Presses.
     void OnLayerButtonPress(POINT client);

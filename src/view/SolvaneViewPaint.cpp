@@ -35,6 +35,7 @@
 #include <atomic>
 #include <climits>
 #include <optional>
+#include <span>
 #include <cstdint>
 #include <vector>
 #include <type_traits>
@@ -958,13 +959,19 @@ void CSolvaneView::Impl::DrawSelectionHandles(CDC* dc)
     // The objects whose handles show, in selection order; then which of them
     // draw lines among their squares, found on the threads that gather.
     // Into memory the last large paint's list let go of, when there is some.
-    std::vector<const CVQShape*> shown;
-    SpareVector::Grow(shown, m_view.m_selection.Size());
+    // All of them (at a zoom that shows the whole drawing): the selection's
+    // own list, with no copy of a million entries in fresh memory.
+    std::vector<const CVQShape*> near;
+    SpareVector::Grow(near, m_view.m_selection.Size());
     struct GiveBackAfter {
         std::vector<const CVQShape*>& list;
         ~GiveBackAfter() { SpareVector::GiveBack(list); }
-    } giveBack{shown};
-    DrawSelectionHandlesWith(context, [&](const CVQShape* shape) { shown.push_back(shape); });
+    } giveBack{near};
+    bool whole = false;
+    DrawSelectionHandlesWith(context, [&](const CVQShape* shape) { near.push_back(shape); }, &whole);
+    const std::vector<CVQShape*>& items = m_view.m_selection.Items();
+    const std::span<const CVQShape* const> shown =
+        whole ? std::span<const CVQShape* const>(items.data(), items.size()) : std::span<const CVQShape* const>(near);
     const unsigned threads = maps ? DragPictureBands::ThreadsFor(shown.size()) : 1;
     if (threads > 1) {
         // Mostly every object draws squares only: the parts gather their
@@ -1067,7 +1074,7 @@ bool CSolvaneView::Impl::HandleSource::Serves(const HandleSource& now) const
 }
 
 template <class Draw>
-void CSolvaneView::Impl::DrawSelectionHandlesWith(CDrawContext& context, const Draw& draw)
+void CSolvaneView::Impl::DrawSelectionHandlesWith(CDrawContext& context, const Draw& draw, bool* whole)
 {
     // A large selection: the objects the layer's index files away from the
     // visible part have no handle there (their handles, and the lines
@@ -1105,6 +1112,10 @@ void CSolvaneView::Impl::DrawSelectionHandlesWith(CDrawContext& context, const D
                     draw(shape);
             return;
         }
+    }
+    if (whole) {
+        *whole = true;
+        return;
     }
     for (const CVQShape* shape : m_view.m_selection)
         draw(shape);

@@ -128,6 +128,7 @@ void CViewSelection::ClearNow()
 void CViewSelection::Clear()
 {
     const std::uint64_t stamp = m_changeStamp;
+    const CVQShapeArray::ContentsMark wholeOf = m_wholeOf;
     Changed();
     if (m_slots.Size() < kKeptFrom) {
         ClearNow();
@@ -142,6 +143,7 @@ void CViewSelection::Clear()
     m_clearedFirst = m_firstNumber;
     ClearNow();
     m_clearedStamp = stamp;
+    m_clearedWholeOf = wholeOf;
 }
 
 void CViewSelection::DropCleared()
@@ -155,6 +157,7 @@ void CViewSelection::DropCleared()
     m_clearedSlots = ShapeSlotMap();
     SpareVector::GiveBack(m_clearedItems);
     m_clearedItems = {};
+    m_clearedWholeOf = {};
 }
 
 bool CViewSelection::IsCleared(const std::vector<CVQShape*>& items) const
@@ -222,6 +225,7 @@ void CViewSelection::Assign(std::vector<CVQShape*> items)
         SpareVector::GiveBack(m_clearedItems);
         m_clearedItems = {};
         m_changeStamp = m_clearedStamp;
+        m_wholeOf = std::exchange(m_clearedWholeOf, {});
         return;
     }
     ClearNow();
@@ -272,6 +276,21 @@ void CViewSelection::AssignHeldBy(std::vector<CVQShape*> items, const CVQShapeAr
 bool CViewSelection::KnownHeldBy(const CVQShapeArray& array) const
 {
     return m_heldBy == array.GetContentsMark();
+}
+
+void CViewSelection::AssignWholeOf(std::vector<CVQShape*> frontFirst, const CVQShapeArray& array)
+{
+    const bool whole = frontFirst.size() == std::size_t(array.GetSize())
+                       && (frontFirst.empty() || frontFirst.front() == array.Objects().back());
+    AssignHeldBy(std::move(frontFirst), array);
+    // A list with a null or a repeat loses it in Assign, and is not whole.
+    if (whole && m_items.size() == std::size_t(array.GetSize()) && m_empty == 0)
+        m_wholeOf = array.GetContentsMark();
+}
+
+bool CViewSelection::KnownWholeOf(const CVQShapeArray& array) const
+{
+    return m_wholeOf.array != 0 && m_wholeOf == array.GetContentsMark() && Size() == std::size_t(array.GetSize());
 }
 
 std::vector<CVQShape*> CViewSelection::SelectedAmong(const std::vector<CVQShape*>& objects, bool newestFirst) const

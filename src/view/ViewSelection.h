@@ -113,6 +113,16 @@ public:
     // Whether every selected object is known to be in the array (false when
     // it is not known, not when it is known not to be).
     bool KnownHeldBy(const CVQShapeArray& array) const;
+    // Assign of every object the array holds, front first (its last
+    // element first), as Select All lists them. Until the selection or the
+    // array changes (the array's mark moves with every insertion and
+    // removal, and so with every change of order), the selection is known
+    // to be the whole array in that order without a walk: an undo step
+    // records it as one run of places.
+    void AssignWholeOf(std::vector<CVQShape*> frontFirst, const CVQShapeArray& array);
+    // Whether the selection is known to be every object of the array,
+    // front first (false when it is not known).
+    bool KnownWholeOf(const CVQShapeArray& array) const;
     // Changes with every change of which objects are selected or of their
     // order, to a value never given before, but for the large selection
     // Clear kept aside: taken back, it has its stamp again. Who kept the
@@ -144,7 +154,14 @@ private:
     // The contents of the array that holds every selected object, when
     // known; no array has the empty mark.
     CVQShapeArray::ContentsMark m_heldBy;
-    void Changed() { m_changeStamp = ++m_lastStamp; }
+    // The contents of the array the selection is the whole of, front
+    // first, when known; any change of the selection forgets it.
+    CVQShapeArray::ContentsMark m_wholeOf;
+    void Changed()
+    {
+        m_changeStamp = ++m_lastStamp;
+        m_wholeOf = {};
+    }
     std::uint64_t m_changeStamp = 0;
     std::uint64_t m_lastStamp = 0;
     // The large selection the last Clear emptied: its list, its table (each
@@ -154,4 +171,5 @@ private:
     ShapeSlotMap m_clearedSlots;
     std::uint64_t m_clearedFirst = 0;
     std::uint64_t m_clearedStamp = 0;
+    CVQShapeArray::ContentsMark m_clearedWholeOf;
 };

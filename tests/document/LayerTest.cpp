@@ -159,6 +159,9 @@ TEST_F(LayerTest, StackingOrderOfAList)
     layer.SortByStackingOrder(list, true);
     EXPECT_EQ(list, (std::vector<CVQShape*>{a, c}));
     EXPECT_EQ(layer.FindFirstInList({&stranger}), -1);
+    EXPECT_EQ(layer.FindFirstInList({}), -1);
+    // A list naming one object twice answers with its first place.
+    EXPECT_EQ(layer.FindFirstInList({&stranger, b, a, a}), 2);
 }
 
 TEST_F(LayerTest, EdgeOwners)

@@ -337,8 +337,11 @@ TEST_F(ShapeIndexRandom, FollowsALayerMovedWhole)
     const std::size_t savedMinimum = CShapeIndex::s_shiftMinimum;
     CShapeIndex::s_shiftMinimum = 256;
     for (const Case& c : cases) {
+        // Each object told of its move to a batch right after it (the index
+        // follows at the batch's end), or not (at the next query).
+        for (const bool told : {false, true})
         for (unsigned seed : {31u, 32u}) {
-            SCOPED_TRACE(testing::Message() << c.what << ", seed " << seed);
+            SCOPED_TRACE(testing::Message() << c.what << ", seed " << seed << (told ? ", told" : ""));
             m_random.seed(seed);
             m_centreX = c.centreX;
             m_centreY = c.centreY;
@@ -372,8 +375,28 @@ TEST_F(ShapeIndexRandom, FollowsALayerMovedWhole)
                 SCOPED_TRACE(testing::Message() << "moved by " << x << ", " << y);
                 const LongPoint offset = P(x, y);
                 const std::vector<std::int64_t> before = held.index->Tables();
-                for (CVQShape* shape : shapes)
-                    shape->MoveBy(offset);
+                if (told) {
+                    // The objects another index files are told of last: the
+                    // batch follows the index of the first object told of.
+                    std::vector<CVQShape*> order;
+                    for (CVQShape* shape : shapes)
+                        if (!borrowed.count(shape))
+                            order.push_back(shape);
+                    order.insert(order.end(), lent.begin(), lent.end());
+                    {
+                        CShapeMoveBatch batch(offset, order.size());
+                        for (CVQShape* shape : order) {
+                            shape->MoveBy(offset);
+                            batch.Moved(*shape);
+                        }
+                    }
+                    // Followed by the batch already, before any query.
+                    const std::vector<std::int64_t> ended = held.index->Tables();
+                    EXPECT_TRUE((ended[0] - before[0] == offset.x && ended[1] - before[1] == offset.y) || c.wraps);
+                } else {
+                    for (CVQShape* shape : shapes)
+                        shape->MoveBy(offset);
+                }
                 m_centreX += x;
                 m_centreY += y;
                 EXPECT_GT(check(), 40);
@@ -432,8 +455,16 @@ TEST_F(ShapeIndexRandom, FollowsALayerMovedWholeWithSomeObjectsReshaped)
     const std::size_t savedMinimum = CShapeIndex::s_shiftMinimum;
     CShapeIndex::s_shiftMinimum = 256;
     const std::set<const CVQShape*> none;
+    // Told of each move to a batch or not; with the batch, the reshaped
+    // lines are told of before their reshaping (changed again after the
+    // batch took their moved reach) or after it (their reach did not move
+    // by the offset alone).
+    // Or most of the lines reshaped before they are told of: too few moved
+    // alike for the grid to follow, each is filed anew.
+    enum class Told { kNot, kBeforeReshaping, kAfterReshaping, kMostReshaped };
+    for (const Told told : {Told::kNot, Told::kBeforeReshaping, Told::kAfterReshaping, Told::kMostReshaped})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(testing::Message() << c.what << ", told " << int(told));
         m_random.seed(41);
         std::vector<CVQShape*> shapes;
         std::vector<CVQLineShape*> lines;
@@ -450,22 +481,40 @@ TEST_F(ShapeIndexRandom, FollowsALayerMovedWholeWithSomeObjectsReshaped)
         EXPECT_GT(Check(*held.index, shapes, none), 40);
         const LongPoint offset = P(120.5, -60.25);
         const std::vector<std::int64_t> before = held.index->Tables();
-        for (CVQShape* shape : shapes)
-            shape->MoveBy(offset);
         // One line in ten reshaped: its end moved (the first point stays).
-        for (std::size_t i = 0; i < lines.size(); i += 10) {
+        const auto reshape = [&](std::size_t i) {
             CVQLineShape& line = *lines[i];
             const LongPoint end = line.GetShapePoint(c.dx < 0 || c.dy < 0 ? 0 : 1);
             line.SetShapePoint(c.dx < 0 || c.dy < 0 ? 0 : 1,
                                LongPoint{Fixed(end.x + F(c.dx)), Fixed(end.y + F(c.dy))});
             line.UpdateExtents();
+        };
+        if (told == Told::kNot) {
+            for (CVQShape* shape : shapes)
+                shape->MoveBy(offset);
+            for (std::size_t i = 0; i < lines.size(); i += 10)
+                reshape(i);
+        } else {
+            {
+                CShapeMoveBatch batch(offset, shapes.size());
+                for (std::size_t i = 0; i < lines.size(); ++i) {
+                    lines[i]->MoveBy(offset);
+                    if ((i % 10 == 0 && told == Told::kAfterReshaping) || (i % 10 < 6 && told == Told::kMostReshaped))
+                        reshape(i);
+                    batch.Moved(*lines[i]);
+                }
+            }
+            if (told == Told::kBeforeReshaping)
+                for (std::size_t i = 0; i < lines.size(); i += 10)
+                    reshape(i);
         }
         m_centreX += 120.5;
         m_centreY -= 60.25;
         EXPECT_GT(Check(*held.index, shapes, none), 40);
         const std::vector<std::int64_t> after = held.index->Tables();
-        EXPECT_EQ(after[0] - before[0], offset.x);
-        EXPECT_EQ(after[1] - before[1], offset.y);
+        const bool follows = told != Told::kMostReshaped;
+        EXPECT_EQ(after[0] - before[0], follows ? offset.x : 0);
+        EXPECT_EQ(after[1] - before[1], follows ? offset.y : 0);
         m_centreX = m_centreY = 0;
     }
     CShapeIndex::s_shiftMinimum = savedMinimum;
@@ -490,8 +539,16 @@ TEST_F(ShapeIndexRandom, LongLinesLeftBehindWhenMostOfALayerMovesAreFoundWhereTh
     const std::size_t savedMinimum = CShapeIndex::s_shiftMinimum;
     CShapeIndex::s_shiftMinimum = 256;
     const std::set<const CVQShape*> none;
+    // Told of each move to a batch or not; with the batch, the reshaped
+    // lines are told of before their reshaping (changed again after the
+    // batch took their moved reach) or after it (their reach did not move
+    // by the offset alone).
+    // Or most of the lines reshaped before they are told of: too few moved
+    // alike for the grid to follow, each is filed anew.
+    enum class Told { kNot, kBeforeReshaping, kAfterReshaping, kMostReshaped };
+    for (const Told told : {Told::kNot, Told::kBeforeReshaping, Told::kAfterReshaping, Told::kMostReshaped})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(testing::Message() << c.what << ", told " << int(told));
         m_random.seed(43);
         std::vector<CVQShape*> shapes;
         std::vector<CVQShape*> small;

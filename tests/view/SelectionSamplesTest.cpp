@@ -7,6 +7,8 @@
 #include "CommandTestSupport.h"
 
 #include "ids/StringIds.h"
+#include "model/VQDimStr.h"
+#include "tools/OutlineAdd.h"
 #include "kernel/PenModel.h"
 #include "view/AttributeOperations.h"
 #include "view/TransparencyBar.h"
@@ -14,6 +16,7 @@
 #include "widgets/LineStyleWnd.h"
 #include "widgets/LineWidthWnd.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -188,6 +191,86 @@ TEST_F(SelectionSamples, ALargeSelectionsSamplesFollowItsPens)
         Run(kCmdEditRedo);
         EXPECT_EQ(Read(), Expected());
     }
+}
+
+// Whether Add should be offered, found as a reader of the command would:
+// the first selected object in the layer's list that is not a dimension's
+// text, and some other selected object it can unite with.
+bool AddExpected(const CLayer& layer, const std::vector<CVQShape*>& selection)
+{
+    std::vector<CVQShape*> others = selection;
+    std::erase_if(others, [](const CVQShape* s) { return s->IsKindOf(RUNTIME_CLASS(CVQDimStr)); });
+    for (CVQShape* shape : layer.m_shapes) {
+        const auto it = std::find(others.begin(), others.end(), shape);
+        if (it == others.end())
+            continue;
+        others.erase(it);
+        return CAddContext::CanUnite(*shape, others);
+    }
+    return false;
+}
+
+// The Add command's enable check keeps its answer as the samples do: after
+// each change of the selection, of the objects (a nudge apart, Lock and
+// Unlock, Delete) and their Undo, it is what the objects hold; and asked
+// twice, the second answer (kept) is the first.
+TEST_F(SelectionSamples, AddIsOfferedAsTheSelectedObjectsAllow)
+{
+    // Each put in front of those before: the first rectangle ends at place 0.
+    AddLine(30, 200, 80, 220);
+    AddRect(200, 20, 240, 60);
+    AddRect(58, 58, 90, 90);
+    AddRect(20, 20, 60, 60);
+    // The objects by their place (Undo by the drawing's bytes makes them anew).
+    const auto shape = [&](int i) { return Layer()->m_shapes.GetAt(i); };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"nothing selected", [] {}},
+        {"Select All", [&] { Run(kCmdSelectAll); }},
+        {"two apart", [&] { Select({shape(0), shape(2)}); }},
+        {"two that overlap", [&] { Select({shape(1), shape(0)}); }},
+        {"one of them alone", [&] { Select({shape(0)}); }},
+        {"the second nudged away, then both", [&] {
+             Select({shape(1)});
+             for (int i = 0; i < 12; ++i)
+                 m_view->OnKeyDown(VK_RIGHT, false);
+             Select({shape(0), shape(1)});
+         }},
+        {"the first nudged onto the third", [&] {
+             Select({shape(0)});
+             for (int i = 0; i < 200; ++i)
+                 m_view->OnKeyDown(VK_RIGHT, false);
+             Select({shape(0), shape(2)});
+         }},
+        {"Undo", [&] {
+             Run(kCmdEditUndo);
+             Select({shape(0), shape(2)});
+         }},
+        {"Lock", [&] { Run(kCmdLock); }},
+        {"Unlock", [&] { Run(kCmdUnlock); }},
+        {"Undo of Unlock", [&] { Run(kCmdEditUndo); }},
+        {"Redo of it", [&] { Run(kCmdEditRedo); }},
+        {"Delete of one, then Select All", [&] {
+             Select({shape(0)});
+             Run(kCmdEditClear);
+             Run(kCmdSelectAll);
+         }},
+        {"Undo of Delete", [&] { Run(kCmdEditUndo); }},
+        {"Select None", [&] { Run(kCmdSelectNone); }},
+    };
+    bool offered = false, withheld = false;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const bool expected = AddExpected(*Layer(), m_view->GetSelection());
+        EXPECT_EQ(Enabled(kCmdAdd), expected);
+        EXPECT_EQ(Enabled(kCmdAdd), expected);
+        (expected ? offered : withheld) = true;
+    }
+    EXPECT_TRUE(offered);
+    EXPECT_TRUE(withheld);
 }
 
 }  // namespace

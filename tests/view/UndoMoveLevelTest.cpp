@@ -29,6 +29,7 @@ using namespace classictest;
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
+#include "model/ShapeIndex.h"
 #include "model/VQShapeArray.h"
 #include "platform/ScriptedTrackSource.h"
 #include "undo/DeferredPieces.h"
@@ -347,9 +348,13 @@ TEST(MoveLevel, RandomHistoriesLeaveWhatTheBytesOnlyHistoryLeaves)
     // Every array indexed, so that the index's answers after objects were
     // put back or taken out are compared too.
     const ScopedValue<int> indexed(CVQShapeArray::s_indexMinimum, 0);
+    // And every move of more than one object followed by the index as a
+    // move of many (the grid follows the objects by its origin).
+    for (const std::size_t shiftMinimum : {CShapeIndex::s_shiftMinimum, std::size_t(2)})
     for (const bool plain : {false, true})
     for (const unsigned seed : {1u, 7u, 23u, 101u}) {
-        SCOPED_TRACE(plain ? "plain objects" : "every kind");
+        const ScopedValue<std::size_t> shifted(CShapeIndex::s_shiftMinimum, shiftMinimum);
+        SCOPED_TRACE(testing::Message() << (plain ? "plain objects" : "every kind") << ", shift from " << shiftMinimum);
         EveryKindView moves(plain);
         EveryKindView bytes(plain);
         SameDrawing(moves, bytes);
@@ -1048,18 +1053,24 @@ private:
 };
 
 // Lines across a page, the selection dragged by one of them: the drop is
-// recorded as the move when nothing ties the objects (a level without bytes)
-// and steps back and again as the bytes-only history does; with a link on
-// the layer it is recorded by bytes.
+// recorded as the move when nothing ties the objects (a level without bytes),
+// also beside a locked object of the selection (which stays), and steps back
+// and again as the bytes-only history does, the drawing, its selection, its
+// modified mark and the index's answers alike; with a link on the layer it
+// is recorded by bytes. Moves of more than one object are followed by the
+// index as moves of many.
 TEST(MoveLevel, ADroppedDragIsRecordedAsTheMove)
 {
+    const ScopedValue<int> indexed(CVQShapeArray::s_indexMinimum, 0);
+    const ScopedValue<std::size_t> shifted(CShapeIndex::s_shiftMinimum, 2);
     struct Case {
         const char* name;
         bool selectAll;
         bool linked;
+        bool locked;
     };
-    for (const Case c : {Case{"everything", true, false}, Case{"one of them", false, false},
-                         Case{"linked", true, true}}) {
+    for (const Case c : {Case{"everything", true, false, false}, Case{"one of them", false, false, false},
+                         Case{"linked", true, true, false}, Case{"beside a locked object", true, false, true}}) {
         SCOPED_TRACE(c.name);
         struct Scene {
             CSolvaneDoc doc;
@@ -1082,6 +1093,9 @@ TEST(MoveLevel, ADroppedDragIsRecordedAsTheMove)
                 layer.m_links.AddTail(new CLinkVertex(1, layer.m_shapes.GetAt(0), 0));
                 layer.m_links.AddTail(new CLinkVertex(1, layer.m_shapes.GetAt(1), 0));
             }
+            if (c.locked)
+                d->doc.GetActiveLayer()->m_shapes.GetAt(4)->m_locked = 1;
+            d->doc.SetModifiedFlag(false);
         }
         ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view));
         for (Scene* d : {&moves, &bytes}) {
@@ -1107,11 +1121,46 @@ TEST(MoveLevel, ADroppedDragIsRecordedAsTheMove)
         EXPECT_EQ(!history.GetUndoItem(0).HasBytes(), !c.linked);
         const QByteArray dropped = SnapshotOf(*moves.view);
         ASSERT_EQ(dropped, SnapshotOf(*bytes.view));
+        if (c.locked) {
+            // The locked line stayed where it was, the others moved.
+            const CVQShapeArray& moved = moves.doc.GetActiveLayer()->m_shapes;
+            const CVQShapeArray& before = bytes.doc.GetActiveLayer()->m_shapes;
+            EXPECT_EQ(moved.GetAt(4)->GetShapePoint(0).x, IntToFixed(100));
+            EXPECT_NE(moved.GetAt(3)->GetShapePoint(0).x, IntToFixed(100));
+            EXPECT_EQ(moved.GetAt(3)->GetShapePoint(0).x, before.GetAt(3)->GetShapePoint(0).x);
+        }
+        const auto same = [&](int step) {
+            ASSERT_EQ(moves.view->GetSelection().size(), bytes.view->GetSelection().size()) << step;
+            for (std::size_t i = 0; i < moves.view->GetSelection().size(); ++i)
+                EXPECT_EQ(moves.doc.GetActiveLayer()->m_shapes.Find(moves.view->GetSelection()[i]),
+                          bytes.doc.GetActiveLayer()->m_shapes.Find(bytes.view->GetSelection()[i]))
+                    << step;
+            EXPECT_EQ(moves.doc.IsModified(), bytes.doc.IsModified()) << step;
+            // The index answers for strips across the lines, where they
+            // were and where they went.
+            const auto found = [](CSolvaneDoc& doc) {
+                const CVQShapeArray& shapes = doc.GetActiveLayer()->m_shapes;
+                std::vector<int> places;
+                for (int i = 0; i < 10; ++i) {
+                    std::vector<CVQShape*> near;
+                    const LongRect strip{IntToFixed(60 + 30 * i), IntToFixed(80), IntToFixed(75 + 30 * i), IntToFixed(260)};
+                    EXPECT_TRUE(shapes.QueryRect(strip, near));
+                    for (const CVQShape* shape : near)
+                        places.push_back(shapes.Find(shape));
+                    places.push_back(-1);
+                }
+                return places;
+            };
+            EXPECT_EQ(found(moves.doc), found(bytes.doc)) << step;
+        };
+        same(-1);
+        EXPECT_TRUE(moves.doc.IsModified());
         for (int step = 0; step < 4; ++step) {
             StepBoth(moves, bytes, step % 2 == 0);
             const QByteArray now = SnapshotOf(*moves.view);
             ASSERT_EQ(now, SnapshotOf(*bytes.view)) << step;
             EXPECT_EQ(now == dropped, step % 2 == 1) << step;
+            same(step);
         }
     }
 }
@@ -1197,6 +1246,97 @@ TEST(MoveLevel, SelectNoneKeepsTheSelectionAndStepsAsByBytes)
         if (c.before != Before::Nothing) {
             EXPECT_FALSE(moves.view->GetSelection().empty());
         }
+    }
+}
+
+// Select None after Select All records the layer's every place as one run
+// without a look at the objects, but only while the selection is still the
+// whole layer front first: a change of the selection's order, of the
+// layer's order or contents, a selection taken back or a selection that
+// left texts out goes the way of any other. Undo gives back exactly the
+// selection Select None emptied, in its order.
+TEST(MoveLevel, SelectNoneAfterSelectAllIsOneRunOnlyWhileTheSelectionIsTheWholeLayer)
+{
+    enum class Then { Nothing, FrontReselected, LayerReordered, ObjectAdded, ObjectAppended, TakenBack,
+                      TakenBackThenReordered, TextsHidden };
+    struct Case {
+        const char* name;
+        Then then;
+        bool whole;
+    };
+    for (const Case c : {Case{"nothing", Then::Nothing, true},
+                         Case{"the front object deselected and selected again", Then::FrontReselected, false},
+                         Case{"two objects of the layer swapped", Then::LayerReordered, false},
+                         Case{"an object added to the layer and selected", Then::ObjectAdded, true},
+                         Case{"an object put at the layer's end and selected", Then::ObjectAppended, false},
+                         Case{"Select None undone", Then::TakenBack, true},
+                         Case{"Select None undone, then the layer reordered", Then::TakenBackThenReordered, false},
+                         Case{"texts hidden", Then::TextsHidden, false}}) {
+        SCOPED_TRACE(c.name);
+        EveryKindView d(false);
+        CSolvaneView& view = *d.view;
+        CVQShapeArray& shapes = d.doc.GetActiveLayer()->m_shapes;
+        ASSERT_GT(shapes.GetSize(), 3);
+        ASSERT_GT(shapes.GetTextCount(), 0);
+        const auto swapTwo = [&] {
+            CVQShape* a = shapes.GetAt(1);
+            CVQShape* b = shapes.GetAt(2);
+            shapes.SetAt(1, b);
+            shapes.SetAt(2, a);
+        };
+        if (c.then == Then::TextsHidden)
+            d.doc.m_hideText = 1;
+        view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+        switch (c.then) {
+        case Then::Nothing:
+        case Then::TextsHidden: break;
+        case Then::FrontReselected: {
+            CVQShape* front = view.GetSelection().front();
+            ASSERT_TRUE(view.Services().DeselectShape(front, false));
+            view.Services().SelectShape(front, true, true);
+            break;
+        }
+        case Then::LayerReordered: swapTwo(); break;
+        case Then::ObjectAdded:
+        case Then::ObjectAppended: {
+            auto* line = new CVQLineShape(LongPoint{IntToFixed(3), IntToFixed(4)}, LongPoint{IntToFixed(30), IntToFixed(9)}, 0);
+            if (c.then == Then::ObjectAdded)
+                d.doc.AddShape(line);
+            else
+                shapes.Add(line);
+            view.Services().SelectShape(line, true, false);
+            break;
+        }
+        case Then::TakenBack:
+        case Then::TakenBackThenReordered:
+            view.OnCmdMsg(kCmdSelectNone, CCmdTarget::Code::Command, nullptr);
+            view.UndoHistory().UndoAction();
+            if (c.then == Then::TakenBackThenReordered)
+                swapTwo();
+            break;
+        }
+        const std::vector<CVQShape*> before = view.GetSelection();
+        ASSERT_FALSE(before.empty());
+        std::vector<int> places;
+        for (const CVQShape* shape : before)
+            places.push_back(shapes.Find(shape));
+        std::vector<int> wholeFrontFirst;
+        for (int i = shapes.GetSize() - 1; i >= 0; --i)
+            wholeFrontFirst.push_back(i);
+        EXPECT_EQ(places == wholeFrontFirst, c.whole);
+
+        view.OnCmdMsg(kCmdSelectNone, CCmdTarget::Code::Command, nullptr);
+        ASSERT_TRUE(view.GetSelection().empty());
+        const CUndoHistory& history = view.UndoHistory();
+        const CUndoHistory::CUndoItem& level = history.GetUndoItem(history.GetUndoPosition() - 1);
+        ASSERT_TRUE(level.m_reselectToNext);
+        EXPECT_EQ(std::vector<int>(level.m_selection.begin(), level.m_selection.end()), places);
+        view.UndoHistory().UndoAction();
+        EXPECT_EQ(view.GetSelection(), before);
+        view.UndoHistory().RedoAction();
+        EXPECT_TRUE(view.GetSelection().empty());
+        view.UndoHistory().UndoAction();
+        EXPECT_EQ(view.GetSelection(), before);
     }
 }
 

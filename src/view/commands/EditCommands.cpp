@@ -155,7 +155,7 @@ void CEditCommands::OnSelectAll()
         all.push_back(shape);
     }
     const CSelectionOnlyRepaint selectionOnly = m_editor.Selecting().RepaintSelectionOnly();
-    m_editor.Selection().AssignHeldBy(std::move(all), layer->m_shapes);
+    m_editor.Selection().AssignWholeOf(std::move(all), layer->m_shapes);
     m_editor.Selecting().InvalidateSelection();
     m_editor.ResetDuplicateOffset();
 }

@@ -120,6 +120,36 @@ CVQShape* TakeFrontmost(const CLayer* layer, std::vector<CVQShape*>& shapes)
     return first;
 }
 
+bool IsDimensionText(const CVQShape* shape)
+{
+    return shape->IsKindOf(RUNTIME_CLASS(CVQDimStr));
+}
+
+// Whether Add has something to merge: the object TakeFrontmost would take
+// can unite with another selected object. Found without a copy of the
+// selection: the layer is walked from its start to that object, each one
+// asked of the selection's membership table, then the selection once.
+bool SelectionCanAdd(const CViewSelection& selection, const CLayer* layer)
+{
+    if (!layer || selection.Size() < 2)
+        return false;
+    const CVQShape* first = nullptr;
+    for (const CVQShape* shape : layer->m_shapes) {
+        if (shape && selection.Contains(shape) && !IsDimensionText(shape)) {
+            first = shape;
+            break;
+        }
+    }
+    if (!first || !CAddContext::IsUnitable(*first))
+        return false;
+    const LongRect extents = first->GetExtents();
+    return std::any_of(selection.begin(), selection.end(), [&](const CVQShape* other) {
+        LongRect common;
+        return other && other != first && !IsDimensionText(other) && CAddContext::IsUnitable(*other)
+               && IntersectLongRects(other->GetExtents(), extents, common);
+    });
+}
+
 }  // namespace
 
 void CTransformCommands::OnRotate90()
@@ -298,9 +328,9 @@ void CTransformCommands::OnAttach()
 
 void CTransformCommands::OnUpdateAdd(CCmdUI* ui)
 {
-    std::vector<CVQShape*> others = m_editor.Selection().Items();
-    const CVQShape* first = TakeFrontmost(m_editor.ActiveLayer(), others);
-    ui->Enable(first && CAddContext::CanUnite(*first, others));
+    // Asked after every event: the answer is kept until the selection or
+    // the drawing changes.
+    ui->Enable(m_editor.Selecting().SelectionPasses(&SelectionCanAdd));
 }
 
 void CTransformCommands::OnAdd()
