@@ -122,7 +122,7 @@ CVQShape* TakeFrontmost(const CLayer* layer, std::vector<CVQShape*>& shapes)
 
 bool IsDimensionText(const CVQShape* shape)
 {
-    return shape->IsKindOf(RUNTIME_CLASS(CVQDimStr));
+    return IsShapeKind<CVQDimStr>(*shape);
 }
 
 // Whether Add has something to merge: the object TakeFrontmost would take
