@@ -16,11 +16,6 @@ public:
     // The two lines about the active document (empty without one).
     void SetDocumentLines(const QString& first, const QString& second);
 
-    QLabel* GetVersion() const { return m_pVersion; }
-    QLabel* GetFirstLine() const { return m_pFirstLine; }
-    QLabel* GetSecondLine() const { return m_pSecondLine; }
-    QLabel* GetMemory() const { return m_pMemory; }
-
 private:
     void OnHomePage();
 

@@ -17,10 +17,8 @@ public:
 
     // 0 points left, anything else right.
     void SetDirection(int direction);
-    int GetDirection() const { return m_direction; }
     void SetAutoRepeat(bool on) { m_bAutoRepeat = on; }
     bool IsPressed() const { return m_bPressed; }
-    bool IsHot() const { return m_hot == 1; }
     // The repeat timer's id while it runs, else 0.
     int RepeatTimerId() const { return m_repeat.timerId(); }
 

@@ -24,7 +24,6 @@ public:
     CCustomMiniDockFrameWnd(QWidget* bar, UINT barId, QWidget* owner = nullptr);
     ~CCustomMiniDockFrameWnd() override;
 
-    QWidget* GetBar() const { return m_pBar; }
     UINT GetBarId() const { return m_barId; }
 
     // Sizes the frame to the palette's size plus the band and the borders

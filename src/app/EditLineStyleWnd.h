@@ -36,7 +36,6 @@ public:
     int GetTotal() const { return m_total; }
     int GetPosition() const { return m_position; }
     bool IsUpperHalf() const { return m_bUpperHalf; }
-    bool IsDragging() const { return m_bDragging; }
 
     // Run after the working copy changed, when the labels should follow the
     // pointer, and at the end of a drag.

@@ -82,10 +82,8 @@ public:
     QPushButton* ReplaceAllButton() const { return m_pReplaceAll; }
     QPushButton* UndoButton() const { return m_pUndo; }
     QLabel* StatusText() const { return m_pStatus; }
-    bool IsCollapsed() const { return m_bCollapsed; }
 
     const std::vector<FoundObject>& Found() const { return m_found; }
-    int CurrentIndex() const { return m_current; }
     CVQShape* ReplaceSource() const { return m_pSource; }
 
 protected:

@@ -64,7 +64,6 @@ public:
     // The picture the window shows: new stops take their colour from it.
     const QImage& GetBuffer() const { return m_buffer; }
     int GetDragIndex() const { return m_dragIndex; }
-    bool IsMoving() const { return m_bMoving; }
     // The band's ends and the marker side, in pixels.
     int BandLeft() const;
     int BandRight() const;
@@ -141,7 +140,6 @@ public:
     // target itself while Preview is on.
     CGradientPack& Current() { return *m_pCurrent; }
     const CGradientPack& Current() const { return *m_pCurrent; }
-    bool IsPreviewing() const { return m_bPreviewing; }
     bool IsExisting() const { return m_bExisting; }
 
     // Repaints the strip and the preview at once, and the drawing's views

@@ -62,7 +62,6 @@ public:
     void BeginScaleEdit(int row);
     void CommitScaleEdit();
     QLineEdit* GetEditBox() const { return m_pEdit; }
-    QComboBox* GetComboBox() const { return m_pCombo; }
     int GetDropTarget() const { return m_dropTarget; }
     CLayerListViewport* GetViewport() const { return m_pViewport; }
 

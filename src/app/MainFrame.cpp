@@ -281,6 +281,10 @@ bool CMainFrame::CreateFloatingPalettes()
         if (frame)
             frame->FocusResizePalette();
     });
+    CSolvaneView::SetToolPaletteShow([frame = QPointer<CMainFrame>(this)](UINT toolId) {
+        if (frame)
+            frame->ShowToolInPalette(toolId);
+    });
     return true;
 }
 

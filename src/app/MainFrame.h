@@ -104,7 +104,6 @@ public:
     void FocusResizePalette();
     // The caption band painted across the top of the frameless window.
     CCaptionBand* GetCaptionBand() const { return m_pCaption; }
-    CFrameEdgeGrips* GetEdgeGrips() const { return m_pEdgeGrips.get(); }
     // The strip of document tabs below the drawing area.
     CTabBar* GetTabBar() const { return m_pTabBar; }
     // The ribbon under the caption band; null before Create.
@@ -184,8 +183,6 @@ public:
     void OnUpdateLayerSetup(CCmdUI* ui);
     void OnViewLayers();
     void OnUpdateViewLayers(CCmdUI* ui);
-    // The floating Library window, made at its first showing; null before.
-    CLibraryFrame* GetLibraryFrame() const { return m_pLibraryFrame; }
     void OnViewLibrary();
     void OnUpdateViewLibrary(CCmdUI* ui);
     void OnSetScaleUnits();

@@ -56,7 +56,6 @@ public:
     QCheckBox* GetBox(DocDefault which) const { return m_boxes[size_t(which)]; }
     QPushButton* GetOk() const { return m_pOk; }
     QPushButton* GetApplicationButton() const { return m_pApplication; }
-    bool ApplicationDefaultsChanged() const { return m_bApplicationChanged; }
 
 private:
     CDefaultsDialogs::DocumentChoice& m_choice;

@@ -62,10 +62,6 @@ public:
     // disabled.
     bool OnEnter(QWidget* focus);
 
-    // The view the palette's fields are read into: the router's active
-    // view, unless the main window names another way.
-    void SetFieldReader(std::function<void(UINT id, const QString& text)> reader) { m_reader = std::move(reader); }
-
     QSize sizeHint() const override;
 
 protected:

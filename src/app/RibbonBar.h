@@ -151,7 +151,6 @@ public:
     // shrunk to its small picture (or its command's prompt when it has no
     // label); empty elsewhere, where the labels show.
     QString ItemToolTip(POINT point) const;
-    int GetHoverGroup() const { return m_nHoverGroup; }
     int GetHoverItem() const { return m_nHoverItem; }
 
     CRibbonProperties* GetProperties() const { return m_pProperties; }

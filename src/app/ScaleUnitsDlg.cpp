@@ -163,11 +163,6 @@ bool CScaleUnitsDlg::IsAutomatic() const
     return m_importMode && m_scaleIndex == (m_doc.EnglishUnits() ? kEnglishScaleLast : kMetricScaleLast);
 }
 
-int CScaleUnitsDlg::AutomaticIndex() const
-{
-    return ScaleTableLast(IsEnglishUnitCode(m_unitCode));
-}
-
 void CScaleUnitsDlg::FillUnitList()
 {
     m_bFilling = true;

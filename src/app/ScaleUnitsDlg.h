@@ -64,7 +64,6 @@ public:
 
 private:
     bool IsAutomatic() const;
-    int AutomaticIndex() const;
     void FillUnitList();
     void FillScaleList();
     void RefreshStatus();

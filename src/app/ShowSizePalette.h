@@ -29,7 +29,6 @@ public:
 
     // Size line k (0 to 3) as the palette shows it.
     QString GetLine(int line) const;
-    QLabel* GetLineControl(int line) const { return m_lines[size_t(line & 3)]; }
 
     // Takes the active view's lines; without a view the lines keep their
     // last texts.

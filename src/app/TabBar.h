@@ -80,7 +80,6 @@ public:
     int GetActiveIndex() const { return m_activeIndex; }
     int GetFirstVisible() const { return m_firstVisible; }
     CArrowButton* GetLeftButton() const { return m_pLeft; }
-    CArrowButton* GetRightButton() const { return m_pRight; }
 
 protected:
     void OnPaint(CDC& dc) override;

@@ -31,8 +31,6 @@ public:
     // Remembers the resource id and takes the shortcuts of that id.
     void LoadResources(UINT id);
     UINT GetResourceId() const { return m_resourceId; }
-    // (command, key sequence) of the shortcuts loaded.
-    const std::vector<std::pair<UINT, int>>& GetAccelerators() const { return m_accelerators; }
 
     // Where the frames go, and how a shortcut's command is run.
     void SetMdiArea(QMdiArea* area) { m_pArea = area; }

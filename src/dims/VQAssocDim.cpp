@@ -94,13 +94,6 @@ void CVQAssocDim::SetDimStr(CVQDimStr* label)
         label->m_pOwner = this;
 }
 
-CVQDimStr* CVQAssocDim::DetachDimStr()
-{
-    CVQDimStr* label = m_pDimStr;
-    m_pDimStr = nullptr;
-    return label;
-}
-
 const DimGeometry* CVQAssocDim::GetDimGeometry() const
 {
     return nullptr;

@@ -55,8 +55,6 @@ public:
     // dimension's (its owner is the dimension).
     void SetDimStr(CVQDimStr* label);
     CVQDimStr* GetDimStr() const { return m_pDimStr; }
-    // Hands the label over without deleting it.
-    CVQDimStr* DetachDimStr();
 
     // The kind's derived geometry; null in the base and for the centre mark.
     virtual const DimGeometry* GetDimGeometry() const;

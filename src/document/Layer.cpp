@@ -7,6 +7,7 @@
 #include "ids/StringIds.h"
 #include "model/LinkVertex.h"
 #include "model/PenChanges.h"
+#include "model/ShapeKinds.h"
 #include "model/VQDimStr.h"
 #include "model/VQGroupShape.h"
 #include "model/VQShape.h"
@@ -35,7 +36,7 @@ namespace {
 
 bool isText(const CVQShape& shape)
 {
-    return IsShapeOfClass(shape, "CVQText");
+    return IsShapeKind<CVQText>(shape);
 }
 
 // The painted area of an object: its extents grown by its pen.

@@ -89,8 +89,6 @@ private:
     // The pairs of one object up to the next pair of code 0, which is left
     // to be read next.
     void ReadObject(Groups& out);
-    // A pair of code 0 with that keyword, or a refusal.
-    void Expect0(const DxfPair& g) const;
     [[noreturn]] void Damaged(const DxfPair& g) const { Fail(Cause::Damaged, g.where); }
     [[noreturn]] void Fail(Cause cause, std::uint64_t where) const
     {

@@ -42,10 +42,6 @@ class DxfTokenizer {
 public:
     DxfTokenizer(std::span<const unsigned char> bytes, const cad::Limits& limits);
 
-    bool IsBinary() const { return m_binary; }
-    // Binary files before R13 give one-byte group codes.
-    void SetOneByteCodes(bool oneByte) { m_oneByteCodes = oneByte; }
-
     // The next pair; false at the end of the bytes. Throws ImportError for
     // a pair that does not read.
     bool Next(DxfPair& out);

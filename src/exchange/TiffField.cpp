@@ -101,10 +101,3 @@ DWORD TiffField::Value(size_t i) const
     }
     return i < m_values.size() ? m_values[i] : 0;
 }
-
-float TiffField::FloatValue(size_t i) const
-{
-    if (m_type == TIFF_FLOAT_VALUE)
-        return i < m_floats.size() ? m_floats[i] : 0.0f;
-    return i < m_values.size() ? float(m_values[i]) : 0.0f;
-}

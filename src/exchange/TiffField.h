@@ -41,7 +41,6 @@ public:
     // Value i as an integer (0 when there is none); for the float type, the
     // value rounded.
     DWORD Value(size_t i = 0) const;
-    float FloatValue(size_t i = 0) const;
     std::span<const DWORD> Values() const { return m_values; }
 
 private:

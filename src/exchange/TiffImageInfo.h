@@ -44,10 +44,8 @@ public:
     int SamplesPerPixel() const { return m_samplesPerPixel; }
     int BitCount() const { return m_bitsPerSample * m_samplesPerPixel; }
     DWORD Compression() const { return m_compression; }
-    int Photometric() const { return m_photometric; }
     int Predictor() const { return m_predictor; }
     int RowsPerStrip() const { return m_rowsPerStrip; }
-    int Strips() const { return m_strips; }
     int BytesPerRow() const { return m_bytesPerRow; }
     DWORD StripOffset(int strip) const { return Field(273).Value(size_t(strip)); }
     DWORD StripByteCount(int strip) const { return Field(279).Value(size_t(strip)); }

@@ -88,7 +88,6 @@ public:
 
     // ---- filter and displayed positions
     void RebuildFilter(const std::string& text);
-    const std::string& GetFilterText() const { return m_filterText; }
     int GetCount() const;
     // Throws CInvalidArgException outside 0 .. GetCount() - 1.
     CLibraryItem* GetItem(int position) const;

@@ -42,7 +42,6 @@ public:
     CSearchBox* GetSearchBox() const { return m_pSearch; }
     QSlider* GetSlider() const { return m_pSlider; }
     QLabel* GetCountLabel() const { return m_pCount; }
-    QLabel* GetMenuButton() const { return m_pMenuButton; }
     // The menu, its items updated; built on first use.
     QMenu* GetMenu();
     bool IsMenuButtonPressed() const { return m_bPressed; }

@@ -252,17 +252,6 @@ void CSymbolLibraryView::OnSelectSymbol()
     FocusName();
 }
 
-void CSymbolLibraryView::SelectSymbol(const CSymLibEntry* entry)
-{
-    for (int i = 0; i < m_pList->count(); ++i) {
-        const int index = m_pList->item(i)->data(Qt::UserRole).toInt();
-        if (m_library.m_symbols[size_t(index)] == entry) {
-            m_pList->setCurrentRow(i);
-            return;
-        }
-    }
-}
-
 void CSymbolLibraryView::MoveSelection(int step)
 {
     const int count = m_pList->count();

@@ -45,8 +45,6 @@ public:
     void OnSelectSymbol();
     // The selected symbol; null when none is selected.
     CSymLibEntry* GetSelectedSymbol() const;
-    // Selects the list's entry of the symbol and shows it.
-    void SelectSymbol(const CSymLibEntry* entry);
     // Up (-1) or Down (+1), round from one end to the other.
     void MoveSelection(int step);
     void OnFind();

@@ -28,15 +28,12 @@ public:
     CVQShape* GetShownObject() const { return m_pObject; }
     // False while the datum is edited.
     void SetDatumEditing(bool editing);
-    bool IsDatumEditing() const { return m_bEditing; }
     // The size scrolled over, in pixels.
     QSize GetScrollSize() const { return m_scrollSize; }
 
     // A click at a point of the pane while the datum is edited; true when
     // the datum moved.
     bool ClickAt(POINT client);
-    // The cross is shown now (it blinks after a move to a point).
-    bool IsCrossShown() const { return m_bCrossShown; }
 
     // The symbol as it shows, drawn into a picture of the pane's size.
     QImage RenderPane(QSize size) const;

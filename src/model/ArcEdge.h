@@ -81,7 +81,6 @@ public:
     void SetPoint(int i, const LongPoint& p) override;
 
     bool IsCircular() const { return m_radii.x == m_radii.y; }
-    bool IsClosedCurve() const { return m_start == m_end; }
     // The point at a (parametric) angle.
     LongPoint PointAtAngle(Fixed angle) const;
     // Whether the polar angle of p lies within the sweep (both ends

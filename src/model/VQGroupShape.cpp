@@ -1,5 +1,6 @@
 #include "model/VQGroupShape.h"
 
+#include "model/ShapeKinds.h"
 #include "model/VQDimStr.h"
 
 #include "model/LinkVertexContext.h"
@@ -72,7 +73,7 @@ LongRect RectFromCorner(int corner, const LongPoint& c, Fixed w, Fixed h)
 
 bool IsGroupShape(const CVQShape& shape)
 {
-    return shape.IsKindOf(RUNTIME_CLASS(CVQGroupShape));
+    return IsShapeKind<CVQGroupShape>(shape);
 }
 
 int GroupNesting(const CVQShape& shape, int limit)
@@ -792,7 +793,7 @@ void CVQGroupShape::RemoveAreaLabel(IShapeViewServices& view)
     for (CVQShape* member : m_members) {
         // A label that goes with the group while its object stays outside
         // is let go by the object first, which must not point at it after.
-        if (auto* label = dynamic_cast<CVQDimStr*>(member);
+        if (auto* label = ShapeAs<CVQDimStr>(member);
             label && label->m_pOwner && label->m_pOwner->GetAttachedLabel() == label)
             label->m_pOwner->DetachLabel();
         member->RemoveAreaLabel(view);

@@ -146,11 +146,6 @@ CVQPolygonShape::CVQPolygonShape(std::int32_t kind, int count, bool closed)
 {
 }
 
-void CVQPolygonShape::SetNumPoints(int count)
-{
-    m_points.resize(size_t(std::max(count, 0)));
-}
-
 // The points are stored as their memory holds them.
 static_assert(sizeof(LongPoint) == 8 && offsetof(LongPoint, x) == 0 && offsetof(LongPoint, y) == 4);
 static_assert(std::is_same_v<decltype(LongPoint::x), std::int32_t> && std::is_same_v<decltype(LongPoint::y), std::int32_t>);

@@ -126,7 +126,6 @@ public:
     void SetKind(std::int32_t kind) { m_kind = kind; }
     void SetClosed(bool closed) { m_closed = closed ? 1 : 0; }
     int GetNumPoints() const { return int(m_points.size()); }
-    void SetNumPoints(int count);
     const std::vector<LongPoint>& Points() const { return m_points; }
 
     // The Bézier segments of a spline kind (2 or 3) over the points, as it

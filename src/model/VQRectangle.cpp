@@ -2,6 +2,7 @@
 
 #include "model/Edge.h"
 #include "model/LinkVertexList.h"
+#include "model/ShapeKinds.h"
 #include "model/ShapeReplacements.h"
 #include "model/ShapeViewServices.h"
 #include "model/VQDimStr.h"
@@ -539,7 +540,7 @@ void CVQRectangle::ApplyResizeInfo(const ResizeInfo& given, int handle)
 
 void CVQRectangle::FollowLinkedVertex(IShapeViewServices* view, int vertex, CVQShape* other, int otherVertex)
 {
-    if (other && IsShapeOfClass(*other, "CVQText"))
+    if (other && IsShapeKind<CVQText>(*other))
         m_rotation = other->m_rotation;
     const std::int32_t kind = m_kind;
     if (m_kind == kCentreDrawn)

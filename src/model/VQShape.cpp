@@ -1,15 +1,12 @@
-// The shape base: members, datum and extents, attributes, the archive form,
-// the deep copy and the attached label.
+// The shape base: members, information fields, datum and extents,
+// attributes. Its ties to the index, the attached label and the edges, with
+// the archive form and the deep copy that carry the label: VQShapeTies.cpp.
 
 #include "model/VQShape.h"
 
-#include "model/ShapeIndex.h"
 #include "model/PenChanges.h"
 
 #include "kernel/DrawingTables.h"
-#include "model/Edge.h"
-#include "model/LinkVertexList.h"
-#include "model/VQDimStr.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/Gdi.h"
@@ -47,127 +44,10 @@ const TextParams& DefaultTextParams()
 
 } // namespace
 
-bool IsShapeOfClass(const CVQShape& shape, std::string_view className)
-{
-    const CRuntimeClass* cls = CRuntimeClass::FromName(className);
-    return cls && shape.IsKindOf(cls);
-}
-
 CVQShape::CVQShape() = default;
 
-CVQShape::~CVQShape()
-{
-    if (m_pIndex)
-        m_pIndex->Forget(m_indexSlot);
-}
-
-void CVQShape::NoteGeometryChanged()
-{
-    if (m_pIndex)
-        m_pIndex->Changed(m_indexSlot);
-}
-
 // ---------------------------------------------------------------------------
-// Archive form and copies
-
-void CVQShape::Serialize(CArchive& ar)
-{
-    if (ar.IsStoring()) {
-        ar << m_pen;
-        PackedFields<40> fields;
-        fields << m_rotation << m_datumCode << m_datum.x << m_datum.y;
-        fields << m_extents.left << m_extents.top << m_extents.right << m_extents.bottom;
-        fields << BYTE(m_locked ? 1 : 0);
-        // Nearly every object has no information and no label: five empty
-        // strings (a zero length each) and a null object go with the rest.
-        const bool bare = m_info.AllEmpty() && !m_pLabel;
-        if (bare)
-            fields << BYTE(0) << BYTE(0) << BYTE(0) << BYTE(0) << BYTE(0) << WORD(0);
-        fields.WriteTo(ar);
-        if (bare)
-            return;
-        // Read through the const view: the writable one would make the
-        // strings' block for an object that has none.
-        for (const CString& field : std::as_const(m_info))
-            ar << field;
-        ar.WriteObject(m_pLabel);
-        return;
-    }
-    ar >> m_pen >> m_rotation >> m_datumCode >> m_datum.x >> m_datum.y;
-    ar >> m_extents.left >> m_extents.top >> m_extents.right >> m_extents.bottom;
-    NoteGeometryChanged();
-    BYTE locked = 0;
-    ar >> locked;
-    m_locked = locked == 1 ? 1 : 0;
-    // Read aside: nearly every object has no information, and writing into
-    // its fields would make their block only for Compact to free it again.
-    InfoArray::Strings info;
-    for (CString& field : info)
-        ar >> field;
-    if (std::all_of(info.begin(), info.end(), [](const CString& field) { return field.empty(); }))
-        m_info = InfoArray();
-    else
-        m_info = info;
-    // The label belongs to its layer; this is only a reference to it. A
-    // shape that is its own label comes only from a damaged archive.
-    m_pLabel = ar.ReadReference<CVQDimStr>();
-    if (m_pLabel == this)
-        throw CArchiveException(CArchiveException::badIndex);
-}
-
-std::unique_ptr<CVQShape> CVQShape::CreateCopy() const
-{
-    // Buffers of a size most shapes fit: a copy is made for each object of a
-    // duplication, a rotation or a measurement, so they stay small.
-    CMemFile file(512);
-    {
-        CArchive ar(&file, CArchive::store, 512);
-        ar.WriteObject(this);
-        ar.Close();
-    }
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load, 512);
-    std::unique_ptr<CVQShape> copy(ar.ReadObject<CVQShape>());
-    ar.Close();
-    // The label was read as a reference, so nothing owns it yet: it goes with
-    // the copy. Whatever else came only as a reference is not part of the
-    // copy: the owner of a copied label among them. A copy of a label
-    // therefore has no owner; it never points at one that is freed here.
-    CVQDimStr* label = copy ? copy->m_pLabel : nullptr;
-    if (label)
-        label->m_pOwner = copy.get();
-    if (copy && copy->IsKindOf(RUNTIME_CLASS(CVQDimStr)))
-        static_cast<CVQDimStr*>(copy.get())->m_pOwner = nullptr;
-    std::vector<CObject*> rest = ar.TakeUnownedObjects();
-    std::erase(rest, label);
-    // A member of a copied group may have a label, or a label in it an
-    // owner, that stayed outside the group: the copy keeps neither pointer.
-    const CRuntimeClass* shapeClass = CVQShape::GetThisClass();
-    for (CObject* object : rest) {
-        if (!object->IsKindOf(shapeClass))
-            continue;
-        auto* shape = static_cast<CVQShape*>(object);
-        if (CVQDimStr* own = shape->m_pLabel; own && own->m_pOwner == shape)
-            own->m_pOwner = nullptr;
-        if (auto* loose = dynamic_cast<CVQDimStr*>(shape); loose && loose->m_pOwner &&
-                                                             loose->m_pOwner->m_pLabel == loose)
-            loose->m_pOwner->m_pLabel = nullptr;
-    }
-    for (CObject* object : rest)
-        delete object;
-    return copy;
-}
-
-void CVQShape::DeleteCopy(CVQShape* copy)
-{
-    if (!copy)
-        return;
-    copy->DeleteAttachedLabel();
-    delete copy;
-}
-
-// ---------------------------------------------------------------------------
-// Information fields and the attached label
+// Information fields
 
 void CVQShape::GetInfo(CString& f1, CString& f2, CString& f3, CString& f4, CString& f5) const
 {
@@ -182,34 +62,6 @@ void CVQShape::SetInfo(const CString& f1, const CString& f2, const CString& f3, 
                        const CString& f5)
 {
     m_info = InfoFields(f1, f2, f3, f4, f5);
-}
-
-CVQDimStr* CVQShape::SetAttachedLabel(CVQDimStr* label)
-{
-    if (m_pLabel != label)
-        DeleteAttachedLabel();
-    m_pLabel = label;
-    if (label)
-        label->m_pOwner = this;
-    return label;
-}
-
-void CVQShape::DeleteAttachedLabel()
-{
-    if (!m_pLabel)
-        return;
-    // A label that still stands in a layer belongs to it: the caller takes it
-    // out of the layer first (or detaches it instead).
-    assert(!m_pLabel->IsHeldByLayer());
-    delete m_pLabel;
-    m_pLabel = nullptr;
-}
-
-CVQDimStr* CVQShape::DetachLabel()
-{
-    CVQDimStr* label = m_pLabel;
-    m_pLabel = nullptr;
-    return label;
 }
 
 bool CVQShape::HasAreaLabel() const
@@ -540,11 +392,6 @@ LongPoint CVQShape::GetHandle(int index) const
 int CVQShape::GetNumEdges() const
 {
     return 0;
-}
-
-std::unique_ptr<CEdge> CVQShape::CreateEdge(int) const
-{
-    return nullptr;
 }
 
 int CVQShape::FindShapePointInRect(LongPoint& out, const LongRect& rect, std::int16_t) const

@@ -445,9 +445,3 @@ private:
     CShapeIndex* m_pIndex = nullptr;       // the index that files the shape, if any
     std::uint32_t m_indexSlot = 0;         // its entry there
 };
-
-// Whether the shape is of the named class or of one derived from it; false
-// while no class of that name is registered. For the few places that must
-// recognise a kind whose class lives with another part of the program (the
-// dimensions, the text).
-bool IsShapeOfClass(const CVQShape& shape, std::string_view className);

@@ -1,8 +1,8 @@
 #include "model/VQShapeArray.h"
 
 #include "model/ShapeIndex.h"
+#include "model/ShapeKinds.h"
 #include "model/VQShape.h"
-#include "model/VQText.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 #include "platform/LargeBlock.h"
@@ -27,7 +27,7 @@ CVQShapeArray::~CVQShapeArray() = default;
 
 bool CVQShapeArray::IsText(const CVQShape* shape)
 {
-    return shape && shape->IsKindOf(RUNTIME_CLASS(CVQText));
+    return shape && IsShapeKind<CVQText>(*shape);
 }
 
 void CVQShapeArray::Hold(CVQShape* shape)

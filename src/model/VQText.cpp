@@ -2,6 +2,7 @@
 
 #include "kernel/DrawingTables.h"
 #include "kernel/ViewScale.h"
+#include "model/ShapeKinds.h"
 #include "model/ShapeViewServices.h"
 #include "platform/Archive.h"
 #include "platform/DC.h"
@@ -523,7 +524,7 @@ long double CVQText::GetExtentHeight(const ScalePair&) const
 
 void CVQText::FollowLinkedVertex(IShapeViewServices* view, int vertex, CVQShape* other, int otherVertex)
 {
-    if (other && IsShapeOfClass(*other, "CVQRectangle"))
+    if (other && IsShapeKind<CVQRectangle>(*other))
         m_rotation = other->m_rotation;
     CVQFillShape::FollowLinkedVertex(view, vertex, other, otherVertex);
 }

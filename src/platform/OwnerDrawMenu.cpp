@@ -254,14 +254,6 @@ void COwnerDrawMenu::CheckMenuItem(UINT id, bool checked)
     }
 }
 
-void COwnerDrawMenu::EnableMenuItem(UINT id, bool enabled)
-{
-    for (Item& item : m_items) {
-        if (item.id == id)
-            item.flags = enabled ? (item.flags & ~MF_GRAYED) : (item.flags | MF_GRAYED);
-    }
-}
-
 void COwnerDrawMenu::Layout()
 {
     const int check = GetSystemMetrics(SM_CXMENUCHECK);

@@ -85,7 +85,6 @@ public:
     UINT GetMenuState(int position) const;
     // Every item of the id.
     void CheckMenuItem(UINT id, bool checked);
-    void EnableMenuItem(UINT id, bool enabled);
 
     // Shows the popup with its top-left corner at the screen point (moved
     // onto the screen where it would leave it) and runs until the user

@@ -102,9 +102,6 @@ public:
     // Takes the activation token out of handed-over arguments.
     static QString TakeActivationToken(QStringList* arguments);
 
-    Role GetRole() const { return m_role; }
-    const QString& SocketPath() const { return m_socketPath; }
-
     // How long a start waits: for the lock, to connect, for the answer; and
     // how long a connection may take to deliver its message.
     int m_lockTimeoutMs = 10000;

@@ -63,7 +63,6 @@ public:
     // the same style, continues its pattern; anything else restarts it.
     void SyncDashPhase(POINT start, std::int16_t style);
     void ResetDashPhase();
-    POINT GetLastEndPoint() const { return m_lastEnd; }
     void SetLastEndPoint(POINT p) { m_lastEnd = p; }
 
     // The hairline dash walk from the last end point to `to`: the pixels that

@@ -9,9 +9,6 @@ class CFactorMapper : public CMapper {
 public:
     CFactorMapper(double factor, const LongPoint& origin) : m_factor(factor), m_origin(origin) {}
 
-    double GetFactor() const { return m_factor; }
-    const LongPoint& GetOrigin() const { return m_origin; }
-
     void ScaleFixed(Fixed& out, Fixed length) const override;
     int ScaleInt(int amount) const override;
     void LPtoDPRect(RECT& out, const LongRect& r) const override;

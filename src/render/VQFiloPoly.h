@@ -52,7 +52,6 @@ public:
     virtual void FlushIfFull(CDrawContext& ctx);
 
     const std::vector<POINT>& FirstSide() const { return m_first; }
-    const std::vector<POINT>& SecondSide() const { return m_second; }
 
 private:
     void addPoint(std::vector<POINT>& side, POINT& last, POINT p, CDrawContext& ctx);

@@ -25,7 +25,6 @@ public:
 
     QButtonGroup* GetGroup() const { return m_pGroup; }
     QLabel* GetMessage() const { return m_pMessage; }
-    QPushButton* GetOkButton() const { return m_pOk; }
 
 private:
     QButtonGroup* m_pGroup;

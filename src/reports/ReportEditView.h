@@ -52,7 +52,6 @@ public:
 
     // The frame's scroll bars serve as the view's.
     void SetScrollBars(QScrollBar* horizontal, QScrollBar* vertical);
-    POINT GetScrollPosition() const { return m_scroll; }
     void ScrollTo(POINT logical);
     SIZE GetScrollSize() const { return m_scrollSize; }
 

@@ -27,9 +27,7 @@ public:
 
     QScrollBar* HorizontalBar() const { return m_pHorizontal; }
     QScrollBar* VerticalBar() const { return m_pVertical; }
-    QSizeGrip* SizeBox() const { return m_pSizeBox; }
     const std::vector<CMacButton*>& Buttons() const { return m_buttons; }
-    int ButtonArea() const { return m_buttonArea; }
 
     // Places the controls for the client size: with a = the smaller of the
     // button area and the width less four scroll-bar widths, the view takes

@@ -35,7 +35,6 @@ public:
     CAlignmentOptionsWnd* SelectionPicture() const { return m_pSelection; }
     CAlignmentOptionsWnd* ReferencePicture() const { return m_pReference; }
     QCheckBox* SelectionDatum() const { return m_pSelectionDatum; }
-    QCheckBox* ReferenceDatum() const { return m_pReferenceDatum; }
     QRadioButton* TargetButton(int target) const { return m_pTargets[target - 1]; }
     QPushButton* AlignButton() const { return m_pAlign; }
     QLabel* Description() const { return m_pDescription; }

@@ -32,7 +32,6 @@ public:
     // start + trunc(i x step).
     LongPoint OffsetFor(int i, const LongPoint& r, double dx, double dy) const;
     LongPoint ReferencePoint(const CVQShape& shape) const;
-    const std::vector<CVQShape*>& MovedShapes() const { return m_moved; }
 
     const std::vector<CVQShape*>* m_pShapes;
     BYTE m_bUseDatum;

@@ -93,10 +93,7 @@ public:
 
     CNumberEdit* Edit(int id) const;
     QLineEdit* CountEdit(int id) const { return id == kRings ? m_pRings : m_pCopies; }
-    QCheckBox* RotateCopiesBox() const { return m_pRotateCopies; }
     QCheckBox* NextClickBox() const { return m_pNextClick; }
-    QRadioButton* DistributeButton(int value) const { return m_pDistribute[value ? 1 : 0]; }
-    QRadioButton* ByButton(int value) const { return m_pBy[value ? 1 : 0]; }
     Fixed GetUnitValue(int id) const;
     // The angle of the arc the copies cover (or between copies). The angle
     // field holds angles below a full turn only: the full turn it starts

@@ -17,7 +17,6 @@ public:
 
     explicit CExtrudeBreakUpDlg(QWidget* parent = nullptr);
 
-    QPushButton* BreakUpButton() const { return m_pBreakUp; }
     QPushButton* CancelButton() const { return m_pCancel; }
 
 private:

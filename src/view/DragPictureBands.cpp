@@ -13,6 +13,7 @@
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
 #include "model/VQRndRectangle.h"
+#include "model/ShapeKinds.h"
 #include "model/VQShape.h"
 #include "platform/Brush.h"
 #include "platform/DC.h"
@@ -34,6 +35,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 
 namespace DragPictureBands {
 
@@ -63,20 +65,36 @@ bool plainPaint(std::int16_t kind)
     return kind == kPaintColor || kind == kPaintNone;
 }
 
+// The kinds that draw alone when their paint is plain: a line by its pen,
+// the outlines below by their pen and fill (not the kinds derived from
+// them, which draw more).
+class DrawsAlone final : public shapekinds::KindWalk<DrawsAlone> {
+public:
+    enum { kNo, kOutline, kFilled } kind = kNo;
+
+    template <class Visited>
+    bool Take(const Visited&)
+    {
+        if constexpr (std::is_same_v<Visited, CVQLineShape>)
+            kind = kOutline;
+        else if constexpr (std::is_same_v<Visited, CVQPolygonShape> || std::is_same_v<Visited, CVQRectangle> ||
+                           std::is_same_v<Visited, CVQRndRectangle> || std::is_same_v<Visited, CVQCircle> ||
+                           std::is_same_v<Visited, CVQEllipse> || std::is_same_v<Visited, CVQArcShape> ||
+                           std::is_same_v<Visited, CVQBezierShape> || std::is_same_v<Visited, CVQCubicShape>)
+            kind = kFilled;
+        return true;
+    }
+};
+
 bool drawsAlone(const CVQShape& shape)
 {
-    static const CRuntimeClass* const outlineKinds[] = {RUNTIME_CLASS(CVQLineShape)};
-    static const CRuntimeClass* const fillKinds[] = {
-        RUNTIME_CLASS(CVQPolygonShape), RUNTIME_CLASS(CVQRectangle), RUNTIME_CLASS(CVQRndRectangle),
-        RUNTIME_CLASS(CVQCircle),       RUNTIME_CLASS(CVQEllipse),   RUNTIME_CLASS(CVQArcShape),
-        RUNTIME_CLASS(CVQBezierShape),  RUNTIME_CLASS(CVQCubicShape),
-    };
     if (!plainPaint(shape.m_pen.m_kind))
         return false;
-    const CRuntimeClass* kind = shape.GetRuntimeClass();
-    if (std::find(std::begin(outlineKinds), std::end(outlineKinds), kind) != std::end(outlineKinds))
+    DrawsAlone walk;
+    shape.Accept(walk);
+    if (walk.kind == DrawsAlone::kOutline)
         return true;
-    if (std::find(std::begin(fillKinds), std::end(fillKinds), kind) == std::end(fillKinds))
+    if (walk.kind != DrawsAlone::kFilled)
         return false;
     return plainPaint(static_cast<const CVQFillShape&>(shape).m_fill.m_kind);
 }

@@ -150,8 +150,6 @@ public:
     bool IsAutoSize() const { return m_autoSize; }
     RECT GetTextRect() const { return m_textRect; }
     RECT GetFrame() const { return m_frame; }
-    COLORREF GetBackgroundColor() const { return m_background; }
-    const CStyledTextStyle& GetTypingStyle() const { return m_typing; }
     // Whether the caret is to be shown, and where in client pixels.
     bool IsCaretShown() const { return m_caretShown; }
     RECT GetCaretRect() const { return m_caretRect; }

@@ -18,7 +18,6 @@ public:
     void ResetMistakes() override { m_count = 0; }
     void Reset() { m_count = 0; }
     int GetCount() const { return m_count; }
-    int GetLimit() const { return m_limit; }
 
 private:
     int m_count = 0;

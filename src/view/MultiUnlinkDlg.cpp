@@ -17,7 +17,7 @@ CMultiUnlinkDlg::CMultiUnlinkDlg(QWidget* parent) : QDialog(parent)
     auto* note = new QLabel(LoadQString(kAltNote), this);
     note->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(this);
-    m_pUnlink = buttons->addButton(LoadQString(kUnlink), QDialogButtonBox::AcceptRole);
+    buttons->addButton(LoadQString(kUnlink), QDialogButtonBox::AcceptRole);
     buttons->addButton(QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

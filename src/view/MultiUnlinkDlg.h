@@ -5,16 +5,9 @@
 
 #include <QDialog>
 
-class QPushButton;
-
 class CMultiUnlinkDlg : public QDialog {
 public:
     explicit CMultiUnlinkDlg(QWidget* parent = nullptr);
-
-    QPushButton* UnlinkButton() const { return m_pUnlink; }
-
-private:
-    QPushButton* m_pUnlink;
 };
 
 // Shows the warning (through the modal dialog door); true when the user

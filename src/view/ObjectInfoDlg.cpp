@@ -2,6 +2,7 @@
 
 #include "document/SolvaneDoc.h"
 #include "ids/StringIds.h"
+#include "model/ShapeKinds.h"
 #include "model/VQDimStr.h"
 #include "model/VQShape.h"
 #include "platform/CodePage.h"
@@ -45,7 +46,7 @@ bool CObjectInfoDlg::Apply() const
     const bool one = m_targets.size() == 1;
     bool changed = false;
     for (CVQShape* shape : m_targets) {
-        if (shape->IsKindOf(RUNTIME_CLASS(CVQDimStr)))
+        if (IsShapeKind<CVQDimStr>(*shape))
             continue;
         CVQShape::InfoArray info = shape->GetInfoArray();
         bool differs = false;

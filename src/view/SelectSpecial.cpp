@@ -8,6 +8,7 @@
 #include "kernel/FillModel.h"
 #include "kernel/Paint.h"
 #include "kernel/PenModel.h"
+#include "model/ShapeKinds.h"
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
 #include "model/VQCircle.h"
@@ -26,9 +27,17 @@ namespace {
 
 using C = SelectSpecialCriteria;
 
-bool Exactly(const CVQShape& shape, const CRuntimeClass* cls)
+template <class Kind>
+bool Exactly(const CVQShape& shape)
 {
-    return shape.GetRuntimeClass() == cls;
+    return IsExactShapeKind<Kind>(shape);
+}
+
+// A polygon or a kind derived from it, save the parallel polygon, which the
+// drawing files class apart from the polygons.
+bool IsPolygonKind(const CVQShape& shape)
+{
+    return IsShapeKind<CVQPolygonShape>(shape) && !IsShapeKind<CVQParallelPolygon>(shape);
 }
 
 // A paint matches "none" (a negative value) by its kind alone, a colour by
@@ -58,7 +67,7 @@ SelectSpecialMatcher::SelectSpecialMatcher(const SelectSpecialCriteria& criteria
 
 bool SelectSpecialMatcher::IsCandidate(const CVQShape& shape) const
 {
-    const bool text = shape.IsKindOf(RUNTIME_CLASS(CVQText));
+    const bool text = IsShapeKind<CVQText>(shape);
     if (text && m_textHidden)
         return false;
     switch (m_criteria.type) {
@@ -68,29 +77,29 @@ bool SelectSpecialMatcher::IsCandidate(const CVQShape& shape) const
         return text;
     case C::kGeneralShape:
         switch (m_criteria.subtype) {
-        case C::kLines: return Exactly(shape, RUNTIME_CLASS(CVQLineShape));
-        case C::kRectangles: return Exactly(shape, RUNTIME_CLASS(CVQRectangle));
-        case C::kRoundedRects: return Exactly(shape, RUNTIME_CLASS(CVQRndRectangle));
-        case C::kCircles: return Exactly(shape, RUNTIME_CLASS(CVQCircle));
-        case C::kOvals: return Exactly(shape, RUNTIME_CLASS(CVQEllipse));
-        case C::kBezierCurves: return Exactly(shape, RUNTIME_CLASS(CVQBezierShape));
-        case C::kParallelLines: return Exactly(shape, RUNTIME_CLASS(CVQParallelLine));
+        case C::kLines: return Exactly<CVQLineShape>(shape);
+        case C::kRectangles: return Exactly<CVQRectangle>(shape);
+        case C::kRoundedRects: return Exactly<CVQRndRectangle>(shape);
+        case C::kCircles: return Exactly<CVQCircle>(shape);
+        case C::kOvals: return Exactly<CVQEllipse>(shape);
+        case C::kBezierCurves: return Exactly<CVQBezierShape>(shape);
+        case C::kParallelLines: return Exactly<CVQParallelLine>(shape);
         case C::kCircularArcs:
         case C::kEllipticalArcs: {
-            if (!Exactly(shape, RUNTIME_CLASS(CVQArcShape)))
+            if (!Exactly<CVQArcShape>(shape))
                 return false;
             const bool elliptic = static_cast<const CVQArcShape&>(shape).m_kind == CVQArcShape::kElliptic;
             return elliptic == (m_criteria.subtype == C::kEllipticalArcs);
         }
         case C::kSplineCurves: {
-            if (!shape.IsKindOf(RUNTIME_CLASS(CVQPolygonShape)))
+            if (!IsPolygonKind(shape))
                 return false;
             const std::int32_t kind = static_cast<const CVQPolygonShape&>(shape).GetKind();
             return kind == 2 || kind == 3 || kind == 5;
         }
         case C::kPolygons:
         case C::kPolylines: {
-            if (!Exactly(shape, RUNTIME_CLASS(CVQPolygonShape)))
+            if (!Exactly<CVQPolygonShape>(shape))
                 return false;
             const std::int32_t kind = static_cast<const CVQPolygonShape&>(shape).GetKind();
             if (m_criteria.subtype == C::kPolygons)
@@ -99,12 +108,12 @@ bool SelectSpecialMatcher::IsCandidate(const CVQShape& shape) const
         }
         case C::kParallelPolygons:
         case C::kParallelPolylines:
-            return Exactly(shape, RUNTIME_CLASS(CVQParallelPolygon)) &&
+            return Exactly<CVQParallelPolygon>(shape) &&
                    shape.IsClosed() == (m_criteria.subtype == C::kParallelPolygons);
         default:  // All
-            return shape.IsKindOf(RUNTIME_CLASS(CVQLineShape)) || shape.IsKindOf(RUNTIME_CLASS(CVQRectangle)) ||
-                   shape.IsKindOf(RUNTIME_CLASS(CVQCircle)) || shape.IsKindOf(RUNTIME_CLASS(CVQArcShape)) ||
-                   shape.IsKindOf(RUNTIME_CLASS(CVQPolygonShape));
+            return IsShapeKind<CVQLineShape>(shape) || IsShapeKind<CVQRectangle>(shape) ||
+                   IsShapeKind<CVQCircle>(shape) || IsShapeKind<CVQArcShape>(shape) ||
+                   IsPolygonKind(shape);
         }
     case C::kDimension:
         switch (m_criteria.subtype) {
@@ -112,16 +121,16 @@ bool SelectSpecialMatcher::IsCandidate(const CVQShape& shape) const
         case C::kVertical:
         case C::kSlope:
         case C::kPerpendicular:
-            return Exactly(shape, RUNTIME_CLASS(CVQLineDim)) &&
+            return Exactly<CVQLineDim>(shape) &&
                    static_cast<const CVQLineDim&>(shape).m_kind == m_criteria.subtype - C::kHorizontal;
         case C::kDiameter:
         case C::kRadius:
-            return Exactly(shape, RUNTIME_CLASS(CVQRadialDim)) &&
+            return Exactly<CVQRadialDim>(shape) &&
                    static_cast<const CVQRadialDim&>(shape).IsDiameter() == (m_criteria.subtype == C::kDiameter);
-        case C::kCircleCenter: return Exactly(shape, RUNTIME_CLASS(CVQCenterDim));
-        case C::kAngular: return Exactly(shape, RUNTIME_CLASS(CVQAngularDim));
+        case C::kCircleCenter: return Exactly<CVQCenterDim>(shape);
+        case C::kAngular: return Exactly<CVQAngularDim>(shape);
         default:  // All
-            return shape.IsKindOf(RUNTIME_CLASS(CVQAssocDim));
+            return IsShapeKind<CVQAssocDim>(shape);
         }
     default:
         return false;
@@ -135,7 +144,7 @@ bool SelectSpecialMatcher::Matches(const CVQShape& shape) const
     const C& c = m_criteria;
     if (c.penOn || c.weightOn || c.styleOn || c.fillOn) {
         // Groups have no pen or fill of their own to compare.
-        if (shape.IsKindOf(RUNTIME_CLASS(CVQGroupShape)))
+        if (IsShapeKind<CVQGroupShape>(shape))
             return false;
         const PenModel& pen = shape.GetPenModel();
         if (c.penOn && !PaintMatches(pen.m_kind, pen.m_value, c.penBy, c.penValue))

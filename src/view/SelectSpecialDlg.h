@@ -33,7 +33,6 @@ public:
     void SetSubtype(int subtype);
 
     // The controls, for tests and for the keyboard.
-    QComboBox* TypeBox() const { return m_pType; }
     QComboBox* SubtypeBox() const { return m_pSubtype; }
     QLabel* SubtypeLabel() const { return m_pSubtypeLabel; }
     QCheckBox* PenCheck() const { return m_pPenOn; }
@@ -41,11 +40,9 @@ public:
     QCheckBox* WeightCheck() const { return m_pWeightOn; }
     QCheckBox* StyleCheck() const { return m_pStyleOn; }
     QRadioButton* PenPatternRadio() const { return m_pPenPattern; }
-    QRadioButton* FillPatternRadio() const { return m_pFillPattern; }
     QToolButton* PenColorSwatch() const { return m_pPenColor; }
     QToolButton* PenPatternSwatch() const { return m_pPenPatternSwatch; }
     QToolButton* FillColorSwatch() const { return m_pFillColor; }
-    QToolButton* FillPatternSwatch() const { return m_pFillPatternSwatch; }
     QToolButton* WeightSwatch() const { return m_pWeight; }
     QToolButton* StyleSwatch() const { return m_pStyle; }
 

@@ -249,6 +249,10 @@ public:
     // Moves the keyboard focus to the Resize palette (the Tab key while the
     // palette edits an object); the main window gives it.
     static void SetResizePaletteFocus(std::function<void()> focus);
+    // Shows the view's current tool in the tool palette each time a tool
+    // change ends (placing a symbol shows as Repeated Paste); the main window
+    // gives it.
+    static void SetToolPaletteShow(std::function<void(UINT toolId)> show);
 
     // ---- the Resize palette's fields (SolvaneViewSizeFields.cpp; their
     // update and commands: commands/SizeFieldCommands.h)

@@ -3,6 +3,7 @@
 // the selected objects, and the press of an align mode.
 
 #include "view/SolvaneView.h"
+#include "model/ShapeKinds.h"
 #include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/ArrangeCommands.h"
@@ -60,7 +61,7 @@ bool CSolvaneView::CSelectionOperations::RotateSelection(Fixed angle, int pivotM
         if (shape->m_locked)
             continue;
         // A dimension tied to an object turns only with it.
-        if (dynamic_cast<CVQAssocDim*>(shape) && !IsDimensionMovable(shape))
+        if (ShapeAs<CVQAssocDim>(shape) && !IsDimensionMovable(shape))
             continue;
         m_view.InvalidateShape(shape, true);
         shape->Rotate(angle, std::int16_t(pivotMode), point);

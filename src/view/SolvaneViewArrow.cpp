@@ -6,6 +6,7 @@
 // area labels.
 
 #include "view/SolvaneView.h"
+#include "model/ShapeKinds.h"
 #include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/EditCommands.h"
@@ -96,7 +97,7 @@ void InvertFrame(CDC& dc, const RECT& r)
 
 bool IsAreaLabel(const CVQShape* shape)
 {
-    return shape->IsKindOf(RUNTIME_CLASS(CVQArea));
+    return IsShapeKind<CVQArea>(*shape);
 }
 
 // The union of the objects' extents.
@@ -329,7 +330,7 @@ void CSolvaneView::Impl::OnArrowPress(UINT flags, POINT page)
         if (handleOwner->m_locked)
             return;
         CVQShape* partner = nullptr;
-        if (dynamic_cast<CVQAssocDim*>(handleOwner) && FindActiveLayerLink(handleOwner, handle, partner))
+        if (ShapeAs<CVQAssocDim>(handleOwner) && FindActiveLayerLink(handleOwner, handle, partner))
             return;
         CPendingUndoScope pending(m_view.UndoHistory());
         const RECT clip = m_view.GetDrawingAreaRect();
@@ -389,7 +390,7 @@ void CSolvaneView::Impl::OnArrowPress(UINT flags, POINT page)
             return;
         }
         // A second click on a selected text edits it, the caret at the click.
-        if (!body->m_locked && !hideText && IsShapeOfClass(*body, "CVQText")) {
+        if (!body->m_locked && !hideText && IsShapeKind<CVQText>(*body)) {
             m_view.BeginTextEdit(body);
             if (m_view.m_bEditing)
                 m_view.m_edit.SetCaretAt(page);
@@ -713,32 +714,11 @@ LONG Shifted(LONG v, std::int64_t by)
     return LONG(std::clamp<std::int64_t>(std::int64_t(v) + by, INT32_MIN / 4, INT32_MAX / 4));
 }
 
-// Whether an object is an associative dimension, known by its class: the
-// classes met are remembered, so that a large selection, which holds a few
-// classes in turn, asks the class hierarchy once for each.
+// Whether an object is an associative dimension, asked of its kind (a
+// few calls, whatever the size of the selection).
 class CAssocDimClasses {
 public:
-    bool Of(const CVQShape& shape)
-    {
-        const CRuntimeClass* kind = shape.GetRuntimeClass();
-        if (!kind)
-            return dynamic_cast<const CVQAssocDim*>(&shape) != nullptr;
-        for (const Known& known : m_known)
-            if (known.kind == kind)
-                return known.dimension;
-        const bool dimension = kind->IsDerivedFrom(RUNTIME_CLASS(CVQAssocDim));
-        m_known[m_next] = Known{kind, dimension};
-        m_next = (m_next + 1) % m_known.size();
-        return dimension;
-    }
-
-private:
-    struct Known {
-        const CRuntimeClass* kind = nullptr;
-        bool dimension = false;
-    };
-    std::array<Known, 4> m_known{};
-    std::size_t m_next = 0;
+    bool Of(const CVQShape& shape) const { return IsShapeKind<CVQAssocDim>(shape); }
 };
 
 // Moves the objects by the offset, newest (last) first, and asks for the

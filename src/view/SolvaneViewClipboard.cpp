@@ -3,6 +3,7 @@
 // other programs get the selection as SVG and PNG pictures.
 
 #include "view/SolvaneView.h"
+#include "model/ShapeKinds.h"
 #include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/ToolCommands.h"
@@ -56,12 +57,12 @@ const QString kPngMimeType = QStringLiteral("image/png");
 
 bool IsAreaLabel(const CVQShape* shape)
 {
-    return shape->IsKindOf(RUNTIME_CLASS(CVQArea));
+    return IsShapeKind<CVQArea>(*shape);
 }
 
 bool IsText(const CVQShape& shape)
 {
-    return IsShapeOfClass(shape, "CVQText");
+    return IsShapeKind<CVQText>(shape);
 }
 
 // The document's pattern and gradient tables as they were before a paste,

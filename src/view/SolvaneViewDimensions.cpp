@@ -3,6 +3,7 @@
 // dimensions, the chain mode list, and Dimension Format).
 
 #include "view/SolvaneView.h"
+#include "model/ShapeKinds.h"
 #include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/DimensionCommands.h"
@@ -114,7 +115,7 @@ void CSolvaneView::CAttributeOperations::ApplyDimEndmarkChoice(int choice)
     m_view.PushUndo(kUndoEndmark);
     bool changed = false;
     for (CVQShape* shape : m_view.m_selection.Items()) {
-        auto* dim = dynamic_cast<CVQAssocDim*>(shape);
+        auto* dim = ShapeAs<CVQAssocDim>(shape);
         if (!dim || dim->m_locked)
             continue;
         m_view.InvalidateShape(dim, true);

@@ -2,6 +2,7 @@
 // along one or two directions or round a centre.
 
 #include "view/SolvaneView.h"
+#include "model/ShapeKinds.h"
 #include "view/SolvaneViewImpl.h"
 #include "view/commands/TransformCommands.h"
 
@@ -35,7 +36,7 @@ std::unique_ptr<CVQShape> UnlockedCopy(const CVQShape& shape)
 CVQShape* AreaLabelOf(const CVQShape& shape)
 {
     CVQShape* label = shape.GetAttachedLabel();
-    return label && label->IsKindOf(RUNTIME_CLASS(CVQArea)) ? label : nullptr;
+    return label && IsShapeKind<CVQArea>(*label) ? label : nullptr;
 }
 
 void MoveCopy(CVQShape& copy, const LongPoint& offset)

@@ -105,13 +105,21 @@ public:
     }
     int DimChainType() const override { return m_view.m_dimChainType; }
     CFilletContext& FilletContext() override { return m_view.m_impl->m_filletContext; }
-    bool& ExtendToReference() override { return m_view.m_bExtendToReference; }
+    bool ExtendsToReference() const override { return m_view.m_bExtendToReference; }
+    void SetExtendToReference(bool reference) override { m_view.m_bExtendToReference = reference; }
     CVQShape* ResizeShape() override { return m_view.m_pResizeShape; }
     void ChooseResizeShape() override { m_view.m_impl->ChooseResizeShape(); }
     void ClearResizeShape() override { m_view.m_pResizeShape = nullptr; }
-    ResizeInfo& ResizeRecord() override { return m_view.m_resizeInfo; }
+    const ResizeInfo& ResizeRecord() const override { return m_view.m_resizeInfo; }
+    void KeepMeasuredSize(const ResizeInfo& now) override
+    {
+        m_view.m_resizeInfo.m_slots[0] = now.m_slots[0];
+        m_view.m_resizeInfo.m_slots[1] = now.m_slots[1];
+    }
+    void ForgetEditedPoint() override { m_view.m_resizeInfo.m_slots[2].integer = -1; }
     int PickedPoint() const override { return m_view.m_pickedPoint; }
-    BYTE& RelativeMode() override { return m_view.m_relativeMode; }
+    bool IsRelativeMode() const override { return m_view.m_relativeMode != 0; }
+    void SetRelativeMode(bool relative) override { m_view.m_relativeMode = relative ? 1 : 0; }
     bool FindActiveLayerLink(CVQShape* shape, int vertex, CVQShape*& partner) override
     {
         return m_view.m_impl->FindActiveLayerLink(shape, vertex, partner);

@@ -3,6 +3,7 @@
 // view, and the selection dragged out as a library item.
 
 #include "view/SolvaneView.h"
+#include "model/ShapeKinds.h"
 #include "view/SolvaneViewImpl.h"
 
 #include "document/Layer.h"
@@ -96,7 +97,7 @@ bool CSolvaneView::Impl::OnLibraryItemDrop(POINT client, std::unique_ptr<CSolvan
     std::vector<CVQShape*> objects;
     for (int i = 0; i < first->m_shapes.GetSize(); ++i) {
         CVQShape* shape = first->m_shapes.GetAt(i);
-        if (!IsShapeOfClass(*shape, "CVQText")) {
+        if (!IsShapeKind<CVQText>(*shape)) {
             CString f[5];
             shape->GetInfo(f[0], f[1], f[2], f[3], f[4]);
             shape->SetInfo(name, f[1], f[2], f[3], f[4]);
@@ -184,7 +185,7 @@ SelectionDrawing CSolvaneView::CSelectionOperations::MakeSelectionDrawing()
     // Backmost first, as the layer holds them.
     std::vector<CVQShape*> copies;
     for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) {
-        if (IsShapeOfClass(**it, "CVQDimStr"))
+        if (IsShapeKind<CVQDimStr>(**it))
             continue;
         std::unique_ptr<CVQShape> copy = (*it)->CreateCopy();
         if (!copy)

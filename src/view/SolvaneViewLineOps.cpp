@@ -6,6 +6,7 @@
 // step.
 
 #include "view/SolvaneView.h"
+#include "model/ShapeKinds.h"
 #include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/ArrangeCommands.h"
@@ -101,7 +102,7 @@ void CSolvaneView::Impl::OnChamferModePress(UINT flags, POINT page)
         OnCurrentToolPress(flags, page);
         return;
     }
-    if (!shape->IsKindOf(RUNTIME_CLASS(CVQLineShape))) {
+    if (!IsShapeKind<CVQLineShape>(*shape)) {
         m_view.m_mistakes.CountMistake(kMsgSelectLinesChamfer);
         return;
     }

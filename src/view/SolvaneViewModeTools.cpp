@@ -5,6 +5,7 @@
 // Also the rulers' origin drag and the zoom-in box of Zoom In 4X and 2X.
 
 #include "view/SolvaneView.h"
+#include "model/ShapeKinds.h"
 #include "view/SolvaneViewImpl.h"
 #include "view/commands/ToolCommands.h"
 #include "view/commands/EditCommands.h"
@@ -149,7 +150,7 @@ void CSolvaneView::LinkVerticesAt(POINT page, bool link, bool beep)
     std::vector<CVQShape*> shapes;
     for (int i = layer->m_shapes.GetSize() - 1; i >= 0; --i) {
         CVQShape* shape = layer->m_shapes[i];
-        if (!shape || shape->IsKindOf(RUNTIME_CLASS(CVQAngularDim)))
+        if (!shape || IsShapeKind<CVQAngularDim>(*shape))
             continue;
         const size_t before = handles.size();
         shape->CollectHandleHit(handles, shapes, page, mapper);

@@ -4,6 +4,7 @@
 // refusals; the tool commands; the right button and the double click.
 
 #include "view/SolvaneView.h"
+#include "model/ShapeKinds.h"
 #include "view/SolvaneViewImpl.h"
 #include "view/commands/ToolCommands.h"
 #include "view/commands/TransformCommands.h"
@@ -280,7 +281,7 @@ void CSolvaneView::Impl::OnCurrentToolPress(UINT pressFlags, POINT page)
             // A text under the press is edited where it stands.
             if (CLayer* layer = v.m_impl->GetActiveLayer()) {
                 CVQShape* shape = layer->FindShapeAt(page, v.m_viewport.Mapper(), false, false, nullptr);
-                if (shape && !shape->m_locked && IsShapeOfClass(*shape, "CVQText")) {
+                if (shape && !shape->m_locked && IsShapeKind<CVQText>(*shape)) {
                     v.SelectShape(shape, false, false);
                     v.BeginTextEdit(shape);
                     if (v.m_bEditing) {
@@ -409,11 +410,11 @@ bool CSolvaneView::Impl::PickToolTarget(UINT toolId, POINT page, ToolTarget& tar
             return refuse(info.noObjectMessage);
         break;
     case ToolPick::Circle:
-        if (!shape || !shape->IsKindOf(RUNTIME_CLASS(CVQCircle)))
+        if (!shape || !IsShapeKind<CVQCircle>(*shape))
             return refuse(info.noObjectMessage);
         break;
     case ToolPick::Arc:
-        if (!shape || !shape->IsKindOf(RUNTIME_CLASS(CVQArcShape))
+        if (!shape || !IsShapeKind<CVQArcShape>(*shape)
             || static_cast<const CVQArcShape*>(shape)->m_kind == CVQArcShape::kElliptic)
             return refuse(info.noObjectMessage);
         break;
@@ -645,11 +646,28 @@ void CSolvaneView::Impl::BeginToolChange(bool endEditing)
         m_view.EndTextEdit();
 }
 
+namespace {
+
+std::function<void(UINT)>& ToolPaletteShow()
+{
+    static std::function<void(UINT)> show;
+    return show;
+}
+
+} // namespace
+
+void CSolvaneView::SetToolPaletteShow(std::function<void(UINT toolId)> show)
+{
+    ToolPaletteShow() = std::move(show);
+}
+
 void CSolvaneView::Impl::EndToolChange()
 {
     m_view.ShowCursorGuides(true, true);
     m_view.ShowCursorHint(true);
     ApplyCursor();
+    if (ToolPaletteShow())
+        ToolPaletteShow()(m_view.m_currentTool == kToolPlaceSymbol ? kToolRepeatedPaste : m_view.m_currentTool);
 }
 
 bool CSolvaneView::IsToolAvailable(UINT toolId)

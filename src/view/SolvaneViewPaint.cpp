@@ -4,6 +4,7 @@
 // and the Layout menu's display switches.
 
 #include "view/SolvaneView.h"
+#include "model/ShapeKinds.h"
 #include "view/SolvaneViewImpl.h"
 #include "view/commands/ViewOptionCommands.h"
 
@@ -37,6 +38,7 @@
 #include <span>
 #include <cstdint>
 #include <vector>
+#include <type_traits>
 
 namespace {
 
@@ -860,51 +862,49 @@ namespace {
 
 // Whether an object's handles are squares and nothing else: a Bézier's and
 // a poly-spline's control polygons run between their handles, and a text
-// of fixed size shows its dotted frame with them. What the object's class
-// says is found once per class and remembered by the walk that asks (a few
-// classes alternate in a paint's run of objects): the kind decides for
-// polygons and texts.
+// of fixed size shows its dotted frame with them. One walk of the object's
+// kinds finds the first of these that it is; a parallel polygon is none.
 class CSquaresOnlyClasses {
 public:
-    bool Of(const CVQShape& shape)
+    bool Of(const CVQShape& shape) const
     {
-        const CRuntimeClass* runtimeClass = shape.GetRuntimeClass();
-        const Known* found = nullptr;
-        for (const Known& k : m_known) {
-            if (k.runtimeClass == runtimeClass) {
-                found = &k;
-                break;
-            }
-        }
-        if (!found) {
-            Kind kind = kSquares;
-            if (shape.IsKindOf(RUNTIME_CLASS(CVQBezierShape)))
-                kind = kLines;
-            else if (shape.IsKindOf(RUNTIME_CLASS(CVQPolygonShape)))
-                kind = kPolygon;
-            else if (shape.IsKindOf(RUNTIME_CLASS(CVQText)))
-                kind = kText;
-            m_known[m_next] = Known{runtimeClass, kind};
-            found = &m_known[m_next];
-            m_next = (m_next + 1) % kKnown;
-        }
-        switch (found->kind) {
-        case kLines: return false;
-        case kPolygon: return static_cast<const CVQPolygonShape&>(shape).GetKind() != CVQPolygonShape::kPolySpline;
-        case kText: return static_cast<const CVQText&>(shape).IsAutoResizing();
-        default: return true;
-        }
+        SquaresWalk walk;
+        shape.Accept(walk);
+        if (walk.bezier)
+            return false;
+        if (walk.polygon)
+            return walk.polygon->GetKind() != CVQPolygonShape::kPolySpline;
+        if (walk.text)
+            return walk.text->IsAutoResizing();
+        return true;
     }
 
 private:
-    enum Kind { kSquares, kLines, kPolygon, kText };
-    struct Known {
-        const CRuntimeClass* runtimeClass = nullptr;
-        Kind kind = kSquares;
+    class SquaresWalk final : public shapekinds::KindWalk<SquaresWalk> {
+    public:
+        bool bezier = false;
+        const CVQPolygonShape* polygon = nullptr;
+        const CVQText* text = nullptr;
+
+        template <class Visited>
+        bool Take(const Visited& shape)
+        {
+            if constexpr (std::is_same_v<Visited, CVQBezierShape>) {
+                bezier = true;
+                return true;
+            } else if constexpr (std::is_same_v<Visited, CVQParallelPolygon>) {
+                // Classed apart from the polygons: its handles are squares.
+                return true;
+            } else if constexpr (std::is_same_v<Visited, CVQPolygonShape>) {
+                polygon = &shape;
+                return true;
+            } else if constexpr (std::is_same_v<Visited, CVQText>) {
+                text = &shape;
+                return true;
+            }
+            return false;
+        }
     };
-    static constexpr std::size_t kKnown = 8;
-    Known m_known[kKnown];
-    std::size_t m_next = 0;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // Line modes: the selection reflected about a line or spread along one.
 
 #include "view/SolvaneView.h"
+#include "model/ShapeKinds.h"
 #include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/TransformCommands.h"
@@ -62,7 +63,7 @@ private:
 CVQShape* AreaLabelOf(const CVQShape* shape)
 {
     CVQShape* label = shape->GetAttachedLabel();
-    return label && label->IsKindOf(RUNTIME_CLASS(CVQArea)) ? label : nullptr;
+    return label && IsShapeKind<CVQArea>(*label) ? label : nullptr;
 }
 
 }  // namespace
@@ -82,7 +83,7 @@ void CSolvaneView::Impl::PickRotateTarget(RotateTarget& out)
     for (CVQShape* shape : selection) {
         box.UnionRect(shape->m_extents);
         CVQShape* partner = nullptr;
-        if (!freeDimension && dynamic_cast<CVQAssocDim*>(shape) && !FindActiveLayerLink(shape, -1, partner))
+        if (!freeDimension && ShapeAs<CVQAssocDim>(shape) && !FindActiveLayerLink(shape, -1, partner))
             freeDimension = true;
     }
     const LongPoint centre{Fixed(box.left + ((std::int64_t(box.right) - box.left) >> 1)),

@@ -3,6 +3,7 @@
 // rectangle holds, and asking whether an object counts as selected.
 
 #include "view/SolvaneView.h"
+#include "model/ShapeKinds.h"
 #include "view/SolvaneViewImpl.h"
 
 #include "document/Layer.h"
@@ -40,7 +41,7 @@ void CSolvaneView::CSelectionOperations::DeselectAll()
 void CSolvaneView::CSelectionOperations::PruneSelection(int flags)
 {
     auto prune = [flags](const CVQShape* shape) {
-        return ((flags & 1) && shape->m_locked) || ((flags & 2) && shape->IsKindOf(RUNTIME_CLASS(CVQDimStr)));
+        return ((flags & 1) && shape->m_locked) || ((flags & 2) && IsShapeKind<CVQDimStr>(*shape));
     };
     std::vector<CVQShape*> kept;
     for (CVQShape* shape : m_view.m_selection) {
@@ -67,7 +68,7 @@ void CSolvaneView::CSelectionOperations::SelectShapesInRect(const LongRect& rect
     // the origin is told by its extents, not by an overlap that comes out
     // all zero.
     const auto takes = [&](const CVQShape& shape) {
-        if (hideText && IsShapeOfClass(shape, "CVQText"))
+        if (hideText && IsShapeKind<CVQText>(shape))
             return false;
         const LongRect e = shape.GetExtents();
         if (e.left > e.right || e.top > e.bottom)

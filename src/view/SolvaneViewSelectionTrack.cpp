@@ -1,6 +1,7 @@
 // The wireframe of the selection that the rotate tool turns with its dial.
 
 #include "view/SolvaneView.h"
+#include "model/ShapeKinds.h"
 #include "view/SolvaneViewImpl.h"
 
 #include "dims/VQAssocDim.h"
@@ -23,7 +24,7 @@ void CSolvaneView::CSelectionOperations::DrawSelectionTrack(CDC* dc, const Track
             continue;
         // A dimension tied to an object that stays behind follows that
         // object, not the selection.
-        if (dynamic_cast<CVQAssocDim*>(shape)) {
+        if (ShapeAs<CVQAssocDim>(shape)) {
             CVQShape* partner = nullptr;
             if (m_view.m_impl->FindActiveLayerLink(shape, -1, partner) && partner && !IsShapeSelected(partner, true))
                 continue;

@@ -4,6 +4,7 @@
 // opacity slider sets, and whether the Show Size palette is on screen.
 
 #include "view/SolvaneView.h"
+#include "model/ShapeKinds.h"
 #include "view/SolvaneViewImpl.h"
 #include "view/commands/SizeFieldCommands.h"
 
@@ -89,7 +90,7 @@ bool ReadInteger(const std::string& text, std::int32_t& out)
 
 bool IsDimensionText(const CVQShape* shape)
 {
-    return shape->IsKindOf(RUNTIME_CLASS(CVQDimStr));
+    return IsShapeKind<CVQDimStr>(*shape);
 }
 
 std::function<void()>& ResizePaletteFocus()

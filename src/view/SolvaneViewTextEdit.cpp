@@ -3,6 +3,7 @@
 // with an object selected, and the keys and input method while editing.
 
 #include "view/SolvaneView.h"
+#include "model/ShapeKinds.h"
 #include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/ToolCommands.h"
@@ -26,7 +27,7 @@ namespace {
 
 CVQText* AsText(CVQShape* shape)
 {
-    return dynamic_cast<CVQText*>(shape);
+    return ShapeAs<CVQText>(shape);
 }
 
 // The corners, the settings and the text of an object, to tell whether an
@@ -277,7 +278,7 @@ void CSolvaneView::Impl::StartTypingText()
             return;
         m_view.PushUndo(kUndoCreation);
         CVQText* text = nullptr;
-        const bool rectangle = dynamic_cast<CVQRectangle*>(selected) != nullptr;
+        const bool rectangle = ShapeAs<CVQRectangle>(selected) != nullptr;
         const LongRect e = selected->GetExtents();
         if (rectangle) {
             text = new CVQText(CVQText::kFixedFrame);

@@ -29,7 +29,6 @@ public:
                        COLORREF background, bool percentMode, QWidget* parent = nullptr);
     ~CAttribSettingsWnd() override;
 
-    bool IsPercentMode() const { return m_bPercentMode; }
     // The sample goes into the sample rectangle over the frame image.
     void SetDirectMode(bool on);
     void SetSampleRect(const RECT& rect);

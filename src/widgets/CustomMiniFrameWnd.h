@@ -34,15 +34,12 @@ public:
 
     // The window below the band; the frame takes it.
     void SetContent(QWidget* content);
-    QWidget* GetContent() const { return m_pContent; }
     // Puts the content into the content area.
     void RecalcLayout();
 
     // Both false after construction.
     void SetResizable(bool on) { m_bResizable = on; }
     void SetSizeGrip(bool on) { m_bSizeGrip = on; }
-    bool IsResizable() const { return m_bResizable; }
-    bool HasSizeGrip() const { return m_bSizeGrip; }
 
     // The sizing border's width: the padded border and the sizing frame.
     static int SizingBorder();

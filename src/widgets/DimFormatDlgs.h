@@ -106,7 +106,6 @@ public:
     void accept() override;
     void OnStandards();
     std::uint16_t GetChangeMask() const { return m_changeMask; }
-    DimStandard& GetStandardCopy() { return m_standardCopy; }
 
     QLabel* m_pTypeName;
     QComboBox* m_pRoundOff;

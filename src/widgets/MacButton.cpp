@@ -14,12 +14,6 @@ CMacButton::CMacButton(const QString& caption, QWidget* parent) : CBackBufferWnd
 
 CMacButton::~CMacButton() = default;
 
-void CMacButton::SetWindowText(const QString& caption)
-{
-    m_caption = caption;
-    Invalidate();
-}
-
 void CMacButton::SetPressed(bool pressed)
 {
     if (pressed == m_bPressed)

@@ -13,8 +13,6 @@ public:
     explicit CMacButton(const QString& caption, QWidget* parent = nullptr);
     ~CMacButton() override;
 
-    void SetWindowText(const QString& caption);
-    const QString& GetWindowText() const { return m_caption; }
     bool IsPressed() const { return m_bPressed; }
 
 signals:

@@ -47,8 +47,6 @@ public:
     QLabel* PercentLabel() const { return m_pPercent; }
     QProgressBar* Bar() const { return m_pBar; }
     QPushButton* CancelButton() const { return m_pCancel; }
-    UINT CaptionId() const { return m_captionId; }
-    void SetCaptionId(UINT id) { m_captionId = id; }
 
     // Enter does not close the dialog; Cancel sets the flag only.
     void accept() override {}

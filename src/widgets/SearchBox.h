@@ -24,12 +24,10 @@ public:
 
     // The button's icon; a null image clears it. The button grows to hold it.
     void SetSearchIcon(const QImage& icon);
-    bool HasIcon() const { return !m_icon.isNull(); }
     int GetButtonWidth() const { return m_buttonWidth; }
     // The button's rectangle in the field's coordinates.
     RECT GetButtonRect() const;
     bool IsButtonPressed() const { return m_bPressed; }
-    bool IsButtonHot() const { return m_bHot; }
 
     // Runs when the button is clicked: the focus goes to the field.
     virtual void OnButtonClick();

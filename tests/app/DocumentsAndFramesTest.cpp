@@ -16,6 +16,7 @@
 #include "platform/ActionCmdUI.h"
 #include "platform/DocTemplate.h"
 #include "platform/ModalDialog.h"
+#include "view/ClipboardOperations.h"
 #include "view/SolvaneView.h"
 #include "widgets/FileDialogEx.h"
 
@@ -446,6 +447,23 @@ TEST_F(Shell, TheToolPaletteChoosesTheDrawingToolsThatExistAndFollowsTheView)
     const bool shown = Frame().GetToolPaletteFrame()->isVisible();
     ASSERT_TRUE(m_app->GetRouter().Execute(kCmdToolPalette));
     EXPECT_NE(Frame().GetToolPaletteFrame()->isVisible(), shown);
+}
+
+TEST_F(Shell, PlacingASymbolShowsRepeatedPasteOnItsButtonAtOnce)
+{
+    Start();
+    CToolPalette* palette = Frame().GetToolPalette();
+    ASSERT_NE(palette, nullptr);
+    ClickRibbonItem(*m_app, kCmdFileNew);
+    ASSERT_EQ(Drawings().size(), 1u);
+    CSolvaneView* view = Frame().MDIGetActive()->GetView();
+    const int button = CToolPalette::FindGroup(kToolRepeatedPaste);
+    ASSERT_GE(button, 0);
+    ASSERT_NE(palette->GetButtonCommand(button), UINT(kToolRepeatedPaste));
+    // No idle update runs between: the view tells the palette itself.
+    view->Clipboard().BeginPlaceSymbol(QByteArray("symbol"), false);
+    EXPECT_EQ(view->CurrentTool(), UINT(kToolPlaceSymbol));
+    EXPECT_EQ(palette->GetButtonCommand(button), UINT(kToolRepeatedPaste));
 }
 
 TEST_F(Shell, TheClipboardCommandsStandOnTheRibbonAndKeepTheirKeys)

@@ -228,7 +228,7 @@ TEST_F(ResizePaletteTest, TheFieldsShowTheSelectedObjectsValues)
     // Rel switches the view's mode, which the fields then show.
     qobject_cast<QRadioButton*>(Control(kCmdResizeRelative))->click();
     m_palette->UpdateControls();
-    EXPECT_EQ(m_view->Editor().RelativeMode(), 1);
+    EXPECT_TRUE(m_view->Editor().IsRelativeMode());
     EXPECT_EQ(Text(kCmdResizeFieldFirst + 1), "0.00\"");
 
     // Without a drawing the buttons are disabled and the switch stays.

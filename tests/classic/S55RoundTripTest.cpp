@@ -17,6 +17,7 @@
 #include "document/Layer.h"
 #include "document/SavedView.h"
 #include "document/VQReport.h"
+#include "formats/vqd/VqdFile.h"
 #include "kernel/PackedDIB.h"
 #include "kernel/PackedItem.h"
 #include "model/ArcEdge.h"
@@ -59,6 +60,17 @@ class UnwritableShape : public CVQShape {
     DECLARE_SERIAL(UnwritableShape)
 };
 IMPLEMENT_SERIAL(UnwritableShape, CVQShape, 1)
+
+// Kinds derived from kinds the formats write, with no record of their own:
+// written as the kind they derive from, they would lose what they add.
+class DerivedLine : public CVQLineShape {
+    DECLARE_SERIAL(DerivedLine)
+};
+IMPLEMENT_SERIAL(DerivedLine, CVQLineShape, 1)
+class DerivedText : public CVQText {
+    DECLARE_SERIAL(DerivedText)
+};
+IMPLEMENT_SERIAL(DerivedText, CVQText, 1)
 
 namespace {
 
@@ -422,6 +434,49 @@ TEST_F(S55RoundTripTest, FileOnDiskRoundTripsAndAFailedWriteKeepsTheOldFile)
     EXPECT_NE(problem.m_kind.find("UnwritableShape"), std::string::npos);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
+}
+
+// A kind derived from one the formats write, without a record of its own,
+// is refused by both formats, whether its base is written alike by both or
+// each its own way; the file on disk stays as it was.
+TEST_F(S55RoundTripTest, AKindDerivedWithoutARecordOfItsOwnIsRefusedByBothFormats)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Format {
+        const char* name;
+        bool (*write)(CSolvaneDoc&, const QString&, FileProblem&);
+    } formats[] = {
+        {"plan.s55", [](CSolvaneDoc& d, const QString& p, FileProblem& f) { return WriteS55File(d, p, f); }},
+        {"plan.vqd", [](CSolvaneDoc& d, const QString& p, FileProblem& f) { return WriteVQDFile(d, p, f); }},
+    };
+    struct Kind {
+        const char* name;
+        CVQShape* (*make)();
+    } kinds[] = {
+        {"DerivedLine", [] { return static_cast<CVQShape*>(new DerivedLine); }},
+        {"DerivedText", [] { return static_cast<CVQShape*>(new DerivedText); }},
+    };
+    for (const Format& format : formats) {
+        const QString path = dir.filePath(format.name);
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(std::string(format.name) + " " + kind.name);
+            CSolvaneDoc doc;
+            FillDrawing(doc);
+            FileProblem problem;
+            ASSERT_TRUE(format.write(doc, path, problem));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray before = file.readAll();
+            file.close();
+            doc.GetLayer(0)->m_shapes.Add(kind.make());
+            EXPECT_FALSE(format.write(doc, path, problem));
+            EXPECT_EQ(problem.m_cause, FileProblem::Cause::ContentNotWritable);
+            EXPECT_NE(problem.m_kind.find(kind.name), std::string::npos);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), before);
+        }
+    }
 }
 
 // ---- damaged files

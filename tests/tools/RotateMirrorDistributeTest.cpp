@@ -607,7 +607,7 @@ TEST_F(MirrorTool, ExtendReachesALineTheUserDraws)
         if (x1 != x2 || y1 != y2)
             MoveTo(x2, y2);
         ReleaseAt(x2, y2);
-        m_view->Editor().ExtendToReference() = true;
+        m_view->Editor().SetExtendToReference(true);
         m_view->Editor().BeginModeTool(kModeToolExtend, 0, PointSnapMode::ObjectsOrGrid);
         m_view->Selecting().OnExtendModePress(PageOf(x1, y1));
     };

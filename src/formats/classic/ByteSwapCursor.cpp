@@ -151,11 +151,6 @@ void ByteSwapCursor::SwapFlaggedPoints(int n)
     }
 }
 
-void ByteSwapCursor::Swap24(int n)
-{
-    Reverse(3, n);
-}
-
 void ByteSwapCursor::Skip(std::size_t n)
 {
     m_image.Require(m_offset, n);
@@ -167,13 +162,6 @@ std::uint16_t ByteSwapCursor::SwapShort()
     const std::size_t at = m_offset;
     Reverse(2, 1);
     return m_image.Get16(at);
-}
-
-std::uint32_t ByteSwapCursor::SwapLong()
-{
-    const std::size_t at = m_offset;
-    Reverse(4, 1);
-    return m_image.Get32(at);
 }
 
 void ByteSwapCursor::SwapShapeHeader()

@@ -31,14 +31,11 @@ public:
     void SwapLongPoints(int n);
     // n 10-byte vertex entries: two flag bytes passed over, then a LongPoint.
     void SwapFlaggedPoints(int n);
-    // n three-byte groups reversed (24-bit pixels).
-    void Swap24(int n);
     // Passes over bytes that stay as they are.
     void Skip(std::size_t n);
-    // One 16-bit or 32-bit field, answering the value in memory order after
+    // One 16-bit field, answering the value in memory order after
     // the step (the field read from a file, or the field as it was built).
     std::uint16_t SwapShort();
-    std::uint32_t SwapLong();
 
     // The 40-byte head of the .vqd shape records.
     void SwapShapeHeader();

@@ -1,7 +1,6 @@
 #include "formats/classic/ClassicBytes.h"
 
 #include <algorithm>
-#include <cstring>
 
 void RecordImage::Reset(std::size_t size, ULONGLONG fileOffset)
 {
@@ -52,13 +51,6 @@ void RecordImage::PutFlaggedPoint(std::size_t offset, BYTE flag, const LongPoint
     PutByte(offset, 0);
     PutByte(offset + 1, flag);
     PutPoint(offset + 2, p);
-}
-
-void RecordImage::PutBytes(std::size_t offset, const void* data, std::size_t size)
-{
-    Require(offset, size);
-    if (size)
-        std::memcpy(m_bytes.data() + offset, data, size);
 }
 
 BYTE RecordImage::GetByte(std::size_t offset) const

@@ -129,8 +129,6 @@ public:
     void PutPoint(std::size_t offset, const LongPoint& p);
     // Two flag bytes (0, then the flag), then the point.
     void PutFlaggedPoint(std::size_t offset, BYTE flag, const LongPoint& p);
-    // At most size bytes of the text, the rest of the slot zero.
-    void PutBytes(std::size_t offset, const void* data, std::size_t size);
 
     BYTE GetByte(std::size_t offset) const;
     std::uint16_t Get16(std::size_t offset) const;

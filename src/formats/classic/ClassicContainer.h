@@ -140,8 +140,6 @@ public:
     // 28, "RBAL", "RPH ".
     void WriteTrailer();
 
-    std::uint32_t BlockLength() const { return m_length; }
-
 private:
     CFile& m_file;
     std::uint32_t m_length = 0;

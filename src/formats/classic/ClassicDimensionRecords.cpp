@@ -4,6 +4,7 @@
 
 #include "dims/VQAngularDim.h"
 #include "dims/VQCenterDim.h"
+#include "model/ShapeKinds.h"
 #include "model/VQDimStr.h"
 #include "dims/VQLineDim.h"
 #include "dims/VQRadialDim.h"
@@ -28,11 +29,11 @@ constexpr BYTE kVertex = 0x81;
 
 ClassicDim::Layout ClassicDimLayoutOf(const CVQAssocDim& dim)
 {
-    if (dynamic_cast<const CVQRadialDim*>(&dim))
+    if (ShapeAs<CVQRadialDim>(&dim))
         return Layout::kRadial;
-    if (dynamic_cast<const CVQAngularDim*>(&dim))
+    if (ShapeAs<CVQAngularDim>(&dim))
         return Layout::kAngular;
-    if (dynamic_cast<const CVQCenterDim*>(&dim))
+    if (ShapeAs<CVQCenterDim>(&dim))
         return Layout::kCentreMark;
     return Layout::kLinear;
 }

@@ -4,6 +4,7 @@
 
 #include "dims/VQAngularDim.h"
 #include "dims/VQAssocDim.h"
+#include "model/ShapeKinds.h"
 #include "model/VQDimStr.h"
 #include "document/SolvaneDoc.h"
 #include "model/VQGroupShape.h"
@@ -48,7 +49,7 @@ void LayOutClassicTexts(ClassicPendingTexts& texts, CSolvaneDoc& doc)
         // An angular dimension measures the smaller angle or the other one,
         // which the files do not say: the one whose dimension line ends
         // come nearer to the stored ones.
-        if (auto* angular = dynamic_cast<CVQAngularDim*>(&dim)) {
+        if (auto* angular = ShapeAs<CVQAngularDim>(&dim)) {
             const auto miss = [&] {
                 std::uint64_t d = 0;
                 for (int i : {kDimLineStart, kDimLineEnd}) {

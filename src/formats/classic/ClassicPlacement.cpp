@@ -1,5 +1,6 @@
 #include "formats/classic/ClassicPlacement.h"
 
+#include "model/ShapeKinds.h"
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
 #include "model/VQLineShape.h"
@@ -30,8 +31,7 @@ void RestoreWrittenDatum(CVQShape& object, bool centre, bool custom, const LongP
 
 bool IsOutlinePartClass(const CVQShape& object)
 {
-    const CRuntimeClass* cls = object.GetRuntimeClass();
     return !object.IsClosed()
-           && (cls == RUNTIME_CLASS(CVQLineShape) || cls == RUNTIME_CLASS(CVQArcShape)
-               || cls == RUNTIME_CLASS(CVQBezierShape));
+           && (IsExactShapeKind<CVQLineShape>(object) || IsExactShapeKind<CVQArcShape>(object)
+               || IsExactShapeKind<CVQBezierShape>(object));
 }

@@ -25,6 +25,7 @@
 #include "formats/classic/ClassicResources.h"
 #include "formats/classic/ClassicShapeRecords.h"
 #include "model/LinkVertex.h"
+#include "model/ShapeKinds.h"
 #include "model/VQDimStr.h"
 #include "model/VQFillShape.h"
 #include "model/VQGroupShape.h"
@@ -269,7 +270,7 @@ void ClassicParser::ReadRecord(std::size_t& pos, std::size_t end)
     // A dimension's label text follows its record when the format
     // announces it.
     if (row && row->labelBlock && announced(m_record.Get32(m_layout.labelFlagAt))) {
-        auto* dim = dynamic_cast<CVQAssocDim*>(object.get());
+        auto* dim = ShapeAs<CVQAssocDim>(object.get());
         NativeLayerState::PendingDimension* pending = nullptr;
         if (dim && !m_state.dimensions.empty() && m_state.dimensions.back().dimension == dim)
             pending = &m_state.dimensions.back();
@@ -288,7 +289,7 @@ void ClassicParser::ReadRecord(std::size_t& pos, std::size_t end)
             SkipBlock(pos, end);
     }
     if (textBody) {
-        auto* text = dynamic_cast<CVQText*>(object.get());
+        auto* text = ShapeAs<CVQText>(object.get());
         if (!m_layout.readTextBody(m_file, pos, end, *m_context, runCharSets, text))
             object.reset();
     }
@@ -332,7 +333,7 @@ void ClassicParser::Finish(CVQShape& object, const ClassicShapeHead& head, const
     if (penStyleInHead && (head.flags & ClassicHeadFlag::kPenStyle7))
         pen.m_flags |= 0x80;
     object.CopyPenModelFrom(pen);
-    if (object.IsKindOf(RUNTIME_CLASS(CVQFillShape))) {
+    if (IsShapeKind<CVQFillShape>(object)) {
         FillModel fill;
         m_context->ImportFill(record, m_layout.records.headSize, fill);
         object.SetFillModel(fill);
@@ -426,8 +427,8 @@ void ClassicParser::AttachLabels()
             const auto owner = m_state.byId.find(pending.ownerId);
             CVQShape* target = owner == m_state.byId.end() ? nullptr : owner->second;
             const bool fits = target && !m_dropped.count(target) && target != pending.label
-                              && !target->IsKindOf(RUNTIME_CLASS(CVQDimStr)) && !target->GetAttachedLabel()
-                              && !taken.count(target) && (pending.area || IsShapeOfClass(*target, "CVQDimLine"));
+                              && !IsShapeKind<CVQDimStr>(*target) && !target->GetAttachedLabel()
+                              && !taken.count(target) && (pending.area || IsShapeKind<CVQDimLine>(*target));
             if (!fits) {
                 m_dropped.insert(pending.label);
                 changed = true;

@@ -32,6 +32,12 @@
 #include "model/VQRectangle.h"
 #include "model/VQRndRectangle.h"
 #include "model/VQText.h"
+#include "dims/VQAngularDim.h"
+#include "dims/VQAssocDim.h"
+#include "dims/VQCenterDim.h"
+#include "dims/VQLineDim.h"
+#include "dims/VQRadialDim.h"
+#include "model/ShapeVisitor.h"
 
 #include <algorithm>
 #include <array>
@@ -1499,56 +1505,78 @@ int WriteNothing(const CVQShape&, ClassicRecordOut&)
     return 0;
 }
 
-struct SharedWriterRow {
-    const char* className;
-    ClassicSharedWriter write;
-};
+// Picks the writer of the kind an object's Accept reaches first: its own
+// class's, whatever it derives from.
+class ClassicWriterChoice final : public ShapeVisitor {
+public:
+    explicit ClassicWriterChoice(const ClassicOwnWriters& own) : m_own(own) {}
 
-constexpr SharedWriterRow kSharedWriters[] = {
-    {"CVQShape", &WriteNothing},
-    {"CVQFillShape", &WriteNothing},
-    {"CVQLineShape", &ClassicShapes::WriteLine},
-    {"CVQPolygonShape", &ClassicShapes::WritePolygon},
-    {"CVQBezierShape", &ClassicShapes::WriteBezier},
-    {"CVQCubicShape", &ClassicShapes::WriteCubicSpline},
-    {"CVQRectangle", &ClassicShapes::WriteRectangle},
-    {"CVQRndRectangle", &ClassicShapes::WriteRoundedRectangle},
-    {"CVQEllipse", &ClassicShapes::WriteEllipse},
-    {"CVQCircle", &ClassicShapes::WriteCircle},
-    {"CVQArcShape", &ClassicShapes::WriteArc},
-    {"CVQParallelLine", &ClassicShapes::WriteParallelLine},
-    {"CVQParallelPolygon", &ClassicShapes::WriteParallelPolygon},
-    {"CVQGroupShape", &ClassicShapes::WriteGroup},
-    {"CVQBitmap", &ClassicShapes::WriteBitmap},
-    {"CVQMetaPolyShape", &ClassicShapes::WriteCompoundOutline},
-    {"CVQDimStr", &ClassicShapes::WriteDimensionText},
-    {"CVQArea", &ClassicShapes::WriteAreaLabel},
-    {"CVQDimLine", &ClassicShapes::WriteDimensionLine},
+    ClassicShapeWriter writer;
+
+    void VisitShape(const CVQShape& s) override { Shared(s, &WriteNothing); }
+    bool VisitFillShape(const CVQFillShape& s) override { return Shared(s, &WriteNothing); }
+    bool VisitLine(const CVQLineShape& s) override { return Shared(s, &ClassicShapes::WriteLine); }
+    bool VisitParallelLine(const CVQParallelLine& s) override { return Shared(s, &ClassicShapes::WriteParallelLine); }
+    bool VisitPolygon(const CVQPolygonShape& s) override { return Shared(s, &ClassicShapes::WritePolygon); }
+    bool VisitBezier(const CVQBezierShape& s) override { return Shared(s, &ClassicShapes::WriteBezier); }
+    bool VisitCubic(const CVQCubicShape& s) override { return Shared(s, &ClassicShapes::WriteCubicSpline); }
+    bool VisitParallelPolygon(const CVQParallelPolygon& s) override
+    {
+        return Shared(s, &ClassicShapes::WriteParallelPolygon);
+    }
+    bool VisitRectangle(const CVQRectangle& s) override { return Shared(s, &ClassicShapes::WriteRectangle); }
+    bool VisitRndRectangle(const CVQRndRectangle& s) override
+    {
+        return Shared(s, &ClassicShapes::WriteRoundedRectangle);
+    }
+    bool VisitEllipse(const CVQEllipse& s) override { return Shared(s, &ClassicShapes::WriteEllipse); }
+    bool VisitCircle(const CVQCircle& s) override { return Shared(s, &ClassicShapes::WriteCircle); }
+    bool VisitArc(const CVQArcShape& s) override { return Shared(s, &ClassicShapes::WriteArc); }
+    bool VisitMetaPoly(const CVQMetaPolyShape& s) override { return Shared(s, &ClassicShapes::WriteCompoundOutline); }
+    bool VisitBitmap(const CVQBitmap& s) override { return Shared(s, &ClassicShapes::WriteBitmap); }
+    bool VisitText(const CVQText& s) override { return Own(s, m_own.text); }
+    bool VisitGroup(const CVQGroupShape& s) override { return Shared(s, &ClassicShapes::WriteGroup); }
+    bool VisitDimStr(const CVQDimStr& s) override { return Shared(s, &ClassicShapes::WriteDimensionText); }
+    bool VisitArea(const CVQArea& s) override { return Shared(s, &ClassicShapes::WriteAreaLabel); }
+    bool VisitDimLine(const CVQDimLine& s) override { return Shared(s, &ClassicShapes::WriteDimensionLine); }
+    // The dimensions' base stands for no dimension, and has no record.
+    bool VisitAssocDim(const CVQAssocDim&) override { return true; }
+    bool VisitLineDim(const CVQLineDim& s) override { return Own(s, m_own.linearDimension); }
+    bool VisitRadialDim(const CVQRadialDim& s) override { return Own(s, m_own.radialDimension); }
+    bool VisitAngularDim(const CVQAngularDim& s) override { return Own(s, m_own.angularDimension); }
+    bool VisitCenterDim(const CVQCenterDim& s) override { return Own(s, m_own.centreMark); }
+
+private:
+    // The kind reached is the object's own class, or the object is of a
+    // class the layouts do not know.
+    template <class Kind>
+    static bool IsOwnKind(const Kind& shape)
+    {
+        return shape.GetRuntimeClass() == Kind::GetThisClass();
+    }
+    template <class Kind>
+    bool Shared(const Kind& shape, ClassicSharedWriter write)
+    {
+        if (IsOwnKind(shape))
+            writer.shared = write;
+        return true;
+    }
+    template <class Kind>
+    bool Own(const Kind& shape, ClassicOwnWriter write)
+    {
+        if (IsOwnKind(shape))
+            writer.own = write;
+        return true;
+    }
+
+    const ClassicOwnWriters& m_own;
 };
 
 } // namespace
 
-ClassicSharedWriter FindSharedClassicWriter(const CRuntimeClass* cls)
+ClassicShapeWriter FindClassicWriter(const CVQShape& shape, const ClassicOwnWriters& own)
 {
-    static const std::unordered_map<const CRuntimeClass*, ClassicSharedWriter> writers = [] {
-        std::unordered_map<const CRuntimeClass*, ClassicSharedWriter> map;
-        for (const SharedWriterRow& row : kSharedWriters) {
-            if (const CRuntimeClass* rowClass = CRuntimeClass::FromName(row.className))
-                map.emplace(rowClass, row.write);
-        }
-        return map;
-    }();
-    const auto it = writers.find(cls);
-    return it == writers.end() ? nullptr : it->second;
-}
-
-std::unordered_map<const CRuntimeClass*, int (*)(const CVQShape&, ClassicWriteContext&)>
-IndexClassicWriters(std::span<const ClassicWriterRow> rows)
-{
-    std::unordered_map<const CRuntimeClass*, int (*)(const CVQShape&, ClassicWriteContext&)> map;
-    for (const ClassicWriterRow& row : rows) {
-        if (const CRuntimeClass* cls = CRuntimeClass::FromName(row.className))
-            map.emplace(cls, row.write);
-    }
-    return map;
+    ClassicWriterChoice choice(own);
+    shape.Accept(choice);
+    return choice.writer;
 }

@@ -28,7 +28,6 @@
 #include <functional>
 #include <memory>
 #include <span>
-#include <unordered_map>
 
 class CString;
 class CVQDimStr;
@@ -271,21 +270,29 @@ ClassicAreaLabel ReadAreaLabel(ClassicRecordIn& in);
 ClassicTextRecord ReadTextRecord(ClassicRecordIn& in);
 } // namespace ClassicShapes
 
-// ---- the writer tables
+// ---- the writers by kind
 
-// The writer of a class among the kinds both layouts write alike, through
-// the layout's side; null for a class they do not have. The bases of the
-// object classes stand for no object and write nothing.
+// A writer of the kinds both layouts write alike, through the layout's side.
 using ClassicSharedWriter = int (*)(const CVQShape& shape, ClassicRecordOut& out);
-ClassicSharedWriter FindSharedClassicWriter(const CRuntimeClass* cls);
+// A writer of a kind a layout writes its own way.
+using ClassicOwnWriter = int (*)(const CVQShape& shape, ClassicWriteContext& context);
 
-// A layout's writer row for a class it writes its own way.
-struct ClassicWriterRow {
-    const char* className;
-    int (*write)(const CVQShape& shape, ClassicWriteContext& context);
+// A layout's writers of the kinds it writes its own way.
+struct ClassicOwnWriters {
+    ClassicOwnWriter text;
+    ClassicOwnWriter linearDimension;
+    ClassicOwnWriter radialDimension;
+    ClassicOwnWriter angularDimension;
+    ClassicOwnWriter centreMark;
 };
 
-// The rows by the class they name, for a quick look-up (classes the program
-// does not have are left out).
-std::unordered_map<const CRuntimeClass*, int (*)(const CVQShape&, ClassicWriteContext&)>
-IndexClassicWriters(std::span<const ClassicWriterRow> rows);
+// The writer of an object's kind: one of the shared writers, or one of the
+// layout's own. Both are null for a kind the layouts have no record for,
+// which includes a class derived from a kind without being one of its own
+// (it would be written short of what it holds). The bases of the object
+// classes stand for no object and write nothing.
+struct ClassicShapeWriter {
+    ClassicSharedWriter shared = nullptr;
+    ClassicOwnWriter own = nullptr;
+};
+ClassicShapeWriter FindClassicWriter(const CVQShape& shape, const ClassicOwnWriters& own);

@@ -1,5 +1,6 @@
 #include "formats/classic/ClassicWriteContext.h"
 
+#include "model/ShapeKinds.h"
 #include "model/VQArea.h"
 #include "formats/classic/ClassicContainer.h"
 #include "document/SolvaneDoc.h"
@@ -62,7 +63,7 @@ bool HasInfo(const CVQShape& shape)
 const CVQShape* AreaLabelOf(const CVQShape& shape)
 {
     const CVQDimStr* label = shape.GetAttachedLabel();
-    return label && label->IsKindOf(RUNTIME_CLASS(CVQArea)) ? label : nullptr;
+    return label && IsShapeKind<CVQArea>(*label) ? label : nullptr;
 }
 
 } // namespace
@@ -117,13 +118,6 @@ void ClassicWriteContext::ColourEntries::Add(COLORREF rgb, int entry)
         return;
     slot = Slot{rgb, entry};
     ++m_used;
-}
-
-CFile* ClassicWriteContext::SetOutput(CFile* output)
-{
-    CFile* previous = m_pOutput;
-    m_pOutput = output;
-    return previous;
 }
 
 std::uint32_t ClassicWriteContext::ShapeId(const CVQShape* shape)
@@ -195,7 +189,7 @@ void ClassicWriteContext::WriteNativeHeadAs(const CVQShape& shape, RecordImage& 
     record.Put32(14, AreaLabelOf(shape) ? 1 : 0);
     // A group's record carries its own pen (the one a file gave it comes
     // back as it was), not the one its members share.
-    const PenModel& pen = shape.IsKindOf(RUNTIME_CLASS(CVQGroupShape)) ? shape.m_pen : shape.GetPenModel();
+    const PenModel& pen = IsShapeKind<CVQGroupShape>(shape) ? shape.m_pen : shape.GetPenModel();
     ExportNativePen(pen, record, 18);
     record.PutPoint(28, shape.GetDatum());
     std::uint16_t flags = 0;
@@ -328,7 +322,7 @@ void AddPlainColour(const Model& model, std::unordered_set<COLORREF>& colours)
 // empty text), so that no drawing the palette can take is refused.
 void AddObjectColours(const CVQShape& shape, std::unordered_set<COLORREF>& colours)
 {
-    if (const auto* group = dynamic_cast<const CVQGroupShape*>(&shape)) {
+    if (const auto* group = ShapeAs<CVQGroupShape>(&shape)) {
         AddPlainColour(group->m_pen, colours);
         for (const CVQShape* member : group->GetMembers()) {
             if (member)
@@ -336,10 +330,10 @@ void AddObjectColours(const CVQShape& shape, std::unordered_set<COLORREF>& colou
         }
         return;
     }
-    if (const auto* text = dynamic_cast<const CVQText*>(&shape); text && text->GetBody().IsEmpty())
+    if (const auto* text = ShapeAs<CVQText>(&shape); text && text->GetBody().IsEmpty())
         return;
     AddPlainColour(shape.GetPenModel(), colours);
-    if (shape.IsKindOf(RUNTIME_CLASS(CVQFillShape)) && !shape.IsKindOf(RUNTIME_CLASS(CVQAssocDim)))
+    if (IsShapeKind<CVQFillShape>(shape) && !IsShapeKind<CVQAssocDim>(shape))
         AddPlainColour(shape.GetFillModel(), colours);
     if (shape.IsParallel())
         AddPlainColour(shape.GetParallelAttr().m_fill, colours);

@@ -54,9 +54,6 @@ public:
 
     CSolvaneDoc& Document() { return m_doc; }
     CFile& Output() { return *m_pOutput; }
-    // Records of compound-outline parts go to a file of their own first;
-    // the previous output is given back.
-    CFile* SetOutput(CFile* output);
 
     // ---- identifiers and the enclosing object
     std::uint32_t ShapeId(const CVQShape* shape);

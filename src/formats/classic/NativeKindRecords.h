@@ -15,13 +15,6 @@
 
 class CVQText;
 
-// Converts, writes and follows with the information and property blocks a
-// record whose head and fields are in place; the steps convert the fields
-// after the head. Answers 1.
-template <class Steps>
-int WriteNativeRecord(ClassicWriteContext& context, const CVQShape& shape, RecordImage& record, Steps&& steps);
-
-
 // Associative dimensions.
 int WriteLinearDimension(const CVQShape& shape, ClassicWriteContext& context);
 int WriteCentreMark(const CVQShape& shape, ClassicWriteContext& context);
@@ -49,18 +42,3 @@ std::unique_ptr<CVQShape> ReadText(ClassicRecordReader& reader);
 std::vector<BYTE> ReadRunCharSets(std::span<const BYTE> block, ULONGLONG offset);
 void ReadTextBody(std::span<const BYTE> file, std::size_t& pos, std::size_t end, const ClassicReadContext& context,
                   const std::vector<BYTE>& runCharSets, CVQText* text);
-
-// ---- template body
-
-#include "formats/classic/ClassicWriteContext.h"
-
-template <class Steps>
-int WriteNativeRecord(ClassicWriteContext& context, const CVQShape& shape, RecordImage& record, Steps&& steps)
-{
-    ByteSwapCursor cursor(record);
-    cursor.SwapNativeShapeHeader();
-    steps(cursor);
-    context.WriteRecord(record);
-    context.ExportNativeCommon(shape);
-    return 1;
-}

@@ -8,7 +8,6 @@
 #include "model/VQShape.h"
 
 #include <iterator>
-#include <unordered_map>
 
 namespace {
 
@@ -47,14 +46,14 @@ private:
     ClassicWriteContext& m_context;
 };
 
-// Which class writes which records, beside the kinds both layouts write
-// alike.
-constexpr ClassicWriterRow kWriters[] = {
-    {"CVQLineDim", &WriteLinearDimension},
-    {"CVQCenterDim", &WriteCentreMark},
-    {"CVQRadialDim", &WriteRadialDimension},
-    {"CVQAngularDim", &WriteAngularDimension},
-    {"CVQText", &WriteText},
+// The kinds written this layout's own way, beside the kinds both layouts
+// write alike.
+constexpr ClassicOwnWriters kOwnWriters{
+    &WriteText,
+    &WriteLinearDimension,
+    &WriteRadialDimension,
+    &WriteAngularDimension,
+    &WriteCentreMark,
 };
 
 // Which record kinds make which objects, beside the kinds both layouts
@@ -84,16 +83,14 @@ void WriteNativeTextRecord(const CVQShape& text, ClassicWriteContext& context)
 
 int ExportNativeRecords(const CVQShape& shape, ClassicWriteContext& context)
 {
-    const CRuntimeClass* cls = shape.GetRuntimeClass();
-    if (const ClassicSharedWriter shared = FindSharedClassicWriter(cls)) {
+    const ClassicShapeWriter writer = FindClassicWriter(shape, kOwnWriters);
+    if (writer.shared) {
         S55RecordOut out(context);
-        return shared(shape, out);
+        return writer.shared(shape, out);
     }
-    static const auto own = IndexClassicWriters(kWriters);
-    const auto it = own.find(cls);
-    if (it == own.end())
-        throw NativeKindUnknown(cls->m_lpszClassName);
-    return it->second(shape, context);
+    if (writer.own)
+        return writer.own(shape, context);
+    throw NativeKindUnknown(shape.GetRuntimeClass()->m_lpszClassName);
 }
 
 const ClassicReaderRow* FindNativeReader(std::uint16_t kind)

@@ -67,9 +67,7 @@ public:
     VQ60Archive& operator=(const VQ60Archive&) = delete;
 
     bool IsStoring() const { return m_bStoring; }
-    void SetStoring(bool storing) { m_bStoring = storing; }
 
-    VQ60Archive* GetOwner() const { return m_pOwner; }
     void SetOwner(VQ60Archive* owner) { m_pOwner = owner; }
 
     CFile* GetFile() const { return m_pFile; }
@@ -86,8 +84,6 @@ public:
     // The length ratio: a scaled value is stored as value * denominator /
     // numerator and loaded as value * numerator / denominator.
     void SetScale(std::int32_t numerator, std::int32_t denominator);
-    std::int32_t GetScaleNumerator() const { return m_scaleNumerator; }
-    std::int32_t GetScaleDenominator() const { return m_scaleDenominator; }
 
     // Single values.
     void SerializeByte(std::uint8_t& v);

@@ -12,13 +12,13 @@
 #include "formats/classic/ClassicWriteContext.h"
 #include "formats/vqd/VqdKindRecords.h"
 #include "model/LinkVertex.h"
+#include "model/ShapeKinds.h"
 #include "model/VQArea.h"
 #include "model/VQBitmap.h"
 #include "model/VQShape.h"
 #include "platform/BitmapTable.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace {
 
@@ -46,7 +46,7 @@ bool HasInfo(const CVQShape& shape)
 bool HasAreaLabel(const CVQShape& shape)
 {
     const CVQDimStr* label = shape.GetAttachedLabel();
-    return label && label->IsKindOf(RUNTIME_CLASS(CVQArea));
+    return label && IsShapeKind<CVQArea>(*label);
 }
 
 // The records .vqd lays out as .s55 does, written through .vqd's head and
@@ -115,14 +115,14 @@ std::unique_ptr<CVQShape> ReadBitmap(ClassicRecordReader& reader)
     return std::make_unique<CVQBitmap>(source, destination, BitmapTable::Add(std::move(*image)));
 }
 
-// Which class writes which records, beside the kinds both layouts write
-// alike.
-constexpr ClassicWriterRow kWriters[] = {
-    {"CVQLineDim", &WriteVqdDimension},
-    {"CVQRadialDim", &WriteVqdDimension},
-    {"CVQAngularDim", &WriteVqdDimension},
-    {"CVQCenterDim", &WriteVqdDimension},
-    {"CVQText", &WriteVqdText},
+// The kinds written this layout's own way, beside the kinds both layouts
+// write alike.
+constexpr ClassicOwnWriters kOwnWriters{
+    &WriteVqdText,
+    &WriteVqdDimension,
+    &WriteVqdDimension,
+    &WriteVqdDimension,
+    &WriteVqdDimension,
 };
 
 // Which record kinds make which objects, beside the kinds both layouts
@@ -296,16 +296,14 @@ void VqdWriteState::PutParallel(const ParallelAttr& attr, RecordImage& record, s
 
 int ExportVqdRecords(const CVQShape& shape, ClassicWriteContext& context)
 {
-    const CRuntimeClass* cls = shape.GetRuntimeClass();
-    if (const ClassicSharedWriter shared = FindSharedClassicWriter(cls)) {
+    const ClassicShapeWriter writer = FindClassicWriter(shape, kOwnWriters);
+    if (writer.shared) {
         VqdRecordOut out(VqdWriteState::Of(context));
-        return shared(shape, out);
+        return writer.shared(shape, out);
     }
-    static const auto own = IndexClassicWriters(kWriters);
-    const auto it = own.find(cls);
-    if (it == own.end())
-        throw VqdKindUnknown(cls->m_lpszClassName);
-    return it->second(shape, context);
+    if (writer.own)
+        return writer.own(shape, context);
+    throw VqdKindUnknown(shape.GetRuntimeClass()->m_lpszClassName);
 }
 
 // ---- reading

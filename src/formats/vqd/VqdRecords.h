@@ -78,11 +78,6 @@ private:
     VqdWriteState* m_previous = nullptr;
 };
 
-// Converts and writes a record whose head and body are in place (the steps
-// convert the body), then the object's extra data. Answers 1.
-template <class Steps>
-int WriteVqdRecord(VqdWriteState& state, const CVQShape& shape, RecordImage& record, Steps&& steps);
-
 // The records of one object through its class's writer row. A class
 // without a row cannot be written: it raises VqdKindUnknown, so that no
 // drawing is saved short of an object.
@@ -144,19 +139,3 @@ private:
 // does not have (their records are passed over).
 const ClassicReaderRow* FindVqdReader(std::uint16_t kind);
 
-
-// ---- template body
-
-#include "formats/classic/ClassicWriteContext.h"
-#include "model/VQShape.h"
-
-template <class Steps>
-int WriteVqdRecord(VqdWriteState& state, const CVQShape& shape, RecordImage& record, Steps&& steps)
-{
-    ByteSwapCursor cursor(record);
-    cursor.SwapShapeHeader();
-    steps(cursor);
-    state.Context().WriteRecord(record);
-    WriteVqdExtraData(shape, state.Context());
-    return 1;
-}

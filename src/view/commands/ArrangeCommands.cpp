@@ -14,6 +14,7 @@
 #include "kernel/LongRect.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
+#include "model/ShapeKinds.h"
 #include "model/ShapeSlotMap.h"
 #include "model/VQArea.h"
 #include "model/VQDimStr.h"
@@ -43,12 +44,12 @@ namespace {
 
 bool IsAreaLabelShape(const CVQShape* shape)
 {
-    return shape->IsKindOf(RUNTIME_CLASS(CVQArea));
+    return IsShapeKind<CVQArea>(*shape);
 }
 
 bool IsGroup(const CVQShape* shape)
 {
-    return shape->IsKindOf(RUNTIME_CLASS(CVQGroupShape));
+    return IsShapeKind<CVQGroupShape>(*shape);
 }
 
 // The layer's objects in a new order (the same objects): one pass, and the
@@ -152,9 +153,9 @@ Fixed AxisShift(Fixed target, Fixed source)
 // dimension text, not a dimension tied by a link of the active layer.
 bool Distributable(const CVQShape* shape, const CLinkVertexList* links, std::optional<ShapeSlotMap>& linked)
 {
-    if (shape->m_locked || shape->IsKindOf(RUNTIME_CLASS(CVQDimStr)))
+    if (shape->m_locked || IsShapeKind<CVQDimStr>(*shape))
         return false;
-    if (!dynamic_cast<const CVQAssocDim*>(shape))
+    if (!ShapeAs<CVQAssocDim>(shape))
         return true;
     if (!linked)
         linked = LinkedShapes(links);

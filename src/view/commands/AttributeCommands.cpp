@@ -18,6 +18,7 @@
 #include "kernel/ParallelAttr.h"
 #include "kernel/PenModel.h"
 #include "kernel/TextParams.h"
+#include "model/ShapeKinds.h"
 #include "model/VQGroupShape.h"
 #include "model/VQShape.h"
 #include "platform/Bitmap.h"
@@ -449,7 +450,7 @@ void CAttributeCommands::OnPenPosition(UINT id)
 void CAttributeCommands::OnUpdatePenPosition(CCmdUI* ui)
 {
     const std::vector<CVQShape*>& selection = m_editor.Selection().Items();
-    if (selection.size() == 1 && selection.front()->IsKindOf(RUNTIME_CLASS(CVQGroupShape))) {
+    if (selection.size() == 1 && IsShapeKind<CVQGroupShape>(*selection.front())) {
         ui->SetCheck(false);
         return;
     }

@@ -7,6 +7,7 @@
 #include "dims/VQCenterDim.h"
 #include "document/SolvaneDoc.h"
 #include "ids/StringIds.h"
+#include "model/ShapeKinds.h"
 #include "platform/CmdUI.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
@@ -57,8 +58,8 @@ void CDimensionCommands::OnDimFormat()
 {
     std::vector<CVQAssocDim*> found;
     for (CVQShape* shape : m_editor.Selection().Items()) {
-        auto* dim = dynamic_cast<CVQAssocDim*>(shape);
-        if (dim && !dim->m_locked && !dynamic_cast<CVQCenterDim*>(dim))
+        auto* dim = ShapeAs<CVQAssocDim>(shape);
+        if (dim && !dim->m_locked && !ShapeAs<CVQCenterDim>(dim))
             found.push_back(dim);
     }
     CSolvaneDoc& doc = *m_editor.Document();

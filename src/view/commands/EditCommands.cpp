@@ -20,6 +20,7 @@
 #include "model/LinkVertexList.h"
 #include "model/PatternRefs.h"
 #include "model/PointSnap.h"
+#include "model/ShapeKinds.h"
 #include "model/ShapeReplacements.h"
 #include "model/ShapeSlotMap.h"
 #include "model/VQArea.h"
@@ -96,7 +97,7 @@ bool Held(UINT vk)
 
 bool IsAreaLabel(const CVQShape* shape)
 {
-    return shape->IsKindOf(RUNTIME_CLASS(CVQArea));
+    return IsShapeKind<CVQArea>(*shape);
 }
 
 bool CanShowArea(const CVQShape* shape)
@@ -142,7 +143,7 @@ void CEditCommands::OnSelectAll()
     const std::vector<CVQShape*>& stack = layer->m_shapes.Objects();
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
         CVQShape* shape = *it;
-        if (hideText && IsShapeOfClass(*shape, "CVQText"))
+        if (hideText && IsShapeKind<CVQText>(*shape))
             continue;
         all.push_back(shape);
     }

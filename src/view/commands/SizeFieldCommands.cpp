@@ -11,6 +11,7 @@
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "kernel/DimUnit.h"
+#include "model/ShapeKinds.h"
 #include "model/ShapeReplacements.h"
 #include "model/VQDimStr.h"
 #include "model/VQShape.h"
@@ -76,7 +77,7 @@ void CSizeFieldCommands::OnUpdateEditFields(CCmdUI* ui)
     const SizeFieldsDescriptor* descriptor = m_editor.ResizeShape() ? m_editor.ResizeShape()->GetSizeFieldsDescriptor() : nullptr;
     const std::span<const SizeFieldsEntry> fields = SizeFields(descriptor);
     const bool pointEditing = descriptor && descriptor[0].id == kEditCoordinatesTitle;
-    const bool relative = m_editor.RelativeMode() != 0;
+    const bool relative = m_editor.IsRelativeMode();
 
     // The object's values now, to show the record relative to them.
     ResizeInfo current;
@@ -172,10 +173,10 @@ void CSizeFieldCommands::OnEditFieldCommand(UINT id)
 {
     switch (id) {
     case kCmdResizeAbsolute:
-        m_editor.RelativeMode() = 0;
+        m_editor.SetRelativeMode(false);
         return;
     case kCmdResizeRelative:
-        m_editor.RelativeMode() = 1;
+        m_editor.SetRelativeMode(true);
         return;
     case kCmdResizeSelectPoint:
         m_editor.BeginModeTool(kModeToolVertexPick, kHintClickPoint, PointSnapMode::Objects);
@@ -191,15 +192,14 @@ void CSizeFieldCommands::OnEditFieldCommand(UINT id)
         return;
     // A linked dimension measures its objects: its measured values are not
     // typed.
-    if (shape->IsKindOf(RUNTIME_CLASS(CVQRadialDim)) || shape->IsKindOf(RUNTIME_CLASS(CVQAngularDim))) {
+    if (IsShapeKind<CVQRadialDim>(*shape) || IsShapeKind<CVQAngularDim>(*shape)) {
         CVQShape* partner = nullptr;
         if (m_editor.FindActiveLayerLink(shape, -1, partner)) {
             ResizeInfo now;
             now.m_slots[2].integer = m_editor.ResizeRecord().m_slots[2].integer;
             int picked = m_editor.PickedPoint();
             shape->GetResizeInfo(now, picked);
-            m_editor.ResizeRecord().m_slots[0] = now.m_slots[0];
-            m_editor.ResizeRecord().m_slots[1] = now.m_slots[1];
+            m_editor.KeepMeasuredSize(now);
         }
     }
     const SizeFieldsDescriptor* descriptor = shape->GetSizeFieldsDescriptor();
@@ -221,7 +221,7 @@ void CSizeFieldCommands::OnEditFieldCommand(UINT id)
         m_editor.CommitPendingUndo(kUndoResize);
         m_editor.Services().InvalidateShape(shape, true);
         if (pointEditing)
-            m_editor.ResizeRecord().m_slots[2].integer = -1;
+            m_editor.ForgetEditedPoint();
     }
     // The next update reads the object afresh.
     m_editor.ClearResizeShape();

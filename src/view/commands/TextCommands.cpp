@@ -13,6 +13,7 @@
 #include "kernel/ParallelAttr.h"
 #include "kernel/PenModel.h"
 #include "kernel/TextParams.h"
+#include "model/ShapeKinds.h"
 #include "model/VQGroupShape.h"
 #include "model/VQShape.h"
 #include "platform/CmdUI.h"
@@ -34,7 +35,7 @@ namespace {
 
 bool IsText(const CVQShape& shape)
 {
-    return IsShapeOfClass(shape, "CVQText");
+    return IsShapeKind<CVQText>(shape);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "model/Edge.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
+#include "model/ShapeKinds.h"
 #include "model/TrackContext.h"
 #include "model/VQArcShape.h"
 #include "model/VQArea.h"
@@ -82,7 +83,7 @@ bool Held(UINT vk)
 // Exactly a line object: a kind derived from it (a dimension line) is not.
 bool IsPlainLine(const CVQShape* shape)
 {
-    return shape->GetRuntimeClass() == RUNTIME_CLASS(CVQLineShape);
+    return IsExactShapeKind<CVQLineShape>(*shape);
 }
 
 bool OutsideGrownBox(const LongPoint& p, const LongPoint& a, const LongPoint& b)
@@ -110,7 +111,7 @@ bool AltHeld()
 // object of the active layer (null when none is on it).
 CVQShape* TakeFrontmost(const CLayer* layer, std::vector<CVQShape*>& shapes)
 {
-    std::erase_if(shapes, [](const CVQShape* s) { return s->IsKindOf(RUNTIME_CLASS(CVQDimStr)); });
+    std::erase_if(shapes, [](const CVQShape* s) { return IsShapeKind<CVQDimStr>(*s); });
     const int at = layer ? layer->FindFirstInList(shapes) : -1;
     if (at < 0)
         return nullptr;
@@ -121,7 +122,7 @@ CVQShape* TakeFrontmost(const CLayer* layer, std::vector<CVQShape*>& shapes)
 
 bool IsDimensionText(const CVQShape* shape)
 {
-    return shape->IsKindOf(RUNTIME_CLASS(CVQDimStr));
+    return IsShapeKind<CVQDimStr>(*shape);
 }
 
 // Whether Add has something to merge: the object TakeFrontmost would take
@@ -158,7 +159,7 @@ void CTransformCommands::OnRotate90()
     m_editor.EndModeTool();
     m_editor.Selecting().PruneSelection(1);
     const bool turnable = std::any_of(m_editor.Selection().begin(), m_editor.Selection().end(),
-                                      [](const CVQShape* shape) { return !shape->IsKindOf(RUNTIME_CLASS(CVQBitmap)); });
+                                      [](const CVQShape* shape) { return !IsShapeKind<CVQBitmap>(*shape); });
     if (!turnable) {
         pending.Discard(true);
         AfxMessageBox(kMsgSelectionIncompatible, MB_OK);
@@ -262,7 +263,7 @@ void CTransformCommands::OnExtend()
         CExtendLineDlg dialog(m_editor.Window());
         if (RunModalDialog(dialog) != QDialog::Accepted)
             return;
-        m_editor.ExtendToReference() = dialog.m_nChoice == 1;
+        m_editor.SetExtendToReference(dialog.m_nChoice == 1);
         m_editor.BeginModeTool(kModeToolExtend, 0, PointSnapMode::Off);
         return;
     }
@@ -637,7 +638,7 @@ bool CTransformCommands::GetSelectionDatum(LongPoint& out)
 {
     bool found = false;
     for (const CVQShape* shape : m_editor.Selection()) {
-        if (shape->m_locked || shape->IsKindOf(RUNTIME_CLASS(CVQDimStr)))
+        if (shape->m_locked || IsShapeKind<CVQDimStr>(*shape))
             continue;
         const LongPoint d = shape->GetDatum();
         if (!found || (d.x <= out.x && d.y <= out.y))

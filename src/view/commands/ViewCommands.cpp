@@ -1,6 +1,7 @@
 #include "view/commands/ViewCommands.h"
 
 #include "ids/CommandIds.h"
+#include "model/ShapeKinds.h"
 #include "platform/CmdUI.h"
 #include "model/VQArea.h"
 #include "document/Layer.h"
@@ -17,7 +18,7 @@ namespace {
 
 bool IsAreaLabel(const CVQShape* shape)
 {
-    return shape->IsKindOf(RUNTIME_CLASS(CVQArea));
+    return IsShapeKind<CVQArea>(*shape);
 }
 
 }  // namespace
@@ -37,11 +38,6 @@ void CViewCommands::OnUpdateNeedsSelection(CCmdUI* ui)
     }
     ui->Enable(m_editor.CurrentTool() != kToolDatumEdit && m_editor.ModeTool() == 0
                && m_editor.Selecting().AnySelected(+[](const CVQShape* shape) { return !IsAreaLabel(shape); }));
-}
-
-void CViewCommands::OnUpdateNotAvailable(CCmdUI* ui)
-{
-    ui->Enable(false);
 }
 
 void CViewCommands::ChooseRotateTool()

@@ -18,8 +18,6 @@ public:
     // Enabled outside the datum tool with a movable selection (Edit, Arrange
     // and the align buttons).
     void OnUpdateEditableSelection(CCmdUI* ui);
-    // Commands whose dialog or operation is not in this build yet.
-    void OnUpdateNotAvailable(CCmdUI* ui);
     // Enabled with an object selected (Copy and the commands that copy).
     void OnUpdateNeedsSelection(CCmdUI* ui);
     // Enabled outside the datum tool when the active layer has objects.

@@ -149,18 +149,26 @@ public:
     // How linear dimensions follow each other: 0 Single, 1 Chained, 2
     // Baseline.
     virtual int DimChainType() const = 0;
-    // The fillet's context (its candidates show in the view) and whether
-    // Extend goes to a drawn reference line.
+    // The fillet's context (its candidates show in the view).
     virtual CFilletContext& FilletContext() = 0;
-    virtual bool& ExtendToReference() = 0;
-    // The Resize palette: its object, chosen afresh when asked; its record;
-    // the point it edits; absolute or relative values.
+    // Whether the next Extend click goes to a drawn reference line rather
+    // than to an existing line.
+    virtual bool ExtendsToReference() const = 0;
+    virtual void SetExtendToReference(bool reference) = 0;
+    // The Resize palette: its object, chosen afresh when asked; the values
+    // it shows and applies; the point it edits; absolute or relative values.
     virtual CVQShape* ResizeShape() = 0;
     virtual void ChooseResizeShape() = 0;
     virtual void ClearResizeShape() = 0;
-    virtual ResizeInfo& ResizeRecord() = 0;
+    virtual const ResizeInfo& ResizeRecord() const = 0;
+    // Takes the size values (not the position) the object has now into the
+    // record, for an object whose size is measured and not typed.
+    virtual void KeepMeasuredSize(const ResizeInfo& now) = 0;
+    // The point edited is applied: the next edit picks a point afresh.
+    virtual void ForgetEditedPoint() = 0;
     virtual int PickedPoint() const = 0;
-    virtual BYTE& RelativeMode() = 0;
+    virtual bool IsRelativeMode() const = 0;
+    virtual void SetRelativeMode(bool relative) = 0;
     virtual bool FindActiveLayerLink(CVQShape* shape, int vertex, CVQShape*& partner) = 0;
 
     // ---- in-place text editing
