@@ -146,6 +146,26 @@ bool Reach(const CVQShape& shape, LongRect& reach)
 // they save there.
 constexpr std::size_t kPartsMinimum = 65536;
 
+// A shift given up: the entries that had moved with it (stamped now and not
+// marked changed since) go back to their filed reach, each marked to be
+// filed anew; each already stands on the list of changed entries.
+template <class Entries>
+void PutBackUnshifted(Entries& entries, const std::vector<std::uint32_t>& changed, std::uint32_t stamp,
+                      std::int64_t dx, std::int64_t dy)
+{
+    using Entry = typename Entries::value_type;
+    for (const std::uint32_t slot : changed) {
+        Entry& e = entries[slot];
+        if ((e.place != Entry::kGrid && e.place != Entry::kWide) || e.stamp != stamp || e.dirty)
+            continue;
+        e.left = Fixed(e.left - dx);
+        e.right = Fixed(e.right - dx);
+        e.top = Fixed(e.top - dy);
+        e.bottom = Fixed(e.bottom - dy);
+        e.dirty = 1;
+    }
+}
+
 } // namespace
 
 // What one part of a build gathers about its run of the array, merged in
@@ -826,16 +846,7 @@ bool CShapeIndex::ShiftGrid()
     }
     if (alike * 2 < filed) {
         // Too few: they go back to their filed reach, each to be filed anew.
-        for (const std::uint32_t slot : m_dirty) {
-            Entry& e = m_entries[slot];
-            if ((e.place != Entry::kGrid && e.place != Entry::kWide) || e.stamp != m_stamp || e.dirty)
-                continue;
-            e.left = Fixed(e.left - dx);
-            e.right = Fixed(e.right - dx);
-            e.top = Fixed(e.top - dy);
-            e.bottom = Fixed(e.bottom - dy);
-            e.dirty = 1;
-        }
+        PutBackUnshifted(m_entries, m_dirty, m_stamp, dx, dy);
         return false;
     }
     FollowBy(dx, dy, alike, filed);
@@ -943,16 +954,7 @@ void CShapeIndex::EndMove() noexcept
     if (m_movedAlike * 2 < filed) {
         // Too few: they go back to their filed reach, each to be filed anew
         // (each stands on the list of changed entries, as marked before).
-        for (const std::uint32_t slot : m_dirty) {
-            Entry& e = m_entries[slot];
-            if ((e.place != Entry::kGrid && e.place != Entry::kWide) || e.stamp != m_stamp || e.dirty)
-                continue;
-            e.left = Fixed(e.left - m_moveX);
-            e.right = Fixed(e.right - m_moveX);
-            e.top = Fixed(e.top - m_moveY);
-            e.bottom = Fixed(e.bottom - m_moveY);
-            e.dirty = 1;
-        }
+        PutBackUnshifted(m_entries, m_dirty, m_stamp, m_moveX, m_moveY);
         return;
     }
     try {

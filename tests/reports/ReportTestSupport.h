@@ -97,3 +97,14 @@ public:
 private:
     ModalDialogRunner m_previous;
 };
+
+// The drawing's units, with the unit formatter following them.
+inline void SetDrawingUnits(CSolvaneDoc& doc, int code, bool hideMetric, int lengthPrecision, int resolution)
+{
+    doc.SetUnitCode(code);
+    doc.SetHideMetric(hideMetric ? 1 : 0);
+    doc.SetLengthPrecision(lengthPrecision);
+    doc.SetResolution(resolution);
+    doc.SetAnglePrecision(0);
+    doc.RefreshDimUnit();
+}
