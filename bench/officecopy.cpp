@@ -180,6 +180,8 @@ void FillReport(CVQReport& report, int rows)
 // Times one spreadsheet command on a report of the benchmark's rows (after
 // the untimed first command, when there is one), each run against the plain
 // copy of the same cells; failed names what the command's failure means.
+// The first run (the office's first sheet of that size) is shown apart from
+// the later ones.
 void TimeReportCommand(benchmark::State& state, std::optional<int> untimedFirst, int timed, const char* failed)
 {
     if (!g_office) {
@@ -191,6 +193,9 @@ void TimeReportCommand(benchmark::State& state, std::optional<int> untimedFirst,
     FillReport(report, rows);
     double plain = 0;
     double total = 0;
+    double first = -1;
+    double warm = 0;
+    int warmRuns = 0;
     for (auto _ : state) {
         g_office->CloseAll();
         plain += PlainSeconds(rows);
@@ -203,12 +208,20 @@ void TimeReportCommand(benchmark::State& state, std::optional<int> untimedFirst,
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
         total += seconds;
+        if (first < 0) {
+            first = seconds;
+        } else {
+            warm += seconds;
+            ++warmRuns;
+        }
         if (report.m_linkMode != ReportLinkMode::LinkedAll) {
             state.SkipWithError(failed);
             break;
         }
     }
     state.counters["x_plain"] = plain > 0 ? total / plain : 0;
+    state.counters["first_s"] = first < 0 ? 0 : first;
+    state.counters["warm_s"] = warmRuns > 0 ? warm / warmRuns : 0;
     g_office->CloseAll();
 }
 
@@ -223,9 +236,9 @@ void BM_UpdateLink(benchmark::State& state)
 {
     TimeReportCommand(state, 2, -1, "the update failed");
 }
-BENCHMARK(BM_UpdateLink)->Arg(300)->Arg(1000)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UpdateLink)->Arg(300)->Arg(1000)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK(BM_CloneReport)->Arg(300)->Arg(1000)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CloneReport)->Arg(300)->Arg(1000)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
