@@ -1286,15 +1286,23 @@ TEST(DwgExport, AFileTheUserMayNotWriteIsRefused)
         ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
         ASSERT_EQ(chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
         ASSERT_EQ(chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        const QStringList asNobody{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                   QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath()};
+        // The case runs this program again as nobody: a build inside a folder
+        // only its owner may enter (a private temporary folder) cannot be.
+        QProcess probe;
+        probe.start(setpriv, asNobody + QStringList{QStringLiteral("--gtest_list_tests")});
+        ASSERT_TRUE(probe.waitForFinished(120000));
+        if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            GTEST_SKIP() << "root may write any file, and this test program cannot be started as nobody from where "
+                            "it was built (a folder above it is closed to other users)";
         QProcess run;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("SOLVANE_TEST_READ_ONLY_TARGET"), path);
         env.insert(QStringLiteral("TMPDIR"), folder);
         env.insert(QStringLiteral("HOME"), folder);
         run.setProcessEnvironment(env);
-        run.start(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                            QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                            QStringLiteral("--gtest_filter=DwgExport.AFileTheUserMayNotWriteIsRefused")});
+        run.start(setpriv, asNobody + QStringList{QStringLiteral("--gtest_filter=DwgExport.AFileTheUserMayNotWriteIsRefused")});
         ASSERT_TRUE(run.waitForFinished(120000));
         const QString out = QString::fromUtf8(run.readAllStandardOutput() + run.readAllStandardError());
         EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
