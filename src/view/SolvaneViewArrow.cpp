@@ -390,7 +390,20 @@ void CSolvaneView::Impl::OnArrowPress(UINT flags, POINT page)
             return;
         }
         // A second click on a selected text edits it, the caret at the click.
+        // The text tool becomes current for the editing that follows (so a
+        // press outside the text starts or edits a text, as that tool does),
+        // and the tool palette shows it.
         if (!body->m_locked && !hideText && IsShapeKind<CVQText>(*body)) {
+            BeginToolChange(false);
+            m_view.EndModeTool();
+            m_view.m_currentTool = kToolText;
+            m_view.m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
+            m_view.SetCursorHint(0);
+            EndToolChange();
+            {
+                const CSelectionOnlyRepaint selectionOnly(m_view);
+                m_view.SelectShape(body, false, false);
+            }
             m_view.BeginTextEdit(body);
             if (m_view.m_bEditing)
                 m_view.m_edit.SetCaretAt(page);

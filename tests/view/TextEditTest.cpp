@@ -141,10 +141,16 @@ TEST_F(TextEdit, SelectingByKeysAndMouseStylingAndTheEditorsUndo)
     const double y = c0.y / 65536.0 + 10;
     ReleaseAt(x, y);
     m_script.SetCursorPos(ClientOf(x, y));
+    std::vector<UINT> shown;
+    CSolvaneView::SetToolPaletteShow([&shown](UINT tool) { shown.push_back(tool); });
     m_view->OnLButtonDown(MK_LBUTTON, ClientOf(x, y));
+    CSolvaneView::SetToolPaletteShow(nullptr);
     ASSERT_TRUE(m_view->Editor().IsEditingText());
     CInplaceEdit& edit = m_view->Editor().InplaceEdit();
     EXPECT_EQ(edit.GetCaret(), 0) << "the caret at the click, before the first letter";
+    // The text tool is current for the editing, and the palette shows it.
+    EXPECT_EQ(m_view->CurrentTool(), UINT(kToolText));
+    EXPECT_EQ(shown, std::vector<UINT>{kToolText});
 
     // End, then Shift+Ctrl+Left selects the last word.
     QTest::keyClick(m_view.get(), Qt::Key_End);
@@ -183,17 +189,22 @@ TEST_F(TextEdit, SelectingByKeysAndMouseStylingAndTheEditorsUndo)
     EXPECT_EQ(end, 11);
     EXPECT_TRUE(m_view->Editor().IsEditingText());
 
-    // A press outside ends the edit; the change is one step.
+    // A press outside ends the edit; the change is one step. The press then
+    // goes to the text tool, which starts a new text there (a click records
+    // no step of its own).
     ReleaseAt(500, 500);
     m_script.SetCursorPos(ClientOf(500, 500));
     m_view->OnLButtonDown(MK_LBUTTON, ClientOf(500, 500));
-    EXPECT_FALSE(m_view->Editor().IsEditingText());
     EXPECT_EQ(CharsOf(text->GetBody()), "Hello there");
     auto expected = undoBefore;
     expected.push_back(kUndoTyping);
-    // The press on nothing then clears the selection, as the arrow tool does.
-    expected.push_back(kUndoReselect);
     EXPECT_EQ(UndoNames(), expected);
+    EXPECT_EQ(m_view->CurrentTool(), UINT(kToolText));
+    ASSERT_EQ(Layer().m_shapes.GetSize(), 2);
+    EXPECT_TRUE(m_view->Editor().IsEditingText());
+    const CVQShape* added = Layer().m_shapes[0] == text ? Layer().m_shapes[1] : Layer().m_shapes[0];
+    EXPECT_EQ(m_view->GetSelection(), std::vector<CVQShape*>{const_cast<CVQShape*>(added)});
+    EXPECT_EQ(added->GetShapePoint(0), P(497, 494)) << "3 points left and 6 up of the press";
 }
 
 TEST_F(TextEdit, AnEditThatChangesNothingRecordsNothing)
