@@ -125,9 +125,12 @@ CLayerSetupDlg::CLayerSetupDlg(std::function<CSolvaneDoc*()> activeDrawing, std:
     connect(m_pGrayed, &QCheckBox::clicked, this, &CLayerSetupDlg::OnGrayed);
     connect(m_pScale, &QComboBox::activated, this, &CLayerSetupDlg::OnScale);
     connect(m_pArrange, &QPushButton::clicked, this, [this] {
+        // The arrange commands, by their names (those of their undo steps),
+        // in the order OnArrange takes them.
+        static constexpr UINT kArrangeNames[] = {kUndoBringToFront, kUndoSendToBack, kUndoMoveForward, kUndoMoveBack};
         QMenu menu(this);
         for (int i = 0; i < 4; ++i)
-            menu.addAction(LoadQString(kArrangeFirst + UINT(i)))->setData(i);
+            menu.addAction(LoadQString(kArrangeNames[i]))->setData(i);
         QAction* chosen = menu.exec(QCursor::pos());
         OnArrange(chosen ? chosen->data().toInt() : -1);
     });

@@ -1,8 +1,11 @@
 #pragma once
 // The string ids the drawing view and its tools use: the names of undo
 // steps, the hints beside the cursor and the messages of wrong clicks. One
-// name per id; code and tests use these names, never the bare numbers.
+// name per id; code and tests use these names, never the bare numbers. The
+// ground floor's ids (the framework, file problems, the dispatch guard and
+// the office link) are named in platform/PlatformStringIds.h, taken in here.
 
+#include "platform/PlatformStringIds.h"
 #include "platform/Win32.h"
 
 // ---- undo step names
@@ -110,7 +113,6 @@ constexpr UINT kLayerWord = 1160;             // "Layer"
 constexpr UINT kReportWord = 1161;            // "Report"
 constexpr UINT kLoadLayerTitle = 1162;        // "%s Layers"
 constexpr UINT kMsgNameTaken = 6113;          // "That name is already taken. Please choose another one."
-constexpr UINT kArrangeFirst = 508;           // "Bring To Front" .. "Move Back" (511)
 
 // A print that could not start on its printer or output file (%1).
 constexpr UINT kMsgPrintFailed = 7101;
@@ -250,7 +252,7 @@ constexpr int kUndoPosition = 547;   // "Position"
 constexpr UINT kRevertQuestion = 1139;   // "Revert "%s" to last version saved? "
 constexpr UINT kRevertSavedAt = 1140;   // "(was last saved at %X on %A, %B %d, %Y)"
 constexpr UINT kRevertNotFound = 1141;   // "Cannot find the file: %s"
-constexpr UINT kFailedToOpen = 61697;   // "Failed to open document."
+// kFailedToOpen: in the ground floor's table (platform/PlatformStringIds.h)
 
 // ---- app: MainFrameImport
 constexpr UINT kLoadLayerTypes = 1059;   // "Solvane Drawing (*.s55)|*.s55|Tovrine Drawing (*.vq60)|*...."
@@ -392,7 +394,7 @@ constexpr UINT kResourcesLow = 1031;   // "System resources are low. Quit some a
 constexpr UINT kMemoryLow = 1032;   // "System memory is low. Quit some applications or close so..."
 
 // ---- app: UntitledTitle
-constexpr UINT kUntitled = 61443;   // "Untitled"
+// kUntitled: in the ground floor's table (platform/PlatformStringIds.h)
 
 // ---- app: WebPages
 constexpr UINT kCannotOpenSite = 644;   // "The web site could not be opened."

@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"
+#include "platform/PlatformStringIds.h"
 #include "platform/Resources.h"
 
 #include <QCoreApplication>
@@ -14,17 +15,6 @@
 #include <vector>
 
 namespace {
-
-// The first lines: what was running.
-constexpr UINT kCommandFailed = 62470;
-constexpr UINT kPaintFailed = 62471;
-constexpr UINT kUpdateFailed = 62472;
-constexpr UINT kEventFailed = 62473;
-// The second lines: why.
-constexpr UINT kNoMemory = 62474;
-constexpr UINT kStoredCopyUnreadable = 62475;
-constexpr UINT kFileFailed = 62476;
-constexpr UINT kUnexpected = 62477;
 
 // The participants of this thread, and those begun by the dispatches under
 // way, outermost first (a participant gone meanwhile leaves a null).
@@ -145,26 +135,26 @@ void CDispatchScope::End(bool failed) noexcept
 
 QString DispatchFailureText(DispatchKind kind, const std::exception_ptr& failure)
 {
-    UINT first = kEventFailed;
+    UINT first = kDispatchEventFailed;
     switch (kind) {
-    case DispatchKind::Command: first = kCommandFailed; break;
-    case DispatchKind::Paint: first = kPaintFailed; break;
-    case DispatchKind::Update: first = kUpdateFailed; break;
-    case DispatchKind::Event: first = kEventFailed; break;
+    case DispatchKind::Command: first = kDispatchCommandFailed; break;
+    case DispatchKind::Paint: first = kDispatchPaintFailed; break;
+    case DispatchKind::Update: first = kDispatchUpdateFailed; break;
+    case DispatchKind::Event: first = kDispatchEventFailed; break;
     }
-    UINT cause = kUnexpected;
+    UINT cause = kDispatchUnexpected;
     try {
         std::rethrow_exception(failure);
     } catch (const std::bad_alloc&) {
-        cause = kNoMemory;
+        cause = kDispatchNoMemory;
     } catch (const CMemoryException&) {
-        cause = kNoMemory;
+        cause = kDispatchNoMemory;
     } catch (const CArchiveException&) {
-        cause = kStoredCopyUnreadable;
+        cause = kDispatchStoredCopyUnreadable;
     } catch (const CFileException&) {
-        cause = kFileFailed;
+        cause = kDispatchFileFailed;
     } catch (...) {
-        cause = kUnexpected;
+        cause = kDispatchUnexpected;
     }
     return LoadQString(first) + QLatin1Char('\n') + LoadQString(cause);
 }

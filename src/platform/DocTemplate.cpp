@@ -4,6 +4,7 @@
 #include "platform/FileProblem.h"
 #include "platform/FrameWnd.h"
 #include "platform/MessageBox.h"
+#include "platform/PlatformStringIds.h"
 #include "platform/RecentFileList.h"
 #include "platform/Resources.h"
 #include "platform/TrackingLock.h"
@@ -14,14 +15,6 @@
 #include <QWidget>
 
 #include <algorithm>
-
-namespace {
-
-// The framework's texts.
-constexpr UINT kAskToSave = 61699;         // "Save changes to %1?"
-constexpr UINT kUntitled = 61443;          // "Untitled"
-
-}  // namespace
 
 QString FullDocumentPath(const QString& path)
 {

@@ -2,69 +2,12 @@
 
 #include "platform/MessageBox.h"
 #include "platform/NestingLimits.h"
+#include "platform/PlatformStringIds.h"
 #include "platform/Resources.h"
 
 #include <QFileInfo>
 
 namespace {
-
-// The framework's first lines.
-constexpr UINT kFailedToOpen = 61697;   // "Failed to open document."
-constexpr UINT kFailedToSave = 61698;   // "Failed to save document."
-
-// The second lines: %1 the file's name, %2 a byte offset or an object kind.
-constexpr UINT kNotFound = 62100;
-constexpr UINT kBadPath = 62101;
-constexpr UINT kReadDenied = 62102;
-constexpr UINT kWriteDenied = 62103;
-constexpr UINT kEmpty = 62104;
-constexpr UINT kNotADrawing = 62105;
-constexpr UINT kDamagedAt = 62106;
-constexpr UINT kDamaged = 62107;
-constexpr UINT kNewerVersion = 62108;
-constexpr UINT kKindNotSupported = 62109;
-constexpr UINT kCannotOpenType = 62110;
-constexpr UINT kCannotSaveType = 62111;
-constexpr UINT kNotAPicture = 62112;
-constexpr UINT kPicturesNotPlaced = 62113;
-constexpr UINT kNotRead = 62114;
-constexpr UINT kNotWritten = 62115;
-constexpr UINT kContentNotWritable = 62116;
-constexpr UINT kPictureTooLarge = 62125;
-constexpr UINT kNothingToShow = 62126;
-constexpr UINT kPictureLibraryMissing = 62710;
-constexpr UINT kNestedTooDeepToOpen = 62117;
-constexpr UINT kNestedTooDeepToSave = 62118;
-constexpr UINT kDamagedAtLine = 62400;
-constexpr UINT kTruncated = 62401;
-constexpr UINT kCountTooLargeAtLine = 62402;
-constexpr UINT kCountTooLargeAt = 62403;
-constexpr UINT kBlocksNestedTooDeep = 62404;
-constexpr UINT kSelfContainingBlock = 62405;
-constexpr UINT kInsertTooLarge = 62406;
-constexpr UINT kTooManyObjects = 62407;
-constexpr UINT kDwgNodeMissing = 62540;
-constexpr UINT kDwgReaderMissing = 62541;
-constexpr UINT kDwgProtected = 62542;
-constexpr UINT kDwgRefused = 62543;
-constexpr UINT kDwgTimedOut = 62544;
-constexpr UINT kDwgReaderFailed = 62545;
-constexpr UINT kDwgUnknownVersion = 62546;
-constexpr UINT kDwgBadOutput = 62547;
-constexpr UINT kDwgTooOld = 62548;
-constexpr UINT kDwgOutputTooLarge = 62549;
-constexpr UINT kDwgNodeMissingToSave = 62550;
-constexpr UINT kDwgWriterMissing = 62551;
-constexpr UINT kDwgWriterFailed = 62552;
-constexpr UINT kDwgWriterTimedOut = 62553;
-constexpr UINT kDwgNotReadBack = 62554;
-constexpr UINT kDwgDiskFull = 13000;
-constexpr UINT kDwgNameTooLong = 13001;
-constexpr UINT kDwgTempDiskFull = 13002;
-constexpr UINT kNotAFile = 13060;
-constexpr UINT kDiskFull = 13061;
-constexpr UINT kReadOnlyDisk = 13062;
-constexpr UINT kRecordsPassedOver = 13063;
 
 QString DisplayName(const QString& path)
 {
@@ -109,97 +52,97 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
 {
     const bool open = action == FileAction::Open;
     const QString name = DisplayName(path);
-    UINT id = open ? kNotRead : kNotWritten;
+    UINT id = open ? kFileNotRead : kFileNotWritten;
     QString extra;
     switch (problem.m_cause) {
     case FileProblem::Cause::Unknown:
         break;
     case FileProblem::Cause::NotFound:
-        id = kNotFound;
+        id = kFileNotFound;
         break;
     case FileProblem::Cause::BadPath:
-        id = kBadPath;
+        id = kFileBadPath;
         break;
     case FileProblem::Cause::AccessDenied:
-        id = open ? kReadDenied : kWriteDenied;
+        id = open ? kFileReadDenied : kFileWriteDenied;
         break;
     case FileProblem::Cause::NotAFile:
-        id = kNotAFile;
+        id = kFileNotAFile;
         break;
     case FileProblem::Cause::DiskFull:
-        id = kDiskFull;
+        id = kFileDiskFull;
         break;
     case FileProblem::Cause::ReadOnlyDisk:
-        id = kReadOnlyDisk;
+        id = kFileReadOnlyDisk;
         break;
     case FileProblem::Cause::Empty:
-        id = kEmpty;
+        id = kFileEmpty;
         break;
     case FileProblem::Cause::NotADrawing:
-        id = kNotADrawing;
+        id = kFileNotADrawing;
         break;
     case FileProblem::Cause::Damaged:
-        id = problem.m_offset ? (problem.m_offsetIsLine ? kDamagedAtLine : kDamagedAt) : kDamaged;
+        id = problem.m_offset ? (problem.m_offsetIsLine ? kFileDamagedAtLine : kFileDamagedAt) : kFileDamaged;
         if (problem.m_offset)
             extra = QString::number(*problem.m_offset);
         break;
     case FileProblem::Cause::NewerVersion:
-        id = kNewerVersion;
+        id = kFileNewerVersion;
         break;
     case FileProblem::Cause::KindNotSupported:
-        id = kKindNotSupported;
+        id = kFileKindNotSupported;
         extra = QString::fromLatin1(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
         break;
     case FileProblem::Cause::TypeNotSupported:
-        id = open ? kCannotOpenType : kCannotSaveType;
+        id = open ? kFileCannotOpenType : kFileCannotSaveType;
         break;
     case FileProblem::Cause::NotAPicture:
-        id = kNotAPicture;
+        id = kFileNotAPicture;
         break;
     case FileProblem::Cause::PicturesNotPlaced:
-        id = kPicturesNotPlaced;
+        id = kFilePicturesNotPlaced;
         break;
     case FileProblem::Cause::ContentNotWritable:
-        id = kContentNotWritable;
+        id = kFileContentNotWritable;
         extra = problem.m_kindText ? LoadQString(problem.m_kindText)
                                    : QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
         break;
     case FileProblem::Cause::PictureTooLarge:
-        id = kPictureTooLarge;
+        id = kFilePictureTooLarge;
         break;
     case FileProblem::Cause::NothingToShow:
-        id = kNothingToShow;
+        id = kFileNothingToShow;
         break;
     case FileProblem::Cause::PictureLibraryMissing:
-        id = kPictureLibraryMissing;
+        id = kFilePictureLibraryMissing;
         extra = QString::fromLocal8Bit(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
         break;
     case FileProblem::Cause::NestedTooDeep:
-        id = open ? kNestedTooDeepToOpen : kNestedTooDeepToSave;
+        id = open ? kFileNestedTooDeepToOpen : kFileNestedTooDeepToSave;
         extra = QString::number(kMaxGroupNesting);
         break;
     case FileProblem::Cause::Truncated:
-        id = kTruncated;
+        id = kFileTruncated;
         break;
     case FileProblem::Cause::CountTooLarge:
-        id = !problem.m_offset ? kDamaged : problem.m_offsetIsLine ? kCountTooLargeAtLine : kCountTooLargeAt;
+        id = !problem.m_offset ? kFileDamaged : problem.m_offsetIsLine ? kFileCountTooLargeAtLine : kFileCountTooLargeAt;
         if (problem.m_offset)
             extra = QString::number(*problem.m_offset);
         break;
     case FileProblem::Cause::BlocksNestedTooDeep:
-        id = kBlocksNestedTooDeep;
+        id = kFileBlocksNestedTooDeep;
         extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
         break;
     case FileProblem::Cause::SelfContainingBlock:
-        id = kSelfContainingBlock;
+        id = kFileSelfContainingBlock;
         extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
         break;
     case FileProblem::Cause::InsertTooLarge:
-        id = kInsertTooLarge;
+        id = kFileInsertTooLarge;
         extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
         break;
     case FileProblem::Cause::TooManyObjects:
-        id = kTooManyObjects;
+        id = kFileTooManyObjects;
         extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
         break;
     case FileProblem::Cause::DwgNodeMissing:
@@ -224,7 +167,7 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
     case FileProblem::Cause::Cancelled:
         break;
     case FileProblem::Cause::RecordsPassedOver:
-        id = kRecordsPassedOver;
+        id = kFileRecordsPassedOver;
         extra = QString::fromLatin1(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
         break;
     case FileProblem::Cause::DwgReaderMissing:

@@ -13,6 +13,7 @@
 // closed, except a workbook we made for a copy that failed before the user
 // saw it.
 
+#include "platform/PlatformStringIds.h"
 #include "platform/SpreadsheetApplication.h"
 #include "platform/Win32.h"
 
@@ -22,26 +23,6 @@
 #include <optional>
 #include <string>
 
-// The texts of the link, in the string tables.
-constexpr UINT kOfficeNotInstalled = 1008;      // no office on PATH
-constexpr UINT kOfficeNotStarted = 62440;       // the launcher failed or gave up
-constexpr UINT kOfficeNoAccept = 62441;         // %1 seconds without accepting
-constexpr UINT kOfficeNoAnswer = 62442;         // a request unanswered for %1 seconds
-constexpr UINT kOfficeLost = 62443;             // the connection broke
-constexpr UINT kOfficeSheetNameRefused = 62444; // %1: the sheet name
-constexpr UINT kOfficeCellNameRefused = 62445;  // %1: the name of a cell
-constexpr UINT kOfficeRequestRefused = 62446;   // any other error of the office
-constexpr UINT kOfficePipeNotOurs = 62447;      // %1: the pipe's file
-constexpr UINT kOfficeNoWorkbook = 62448;
-constexpr UINT kOfficeNoSheet = 62449;          // %1: the sheet name
-constexpr UINT kOfficeNoName = 62450;           // %1: the name looked up
-constexpr UINT kOfficeNoLink = 62451;           // the module is missing or broken; %1: why
-constexpr UINT kOfficeBadPipe = 62452;          // %1: the pipe name
-constexpr UINT kOfficeCopyCaption = 62453;      // the copy's progress
-constexpr UINT kOfficeCopyTooLong = 62454;      // %1 seconds for the whole copy
-constexpr UINT kOfficeCancelled = 62455;        // the user stopped the copy
-constexpr UINT kOfficeTooManyNames = 13100;     // %1 the office's limit, %2 the names, %3 the sheet
-constexpr UINT kOfficeUnansweredAdvice = 13101; // what to do when the office does not answer
 // The most names one sheet of the office holds: it numbers them in 16 bits,
 // and a request that would give one more never ends.
 constexpr int kOfficeMostNamesInASheet = 65535;

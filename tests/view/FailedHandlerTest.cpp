@@ -10,6 +10,7 @@
 #include "platform/CommandRouter.h"
 #include "platform/DispatchGuard.h"
 #include "platform/NestingLimits.h"
+#include "platform/PlatformStringIds.h"
 #include "platform/Resources.h"
 #include "support/ScopedValue.h"
 #include "undo/UndoHistory.h"
@@ -73,13 +74,6 @@ private:
             throw std::runtime_error("a planted fault");
     }
 };
-
-constexpr UINT kCommandFailed = 62470;
-constexpr UINT kPaintFailed = 62471;
-constexpr UINT kEventFailed = 62473;
-constexpr UINT kNoMemory = 62474;
-constexpr UINT kStoredCopyUnreadable = 62475;
-constexpr UINT kUnexpected = 62477;
 
 class FailedHandler : public CommandFixture {
 protected:
@@ -160,7 +154,7 @@ TEST_F(FailedHandler, ACommandThatFailsHalfwayLeavesTheDrawingAsItWas)
         FaultyPolygon::s_fails = false;
 
         EXPECT_EQ(Now(), before);
-        EXPECT_EQ(m_failures, std::vector<QString>{Text(kCommandFailed, kUnexpected)});
+        EXPECT_EQ(m_failures, std::vector<QString>{Text(kDispatchCommandFailed, kDispatchUnexpected)});
         // The program goes on: the same command now works, as one step.
         EXPECT_TRUE(m_router.Execute(command));
         EXPECT_NE(DocBytes(), before.bytes);
@@ -185,7 +179,7 @@ TEST_F(FailedHandler, AKeyWhoseHandlerFailsLeavesTheDrawingAsItWas)
     FaultyPolygon::s_fails = false;
 
     EXPECT_EQ(Now(), before);
-    EXPECT_EQ(m_failures, std::vector<QString>{Text(kEventFailed, kUnexpected)});
+    EXPECT_EQ(m_failures, std::vector<QString>{Text(kDispatchEventFailed, kDispatchUnexpected)});
     // The nudge works once the fault is gone.
     QCoreApplication::sendEvent(m_view.get(), &press);
     EXPECT_NE(DocBytes(), before.bytes);
@@ -205,7 +199,7 @@ TEST_F(FailedHandler, APaintThatFailsIsToldOnceUntilAPaintSucceeds)
     FaultyPolygon::s_drawFails = true;
     paint();
     paint();
-    EXPECT_EQ(m_failures, std::vector<QString>{Text(kPaintFailed, kNoMemory)});
+    EXPECT_EQ(m_failures, std::vector<QString>{Text(kDispatchPaintFailed, kDispatchNoMemory)});
     FaultyPolygon::s_drawFails = false;
     paint();
     EXPECT_EQ(m_failures.size(), 1u);
@@ -261,7 +255,7 @@ TEST_F(FailedHandler, AnUndoLevelThatCannotBeReadLeavesTheDrawingAsItWas)
             continue;
         }
         EXPECT_EQ(Now(), cleared);
-        EXPECT_EQ(m_failures, std::vector<QString>{Text(kCommandFailed, kStoredCopyUnreadable)});
+        EXPECT_EQ(m_failures, std::vector<QString>{Text(kDispatchCommandFailed, kDispatchStoredCopyUnreadable)});
         // Nothing else was lost: the view goes on working.
         AddLine(0, 0, 20, 20);
         EXPECT_TRUE(m_router.Execute(kCmdSelectAll));
