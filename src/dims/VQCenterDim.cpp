@@ -5,6 +5,7 @@
 
 #include "dims/DimArithmetic.h"
 #include "model/LinkVertexList.h"
+#include "model/ShapeKinds.h"
 #include "model/ShapeViewServices.h"
 #include "model/VQCircle.h"
 #include "model/VQLineShape.h"
@@ -263,7 +264,7 @@ void CVQCenterDim::FollowLinkedVertex(IShapeViewServices* view, int vertex, CVQS
     const LongPoint radii = other->GetRadii();
     m_rx = radii.x;
     m_ry = radii.y;
-    if (!other->IsKindOf(RUNTIME_CLASS(CVQCircle)))
+    if (!IsShapeKind<CVQCircle>(*other))
         m_rotation = other->m_rotation;
     UpdateExtents();
     RefreshDatum();

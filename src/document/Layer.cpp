@@ -471,7 +471,7 @@ void CLayer::UpdateMeasureTexts(IShapeViewServices& view)
 void CLayer::ResolvePaletteColors(const CSolvaneDoc& doc)
 {
     for (CVQShape* shape : m_shapes) {
-        if (!shape->IsKindOf(RUNTIME_CLASS(CVQDimStr)))
+        if (!IsShapeKind<CVQDimStr>(*shape))
             shape->ResolvePaletteColors(doc, true);
     }
 }

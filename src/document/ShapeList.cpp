@@ -7,6 +7,7 @@
 #include "kernel/LongRect.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
+#include "model/ShapeKinds.h"
 #include "model/VQDimStr.h"
 #include "model/VQShape.h"
 #include "platform/Archive.h"
@@ -112,7 +113,7 @@ QByteArray WriteShapeList(const CSolvaneDoc& doc, const std::vector<CVQShape*>& 
     CopyList copies;
     for (CVQShape* shape : sorted) {
         // Dimension texts and area labels travel inside their objects only.
-        if (shape->IsKindOf(RUNTIME_CLASS(CVQDimStr)))
+        if (IsShapeKind<CVQDimStr>(*shape))
             continue;
         std::unique_ptr<CVQShape> copy = shape->CreateCopy();
         if (!copy)
@@ -216,7 +217,7 @@ void ReadShapeList(const QByteArray& bytes, CVersionDoc* doc, ShapeListData& out
             if (!shape)
                 Refuse("empty object", CArchiveException::badClass);
             list.m_shapes.push_back(shape);
-            if (shape->IsKindOf(RUNTIME_CLASS(CVQDimStr)))
+            if (IsShapeKind<CVQDimStr>(*shape))
                 Refuse("label without its object", CArchiveException::badClass);
         }
 

@@ -6,6 +6,7 @@
 #include "library/SymbolLibraryDoc.h"
 #include "model/LinkVertexList.h"
 #include "model/PatternRefs.h"
+#include "model/ShapeKinds.h"
 #include "model/VQBitmap.h"
 #include "model/VQDimStr.h"
 #include "model/VQGroupShape.h"
@@ -195,7 +196,7 @@ CSymLibEntry* PasteSymbolShapeList(CSymbolLibraryDoc& library, const QByteArray&
     for (CVQShape*& shape : list.m_shapes) {
         shape->DetachPatterns(local, map);
         shape->UpdateExtents();
-        if (shape->IsKindOf(RUNTIME_CLASS(CVQDimStr)) || shape->IsKindOf(RUNTIME_CLASS(CVQDimLine)))
+        if (IsShapeKind<CVQDimStr>(*shape) || IsShapeKind<CVQDimLine>(*shape))
             continue;
         // Labels stay with the list, which frees them.
         shape->DetachLabel();

@@ -3,6 +3,7 @@
 #include "dims/VQAssocDim.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
+#include "model/ShapeKinds.h"
 #include "model/ShapeSlotMap.h"
 #include "model/VQDimStr.h"
 #include "model/VQShape.h"
@@ -27,9 +28,9 @@ void CDistributeSketcher::Begin(CDC* dc, const LongPoint& start)
     const CLinkVertexList* links = m_pView->GetActiveLinkList();
     m_moved.clear();
     for (CVQShape* shape : *m_pShapes) {
-        if (!shape || shape->IsKindOf(RUNTIME_CLASS(CVQDimStr)))
+        if (!shape || IsShapeKind<CVQDimStr>(*shape))
             continue;
-        if (shape->IsKindOf(RUNTIME_CLASS(CVQAssocDim)) && links) {
+        if (links && IsShapeKind<CVQAssocDim>(*shape)) {
             if (!linksGathered) {
                 for (const CLinkVertex* link : *links)
                     if (link)

@@ -19,6 +19,7 @@
 #include "formats/classic/PatternEntry.h"
 #include "kernel/PackedDIB.h"
 #include "model/PatternRefs.h"
+#include "model/ShapeKinds.h"
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
 #include "model/VQBitmap.h"
@@ -579,7 +580,7 @@ std::unique_ptr<CVQShape> OsvParser::ReadObject(std::uint64_t at, std::uint64_t 
         return nullptr;
     }
 
-    if (object->IsKindOf(RUNTIME_CLASS(CVQFillShape)))
+    if (IsShapeKind<CVQFillShape>(*object))
         object->SetFillModel(DecodeFill(b.U16(at + 60)));
     object->CopyPenModelFrom(DecodePen(b.S32(at + 38), b.U16(at + 42), b.U16(at + 44), b.U16(at + 46)));
     object->m_locked = (typeWord & 0x1000) ? 1 : 0;
