@@ -224,7 +224,6 @@ void CLayer::CheckReferences() const
     // A label belongs to exactly one object, and the two agree: the object
     // names the label and the label names the object. Anything else would
     // leave a pointer to a freed object once one of them goes.
-    const CRuntimeClass* labelClass = CVQDimStr::GetThisClass();
     for (const CVQShape* shape : all) {
         if (!shape)
             throw CArchiveException(CArchiveException::badClass, "empty place on a layer");
@@ -237,8 +236,7 @@ void CLayer::CheckReferences() const
                                         shared ? "label named by two objects" : "label and its object disagree");
             }
         }
-        if (shape->IsKindOf(labelClass)) {
-            const auto* label = static_cast<const CVQDimStr*>(shape);
+        if (const CVQDimStr* label = ShapeAs<CVQDimStr>(shape)) {
             if (label->m_pOwner && !onLayer(label->m_pOwner))
                 throw CArchiveException(CArchiveException::badIndex, "label owner off the layer");
             if (label->m_pOwner && label->m_pOwner->GetAttachedLabel() != label)
