@@ -71,7 +71,6 @@ public:
     // The memory the strings' block takes beside the object: none while
     // every string is empty and unwritten.
     std::size_t HeapBytes() const { return m_strings ? sizeof(Strings) : 0; }
-    Strings ToArray() const { return Read(); }
     operator Strings() const { return Read(); }
 
     friend bool operator==(const InfoFields& a, const InfoFields& b) { return a.Read() == b.Read(); }

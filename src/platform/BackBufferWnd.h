@@ -77,7 +77,6 @@ public:
     // only the overlay (InvalidateOverlay) then costs a copy and the
     // overlay. Off, OnPaint renders everything.
     void KeepPicture(bool keep);
-    bool IsPictureKept() const { return m_bKeepPicture; }
 
 protected:
     // Renders the out-of-date part into the back buffer: dc is on the image

@@ -19,7 +19,6 @@ public:
     int GetLength() const { return int(size()); }
     bool IsEmpty() const { return empty(); }
     void Empty() { clear(); }
-    const char* GetString() const { return c_str(); }
     operator std::string_view() const { return {data(), size()}; }
 
     CString Left(int n) const { return substr(0, n < 0 ? 0 : size_t(n)); }

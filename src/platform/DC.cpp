@@ -70,14 +70,6 @@ BOOL CDC::CreateCompatibleDC(CDC*)
     return true;
 }
 
-BOOL CDC::DeleteDC()
-{
-    d->endPainter();
-    d = std::make_unique<Impl>();
-    m_bPrinting = false;
-    return true;
-}
-
 bool CDC::IsMetafile() const
 {
     return d->target == Impl::Target::Svg;
@@ -272,11 +264,6 @@ POINT CDC::SetViewportOrg(int x, int y)
         d->painterOriginValid = false;
     }
     return previous;
-}
-
-POINT CDC::OffsetViewportOrg(int dx, int dy)
-{
-    return SetViewportOrg(d->vporg.x + dx, d->vporg.y + dy);
 }
 
 POINT CDC::GetViewportOrg() const

@@ -47,7 +47,6 @@ public:
     // A memory device context: a 1 x 1 monochrome bitmap until another is
     // selected into it. The given DC (may be null) only decides nothing here.
     BOOL CreateCompatibleDC(CDC* dc);
-    BOOL DeleteDC();
 
     // Set on a printer target.
     bool m_bPrinting = false;
@@ -91,7 +90,6 @@ public:
     int GetPolyFillMode() const;
     POINT SetViewportOrg(int x, int y);
     POINT SetViewportOrg(POINT p) { return SetViewportOrg(p.x, p.y); }
-    POINT OffsetViewportOrg(int dx, int dy);
     POINT GetViewportOrg() const;
     // The RGB value of a colour as this DC paints it: palette-index colours
     // through the selected palette.
@@ -158,7 +156,6 @@ public:
     // none.
     int GetClipRgn(CRgn& out) const;
     BOOL RectVisible(const RECT& rect) const;
-    BOOL PtVisible(int x, int y) const;
 
     // --- blits ----------------------------------------------------------
     void FillRect(const RECT& rect, CBrush* brush);
@@ -219,12 +216,6 @@ public:
     // GDI+ fills for a region made of them. False, with nothing drawn,
     // elsewhere.
     bool FillPolygonsDirect(const POINTF* points, int polygons, int count, ARGB color);
-    // A polygon with fractional corners under the alternate rule.
-    void FillPolygonTranslucent(const POINTF* points, int count, ARGB color);
-    void DrawLineTranslucent(POINT from, POINT to, ARGB color, float width);
-    void DrawPolylineTranslucent(const POINT* points, int count, bool closed, ARGB color, float width);
-    void FillEllipseTranslucent(const RECT& rect, ARGB color);
-    void DrawEllipseTranslucent(const RECT& rect, ARGB color, float width);
 
     // --- gradient brushes (the GDI+ linear and path gradient brushes) --------
     // Stops are the brush's interpolation colours: positions ascending from

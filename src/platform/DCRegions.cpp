@@ -537,8 +537,3 @@ BOOL CDC::RectVisible(const RECT& rect) const
         return false;
     return d->visibleDeviceRegion().intersects(toQRect(r).translated(d->vporg.x, d->vporg.y));
 }
-
-BOOL CDC::PtVisible(int x, int y) const
-{
-    return d->visibleDeviceRegion().contains(QPoint(x + d->vporg.x, y + d->vporg.y));
-}

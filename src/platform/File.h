@@ -56,7 +56,6 @@ public:
     // Returns the new position.
     virtual ULONGLONG Seek(LONGLONG offset, UINT from);
     void SeekToBegin() { Seek(0, begin); }
-    ULONGLONG SeekToEnd() { return Seek(0, end); }
     virtual ULONGLONG GetLength() const;
     virtual ULONGLONG GetPosition() const;
     virtual void SetLength(ULONGLONG length);
@@ -67,7 +66,6 @@ public:
     virtual void Abort();
 
     const QString& GetFilePath() const { return m_path; }
-    QIODevice* GetDevice() const { return m_device; }
 
 protected:
     [[noreturn]] void Fail(CFileException::Cause cause) const;

@@ -103,11 +103,6 @@ GraphicsPath& GraphicsPath::operator=(const GraphicsPath& other)
     return *this;
 }
 
-void GraphicsPath::StartFigure()
-{
-    m_data->figureOpen = false;
-}
-
 void GraphicsPath::CloseFigure()
 {
     if (m_data->figureOpen)

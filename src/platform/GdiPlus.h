@@ -99,8 +99,6 @@ public:
     GraphicsPath(const GraphicsPath&);
     GraphicsPath& operator=(const GraphicsPath&);
 
-    // The next line, arc or curve begins a new figure.
-    void StartFigure();
     // Closes the open figure with a line back to its start.
     void CloseFigure();
     void AddLine(POINTF from, POINTF to);

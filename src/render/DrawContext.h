@@ -118,8 +118,6 @@ public:
     CPen* GetGdiPen() { return &m_gdiPen; }
     CBrush* GetPenBrush() { return &m_penBrush; }
     CBrush* GetFillBrush() { return &m_fillBrush; }
-    CBitmap* GetPenPattern() { return &m_penPattern; }
-    CBitmap* GetFillPattern() { return &m_fillPattern; }
     // The translucent pen of colour pens that are translucent or drawn for an
     // alpha target.
     bool HasGdiplusPen() const { return m_gdiplusPen.has_value(); }
