@@ -56,7 +56,7 @@ void Scatter(CSolvaneDoc& doc, const LargeDrawingSpec& spec, int layers)
 {
     const int pages = spec.pages > 0 ? spec.pages : std::max(
         1, int(std::ceil(std::sqrt(double(spec.objects) / kScatteredDensity / (kPageWidth * double(kPageHeight))))));
-    doc.m_pagesAcross = doc.m_pagesDown = pages;
+    doc.SetPageGrid(pages, pages);
     doc.LimitZoomToDrawingSize();
     const double width = pages * double(kPageWidth), height = pages * double(kPageHeight);
     std::mt19937 random(spec.seed);
@@ -104,13 +104,11 @@ void Scatter(CSolvaneDoc& doc, const LargeDrawingSpec& spec, int layers)
 std::unique_ptr<CSolvaneDoc> MakeLargeDrawing(const LargeDrawingSpec& spec)
 {
     auto doc = std::make_unique<CSolvaneDoc>();
-    doc->m_pageSizeFromPrinter = 0;
+    doc->SetPageSizeFromPrinter(0);
     KeyState().SetDown(VK_MENU, false);
     doc->OnNewDocument(nullptr);
-    doc->m_pageWidth = kPageWidth;
-    doc->m_pageHeight = kPageHeight;
-    doc->m_pagesAcross = kPagesAcross;
-    doc->m_pagesDown = kPagesDown;
+    doc->SetPageSize(kPageWidth, kPageHeight);
+    doc->SetPageGrid(kPagesAcross, kPagesDown);
     doc->LimitZoomToDrawingSize();
     const int layers = std::max(spec.layers, 1);
     while (doc->GetLayerCount() < layers)

@@ -19,7 +19,7 @@ LongPoint P(int x, int y)
 void FillMixedDrawing(CSolvaneDoc& doc, int objects)
 {
     doc.OnNewDocument(nullptr);
-    doc.m_activeLayer = 0;
+    doc.SetActiveLayerIndex(0);
     CLayer* layer = doc.GetLayer(0);
     for (int i = 0; i < objects; ++i) {
         const int x = i % 1000;

@@ -64,7 +64,7 @@ void BM_ReopenS55(benchmark::State& state)
     SavedDrawing saved;
     for (auto _ : state) {
         CSolvaneDoc doc;
-        doc.m_pageSizeFromPrinter = 0;
+        doc.SetPageSizeFromPrinter(0);
         doc.OnNewDocument(nullptr);
         FileProblem problem;
         if (!ReadS55File(doc, saved.path, false, problem))

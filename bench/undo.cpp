@@ -35,12 +35,11 @@ constexpr int kSelected = 1000;
 std::unique_ptr<CSolvaneDoc> MakeDocument(int objects = kObjects)
 {
     auto doc = std::make_unique<CSolvaneDoc>();
-    doc->m_pageSizeFromPrinter = 0;
+    doc->SetPageSizeFromPrinter(0);
     KeyState().SetDown(VK_MENU, false);
     doc->OnNewDocument(nullptr);
-    doc->m_pageWidth = 612;
-    doc->m_pageHeight = 792;
-    doc->m_pagesAcross = doc->m_pagesDown = 4;
+    doc->SetPageSize(612, 792);
+    doc->SetPageGrid(4, 4);
     doc->LimitZoomToDrawingSize();
     while (doc->GetLayerCount() < kLayers)
         doc->AddLayer();

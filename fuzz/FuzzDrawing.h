@@ -66,57 +66,53 @@ SOLVANE_NO_COVERAGE inline void ResetToConstructed(CSolvaneDoc& doc, bool withTa
         doc.m_patternCount = made->m_patternCount;
         doc.m_gradientCount = made->m_gradientCount;
     }
-    doc.m_unitCode = made->m_unitCode;
-    doc.m_hideMetric = made->m_hideMetric;
-    doc.m_lengthPrecision = made->m_lengthPrecision;
-    doc.m_anglePrecision = made->m_anglePrecision;
-    doc.m_dimUnit = made->m_dimUnit;
-    doc.m_snapToObject = made->m_snapToObject;
-    doc.m_hidePageBreaks = made->m_hidePageBreaks;
-    doc.m_hideGridLines = made->m_hideGridLines;
-    doc.m_rulersShown = made->m_rulersShown;
-    doc.m_standardRulers = made->m_standardRulers;
-    doc.m_layerSetupFlag = made->m_layerSetupFlag;
-    doc.m_origin = made->m_origin;
-    doc.m_englishUnits = made->m_englishUnits;
-    doc.m_resolution = made->m_resolution;
-    doc.m_zoomLevel = made->m_zoomLevel;
-    doc.m_previousZoomLevel = made->m_previousZoomLevel;
-    doc.m_zoomFactor = made->m_zoomFactor;
-    doc.m_previousZoomFactor = made->m_previousZoomFactor;
-    doc.m_previousScroll = made->m_previousScroll;
-    doc.m_pageWidth = made->m_pageWidth;
-    doc.m_pageHeight = made->m_pageHeight;
-    doc.m_pagesAcross = made->m_pagesAcross;
-    doc.m_pagesDown = made->m_pagesDown;
-    doc.m_pageNumberingOrder = made->m_pageNumberingOrder;
-    doc.m_printLastPageFirst = made->m_printLastPageFirst;
-    doc.m_activeLayer = made->m_activeLayer;
-    doc.m_activeLayerTempShown = made->m_activeLayerTempShown;
-    doc.m_defaultLayerScale = made->m_defaultLayerScale;
-    doc.m_hideText = made->m_hideText;
-    doc.m_pen = made->m_pen;
-    doc.m_fill = made->m_fill;
-    doc.m_parallelAttr = made->m_parallelAttr;
-    doc.m_textParams = made->m_textParams;
-    doc.m_dimStandard = made->m_dimStandard;
-    doc.m_dimFormats = made->m_dimFormats;
-    doc.m_dimEndMarks = made->m_dimEndMarks;
-    doc.m_fieldNames = made->m_fieldNames;
+    doc.SetUnitCode(made->UnitCode());
+    doc.SetHideMetric(made->HideMetric());
+    doc.SetLengthPrecision(made->LengthPrecision());
+    doc.SetAnglePrecision(made->AnglePrecision());
+    doc.SetSnapToObject(made->SnapToObject());
+    doc.SetHidePageBreaks(made->HidePageBreaks());
+    doc.SetHideGridLines(made->HideGridLines());
+    doc.SetRulersShown(made->RulersShown());
+    doc.SetStandardRulers(made->StandardRulers());
+    doc.SetLayerSetupFlag(made->LayerSetupFlag());
+    doc.SetOrigin(made->Origin());
+    doc.SetEnglishUnits(made->EnglishUnits());
+    doc.SetResolution(made->Resolution());
+    doc.SetZoom(made->ZoomLevel(), made->ZoomFactor());
+    doc.SetPreviousZoom(made->PreviousZoomLevel(), made->PreviousZoomFactor());
+    doc.SetPreviousScroll(made->PreviousScroll());
+    doc.SetPageSize(made->PageWidth(), made->PageHeight());
+    doc.SetPageGrid(made->PagesAcross(), made->PagesDown());
+    doc.SetPageNumberingOrder(made->PageNumberingOrder());
+    doc.SetPrintLastPageFirst(made->PrintLastPageFirst());
+    doc.SetActiveLayerIndex(made->ActiveLayerIndex());
+    doc.SetActiveLayerTempShown(made->ActiveLayerTempShown());
+    doc.SetDefaultLayerScale(made->DefaultLayerScale());
+    doc.SetHideText(made->HideText());
+    doc.SetDefaultPen(made->DefaultPen());
+    doc.SetDefaultFill(made->DefaultFill());
+    doc.SetDefaultParallel(made->DefaultParallel());
+    doc.SetDefaultText(made->DefaultText());
+    doc.SetDefaultDimStandard(made->DefaultDimStandard());
+    doc.SetDefaultDimFormats(made->DefaultDimFormats());
+    doc.SetDefaultDimEndMarks(made->DefaultDimEndMarks());
+    doc.SetFieldNames(made->FieldNames());
     doc.m_hideFills = made->m_hideFills;
     doc.m_dashTable = made->m_dashTable;
-    doc.m_printerSettings = made->m_printerSettings;
-    doc.m_printRegistrationMarks = made->m_printRegistrationMarks;
-    doc.m_customScaleNumerator = made->m_customScaleNumerator;
-    doc.m_customScaleDenominator = made->m_customScaleDenominator;
-    doc.m_angleSnap = made->m_angleSnap;
-    doc.m_slideShowDelay = made->m_slideShowDelay;
-    doc.m_slideShowMasterLayer = made->m_slideShowMasterLayer;
-    doc.m_nativeFile = made->m_nativeFile;
-    doc.m_stationery = made->m_stationery;
-    doc.m_maxZoomLevel = made->m_maxZoomLevel;
-    doc.m_layersDrawable = made->m_layersDrawable;
-    doc.m_pageSizeFromPrinter = made->m_pageSizeFromPrinter;
+    doc.SetPrinterSettings(made->PrinterSettings());
+    doc.SetPrintRegistrationMarks(made->PrintRegistrationMarks());
+    doc.SetCustomScale(made->CustomScaleNumerator(), made->CustomScaleDenominator());
+    doc.SetAngleSnap(made->AngleSnap());
+    doc.SetSlideShowDelay(made->SlideShowDelay());
+    doc.SetSlideShowMasterLayer(made->SlideShowMasterLayer());
+    doc.SetNativeFile(made->NativeFile());
+    doc.SetStationery(made->Stationery());
+    doc.SetMaxZoomLevel(made->MaxZoomLevel());
+    doc.SetLayersDrawable(made->LayersDrawable());
+    doc.SetPageSizeFromPrinter(made->PageSizeFromPrinter());
+    // The unit formatter follows the units set above.
+    doc.RefreshDimUnit();
 }
 
 // Room for one drawing, kept for the whole process: a drawing is some
@@ -181,7 +177,7 @@ private:
         }
         if (kind == Kind::New) {
             if (!pageFromPrinter)
-                Doc().m_pageSizeFromPrinter = 0;
+                Doc().SetPageSizeFromPrinter(0);
             Doc().OnNewDocument(nullptr);
             m_readyFromPrinter = pageFromPrinter;
         }

@@ -544,6 +544,7 @@ public:
     BYTE Stationery() const { return m_stationery; }
     void SetStationery(BYTE stationery) { m_stationery = stationery; }
 
+private:
     // ---- members, in the order the document keeps them
     int m_unitCode = 0x4404;
     BYTE m_hideMetric = 0;
@@ -610,7 +611,6 @@ public:
     BYTE m_pageSizeFromPrinter = 1;
 
 
-private:
     // With the item list, files keep the order of the fill menus' patterns
     // and gradients after the drawing (undo snapshots do without).
     void StoreArchive(CArchive& ar, bool withItemList);

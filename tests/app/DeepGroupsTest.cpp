@@ -51,7 +51,7 @@ void Fill(CSolvaneDoc& doc, int levels)
 int DeepestNesting(const CSolvaneDoc& doc)
 {
     int deepest = 0;
-    for (const CLayer* layer : doc.m_layers)
+    for (const CLayer* layer : doc.Layers())
         for (const CVQShape* shape : layer->m_shapes)
             deepest = std::max(deepest, GroupNesting(*shape, kMaxGroupNesting + 10));
     return deepest;

@@ -275,7 +275,7 @@ protected:
 
     CVQLineDim* AddLineDim(double x1, double x2, double y)
     {
-        auto* dim = new CVQLineDim(m_doc->m_dimStandard, m_doc->m_dimFormats[0], 6, 6, CVQLineDim::kHorizontal, 0);
+        auto* dim = new CVQLineDim(m_doc->DefaultDimStandard(), m_doc->DefaultDimFormats()[0], 6, 6, CVQLineDim::kHorizontal, 0);
         dim->m_geometry.m_p0 = Pt(x1, y);
         dim->m_geometry.m_anchor2 = Pt(x2, y);
         dim->m_geometry.m_location = Pt((x1 + x2) / 2, y - 30);
@@ -286,7 +286,7 @@ protected:
     }
     CVQRadialDim* AddRadialDim()
     {
-        auto* dim = new CVQRadialDim(m_doc->m_dimStandard, m_doc->m_dimFormats[1], 6, 6, CVQRadialDim::kRadius,
+        auto* dim = new CVQRadialDim(m_doc->DefaultDimStandard(), m_doc->DefaultDimFormats()[1], 6, 6, CVQRadialDim::kRadius,
                                      Pt(300, 300), Fixed(40 * 65536), Pt(360, 300));
         dim->ApplyDimFormat(m_view->Services().GetMapper());
         dim->UpdateMeasureText(*m_view);
@@ -345,11 +345,11 @@ TEST_F(DimCommands, DefaultsAreEditedWithoutUndoOrModifiedMark)
             dialog->accept();
             return dialog->result();
         };
-        const bool framed = m_doc->m_dimFormats[size_t(c.type)].m_textFramed;
+        const bool framed = m_doc->DefaultDimFormats()[size_t(c.type)].m_textFramed;
         const int undo = m_view->UndoHistory().GetUndoCount();
         EXPECT_TRUE(Run(kCmdDimFormat));
         EXPECT_EQ(shownType, c.type);
-        EXPECT_NE(m_doc->m_dimFormats[size_t(c.type)].m_textFramed, framed);
+        EXPECT_NE(m_doc->DefaultDimFormats()[size_t(c.type)].m_textFramed, framed);
         EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), undo);
         EXPECT_FALSE(m_doc->IsModified());
     }
@@ -441,7 +441,7 @@ TEST_F(DimCommands, EndMarksGoToTheSelectedDimensionsOrTheDrawing)
     CVQLineDim* b = AddLineDim(100, 300, 200);
     CVQLineShape* line = AddLine();
     const PenModel linePen = line->m_pen;
-    const auto drawingMarks = m_doc->m_dimEndMarks;
+    const auto drawingMarks = m_doc->DefaultDimEndMarks();
     Select({a, line, b});
     // Style 4, the middle column: both marks of both dimensions.
     m_view->Attributes().ApplyDimEndmarkChoice(4 * 3 + 1);
@@ -450,7 +450,7 @@ TEST_F(DimCommands, EndMarksGoToTheSelectedDimensionsOrTheDrawing)
         EXPECT_EQ(d->m_endMark, 4);
     }
     EXPECT_TRUE(line->m_pen == linePen);
-    EXPECT_EQ(m_doc->m_dimEndMarks, drawingMarks);
+    EXPECT_EQ(m_doc->DefaultDimEndMarks(), drawingMarks);
     EXPECT_EQ(m_view->UndoHistory().GetUndoItem(m_view->UndoHistory().GetUndoCount() - 1).m_actionStringId, kUndoEndmark);
 
     // Only locked dimensions: the drawing's marks (end column).
@@ -458,8 +458,8 @@ TEST_F(DimCommands, EndMarksGoToTheSelectedDimensionsOrTheDrawing)
     Select({a});
     m_view->Attributes().ApplyDimEndmarkChoice(2 * 3 + 2);
     EXPECT_EQ(a->m_endMark, 4);
-    EXPECT_EQ(m_doc->m_dimEndMarks[0], drawingMarks[0]);
-    EXPECT_EQ(m_doc->m_dimEndMarks[1], 2);
+    EXPECT_EQ(m_doc->DefaultDimEndMarks()[0], drawingMarks[0]);
+    EXPECT_EQ(m_doc->DefaultDimEndMarks()[1], 2);
 
     // A cancelled menu: nothing at all.
     m_doc->SetModifiedFlag(false);
@@ -510,7 +510,7 @@ TEST_F(DimCommands, ThePaletteFollowsTheActiveView)
     EXPECT_EQ(palette->GetChainList()->currentIndex(), 1);
 
     // The preview shows the drawing's marks, whatever is selected.
-    m_doc->m_dimEndMarks = {3, 5};
+    m_doc->SetDefaultDimEndMarks({3, 5});
     CVQLineDim* dim = AddLineDim(100, 200, 100);
     dim->m_startMark = 9;
     Select({dim});

@@ -35,7 +35,7 @@ protected:
     void SaveDefaults()
     {
         CSolvaneDoc doc;
-        doc.m_pageSizeFromPrinter = 0;
+        doc.SetPageSizeFromPrinter(0);
         ASSERT_TRUE(m_app->InitNewDrawing(doc));
         ScaleUnitsSettings settings;
         settings.unitCode = 0x4000;
@@ -45,8 +45,8 @@ protected:
         doc.ApplyScaleAndUnits(settings);
         doc.GetLayer(0)->m_name = "Walls";
         doc.AddLayer("Doors");
-        doc.m_fieldNames[0] = "Part";
-        doc.m_dimEndMarks = {3, 4};
+        doc.SetFieldName(0, "Part");
+        doc.SetDefaultDimEndMarks({3, 4});
         m_app->m_docDefaults[DocDefault::ScaleAndLayerSetup] = 1;
         m_app->m_docDefaults[DocDefault::FieldNames] = 1;
         m_app->m_docDefaults[DocDefault::DimEndMarks] = 1;
@@ -59,7 +59,7 @@ protected:
     std::unique_ptr<CSolvaneDoc> NewDrawing()
     {
         auto doc = std::make_unique<CSolvaneDoc>();
-        doc->m_pageSizeFromPrinter = 0;
+        doc->SetPageSizeFromPrinter(0);
         EXPECT_TRUE(m_app->InitNewDrawing(*doc));
         return doc;
     }
@@ -75,13 +75,13 @@ TEST_F(SavedDefaults, NewDrawingsTakeTheSectionsSaved)
     ASSERT_EQ(doc->GetLayerCount(), 2);
     EXPECT_EQ(doc->GetLayer(0)->m_name, "Walls");
     EXPECT_EQ(doc->GetLayer(1)->m_name, "Doors");
-    EXPECT_EQ(doc->m_unitCode, 0x4000);
-    EXPECT_EQ(doc->m_englishUnits, 1);
-    EXPECT_EQ(doc->m_fieldNames[0], "Part");
-    EXPECT_EQ(doc->m_dimEndMarks, (std::array<BYTE, 2>{3, 4}));
-    EXPECT_EQ(doc->m_hideGridLines, 1);
+    EXPECT_EQ(doc->UnitCode(), 0x4000);
+    EXPECT_EQ(doc->EnglishUnits(), 1);
+    EXPECT_EQ(doc->FieldNames()[0], "Part");
+    EXPECT_EQ(doc->DefaultDimEndMarks(), (std::array<BYTE, 2>{3, 4}));
+    EXPECT_EQ(doc->HideGridLines(), 1);
     // Sections not saved are the factory's.
-    EXPECT_EQ(doc->m_palette.GetEntryCount(), 83);
+    EXPECT_EQ(doc->Tables().m_palette.GetEntryCount(), 83);
     EXPECT_TRUE(doc->GetTitle().startsWith(LoadQString(61443) + "-"));
     EXPECT_FALSE(doc->IsModified());
 }
@@ -93,10 +93,10 @@ TEST_F(SavedDefaults, AltHeldGivesTheFactoryDrawing)
     const auto doc = NewDrawing();
     ASSERT_EQ(doc->GetLayerCount(), 1);
     EXPECT_EQ(doc->GetLayer(0)->m_name, "Layer-1");
-    EXPECT_EQ(doc->m_unitCode, 1);
-    EXPECT_EQ(doc->m_fieldNames[0], "Name");
-    EXPECT_EQ(doc->m_dimEndMarks, (std::array<BYTE, 2>{6, 6}));
-    EXPECT_EQ(doc->m_hideGridLines, 0);
+    EXPECT_EQ(doc->UnitCode(), 1);
+    EXPECT_EQ(doc->FieldNames()[0], "Name");
+    EXPECT_EQ(doc->DefaultDimEndMarks(), (std::array<BYTE, 2>{6, 6}));
+    EXPECT_EQ(doc->HideGridLines(), 0);
 }
 
 TEST_F(SavedDefaults, ADamagedSavedSectionFallsBackToTheFactory)
@@ -111,14 +111,14 @@ TEST_F(SavedDefaults, ADamagedSavedSectionFallsBackToTheFactory)
         const auto doc = NewDrawing();
         ASSERT_EQ(doc->GetLayerCount(), 1);
         EXPECT_EQ(doc->GetLayer(0)->m_name, "Layer-1");
-        EXPECT_EQ(doc->m_unitCode, 1);
+        EXPECT_EQ(doc->UnitCode(), 1);
         // The other sections still come from the settings.
-        EXPECT_EQ(doc->m_fieldNames[0], "Part");
+        EXPECT_EQ(doc->FieldNames()[0], "Part");
     }
     // A switch without its value counts as nothing saved.
     m_app->m_docDefaults[DocDefault::FillPatternsColors] = 1;
     const auto doc = NewDrawing();
-    EXPECT_EQ(doc->m_patternCount, 71);
+    EXPECT_EQ(doc->Tables().m_patternCount, 71);
 }
 
 class ArchiveOpening : public ::testing::Test {
@@ -136,10 +136,10 @@ protected:
     QString WriteDrawing(const QString& name)
     {
         CSolvaneDoc doc;
-        doc.m_pageSizeFromPrinter = 0;
+        doc.SetPageSizeFromPrinter(0);
         doc.OnNewDocument(nullptr);
         doc.AddLayer("Second");
-        doc.m_pagesAcross = 3;
+        doc.SetPageGrid(3, doc.PagesDown());
         const QString path = m_dir.filePath(name);
         CFile file;
         EXPECT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeWrite));
@@ -160,11 +160,11 @@ TEST_F(ArchiveOpening, ADrawingOpensUnderItsNameWithItsViewStarted)
     auto* doc = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetLayerCount(), 2);
-    EXPECT_EQ(doc->m_pagesAcross, 3);
+    EXPECT_EQ(doc->PagesAcross(), 3);
     EXPECT_EQ(doc->GetTitle(), QStringLiteral("plan.slf"));
     EXPECT_FALSE(doc->IsModified());
     EXPECT_TRUE(ActiveView()->IsDrawingEnabled());
-    EXPECT_EQ(ActiveView()->Viewport().Extent().cx, 3 * doc->m_pageWidth);
+    EXPECT_EQ(ActiveView()->Viewport().Extent().cx, 3 * doc->PageWidth());
     EXPECT_TRUE(m_messages.texts.empty());
 }
 
@@ -182,7 +182,7 @@ TEST_F(ArchiveOpening, StationeryOpensUntitledWithItsContents)
     ASSERT_TRUE(doc->GetTitle().startsWith(prefix));
     EXPECT_EQ(doc->GetTitle().mid(prefix.size()).toInt(), next.mid(prefix.size()).toInt() + 1);
     // The view started again on what the stationery brought.
-    EXPECT_EQ(ActiveView()->Viewport().Extent().cx, 3 * doc->m_pageWidth);
+    EXPECT_EQ(ActiveView()->Viewport().Extent().cx, 3 * doc->PageWidth());
     EXPECT_EQ(m_app->NewDrawing()->GetTitle().mid(prefix.size()).toInt(), next.mid(prefix.size()).toInt() + 2);
 }
 

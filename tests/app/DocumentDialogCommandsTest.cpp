@@ -120,7 +120,7 @@ TEST_F(DocumentDialogCommands, ScaleUnitsCancelRollsBackAndOkCannotBeUndone)
     });
     m_doc->SetModifiedFlag(false);
     ASSERT_TRUE(Run(kCmdSetScaleUnits));
-    EXPECT_EQ(m_doc->m_englishUnits, 0);
+    EXPECT_EQ(m_doc->EnglishUnits(), 0);
     EXPECT_TRUE(m_doc->IsModified());
     EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), 0);
     EXPECT_FALSE(m_view->UndoHistory().HasPendingUndo());
@@ -167,11 +167,11 @@ TEST_F(DocumentDialogCommands, DrawingSizeStoresThePagesAndOptions)
         d.accept();
         return d.result();
     });
-    m_doc->m_pagesAcross = m_doc->m_pagesDown = 1;
+    m_doc->SetPageGrid(1, 1);
     ASSERT_TRUE(Run(kCmdDrawingSize));
-    EXPECT_EQ(m_doc->m_pagesAcross, 2);
-    EXPECT_EQ(m_doc->m_pagesDown, 3);
-    EXPECT_EQ(m_doc->m_pageNumberingOrder, 1);
+    EXPECT_EQ(m_doc->PagesAcross(), 2);
+    EXPECT_EQ(m_doc->PagesDown(), 3);
+    EXPECT_EQ(m_doc->PageNumberingOrder(), 1);
     EXPECT_TRUE(m_doc->IsModified());
 }
 
@@ -181,22 +181,22 @@ TEST_F(DocumentDialogCommands, ColoursAndDashStyles)
     EXPECT_TRUE(m_messages.Shown(kMsgMayNotModifyFill));
     EXPECT_EQ(m_dialogs, 0);
 
-    const int count = m_doc->m_palette.GetEntryCount();
+    const int count = m_doc->Tables().m_palette.GetEntryCount();
     Answer<CChooseColorDlg>([](CChooseColorDlg& d) {
         EXPECT_EQ(d.GetInitialColor(), RGB(0x80, 0x80, 0x80));
         d.setCurrentColor(QColor(10, 20, 30));
         return int(QDialog::Accepted);
     });
     ASSERT_TRUE(Run(kCmdNewColor));
-    ASSERT_EQ(m_doc->m_palette.GetEntryCount(), count + 1);
-    EXPECT_EQ(m_doc->m_palette.ResolveColor(0x01000000 | COLORREF(count)), RGB(10, 20, 30));
+    ASSERT_EQ(m_doc->Tables().m_palette.GetEntryCount(), count + 1);
+    EXPECT_EQ(m_doc->Tables().m_palette.ResolveColor(0x01000000 | COLORREF(count)), RGB(10, 20, 30));
 
     Answer<CChooseColorDlg>([](CChooseColorDlg& d) {
         d.setCurrentColor(QColor(1, 2, 3));
         return int(QDialog::Accepted);
     });
     ASSERT_TRUE(Run(kCmdEditColors + 1 + 5));
-    EXPECT_EQ(m_doc->m_palette.ResolveColor(0x01000005), RGB(1, 2, 3));
+    EXPECT_EQ(m_doc->Tables().m_palette.ResolveColor(0x01000005), RGB(1, 2, 3));
 
     Answer<CEditLineStyleDlg>([](CEditLineStyleDlg& d) {
         d.GetEditor()->PointerAt(3, 60);
@@ -206,10 +206,10 @@ TEST_F(DocumentDialogCommands, ColoursAndDashStyles)
         d.accept();
         return d.result();
     });
-    const DashStyle before = m_doc->m_dashTable[3];
+    const DashStyle before = m_doc->Tables().m_dashTable[3];
     m_doc->SetModifiedFlag(false);
     ASSERT_TRUE(Run(kCmdEditLineStyles + 3));
-    EXPECT_FALSE(m_doc->m_dashTable[3] == before);
+    EXPECT_FALSE(m_doc->Tables().m_dashTable[3] == before);
     EXPECT_TRUE(m_doc->IsModified());
 }
 
@@ -219,15 +219,15 @@ TEST_F(DocumentDialogCommands, FieldNamesOnOkOnly)
         d.m_pEdits[0]->setText(QStringLiteral("Maker"));
         return int(QDialog::Rejected);
     });
-    const CString before = m_doc->m_fieldNames[1];
+    const CString before = m_doc->FieldNames()[1];
     ASSERT_TRUE(Run(kCmdEditFieldNames));
-    EXPECT_EQ(m_doc->m_fieldNames[1], before);
+    EXPECT_EQ(m_doc->FieldNames()[1], before);
     Answer<CFieldNamesDlg>([](CFieldNamesDlg& d) {
         d.m_pEdits[0]->setText(QStringLiteral("Maker"));
         return int(QDialog::Accepted);
     });
     ASSERT_TRUE(Run(kCmdEditFieldNames));
-    EXPECT_EQ(m_doc->m_fieldNames[1], "Maker");
+    EXPECT_EQ(m_doc->FieldNames()[1], "Maker");
 }
 
 TEST_F(DocumentDialogCommands, LayerSetupAndTheLayersWindowFollowTheDrawing)

@@ -76,7 +76,7 @@ protected:
     int Objects() const
     {
         int n = 0;
-        for (const CLayer* layer : m_doc->m_layers)
+        for (const CLayer* layer : m_doc->Layers())
             n += layer->m_shapes.GetSize();
         return n;
     }
@@ -319,7 +319,7 @@ TEST_F(DrawingImport, LoadLayerOfAnotherDrawing)
 
     QStringList offered;
     ASSERT_TRUE(LoadLayerFromFile(*m_view, path, [&](const CSolvaneDoc& read) {
-        for (const CLayer* layer : read.m_layers)
+        for (const CLayer* layer : read.Layers())
             offered.push_back(QString::fromStdString(layer->m_name));
         return 1;
     }));

@@ -107,10 +107,10 @@ TEST_F(DrawingPictures, BitmapFollowsTheZoom)
 {
     CSolvaneDoc doc;
     LineDrawing(doc);
-    doc.m_zoomFactor = 1.0;
+    doc.SetZoomFactor(1.0);
     FileProblem problem;
     ASSERT_TRUE(SaveDrawingAsBitmap(doc, Path("one.bmp"), problem));
-    doc.m_zoomFactor = 2.0;
+    doc.SetZoomFactor(2.0);
     ASSERT_TRUE(SaveDrawingAsBitmap(doc, Path("two.bmp"), problem));
     QFile file(Path("two.bmp"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -154,7 +154,7 @@ TEST_F(DrawingPictures, TooLargeAPictureIsRefused)
 {
     CSolvaneDoc doc;
     LineDrawing(doc);
-    doc.m_zoomFactor = 400.0;
+    doc.SetZoomFactor(400.0);
     FileProblem problem;
     EXPECT_FALSE(SaveDrawingAsBitmap(doc, Path("big.bmp"), problem));
     EXPECT_EQ(problem.m_cause, FileProblem::Cause::ContentNotWritable);

@@ -32,7 +32,7 @@ protected:
         ASSERT_TRUE(m_app);
         m_doc = m_app->NewDrawing();
         ASSERT_NE(m_doc, nullptr);
-        m_doc->m_zoomLevel = zoomLevel;
+        m_doc->SetZoomLevel(zoomLevel);
         m_doc->UpdateAllViews(nullptr, 1, nullptr);
         auto* line = new CVQLineShape(Pt(20, 40), Pt(120, 40), 0);
         line->m_pen.m_kind = kPaintColor;

@@ -86,7 +86,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_doc.OnNewDocument(nullptr));
-        m_doc.m_englishUnits = 1;   // inches: 72 units each
+        m_doc.SetEnglishUnits(1);   // inches: 72 units each
         auto* line = new CVQLineShape(Pt(144, 72), Pt(288, 216), 0);
         line->UpdateExtents();
         m_doc.AddShape(line);
@@ -117,7 +117,7 @@ TEST_F(Position, OffsetsFromTheTypedCorner)
 
 TEST_F(Position, MetricDrawingsUseCentimetres)
 {
-    m_doc.m_englishUnits = 0;
+    m_doc.SetEnglishUnits(0);
     CPositionDlg dialog(m_doc);
     EXPECT_EQ(dialog.m_pLeftUnit->text(), QStringLiteral("cm"));
     EXPECT_EQ(dialog.m_pTopUnit->text(), QStringLiteral("cm"));

@@ -140,13 +140,13 @@ protected:
 TEST_F(DwgUnitsDialog, PresetsFollowTheDrawingsUnits)
 {
     CSolvaneDoc english;
-    english.m_englishUnits = 1;
+    english.SetEnglishUnits(1);
     CDWGUnitsDlg a(english);
     EXPECT_EQ(a.m_pCount->text(), QStringLiteral("12"));
     EXPECT_TRUE(a.m_pPerFoot->isChecked());
     EXPECT_EQ(a.windowTitle(), QStringLiteral("DWG Units"));
     CSolvaneDoc metric;
-    metric.m_englishUnits = 0;
+    metric.SetEnglishUnits(0);
     CDWGUnitsDlg b(metric);
     EXPECT_EQ(b.m_pCount->text(), QStringLiteral("1000"));
     EXPECT_TRUE(b.m_pPerMetre->isChecked());
@@ -155,7 +155,7 @@ TEST_F(DwgUnitsDialog, PresetsFollowTheDrawingsUnits)
 TEST_F(DwgUnitsDialog, SwitchingChangesOnlyThePresets)
 {
     CSolvaneDoc doc;
-    doc.m_englishUnits = 1;
+    doc.SetEnglishUnits(1);
     CDWGUnitsDlg dialog(doc);
     dialog.m_pCount->setText(QStringLiteral("25.4"));
     dialog.m_pPerMetre->click();
@@ -176,7 +176,7 @@ TEST_F(DwgUnitsDialog, SwitchingChangesOnlyThePresets)
 TEST_F(DwgUnitsDialog, ADeclaredUnitIsProposedInBothPresets)
 {
     CSolvaneDoc doc;
-    doc.m_englishUnits = 1;
+    doc.SetEnglishUnits(1);
     CDWGUnitsDlg metres(doc, nullptr, CDWGUnitsDlg::Preset{1.0, true});
     EXPECT_EQ(metres.m_pCount->text(), QStringLiteral("1"));
     EXPECT_TRUE(metres.m_pPerMetre->isChecked());

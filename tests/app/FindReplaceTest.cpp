@@ -122,10 +122,10 @@ TEST_F(FindReplace, FindNextGoesThroughTheLayersActivatingEach)
     CSolvaneView* view = dialog->BoundView();
     ASSERT_NE(view, nullptr);
     dialog->OnFindNext();
-    EXPECT_EQ(m_doc->m_activeLayer, 1);
+    EXPECT_EQ(m_doc->ActiveLayerIndex(), 1);
     EXPECT_EQ(view->GetSelection(), std::vector<CVQShape*>{first});
     dialog->OnFindNext();
-    EXPECT_EQ(m_doc->m_activeLayer, 3);
+    EXPECT_EQ(m_doc->ActiveLayerIndex(), 3);
     EXPECT_EQ(view->GetSelection(), std::vector<CVQShape*>{second});
     EXPECT_EQ(dialog->StatusText()->text(), QStringLiteral("1 Found"));
     dialog->OnFindNext();

@@ -520,23 +520,23 @@ TEST_F(GradientCommands, NewAndDuplicateAddOnOkOrApplyAndApplyFillsTheSelection)
         AddSelectedRect();
         const int undoBefore = m_view->UndoHistory().GetUndoPosition();
         const FillModel fillBefore = OnlyShape()->GetFillModel();
-        const int gradients = m_doc->m_gradientCount;
-        const size_t items = m_doc->m_packedItems.size();
-        const CGradientPack source = m_doc->m_gradients[3];
+        const int gradients = m_doc->Tables().m_gradientCount;
+        const size_t items = m_doc->Tables().m_packedItems.size();
+        const CGradientPack source = m_doc->Tables().m_gradients[3];
         m_doc->SetModifiedFlag(false);
         m_dialogs = 0;
         Answer(row.act);
         ASSERT_TRUE(m_app->GetRouter().Execute(row.command));
         EXPECT_EQ(m_dialogs, 1);
-        EXPECT_EQ(m_doc->m_gradientCount, gradients + (row.added ? 1 : 0));
-        ASSERT_EQ(m_doc->m_packedItems.size(), items + (row.added ? 1 : 0));
+        EXPECT_EQ(m_doc->Tables().m_gradientCount, gradients + (row.added ? 1 : 0));
+        ASSERT_EQ(m_doc->Tables().m_packedItems.size(), items + (row.added ? 1 : 0));
         EXPECT_EQ(m_doc->IsModified(), row.added);
-        EXPECT_TRUE(m_doc->m_gradients[3].IsEqual(source));   // a duplicate leaves its source
+        EXPECT_TRUE(m_doc->Tables().m_gradients[3].IsEqual(source));   // a duplicate leaves its source
         if (row.added) {
-            const CPackedItem& item = m_doc->m_packedItems.back();
+            const CPackedItem& item = m_doc->Tables().m_packedItems.back();
             EXPECT_EQ(item.GetKind(), CPackedItem::kGradient);
             EXPECT_EQ(item.GetTableIndex(m_doc), gradients);
-            const CGradientPack& added = m_doc->m_gradients[size_t(gradients)];
+            const CGradientPack& added = m_doc->Tables().m_gradients[size_t(gradients)];
             EXPECT_EQ(added.m_angle, 15);
             if (row.command == kCmdNewGradient) {
                 // White to black.
@@ -550,7 +550,7 @@ TEST_F(GradientCommands, NewAndDuplicateAddOnOkOrApplyAndApplyFillsTheSelection)
         const FillModel& fill = OnlyShape()->GetFillModel();
         if (row.applied) {
             EXPECT_EQ(fill.m_kind, kPaintPattern);
-            EXPECT_EQ(fill.m_value, std::int32_t(m_doc->m_packedItems.size()) - 1);
+            EXPECT_EQ(fill.m_value, std::int32_t(m_doc->Tables().m_packedItems.size()) - 1);
             ASSERT_EQ(m_view->UndoHistory().GetUndoPosition(), undoBefore + 1);
             EXPECT_EQ(m_view->UndoHistory().GetUndoItem(undoBefore).m_actionStringId, kUndoFillChange);
             SendCommand(*m_view, kCmdEditUndo);
@@ -564,9 +564,9 @@ TEST_F(GradientCommands, NewAndDuplicateAddOnOkOrApplyAndApplyFillsTheSelection)
 
 TEST_F(GradientCommands, EditChangesTheGradientInPlace)
 {
-    const int gradients = m_doc->m_gradientCount;
-    const size_t items = m_doc->m_packedItems.size();
-    const CGradientPack original = m_doc->m_gradients[1];
+    const int gradients = m_doc->Tables().m_gradientCount;
+    const size_t items = m_doc->Tables().m_packedItems.size();
+    const CGradientPack original = m_doc->Tables().m_gradients[1];
     const UINT command = GradientItem(kCmdEditPatterns, 1);
 
     // Previewed, then cancelled: as it was, and not modified.
@@ -574,14 +574,14 @@ TEST_F(GradientCommands, EditChangesTheGradientInPlace)
         EXPECT_TRUE(d.IsExisting());
         d.m_pPreviewBox->setChecked(true);
         d.m_pType->setCurrentIndex(1);
-        EXPECT_TRUE(m_doc->m_gradients[1].m_bRadial);   // the drawing shows it live
+        EXPECT_TRUE(m_doc->Tables().m_gradients[1].m_bRadial);   // the drawing shows it live
         d.reject();
         return d.result();
     });
     m_doc->SetModifiedFlag(false);
     ASSERT_TRUE(m_app->GetRouter().Execute(command));
     EXPECT_EQ(m_dialogs, 1);
-    EXPECT_TRUE(m_doc->m_gradients[1].IsEqual(original));
+    EXPECT_TRUE(m_doc->Tables().m_gradients[1].IsEqual(original));
     EXPECT_FALSE(m_doc->IsModified());
 
     Answer([](CGradientDlg& d) {
@@ -590,9 +590,9 @@ TEST_F(GradientCommands, EditChangesTheGradientInPlace)
         return d.result();
     });
     ASSERT_TRUE(m_app->GetRouter().Execute(command));
-    EXPECT_TRUE(m_doc->m_gradients[1].m_bRadial);
-    EXPECT_EQ(m_doc->m_gradientCount, gradients);
-    EXPECT_EQ(m_doc->m_packedItems.size(), items);
+    EXPECT_TRUE(m_doc->Tables().m_gradients[1].m_bRadial);
+    EXPECT_EQ(m_doc->Tables().m_gradientCount, gradients);
+    EXPECT_EQ(m_doc->Tables().m_packedItems.size(), items);
     EXPECT_TRUE(m_doc->IsModified());
 }
 
@@ -604,13 +604,13 @@ TEST_F(GradientCommands, RefusalsAndAFullTable)
     EXPECT_EQ(m_dialogs, 0);
 
     // The table holds no more: nothing opens and nothing is written past it.
-    m_doc->m_gradientCount = CVersionDoc::kTableSize;
-    const size_t items = m_doc->m_packedItems.size();
+    m_doc->Tables().m_gradientCount = CVersionDoc::kTableSize;
+    const size_t items = m_doc->Tables().m_packedItems.size();
     ASSERT_TRUE(m_app->GetRouter().Execute(kCmdNewGradient));
     ASSERT_TRUE(m_app->GetRouter().Execute(GradientItem(kCmdDuplicatePattern, 0)));
     EXPECT_EQ(m_dialogs, 0);
-    EXPECT_EQ(m_doc->m_gradientCount, CVersionDoc::kTableSize);
-    EXPECT_EQ(m_doc->m_packedItems.size(), items);
+    EXPECT_EQ(m_doc->Tables().m_gradientCount, CVersionDoc::kTableSize);
+    EXPECT_EQ(m_doc->Tables().m_packedItems.size(), items);
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ public:
         return GetActiveDrawingDoc();
     }
     size_t Drawings() { return m_app->GetDrawingTemplate()->GetDocuments().size(); }
-    int Objects() { return doc->GetLayer(doc->m_activeLayer)->m_shapes.GetSize(); }
+    int Objects() { return doc->GetLayer(doc->ActiveLayerIndex())->m_shapes.GetSize(); }
     // Posted commands run, deferred deletions happen, and the idle pass
     // updates the shown controls.
     void Idle()
@@ -142,7 +142,7 @@ public:
         Idle();
         return ran;
     }
-    int ZoomLevel() { return doc->m_zoomLevel; }
+    int ZoomLevel() { return doc->ZoomLevel(); }
     // The messages shown, one a line.
     std::string Prompts() const { return QStringList(m_messages.texts.begin(), m_messages.texts.end()).join('\n').toStdString(); }
     // A shape added to the drawing and selected alone.
@@ -184,7 +184,7 @@ void AddSavedView(KeysFixture& k, int shortcut)
     view->m_name = CString("kept");
     view->m_shortcut = shortcut;
     view->m_zoom = 2;  // the code of level 2
-    k.doc->m_savedViews.push_back(view);
+    k.doc->InsertSavedView(k.doc->SavedViews().size(), view);
 }
 
 KeyCase SavedViewKey(const char* name, int shortcut)
@@ -198,7 +198,7 @@ void ExpectSelectionCleared(KeysFixture& k)
 {
     // The two selected lines went; nothing was typed in their place.
     EXPECT_EQ(k.Objects(), 1);
-    for (CVQShape* shape : k.doc->GetLayer(k.doc->m_activeLayer)->m_shapes)
+    for (CVQShape* shape : k.doc->GetLayer(k.doc->ActiveLayerIndex())->m_shapes)
         EXPECT_EQ(dynamic_cast<CVQText*>(shape), nullptr);
     EXPECT_FALSE(k.View()->Editor().IsEditingText());
 }
@@ -343,15 +343,15 @@ const KeyCase kCases[] = {
     {"Ungroup", Qt::CTRL | Qt::Key_U, [](KeysFixture& k) { ASSERT_TRUE(k.Run(kCmdGroup)); },
      [](KeysFixture& k) { EXPECT_EQ(k.Objects(), 3); }},
     {"BringToFront", Qt::CTRL | Qt::Key_F, [](KeysFixture& k) { k.View()->Services().SelectShape(k.lines[0], false, false); },
-     [](KeysFixture& k) { EXPECT_EQ(k.doc->GetLayer(k.doc->m_activeLayer)->m_shapes.Find(k.lines[0]), 0); }},
+     [](KeysFixture& k) { EXPECT_EQ(k.doc->GetLayer(k.doc->ActiveLayerIndex())->m_shapes.Find(k.lines[0]), 0); }},
     {"SendToBack", Qt::CTRL | Qt::Key_B, [](KeysFixture& k) { k.View()->Services().SelectShape(k.lines[2], false, false); },
-     [](KeysFixture& k) { EXPECT_EQ(k.doc->GetLayer(k.doc->m_activeLayer)->m_shapes.Find(k.lines[2]), 2); }},
+     [](KeysFixture& k) { EXPECT_EQ(k.doc->GetLayer(k.doc->ActiveLayerIndex())->m_shapes.Find(k.lines[2]), 2); }},
     {"MoveForward", Qt::CTRL | Qt::SHIFT | Qt::Key_F,
      [](KeysFixture& k) { k.View()->Services().SelectShape(k.lines[1], false, false); },
-     [](KeysFixture& k) { EXPECT_EQ(k.doc->GetLayer(k.doc->m_activeLayer)->m_shapes.Find(k.lines[1]), 0); }},
+     [](KeysFixture& k) { EXPECT_EQ(k.doc->GetLayer(k.doc->ActiveLayerIndex())->m_shapes.Find(k.lines[1]), 0); }},
     {"MoveBack", Qt::CTRL | Qt::SHIFT | Qt::Key_B,
      [](KeysFixture& k) { k.View()->Services().SelectShape(k.lines[1], false, false); },
-     [](KeysFixture& k) { EXPECT_EQ(k.doc->GetLayer(k.doc->m_activeLayer)->m_shapes.Find(k.lines[1]), 2); }},
+     [](KeysFixture& k) { EXPECT_EQ(k.doc->GetLayer(k.doc->ActiveLayerIndex())->m_shapes.Find(k.lines[1]), 2); }},
     {"Lock", Qt::CTRL | Qt::Key_L, {},
      [](KeysFixture& k) {
          EXPECT_TRUE(k.lines[0]->m_locked);
@@ -402,7 +402,7 @@ const KeyCase kCases[] = {
          k.Idle();
          k.target = [editor] { return editor->focusWidget() ? editor->focusWidget() : editor->widget(); };
      },
-     [](KeysFixture& k) { EXPECT_EQ(k.doc->m_reports[0]->m_rows.size(), 7u); }},
+     [](KeysFixture& k) { EXPECT_EQ(k.doc->Reports()[0]->m_rows.size(), 7u); }},
     {"DeleteRowInAReportWindow", Qt::CTRL | Qt::Key_K,
      [](KeysFixture& k) {
          k.doc->AddReport("Doors");
@@ -413,7 +413,7 @@ const KeyCase kCases[] = {
          k.Idle();
          k.target = [editor] { return editor->focusWidget() ? editor->focusWidget() : editor->widget(); };
      },
-     [](KeysFixture& k) { EXPECT_EQ(k.doc->m_reports[0]->m_rows.size(), 5u); }},
+     [](KeysFixture& k) { EXPECT_EQ(k.doc->Reports()[0]->m_rows.size(), 5u); }},
 };
 
 TEST_P(Keys, RunItsCommandFromADrawingWindow)

@@ -66,7 +66,7 @@ TEST_F(LayerSetup, FilledFromTheDrawing)
     EXPECT_EQ(m_dialog->GetList()->count(), 4);
     EXPECT_EQ(m_dialog->GetList()->currentRow(), 0);
     EXPECT_EQ(m_dialog->GetNameEdit()->text(), QStringLiteral("Layer-1"));
-    const bool english = m_drawing.m_englishUnits != 0;
+    const bool english = m_drawing.EnglishUnits() != 0;
     EXPECT_EQ(m_dialog->GetScale()->count(), english ? 25 : 22);   // the system's names
     EXPECT_EQ(m_dialog->GetScale()->currentText(),
               LoadQString(ScaleNameId(english, m_drawing.GetLayer(0)->m_scaleIndex)));
@@ -170,7 +170,7 @@ TEST_F(LayerSetup, RenameAddAndScale)
     m_dialog->OnAdd();
     EXPECT_EQ(m_drawing.GetLayerCount(), 5);
     EXPECT_EQ(m_dialog->GetList()->currentRow(), 4);
-    EXPECT_EQ(m_drawing.m_activeLayer, 4);
+    EXPECT_EQ(m_drawing.ActiveLayerIndex(), 4);
 
     Select({1});
     m_dialog->OnScale(4);   // item 4 is index 5, "1 : 2"

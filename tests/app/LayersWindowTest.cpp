@@ -71,7 +71,7 @@ TEST_F(LayersWindow, ListFollowsAddRenameReorderAndDelete)
     m_doc.OnNewLayer();
     m_doc.OnNewLayer();
     EXPECT_EQ(Names(), (std::vector<QString>{first, "Layer-2", "Layer-3"}));
-    EXPECT_EQ(m_drawing.m_activeLayer, 2);
+    EXPECT_EQ(m_drawing.ActiveLayerIndex(), 2);
 
     EXPECT_TRUE(m_doc.RenameLayer(1, QStringLiteral("Walls \u00E9")));
     EXPECT_EQ(m_drawing.GetLayer(1)->m_name, "Walls \xC3\xA9");   // kept as UTF-8
@@ -81,7 +81,7 @@ TEST_F(LayersWindow, ListFollowsAddRenameReorderAndDelete)
     m_doc.MoveSelection(0);
     EXPECT_EQ(Names(), (std::vector<QString>{"Layer-3", first, "Walls \u00E9"}));
     EXPECT_EQ(m_doc.GetSelection(), std::vector<int>{0});
-    EXPECT_EQ(m_drawing.m_activeLayer, 0);   // the active layer moved with it
+    EXPECT_EQ(m_drawing.ActiveLayerIndex(), 0);   // the active layer moved with it
 
     Select({1});
     m_doc.OnDeleteLayers();
@@ -197,14 +197,13 @@ TEST_F(LayersWindow, AnotherDrawingOrFewerLayersNeverLeaveStaleRows)
 
 TEST_F(LayersWindow, CustomScaleShowsTheRatio)
 {
-    m_drawing.m_customScaleNumerator = 3;
-    m_drawing.m_customScaleDenominator = 7;
+    m_drawing.SetCustomScale(3, 7);
     m_drawing.GetLayer(0)->m_scaleIndex = -1;
     EXPECT_EQ(m_doc.GetLayerScaleName(0), QStringLiteral("3 : 7"));
-    m_drawing.m_englishUnits = 1;
+    m_drawing.SetEnglishUnits(1);
     m_drawing.GetLayer(0)->m_scaleIndex = 4;
     EXPECT_EQ(m_doc.GetLayerScaleName(0), QStringLiteral("1 : 1"));
-    m_drawing.m_englishUnits = 0;
+    m_drawing.SetEnglishUnits(0);
     EXPECT_EQ(m_doc.GetLayerScaleName(0), LoadQString(164 + 3));
     EXPECT_THROW(m_doc.GetLayerName(5), CInvalidArgException);
 }
@@ -238,7 +237,7 @@ TEST_F(LayersWindowWidget, ClicksActivateCycleAndSelect)
 
     QWidget* port = m_list->viewport();
     QTest::mouseClick(port, Qt::LeftButton, {}, RowPoint(0, 5));       // the active mark
-    EXPECT_EQ(m_drawing.m_activeLayer, 0);
+    EXPECT_EQ(m_drawing.ActiveLayerIndex(), 0);
     QTest::mouseClick(port, Qt::LeftButton, {}, RowPoint(1, 30));      // the state mark
     EXPECT_EQ(Doc().GetLayerState(1), CLayerDoc::kGrayed);
 

@@ -225,7 +225,7 @@ TEST_F(OpenDispatch, AForeignDrawingTakesItsPathAndJoinsTheRecentFiles)
     EXPECT_EQ(document->GetPathName(), QFileInfo(path).absoluteFilePath());
     EXPECT_EQ(document->GetTitle(), "plan.vqd");
     EXPECT_FALSE(document->IsModified());
-    EXPECT_EQ(document->m_nativeFile, 1);
+    EXPECT_EQ(document->NativeFile(), 1);
     EXPECT_EQ(m_app->GetRecentFileList().Paths().value(0), document->GetPathName());
     // The window shows the drawing's title, and so does the view's own
     // field beside the scroll bar.

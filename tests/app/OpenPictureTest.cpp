@@ -40,7 +40,7 @@ protected:
         if (!layer)
             return nullptr;
         size_t objects = 0;
-        for (const CLayer* l : document->m_layers)
+        for (const CLayer* l : document->Layers())
             objects += size_t(l->m_shapes.GetSize());
         EXPECT_EQ(objects, 1u);
         return layer->m_shapes.IsEmpty() ? nullptr : dynamic_cast<const CVQBitmap*>(layer->m_shapes[0]);
@@ -86,7 +86,7 @@ TEST_F(OpenPicture, ABmpWrittenByQtBecomesOneBitmapObject)
     EXPECT_EQ(placed.pixel(0, 19), qRgb(0, 0, 255));
     EXPECT_EQ(placed.pixel(5, 5), qRgb(200, 200, 200));
     // The pages grew to hold it.
-    EXPECT_GE(m_document->m_pagesAcross, 2);
+    EXPECT_GE(m_document->PagesAcross(), 2);
     EXPECT_TRUE(m_messages.texts.empty());
 }
 

@@ -218,12 +218,12 @@ TEST(PatternCommands, NewPatternAddsOnOkOnly)
     ASSERT_TRUE(app);
     CSolvaneDoc* doc = app->NewDrawing();
     ASSERT_NE(doc, nullptr);
-    const int patterns = doc->m_patternCount;
-    const size_t items = doc->m_packedItems.size();
+    const int patterns = doc->Tables().m_patternCount;
+    const size_t items = doc->Tables().m_packedItems.size();
     ModalDialogRunner previous = SetModalDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
     app->GetRouter().Execute(kCmdNewPattern);
-    EXPECT_EQ(doc->m_patternCount, patterns);
-    EXPECT_EQ(doc->m_packedItems.size(), items);
+    EXPECT_EQ(doc->Tables().m_patternCount, patterns);
+    EXPECT_EQ(doc->Tables().m_packedItems.size(), items);
 
     SetModalDialogRunner([](QDialog& d) {
         auto& dialog = static_cast<CEditPatternDlg&>(d);
@@ -232,11 +232,11 @@ TEST(PatternCommands, NewPatternAddsOnOkOnly)
     });
     doc->SetModifiedFlag(false);
     app->GetRouter().Execute(kCmdNewPattern);
-    EXPECT_EQ(doc->m_patternCount, patterns + 1);
-    ASSERT_EQ(doc->m_packedItems.size(), items + 1);
+    EXPECT_EQ(doc->Tables().m_patternCount, patterns + 1);
+    ASSERT_EQ(doc->Tables().m_packedItems.size(), items + 1);
     EXPECT_TRUE(doc->IsModified());
     Dib dib;
-    ASSERT_TRUE(doc->m_patterns[size_t(patterns)].Unpack(dib));
+    ASSERT_TRUE(doc->Tables().m_patterns[size_t(patterns)].Unpack(dib));
     EXPECT_EQ(PatternFromDib(dib).pixel(3, 3), kBlack);
 
     app->GetRouter().Execute(kCmdEditPatterns + 2);   // the second item is not to be changed

@@ -147,16 +147,16 @@ TEST_F(PopupMenuTest, APatternGridReadsRowByRowFromItsItemList)
 {
     CSolvaneDoc doc;
     doc.SetFactoryTables();
-    const int count = int(doc.m_packedItems.size());
+    const int count = int(doc.Tables().m_packedItems.size());
     ASSERT_GT(count, 16);
     CPatternMenu menu;
-    menu.Create(doc.m_packedItems.data(), count, 1108, 44000);
+    menu.Create(doc.Tables().m_packedItems.data(), count, 1108, 44000);
     EXPECT_EQ(menu.GetColumns(), 8);
     menu.Layout();
     for (int k = 1; k <= count; ++k) {
         const int position = PositionOf(menu, 44000 + UINT(k));
         ASSERT_GE(position, 0) << k;
-        EXPECT_EQ(menu.GetItemData(position), LONG_PTR(&doc.m_packedItems[size_t(k - 1)]));
+        EXPECT_EQ(menu.GetItemData(position), LONG_PTR(&doc.Tables().m_packedItems[size_t(k - 1)]));
         EXPECT_EQ(menu.GetItemRect(position).top, 14 + 20 * (k / 8)) << k;
     }
     EXPECT_EQ(PositionOf(menu, 44000 + UINT(count) + 1), -1);
@@ -313,9 +313,9 @@ TEST_F(PopupMenuTest, TheCombinedPopupPutsPatternsUnderTheColours)
 {
     CSolvaneDoc doc;
     doc.SetFactoryTables();
-    const int count = int(doc.m_packedItems.size());
+    const int count = int(doc.Tables().m_packedItems.size());
     CColorPatternGradientMenu menu;
-    menu.Create(&m_palette, 1105, 49000, doc.m_packedItems.data(), count, 1108, 44000);
+    menu.Create(&m_palette, 1105, 49000, doc.Tables().m_packedItems.data(), count, 1108, 44000);
     const int columns = menu.GetColumns();
     ASSERT_GE(columns, 8);
     menu.Layout();
@@ -362,7 +362,7 @@ TEST_F(PopupMenuTest, ThePatternOnlyPopupTilesItsPatterns)
     CSolvaneDoc doc;
     doc.SetFactoryTables();
     CPatternOnlyMenu menu;
-    menu.Create(doc.m_patterns.data(), doc.m_patternCount, 1108, 42000);
+    menu.Create(doc.Tables().m_patterns.data(), doc.Tables().m_patternCount, 1108, 42000);
     MenuScript script([&](CBackBufferWnd& popup, COwnerDrawMenu& m) {
         // Pattern 24 of the factory table is the checkerboard: its tile
         // alternates over the cell's inside, from the inside's corner.

@@ -132,8 +132,8 @@ TEST_F(SetDefaults, WithADrawingTheCheckedSectionsAreSavedForNewDrawings)
     ASSERT_TRUE(app);
     CSolvaneDoc* doc = app->NewDrawing();
     ASSERT_NE(doc, nullptr);
-    doc->m_fieldNames[2] = "Supplier";
-    doc->m_hideGridLines = 1;
+    doc->SetFieldName(2, "Supplier");
+    doc->SetHideGridLines(1);
     std::vector<QString> titles;
     SetModalDialogRunner([&](QDialog& d) {
         titles.push_back(d.windowTitle());
@@ -153,8 +153,8 @@ TEST_F(SetDefaults, WithADrawingTheCheckedSectionsAreSavedForNewDrawings)
     EXPECT_EQ(again->m_docDefaults[DocDefault::HideGridLines], 1);
     CSolvaneDoc* fresh = again->NewDrawing();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(fresh->m_fieldNames[2], "Supplier");
-    EXPECT_EQ(fresh->m_hideGridLines, 1);
+    EXPECT_EQ(fresh->FieldNames()[2], "Supplier");
+    EXPECT_EQ(fresh->HideGridLines(), 1);
 }
 
 }  // namespace
@@ -165,7 +165,7 @@ TEST(AttributeOptionsDialog, MissingPartsAreOffAndStayMissing)
 {
     CSolvaneDoc doc;
     ASSERT_TRUE(doc.OnNewDocument(nullptr));
-    doc.m_fieldNames[1] = "Maker";
+    doc.SetFieldName(1, "Maker");
     AttributeSet set;
     set.m_applyFill = -1;   // copied from a group: no fill, no pen
     set.m_applyPen = -1;

@@ -94,8 +94,8 @@ protected:
     CVQLineDim* DrawTurnedSquareWithDimension()
     {
         // The view shows the drawing alone: no grid, no page breaks.
-        m_doc->m_hideGridLines = 1;
-        m_doc->m_hidePageBreaks = 1;
+        m_doc->SetHideGridLines(1);
+        m_doc->SetHidePageBreaks(1);
         const double turn = 30.0 * M_PI / 180.0;
         auto corner = [&](double x, double y) {
             return Pt(200 + x * std::cos(turn) - y * std::sin(turn), 200 + x * std::sin(turn) + y * std::cos(turn));
@@ -108,7 +108,7 @@ protected:
         m_doc->AddShape(square);
         // The horizontal distance between its two lower corners, measured
         // below the square: two witness lines of unequal length.
-        auto* dim = new CVQLineDim(m_doc->m_dimStandard, m_doc->m_dimFormats[0], 6, 6, CVQLineDim::kHorizontal, 0);
+        auto* dim = new CVQLineDim(m_doc->DefaultDimStandard(), m_doc->DefaultDimFormats()[0], 6, 6, CVQLineDim::kHorizontal, 0);
         dim->m_geometry.m_p0 = corners[3];
         dim->m_geometry.m_anchor2 = corners[2];
         dim->m_geometry.m_location = Pt(200, 320);
@@ -171,7 +171,7 @@ protected:
         const double left = margins.left();
         const double top = margins.top();
         // Metric drawings have 71.12 units to the inch.
-        const double scale = m_doc->m_englishUnits ? 1.0 : 72.0 / 71.12;
+        const double scale = m_doc->EnglishUnits() ? 1.0 : 72.0 / 71.12;
         return Picture{"print", page.convertToFormat(QImage::Format_RGB32), [left, top, scale](double x, double y) {
                            return QPointF(std::floor(x * scale + left), std::floor(y * scale + top));
                        }};

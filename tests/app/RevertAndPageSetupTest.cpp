@@ -237,16 +237,16 @@ TEST_F(DrawingFileCommands, PageSetupTakesTheChosenPage)
     accept = true;
     Run(kCmdPageSetup);
     EXPECT_EQ(shown, 2);
-    const CPrinterSettings& settings = doc->m_printerSettings;
+    const CPrinterSettings& settings = doc->PrinterSettings();
     EXPECT_EQ(settings.GetOrientation(), CPrinterSettings::kLandscape);
     EXPECT_EQ(settings.GetPaperWidth(), 2159);
     EXPECT_EQ(settings.GetPaperLength(), 2794);
     int width = 0;
     int height = 0;
     doc->GetPrintablePageSize(width, height);
-    EXPECT_EQ(doc->m_pageWidth, width);
-    EXPECT_EQ(doc->m_pageHeight, height);
-    EXPECT_GT(doc->m_pageWidth, doc->m_pageHeight) << "a landscape page";
+    EXPECT_EQ(doc->PageWidth(), width);
+    EXPECT_EQ(doc->PageHeight(), height);
+    EXPECT_GT(doc->PageWidth(), doc->PageHeight()) << "a landscape page";
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(Objects(*doc), 1);
 

@@ -623,7 +623,7 @@ TEST_F(RibbonTest, AScriptedChoiceInTheZoomDropdownRunsTheChosenCommand)
 {
     CSolvaneDoc* doc = NewDrawing();
     ASSERT_TRUE(doc);
-    const int zoom = doc->m_zoomLevel;
+    const int zoom = doc->ZoomLevel();
     std::vector<UINT> offered;
     const PopupMenuHandler previous = SetPopupMenuHandler([&offered](const std::vector<PopupMenuItem>& items, QPoint) {
         for (const PopupMenuItem& i : items)
@@ -634,7 +634,7 @@ TEST_F(RibbonTest, AScriptedChoiceInTheZoomDropdownRunsTheChosenCommand)
     Idle();
     SetPopupMenuHandler(previous);
     EXPECT_EQ(offered, (std::vector<UINT>{kCmdZoomIn4X, kCmdZoomIn2X, kCmdZoomOut2X, kCmdZoomOut4X}));
-    EXPECT_EQ(doc->m_zoomLevel, zoom - 1);
+    EXPECT_EQ(doc->ZoomLevel(), zoom - 1);
 }
 
 TEST_F(RibbonTest, HoveringShowsTheCommandsPromptAndADropdownClearsIt)

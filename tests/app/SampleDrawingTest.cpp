@@ -57,7 +57,7 @@ CVQLineShape* Line(LongPoint a, LongPoint b, BYTE penWidth)
 void MakeSample(CSolvaneDoc& doc)
 {
     KeyState().SetDown(VK_MENU, false);
-    doc.m_pageSizeFromPrinter = 0;
+    doc.SetPageSizeFromPrinter(0);
     doc.OnNewDocument(nullptr);
     ScaleUnitsSettings settings;
     settings.unitCode = 0x4000;
@@ -65,8 +65,7 @@ void MakeSample(CSolvaneDoc& doc)
     settings.anglePrecision = 1;
     settings.defaultScale = 4;
     doc.ApplyScaleAndUnits(settings);
-    doc.m_pageWidth = 612;
-    doc.m_pageHeight = 792;
+    doc.SetPageSize(612, 792);
     doc.GetLayer(0)->m_name = "Walls";
     doc.GetLayer(0)->m_scaleIndex = 4;
     doc.RefreshDimUnit();
@@ -119,7 +118,7 @@ TEST(SampleDrawing, StationeryOfRealObjectsOpensAndIsPainted)
     view->Services().GetMapper().LPtoDPPoint(p, In(2.3, 2.0));
     const POINT o = view->Services().GetScrollOrigin(true);
     PALETTEENTRY e{};
-    doc->m_palette.GetPaletteEntries(5, 1, &e);
+    doc->Tables().m_palette.GetPaletteEntries(5, 1, &e);
     EXPECT_EQ(view->BackBuffer().pixel(p.x - o.x, p.y - o.y) & 0xFFFFFF,
               (QRgb(e.peRed) << 16) | (QRgb(e.peGreen) << 8) | e.peBlue);
     app.reset();

@@ -405,7 +405,7 @@ TEST_F(DocumentSampleTest, TheDashSampleTakesOnlyPensThatLookDifferent)
     sample.resize(60, 19);
     sample.show();
     sample.SetDocument(&m_doc);
-    const PenModel base = m_doc.m_pen;
+    const PenModel base = m_doc.DefaultPen();
     struct Case {
         const char* change;
         std::function<void(PenModel&)> apply;
@@ -440,7 +440,7 @@ TEST_F(DocumentSampleTest, TheDashSampleDrawsThePenAcrossTheMiddle)
     sample.SetDocument(&m_doc);
     const int middle = 1 + 17 / 2;
     // A one-point red pen is drawn black across the middle, under its label.
-    PenModel pen = m_doc.m_pen;
+    PenModel pen = m_doc.DefaultPen();
     pen.m_value = std::int32_t(PaletteColor(4));
     pen.m_widthCode = 1;
     pen.m_flags &= 0xF0;
@@ -490,8 +490,8 @@ TEST_F(DocumentSampleTest, TheDashSampleShowsNominalWidthsAtAnyZoomAndRestoresTh
     sample.resize(80, 19);
     sample.show();
     sample.SetDocument(&m_doc);
-    m_doc.m_zoomLevel = 2;
-    PenModel pen = m_doc.m_pen;
+    m_doc.SetZoomLevel(2);
+    PenModel pen = m_doc.DefaultPen();
     pen.m_widthCode = 3;
     pen.m_flags &= 0xF0;
     sample.SetPenModel(pen);
@@ -516,7 +516,7 @@ TEST_F(DocumentSampleTest, TheFillSampleShowsTheFill)
     fill.m_kind = kPaintColor;
     fill.m_value = std::int32_t(PaletteColor(9));
     sample.SetFillModel(fill);
-    EXPECT_EQ(PixelOf(Render(sample), 9, 9), m_doc.m_palette.ResolveColor(PaletteColor(9)));
+    EXPECT_EQ(PixelOf(Render(sample), 9, 9), m_doc.Tables().m_palette.ResolveColor(PaletteColor(9)));
     EXPECT_EQ(PixelOf(Render(sample), 0, 9), RGB(0, 0, 0));   // the border
     // A plain colour, as files may hold one.
     fill.m_value = std::int32_t(RGB(10, 200, 30));

@@ -274,8 +274,8 @@ TEST_F(SaveDrawing, ProposedNames)
     };
     for (const Case& c : cases) {
         doc.SetTitle(c.title);
-        doc.m_nativeFile = c.native;
-        doc.m_stationery = c.stationery;
+        doc.SetNativeFile(c.native);
+        doc.SetStationery(c.stationery);
         EXPECT_EQ(CSolvaneApp::ProposedSaveName(doc), c.proposed) << c.title;
     }
 }
@@ -349,7 +349,7 @@ TEST_F(SaveDrawing, ANudgeSavedThenALayerChangedIsUndoneWithTheChange)
         CSolvaneDoc* doc = NewDrawingWithObjects();
         ASSERT_NE(doc, nullptr);
         doc->AddLayer();
-        doc->m_activeLayer = 0;
+        doc->SetActiveLayerIndex(0);
         CSolvaneView* view = m_app->GetMainFrame()->GetActiveDrawingView();
         ASSERT_NE(view, nullptr);
         ASSERT_EQ(view->GetDocument(), doc);
@@ -649,7 +649,7 @@ TEST_F(SaveDrawing, OpenedStationerySavesThroughSaveAs)
 
     auto* doc = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(stationery));
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(doc->m_stationery, 1);
+    EXPECT_EQ(doc->Stationery(), 1);
     AddTriangle(*doc);
     doc->SetModifiedFlag(true);
 

@@ -58,7 +58,7 @@ TEST_F(SavedViewMenu, FiveViewsThenMoreAndEveryNameToDelete)
         auto* saved = new CSavedView;
         saved->m_name = CString("view " + std::to_string(i));
         saved->m_shortcut = i < 2 ? i + 1 : 0;
-        doc->m_savedViews.push_back(saved);
+        doc->InsertSavedView(doc->SavedViews().size(), saved);
     }
     emit view->aboutToShow();
     QList<QAction*> items = view->actions();

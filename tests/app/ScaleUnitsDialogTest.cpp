@@ -41,13 +41,13 @@ protected:
 
 TEST_F(ScaleUnits, OpensOnTheDrawingsValues)
 {
-    const bool english = m_doc.m_englishUnits != 0;
+    const bool english = m_doc.EnglishUnits() != 0;
     CScaleUnitsDlg dialog(m_doc, false);
     EXPECT_EQ(dialog.m_pEnglish->isChecked(), english);
     EXPECT_EQ(dialog.m_pMetric->isChecked(), !english);
     EXPECT_EQ(dialog.m_pUnits->count(), english ? 5 : 4);
-    EXPECT_EQ(dialog.m_pUnits->currentIndex(), m_doc.m_unitCode % 256);
-    EXPECT_EQ(dialog.m_pScales->currentText(), LoadQString(ScaleNameId(english, m_doc.m_defaultLayerScale)));
+    EXPECT_EQ(dialog.m_pUnits->currentIndex(), m_doc.UnitCode() % 256);
+    EXPECT_EQ(dialog.m_pScales->currentText(), LoadQString(ScaleNameId(english, m_doc.DefaultLayerScale())));
     EXPECT_EQ(dialog.m_pSystemName->text(), english ? QStringLiteral("ANSI") : QStringLiteral("Metric"));
     EXPECT_EQ(dialog.m_pStatus->text(), QStringLiteral("Standard"));
     EXPECT_EQ(dialog.m_pHideMetric->isHidden(), english);
@@ -56,7 +56,9 @@ TEST_F(ScaleUnits, OpensOnTheDrawingsValues)
 TEST_F(ScaleUnits, MetricToEnglishResetsTheStandardAndKeepsAMatchingScale)
 {
     MakeMetric100();
-    m_doc.m_dimStandard.m_leaderLength += 1;   // a customised standard
+    DimStandard standard = m_doc.DefaultDimStandard();
+    standard.m_leaderLength += 1;   // a customised standard
+    m_doc.SetDefaultDimStandard(standard);
     CScaleUnitsDlg dialog(m_doc, false);
     EXPECT_EQ(dialog.m_pStatus->text(), QStringLiteral("Custom"));
     EXPECT_FALSE(dialog.m_pHideMetric->isHidden());
@@ -97,7 +99,7 @@ TEST_F(ScaleUnits, UserDefinedAnglesAndTheRangeChecks)
     dialog.OnAngleFormat(-1);
     EXPECT_EQ(dialog.m_pUnitsToCircle->text(), QStringLiteral("16"));
     EXPECT_FALSE(dialog.m_pUnitsToCircle->isHidden());
-    const int unitCode = m_doc.m_unitCode;
+    const int unitCode = m_doc.UnitCode();
     const int angleFormat = m_doc.GetAngleFormat();
 
     struct Case {
@@ -115,7 +117,7 @@ TEST_F(ScaleUnits, UserDefinedAnglesAndTheRangeChecks)
         EXPECT_EQ(dialog.result(), 0) << c.first << " " << c.second << " " << c.units;
         ASSERT_EQ(m_messages.texts.size(), 1u) << c.first << " " << c.second << " " << c.units;
         EXPECT_TRUE(m_messages.texts[0].startsWith(QStringLiteral("Please enter an integer")));
-        EXPECT_EQ(m_doc.m_unitCode, unitCode);
+        EXPECT_EQ(m_doc.UnitCode(), unitCode);
         EXPECT_EQ(m_doc.GetAngleFormat(), angleFormat);
     }
 }
@@ -131,11 +133,11 @@ TEST_F(ScaleUnits, OkHandsEverythingToTheDrawing)
     dialog.m_pUnitsToCircle->setText(QStringLiteral("400"));
     dialog.accept();
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
-    EXPECT_EQ(m_doc.m_unitCode, 0);
-    EXPECT_EQ(m_doc.m_englishUnits, 0);
-    EXPECT_EQ(m_doc.m_lengthPrecision, 3);
+    EXPECT_EQ(m_doc.UnitCode(), 0);
+    EXPECT_EQ(m_doc.EnglishUnits(), 0);
+    EXPECT_EQ(m_doc.LengthPrecision(), 3);
     EXPECT_EQ(m_doc.GetAngleFormat(), -400);
-    EXPECT_EQ(m_doc.m_resolution, 28);
+    EXPECT_EQ(m_doc.Resolution(), 28);
 }
 
 TEST_F(ScaleUnits, ARatioTypedWithoutApplyIsTheOneConfirmed)
@@ -145,9 +147,9 @@ TEST_F(ScaleUnits, ARatioTypedWithoutApplyIsTheOneConfirmed)
     dialog.m_pSecond->setText(QStringLiteral("3"));
     dialog.accept();
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
-    EXPECT_EQ(m_doc.m_defaultLayerScale, kCustomScale);
-    EXPECT_EQ(m_doc.m_customScaleNumerator, 1);
-    EXPECT_EQ(m_doc.m_customScaleDenominator, 3);
+    EXPECT_EQ(m_doc.DefaultLayerScale(), kCustomScale);
+    EXPECT_EQ(m_doc.CustomScaleNumerator(), 1);
+    EXPECT_EQ(m_doc.CustomScaleDenominator(), 3);
 }
 
 TEST_F(ScaleUnits, ImportModeOffersAutomaticLast)
@@ -157,7 +159,7 @@ TEST_F(ScaleUnits, ImportModeOffersAutomaticLast)
     EXPECT_EQ(dialog.m_pScales->currentText(), QStringLiteral("Automatic"));
     EXPECT_TRUE(dialog.m_pFirst->text().isEmpty());
     EXPECT_TRUE(dialog.m_pSecond->text().isEmpty());
-    EXPECT_EQ(dialog.GetScaleIndex(), m_doc.m_englishUnits ? kEnglishScaleLast : kMetricScaleLast);
+    EXPECT_EQ(dialog.GetScaleIndex(), m_doc.EnglishUnits() ? kEnglishScaleLast : kMetricScaleLast);
 }
 
 }  // namespace

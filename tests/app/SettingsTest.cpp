@@ -200,7 +200,7 @@ TEST_F(Settings, SnapToObjectIsWrittenAsTheDrawingHasIt)
     FakeDialogs dialogs;
     m_app.SetDefaultsDialogs(&dialogs);
     CSolvaneDoc document;
-    document.m_snapToObject = 0;
+    document.SetSnapToObject(0);
     dialogs.editChoice = [](CDefaultsDialogs::DocumentChoice& c) {
         c.checked[size_t(DocDefault::SnapToObject)] = true;
     };
@@ -208,7 +208,7 @@ TEST_F(Settings, SnapToObjectIsWrittenAsTheDrawingHasIt)
     EXPECT_EQ(m_app.m_docDefaults[DocDefault::SnapToObject], 1);
     EXPECT_EQ(GetProfileInt(kDocumentDefaultsSection, "SnapToObject", -1), 0);
 
-    document.m_snapToObject = 1;
+    document.SetSnapToObject(1);
     m_app.WriteDocumentDefaults(document);
     EXPECT_EQ(GetProfileInt(kDocumentDefaultsSection, "SnapToObject", -1), 1);
 }

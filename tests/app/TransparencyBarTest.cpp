@@ -97,8 +97,8 @@ TEST_F(TransparencyBarTest, OneDragOfAFillOpacityIsOneStepOfItsFill)
         EXPECT_FALSE(m_bar->IsNewChange());
         EXPECT_EQ(m_view->UndoHistory().GetUndoCount(), steps + 1);
         EXPECT_EQ(m_view->UndoHistory().GetUndoItem(steps).m_actionStringId, c.undoName);
-        const int opacity = c.target == CTransparencyBar::kFillOpacity ? m_doc.m_fill.m_opacity
-                                                                       : m_doc.m_parallelAttr.m_fill.m_opacity;
+        const int opacity = c.target == CTransparencyBar::kFillOpacity ? m_doc.DefaultFill().m_opacity
+                                                                       : m_doc.DefaultParallel().m_fill.m_opacity;
         EXPECT_EQ(opacity, CTransparencyBar::OpacityForPosition(20));
     }
 }

@@ -77,7 +77,7 @@ TEST_P(ClassicLimitsTest, PaletteTakesTheColoursOrTheWriteIsRefusedBeforeItStart
         CMemFile file;
         ASSERT_NO_THROW(GetParam().write(doc, file));
         EXPECT_GT(file.GetLength(), 0u);
-        EXPECT_EQ(std::size_t(doc.m_palette.GetEntryCount()), kPaletteLimit);
+        EXPECT_EQ(std::size_t(doc.Tables().m_palette.GetEntryCount()), kPaletteLimit);
     }
     CSolvaneDoc doc;
     PaletteDrawing(doc, 20, 21);
@@ -89,7 +89,7 @@ TEST_P(ClassicLimitsTest, PaletteTakesTheColoursOrTheWriteIsRefusedBeforeItStart
         EXPECT_EQ(e.m_kindText, 62150u);
     }
     EXPECT_EQ(file.GetLength(), 0u);
-    EXPECT_EQ(std::size_t(doc.m_palette.GetEntryCount()), kPaletteLimit - 20);
+    EXPECT_EQ(std::size_t(doc.Tables().m_palette.GetEntryCount()), kPaletteLimit - 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ClassicLimitsTest,

@@ -159,8 +159,8 @@ TEST_F(NativeTextRecordsTest, RecordBuiltFromTheLayoutReadsAsTheTextAndWritesThe
     FileProblem problem;
     ASSERT_TRUE(ReadBytes(doc, TextDrawing(records), problem)) << int(problem.m_cause);
     // The body's pixels are those of actual size.
-    ASSERT_EQ(doc.m_zoomLevel, 0);
-    ASSERT_EQ(doc.m_zoomFactor, 0.0);
+    ASSERT_EQ(doc.ZoomLevel(), 0);
+    ASSERT_EQ(doc.ZoomFactor(), 0.0);
 
     const CVQText* text = OnlyText(doc);
     ASSERT_NE(text, nullptr);

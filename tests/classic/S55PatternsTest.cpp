@@ -58,14 +58,14 @@ bool SamePixels(DibHandle handle, const Dib& expected)
 Dib PatternOf(CSolvaneDoc& doc, int index)
 {
     Dib dib;
-    EXPECT_TRUE(doc.m_patterns[size_t(index)].Unpack(dib)) << index;
+    EXPECT_TRUE(doc.Tables().m_patterns[size_t(index)].Unpack(dib)) << index;
     return dib;
 }
 
 int FirstItemOfKind(const CSolvaneDoc& doc, int kind)
 {
-    for (std::size_t i = 0; i < doc.m_packedItems.size(); ++i) {
-        if (doc.m_packedItems[i].GetKind() == kind)
+    for (std::size_t i = 0; i < doc.Tables().m_packedItems.size(); ++i) {
+        if (doc.Tables().m_packedItems[i].GetKind() == kind)
             return int(i);
     }
     return -1;
@@ -113,8 +113,8 @@ TEST_F(S55PatternsTest, OwnBitmapsTakeTheNumbersOfTheirElementsThroughRepeatedSa
     // The own one in front: written last.
     doc.GetLayer(0)->m_shapes.Add(own);
     doc.GetLayer(0)->m_shapes.Add(graded);
-    const int patterns = doc.m_patternCount;
-    const int items = int(doc.m_packedItems.size());
+    const int patterns = doc.Tables().m_patternCount;
+    const int items = int(doc.Tables().m_packedItems.size());
     ASSERT_GT(items, patterns);
     ASSERT_GE(patterns, 71);
 
@@ -163,9 +163,9 @@ TEST_F(S55PatternsTest, NumberPastTheItemsNamesItsElement)
 {
     CSolvaneDoc doc;
     NewDrawing(doc);
-    const int items = int(doc.m_packedItems.size());
+    const int items = int(doc.Tables().m_packedItems.size());
     std::vector<Dib> extra;
-    while (doc.m_patternCount < items + 3) {
+    while (doc.Tables().m_patternCount < items + 3) {
         extra.push_back(Picture(int(extra.size())));
         ASSERT_GE(doc.AddPattern(extra.back()), 0);
     }
@@ -187,8 +187,8 @@ TEST_F(S55PatternsTest, NumberPastTheItemsNamesItsElement)
     const FillModel& back = read->GetLayer(0)->m_shapes[0]->GetFillModel();
     ASSERT_EQ(back.m_kind, kPaintBitmap);
     EXPECT_TRUE(SamePixels(back.OwnBitmap(), PatternOf(doc, int(number) - 1)));
-    ASSERT_GE(read->m_patternCount, doc.m_patternCount);
-    for (int i = 71; i < doc.m_patternCount; ++i)
+    ASSERT_GE(read->m_patternCount, doc.Tables().m_patternCount);
+    for (int i = 71; i < doc.Tables().m_patternCount; ++i)
         EXPECT_EQ(CompareBitmapPixels(PatternOf(*read, i), PatternOf(doc, i)), 0) << i;
 }
 
@@ -279,19 +279,19 @@ TEST_F(S55PatternsTest, FirstElementsReplaceTheDocumentsPatternsOfTheirPositions
         CSolvaneDoc doc;
         NewDrawing(doc);
         if (c.otherPictureThere) {
-            ASSERT_TRUE(doc.m_patterns[size_t(entry)].SetFromDib(Picture(3)));
+            ASSERT_TRUE(doc.Tables().m_patterns[size_t(entry)].SetFromDib(Picture(3)));
             doc.RehashPattern(entry);
         }
         FileProblem problem;
         ASSERT_TRUE(ReadBytes(doc, file, problem));
         EXPECT_EQ(CompareBitmapPixels(PatternOf(doc, entry), expected), 0);
-        EXPECT_EQ(doc.m_patternHashes[size_t(entry)], HashBitmapPixels(expected));
+        EXPECT_EQ(doc.Tables().m_patternHashes[size_t(entry)], HashBitmapPixels(expected));
         for (int i = 0; i < kFactoryPatternCount; ++i) {
             if (i != entry) {
                 EXPECT_EQ(CompareBitmapPixels(PatternOf(doc, i), FactoryPatternDib(i)), 0) << i;
             }
         }
-        EXPECT_EQ(doc.m_patternCount, source.m_patternCount);
+        EXPECT_EQ(doc.Tables().m_patternCount, source.m_patternCount);
     }
 }
 
@@ -299,9 +299,9 @@ TEST_F(S55PatternsTest, FirstElementsReplaceTheDocumentsPatternsOfTheirPositions
 // patterns were edited or read has them.
 void OwnCopiesOfThePatterns(CSolvaneDoc& doc)
 {
-    for (int i = 0; i < doc.m_patternCount; ++i) {
+    for (int i = 0; i < doc.Tables().m_patternCount; ++i) {
         const Dib dib = PatternOf(doc, i);
-        ASSERT_TRUE(doc.m_patterns[size_t(i)].SetFromDib(dib)) << i;
+        ASSERT_TRUE(doc.Tables().m_patterns[size_t(i)].SetFromDib(dib)) << i;
         doc.RehashPattern(i);
     }
 }
@@ -352,9 +352,9 @@ TEST_F(S55PatternsTest, PlainColoursNameTheirFirstPaletteEntry)
 {
     CSolvaneDoc doc;
     NewDrawing(doc);
-    std::vector<PALETTEENTRY> palette(size_t(doc.m_palette.GetEntryCount()));
+    std::vector<PALETTEENTRY> palette(size_t(doc.Tables().m_palette.GetEntryCount()));
     ASSERT_GT(palette.size(), 40u);
-    doc.m_palette.GetPaletteEntries(0, UINT(palette.size()), palette.data());
+    doc.Tables().m_palette.GetPaletteEntries(0, UINT(palette.size()), palette.data());
     for (std::size_t i = 0; i < palette.size(); ++i)
         palette[i] = PALETTEENTRY{BYTE(i), BYTE(3 * i), 77, 0};
     palette[30] = palette[12];
@@ -383,7 +383,7 @@ TEST_F(S55PatternsTest, PlainColoursNameTheirFirstPaletteEntry)
     ASSERT_EQ(numbers.size(), std::size(expected));
     for (std::size_t i = 0; i < numbers.size(); ++i)
         EXPECT_EQ(numbers[numbers.size() - 1 - i], expected[i]) << i;
-    EXPECT_EQ(std::size_t(doc.m_palette.GetEntryCount()), palette.size() + 2);
+    EXPECT_EQ(std::size_t(doc.Tables().m_palette.GetEntryCount()), palette.size() + 2);
 }
 
 // With a short fill-item list, a number past the items names an element of
@@ -393,7 +393,7 @@ TEST_F(S55PatternsTest, NumberPastAShortItemListNamesOneOfTheFirstElements)
 {
     CSolvaneDoc doc;
     NewDrawing(doc);
-    doc.m_packedItems.resize(3);
+    doc.Tables().m_packedItems.resize(3);
     CVQRectangle* rect = Square();
     FillModel fill;
     fill.m_kind = kPaintPattern;

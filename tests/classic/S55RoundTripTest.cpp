@@ -229,12 +229,12 @@ TEST_F(S55RoundTripTest, EveryKindComesBackAndWritesTheSameBytes)
     EXPECT_EQ(read.GetLayer(1)->m_hidden, 1);
     EXPECT_EQ(read.GetLayer(1)->m_grayed, 1);
     EXPECT_EQ(read.GetLayer(1)->m_gridIndex, 3);
-    EXPECT_EQ(read.m_fieldNames[1], original.m_fieldNames[1]);
-    EXPECT_EQ(read.m_fieldNames[4], original.m_fieldNames[4]);
-    ASSERT_EQ(read.m_savedViews.size(), 1u);
-    EXPECT_EQ(read.m_savedViews[0]->m_name, CString("Nord \xD6st"));
-    ASSERT_EQ(read.m_reports.size(), 1u);
-    EXPECT_EQ(read.m_reports[0]->m_name, CString("T\xFCren"));
+    EXPECT_EQ(read.FieldNames()[1], original.FieldNames()[1]);
+    EXPECT_EQ(read.FieldNames()[4], original.FieldNames()[4]);
+    ASSERT_EQ(read.SavedViews().size(), 1u);
+    EXPECT_EQ(read.SavedViews()[0]->m_name, CString("Nord \xD6st"));
+    ASSERT_EQ(read.Reports().size(), 1u);
+    EXPECT_EQ(read.Reports()[0]->m_name, CString("T\xFCren"));
 
     // The label is on its owner again, with its value, and both links.
     const CLayer& notes = *read.GetLayer(1);
@@ -259,7 +259,7 @@ TEST_F(S55RoundTripTest, PatternsFoundAmongTheDocumentsLeaveLaterOnesInPlace)
     CSolvaneDoc doc;
     NewDrawing(doc);
     Dib same;
-    ASSERT_TRUE(doc.m_patterns[0].Unpack(same));
+    ASSERT_TRUE(doc.Tables().m_patterns[0].Unpack(same));
     Dib own = Dib::Create(8, 8, 32);
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x)
@@ -272,11 +272,11 @@ TEST_F(S55RoundTripTest, PatternsFoundAmongTheDocumentsLeaveLaterOnesInPlace)
     const int later = doc.AddPattern(own);
     ASSERT_GE(repeated, 71);
     ASSERT_EQ(later, repeated + 1);
-    const int item = int(doc.m_packedItems.size());
+    const int item = int(doc.Tables().m_packedItems.size());
     for (const int pattern : {repeated, later}) {
-        doc.m_packedItems.emplace_back();
-        doc.m_packedItems.back().SetKind(CPackedItem::kPattern);
-        ASSERT_TRUE(doc.m_packedItems.back().SetTableEntry(&doc, pattern));
+        doc.Tables().m_packedItems.emplace_back();
+        doc.Tables().m_packedItems.back().SetKind(CPackedItem::kPattern);
+        ASSERT_TRUE(doc.Tables().m_packedItems.back().SetTableEntry(&doc, pattern));
     }
     auto* rect = WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(0, 0), P(4, 0), P(4, 4), P(0, 4)});
     FillModel fill;
@@ -374,15 +374,15 @@ TEST_F(S55RoundTripTest, FileWithoutPaperKeepsThePrintersPaper)
         EXPECT_EQ(bytes[at], 0) << at;
     CSolvaneDoc read;
     NewDrawing(read);
-    const int code = read.m_printerSettings.GetPaperSize();
-    const int width = read.m_printerSettings.GetPaperWidth();
-    const int length = read.m_printerSettings.GetPaperLength();
+    const int code = read.PrinterSettings().GetPaperSize();
+    const int width = read.PrinterSettings().GetPaperWidth();
+    const int length = read.PrinterSettings().GetPaperLength();
     FileProblem problem;
     ASSERT_TRUE(ReadBytes(read, bytes, problem));
-    EXPECT_EQ(read.m_printerSettings.GetPaperSize(), code);
-    EXPECT_EQ(read.m_printerSettings.GetPaperWidth(), width);
-    EXPECT_EQ(read.m_printerSettings.GetPaperLength(), length);
-    EXPECT_NE(read.m_printerSettings.GetPaperSize(), 0);
+    EXPECT_EQ(read.PrinterSettings().GetPaperSize(), code);
+    EXPECT_EQ(read.PrinterSettings().GetPaperWidth(), width);
+    EXPECT_EQ(read.PrinterSettings().GetPaperLength(), length);
+    EXPECT_NE(read.PrinterSettings().GetPaperSize(), 0);
 }
 
 // The file on disk: written through a temporary beside the target, opened

@@ -136,7 +136,9 @@ TEST_F(AngleSnap, SnappingDirections)
     EXPECT_EQ(std::abs(diagonal.x - fixed.x), std::abs(diagonal.y - fixed.y));
 
     // 15-degree steps: x stays and y goes onto the snapped line.
-    doc.m_angleSnap.Select(7);
+    AngleSnapList fifteen = doc.AngleSnap();
+    fifteen.Select(7);
+    doc.SetAngleSnap(fifteen);
     const LongPoint moving{IntToFixed(110), IntToFixed(-17)};   // about 15.1 degrees
     const LongPoint snapped = snap(moving, false);
     EXPECT_EQ(snapped.x, moving.x);

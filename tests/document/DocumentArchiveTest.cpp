@@ -58,28 +58,33 @@ class DocumentArchive : public ::testing::Test, protected EnglishInterface {};
 void Populate(CSolvaneDoc& doc)
 {
     MakeFactoryDocument(doc, {"Walls", "Doors"});
-    doc.m_layers[1]->m_hidden = 1;
-    doc.m_layers[1]->m_grayed = 1;
-    doc.m_layers[1]->m_scaleIndex = 12;
-    doc.m_layers[1]->m_gridIndex = 2;
-    doc.m_activeLayer = 1;
-    doc.m_activeLayerTempShown = 1;
+    doc.Layers()[1]->m_hidden = 1;
+    doc.Layers()[1]->m_grayed = 1;
+    doc.Layers()[1]->m_scaleIndex = 12;
+    doc.Layers()[1]->m_gridIndex = 2;
+    doc.SetActiveLayerIndex(1);
+    doc.SetActiveLayerTempShown(1);
     doc.AddReport("Doors");
     auto* view = new CSavedView;
     view->m_name = "North";
     view->m_zoom = 2;
     view->m_shortcut = 1;
-    doc.m_savedViews.push_back(view);
-    doc.m_fieldNames[0] = "Name";
-    doc.m_fieldNames[4] = "Cost";
-    doc.m_fill.m_kind = 2;
-    doc.m_fill.m_value = 75;
-    doc.m_zoomLevel = 1;
-    doc.m_zoomFactor = 1.5;
-    doc.m_previousZoomLevel = -2;
-    doc.m_angleSnap.Select(7);
-    doc.m_printerSettings.InitPlaceholder();
-    doc.m_dashTable[3].count = 2;
+    doc.InsertSavedView(doc.SavedViews().size(), view);
+    doc.SetFieldName(0, "Name");
+    doc.SetFieldName(4, "Cost");
+    FillModel fill = doc.DefaultFill();
+    fill.m_kind = 2;
+    fill.m_value = 75;
+    doc.SetDefaultFill(fill);
+    doc.SetZoom(1, 1.5);
+    doc.SetPreviousZoom(-2, doc.PreviousZoomFactor());
+    AngleSnapList snap = doc.AngleSnap();
+    snap.Select(7);
+    doc.SetAngleSnap(snap);
+    CPrinterSettings printer = doc.PrinterSettings();
+    printer.InitPlaceholder();
+    doc.SetPrinterSettings(printer);
+    doc.Tables().m_dashTable[3].count = 2;
 }
 
 TEST_F(DocumentArchive, FactoryDocumentSavesTheSameBytesAgain)
@@ -92,58 +97,57 @@ TEST_F(DocumentArchive, FactoryDocumentSavesTheSameBytesAgain)
     ASSERT_TRUE(Read(copy, first));
     EXPECT_EQ(Save(copy), first);
 
-    ASSERT_EQ(copy.m_layers.size(), 2u);
-    EXPECT_EQ(copy.m_layers[1]->m_name, "Doors");
-    EXPECT_TRUE(copy.m_layers[1]->m_hidden);
-    EXPECT_TRUE(copy.m_layers[1]->m_grayed);
-    EXPECT_EQ(copy.m_layers[1]->m_scaleIndex, 12);
-    EXPECT_EQ(copy.m_layers[1]->m_gridIndex, 2);
-    EXPECT_EQ(copy.m_activeLayer, 1);
-    EXPECT_TRUE(copy.m_activeLayerTempShown);
-    ASSERT_EQ(copy.m_reports.size(), 1u);
-    EXPECT_EQ(copy.m_reports[0]->m_uniqueId, doc.m_reports[0]->m_uniqueId);
-    ASSERT_EQ(copy.m_savedViews.size(), 1u);
-    EXPECT_EQ(copy.m_savedViews[0]->m_name, "North");
-    EXPECT_EQ(copy.m_fill, doc.m_fill);
-    EXPECT_EQ(copy.m_fieldNames, doc.m_fieldNames);
-    EXPECT_EQ(copy.m_zoomLevel, 0);
-    EXPECT_NEAR(copy.m_zoomFactor, 1.5, 0.001);
-    EXPECT_EQ(copy.m_previousZoomLevel, -2);
-    EXPECT_EQ(copy.m_previousZoomFactor, 0.0);
-    EXPECT_EQ(copy.m_angleSnap.GetDivisions(), 24);
+    ASSERT_EQ(copy.Layers().size(), 2u);
+    EXPECT_EQ(copy.Layers()[1]->m_name, "Doors");
+    EXPECT_TRUE(copy.Layers()[1]->m_hidden);
+    EXPECT_TRUE(copy.Layers()[1]->m_grayed);
+    EXPECT_EQ(copy.Layers()[1]->m_scaleIndex, 12);
+    EXPECT_EQ(copy.Layers()[1]->m_gridIndex, 2);
+    EXPECT_EQ(copy.ActiveLayerIndex(), 1);
+    EXPECT_TRUE(copy.ActiveLayerTempShown());
+    ASSERT_EQ(copy.Reports().size(), 1u);
+    EXPECT_EQ(copy.Reports()[0]->m_uniqueId, doc.Reports()[0]->m_uniqueId);
+    ASSERT_EQ(copy.SavedViews().size(), 1u);
+    EXPECT_EQ(copy.SavedViews()[0]->m_name, "North");
+    EXPECT_EQ(copy.DefaultFill(), doc.DefaultFill());
+    EXPECT_EQ(copy.FieldNames(), doc.FieldNames());
+    EXPECT_EQ(copy.ZoomLevel(), 0);
+    EXPECT_NEAR(copy.ZoomFactor(), 1.5, 0.001);
+    EXPECT_EQ(copy.PreviousZoomLevel(), -2);
+    EXPECT_EQ(copy.PreviousZoomFactor(), 0.0);
+    EXPECT_EQ(copy.AngleSnap().GetDivisions(), 24);
     EXPECT_EQ(copy.m_palette.GetEntryCount(), 83);
     EXPECT_EQ(copy.m_patternCount, 71);
     EXPECT_EQ(copy.m_gradientCount, 8);
     EXPECT_TRUE(copy.m_gradients[6].IsEqual(FactoryGradient(6)));
-    EXPECT_EQ(copy.m_patternHashes[24], doc.m_patternHashes[24]);
-    EXPECT_EQ(copy.m_dashTable, doc.m_dashTable);
-    EXPECT_EQ(copy.m_printerSettings.GetDevModeBlock(), doc.m_printerSettings.GetDevModeBlock());
+    EXPECT_EQ(copy.m_patternHashes[24], doc.Tables().m_patternHashes[24]);
+    EXPECT_EQ(copy.m_dashTable, doc.Tables().m_dashTable);
+    EXPECT_EQ(copy.PrinterSettings().GetDevModeBlock(), doc.PrinterSettings().GetDevModeBlock());
     EXPECT_EQ(copy.m_archiveVersion, 2);
-    EXPECT_EQ(copy.m_dimUnit.m_unitKind, doc.m_dimUnit.m_unitKind);
+    EXPECT_EQ(copy.DimUnit().m_unitKind, doc.DimUnit().m_unitKind);
 }
 
 TEST_F(DocumentArchive, FixedFields)
 {
     CSolvaneDoc doc;
     MakeFactoryDocument(doc);
-    doc.m_zoomLevel = -2;
+    doc.SetZoomLevel(-2);
     QByteArray bytes = Save(doc);
     EXPECT_EQ(IntAt(bytes, kZoomCodeOffset), -2);
     // A table scale writes no custom ratio: the flags follow at once.
     EXPECT_EQ(IntAt(bytes, kDefaultScaleOffset), 4);
     EXPECT_EQ(bytes[kDefaultScaleOffset + 4], 0);
 
-    doc.m_defaultLayerScale = -1;
-    doc.m_customScaleNumerator = 3;
-    doc.m_customScaleDenominator = 7;
+    doc.SetDefaultLayerScale(-1);
+    doc.SetCustomScale(3, 7);
     bytes = Save(doc);
     EXPECT_EQ(IntAt(bytes, kDefaultScaleOffset), -1);
     EXPECT_EQ(IntAt(bytes, kDefaultScaleOffset + 4), 7);
     EXPECT_EQ(IntAt(bytes, kDefaultScaleOffset + 8), 3);
     CSolvaneDoc copy;
     ASSERT_TRUE(Read(copy, bytes));
-    EXPECT_EQ(copy.m_customScaleNumerator, 3);
-    EXPECT_EQ(copy.m_customScaleDenominator, 7);
+    EXPECT_EQ(copy.CustomScaleNumerator(), 3);
+    EXPECT_EQ(copy.CustomScaleDenominator(), 7);
 }
 
 // The view's values lie where undo looks for them: a change to the rulers,
@@ -159,17 +163,16 @@ TEST_F(DocumentArchive, ViewValuesLieWhereUndoLooksForThem)
         bool view;
     };
     const Case cases[] = {
-        {"rulers", [](CSolvaneDoc& d) { d.m_rulersShown = d.m_rulersShown ? 0 : 1; }, true},
+        {"rulers", [](CSolvaneDoc& d) { d.SetRulersShown(d.RulersShown() ? 0 : 1); }, true},
         {"zoom", [](CSolvaneDoc& d) {
-             d.m_zoomLevel = 3;
-             d.m_zoomFactor = 0;
+             d.SetZoom(3, 0);
          }, true},
-        {"previous zoom", [](CSolvaneDoc& d) { d.m_previousZoomLevel = -4; }, true},
-        {"previous scroll", [](CSolvaneDoc& d) { d.m_previousScroll = POINT{-70000, 90000}; }, true},
-        {"standard rulers", [](CSolvaneDoc& d) { d.m_standardRulers = d.m_standardRulers ? 0 : 1; }, false},
-        {"grid lines", [](CSolvaneDoc& d) { d.m_hideGridLines = d.m_hideGridLines ? 0 : 1; }, false},
-        {"resolution", [](CSolvaneDoc& d) { d.m_resolution = 300; }, false},
-        {"page width", [](CSolvaneDoc& d) { d.m_pageWidth += 100; }, false},
+        {"previous zoom", [](CSolvaneDoc& d) { d.SetPreviousZoom(-4, d.PreviousZoomFactor()); }, true},
+        {"previous scroll", [](CSolvaneDoc& d) { d.SetPreviousScroll(POINT{-70000, 90000}); }, true},
+        {"standard rulers", [](CSolvaneDoc& d) { d.SetStandardRulers(d.StandardRulers() ? 0 : 1); }, false},
+        {"grid lines", [](CSolvaneDoc& d) { d.SetHideGridLines(d.HideGridLines() ? 0 : 1); }, false},
+        {"resolution", [](CSolvaneDoc& d) { d.SetResolution(300); }, false},
+        {"page width", [](CSolvaneDoc& d) { d.SetPageSize(d.PageWidth() + (100), d.PageHeight()); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,8 +198,8 @@ TEST_F(DocumentArchive, ViewValuesLieWhereUndoLooksForThem)
 
     CSolvaneDoc from;
     Populate(from);
-    from.m_previousZoomLevel = 5;
-    from.m_previousScroll = POINT{1234, -5678};
+    from.SetPreviousZoom(5, from.PreviousZoomFactor());
+    from.SetPreviousScroll(POINT{1234, -5678});
     CSolvaneDoc into;
     Populate(into);
     const QByteArray bytes = Save(from);
@@ -243,28 +246,28 @@ TEST_F(DocumentArchive, VersionOneArchives)
     doc.AddPattern(FactoryPatternDib(9));
     doc.AddPattern(FactoryPatternDib(10));
     ASSERT_TRUE(Read(doc, BuildDocumentArchive(fields)));
-    EXPECT_EQ(doc.m_archiveVersion, 1);
+    EXPECT_EQ(doc.Tables().m_archiveVersion, 1);
     // 71 patterns without a count; the count and the rest stay.
-    EXPECT_EQ(doc.m_patternCount, 73);
+    EXPECT_EQ(doc.Tables().m_patternCount, 73);
     Dib dib;
-    ASSERT_TRUE(doc.m_patterns[0].Unpack(dib));
+    ASSERT_TRUE(doc.Tables().m_patterns[0].Unpack(dib));
     EXPECT_EQ(CompareBitmapPixels(dib, FactoryPatternDib(1)), 0);
-    EXPECT_EQ(doc.m_patternHashes[0], HashBitmapPixels(FactoryPatternDib(1)));
-    ASSERT_TRUE(doc.m_patterns[72].Unpack(dib));
+    EXPECT_EQ(doc.Tables().m_patternHashes[0], HashBitmapPixels(FactoryPatternDib(1)));
+    ASSERT_TRUE(doc.Tables().m_patterns[72].Unpack(dib));
     EXPECT_EQ(CompareBitmapPixels(dib, FactoryPatternDib(10)), 0);
     // No gradients: the table stays as it was.
-    EXPECT_EQ(doc.m_gradientCount, 9);
-    EXPECT_TRUE(doc.m_gradients[8].IsEqual(FactoryGradient(3)));
+    EXPECT_EQ(doc.Tables().m_gradientCount, 9);
+    EXPECT_TRUE(doc.Tables().m_gradients[8].IsEqual(FactoryGradient(3)));
     // The choice applies to the file's angle format.
-    EXPECT_EQ(doc.m_angleSnap.GetAngleFormat(), -256);
-    EXPECT_EQ(doc.m_angleSnap.GetDivisions(), 32);
-    EXPECT_EQ(doc.m_palette.GetEntryCount(), 2);
-    EXPECT_EQ(doc.m_fieldNames[4], "Cost");
-    EXPECT_EQ(doc.m_fill.m_opacity, 255);
+    EXPECT_EQ(doc.AngleSnap().GetAngleFormat(), -256);
+    EXPECT_EQ(doc.AngleSnap().GetDivisions(), 32);
+    EXPECT_EQ(doc.Tables().m_palette.GetEntryCount(), 2);
+    EXPECT_EQ(doc.FieldNames()[4], "Cost");
+    EXPECT_EQ(doc.DefaultFill().m_opacity, 255);
     // Saving writes version 2 again.
     const QByteArray saved = Save(doc);
     EXPECT_EQ(saved[2], 2);
-    EXPECT_EQ(doc.m_archiveVersion, 2);
+    EXPECT_EQ(doc.Tables().m_archiveVersion, 2);
 }
 
 TEST_F(DocumentArchive, VersionZeroHasNoAngleChoice)
@@ -274,14 +277,16 @@ TEST_F(DocumentArchive, VersionZeroHasNoAngleChoice)
     fields.angleFormat = -256;
     CSolvaneDoc doc;
     MakeFactoryDocument(doc);
-    doc.m_angleSnap.SetAngleFormat(-256);
-    doc.m_angleSnap.Select(1);
+    AngleSnapList snap = doc.AngleSnap();
+    snap.SetAngleFormat(-256);
+    snap.Select(1);
+    doc.SetAngleSnap(snap);
     ASSERT_TRUE(Read(doc, BuildDocumentArchive(fields)));
-    EXPECT_EQ(doc.m_archiveVersion, 0);
+    EXPECT_EQ(doc.Tables().m_archiveVersion, 0);
     // The same format: the selection stays.
-    EXPECT_EQ(doc.m_angleSnap.GetSelection(), 1);
-    EXPECT_EQ(doc.m_angleSnap.GetDivisions(), 16);
-    EXPECT_EQ(doc.m_palette.GetEntryCount(), 2);
+    EXPECT_EQ(doc.AngleSnap().GetSelection(), 1);
+    EXPECT_EQ(doc.AngleSnap().GetDivisions(), 16);
+    EXPECT_EQ(doc.Tables().m_palette.GetEntryCount(), 2);
 }
 
 TEST_F(DocumentArchive, DamagedArchivesLeaveTheDocumentAsItWas)
@@ -337,7 +342,7 @@ TEST_F(DocumentArchive, DamagedArchivesLeaveTheDocumentAsItWas)
     CSolvaneDoc doc;
     Populate(doc);
     const QByteArray before = Save(doc);
-    const CLayer* firstLayer = doc.m_layers[0];
+    const CLayer* firstLayer = doc.Layers()[0];
     for (const Case& c : cases) {
         ScriptedPrompts prompts;
         EXPECT_FALSE(Read(doc, BuildDocumentArchive(c.fields))) << c.what;
@@ -352,7 +357,7 @@ TEST_F(DocumentArchive, DamagedArchivesLeaveTheDocumentAsItWas)
                                                                : "is damaged at byte ";
         EXPECT_TRUE(lines[1].contains(cause)) << c.what << ": " << lines[1].toStdString();
         EXPECT_EQ(Save(doc), before) << c.what;
-        EXPECT_EQ(doc.m_layers[0], firstLayer) << c.what;
+        EXPECT_EQ(doc.Layers()[0], firstLayer) << c.what;
     }
 
     // The builder's sound archive reads.
@@ -360,7 +365,7 @@ TEST_F(DocumentArchive, DamagedArchivesLeaveTheDocumentAsItWas)
     sound.layers = layers(2);
     sound.activeLayer = 1;
     EXPECT_TRUE(Read(doc, BuildDocumentArchive(sound)));
-    EXPECT_EQ(doc.m_layers.size(), 2u);
+    EXPECT_EQ(doc.Layers().size(), 2u);
 }
 
 TEST_F(DocumentArchive, OpeningAddsItemsForTheFilesOwnPatterns)
@@ -376,8 +381,10 @@ TEST_F(DocumentArchive, OpeningAddsItemsForTheFilesOwnPatterns)
     CGradientPack gradient = FactoryGradient(0);
     gradient.m_angle = 12;
     author.AppendPackedItem(CPackedItem::kGradient, author.AddGradient(gradient));
-    author.m_fill.m_kind = 2;
-    author.m_fill.m_value = 81;   // the gradient
+    FillModel fill = author.DefaultFill();
+    fill.m_kind = 2;
+    fill.m_value = 81;   // the gradient
+    author.SetDefaultFill(fill);
     const QByteArray bytes = Save(author);
 
     // Opened into a new drawing whose list is the factory one.
@@ -389,7 +396,7 @@ TEST_F(DocumentArchive, OpeningAddsItemsForTheFilesOwnPatterns)
         EXPECT_EQ(opened.m_packedItems[i].GetKind(), author.m_packedItems[i].GetKind()) << i;
         EXPECT_EQ(opened.m_packedItems[i].GetTableIndex(&opened), author.m_packedItems[i].GetTableIndex(&author)) << i;
     }
-    const CGradientPack* filled = opened.m_packedItems[size_t(opened.m_fill.m_value)].GetGradient();
+    const CGradientPack* filled = opened.m_packedItems[size_t(opened.DefaultFill().m_value)].GetGradient();
     ASSERT_NE(filled, nullptr);
     EXPECT_TRUE(filled->IsEqual(gradient));
     // The file's bytes do not change.
@@ -425,10 +432,14 @@ TEST_F(DocumentArchive, OpeningKeepsTheDrawingsOwnItemOrder)
     ASSERT_EQ(gradientItem, 79);
     ASSERT_EQ(patternItem, 80);
     ASSERT_EQ(secondItem, 81);
-    author.m_fill.m_kind = 2;
-    author.m_fill.m_value = gradientItem;
-    author.m_pen.m_kind = 2;
-    author.m_pen.m_value = patternItem;
+    FillModel fill = author.DefaultFill();
+    fill.m_kind = 2;
+    fill.m_value = gradientItem;
+    author.SetDefaultFill(fill);
+    PenModel pen = author.DefaultPen();
+    pen.m_kind = 2;
+    pen.m_value = patternItem;
+    author.SetDefaultPen(pen);
     const QByteArray bytes = Save(author);
 
     // Into a drawing made from the factory settings, and into one whose
@@ -446,11 +457,11 @@ TEST_F(DocumentArchive, OpeningKeepsTheDrawingsOwnItemOrder)
             EXPECT_EQ(opened->m_packedItems[i].GetTableIndex(opened), author.m_packedItems[i].GetTableIndex(&author))
                 << i;
         }
-        const CGradientPack* filled = opened->m_packedItems[size_t(opened->m_fill.m_value)].GetGradient();
+        const CGradientPack* filled = opened->m_packedItems[size_t(opened->DefaultFill().m_value)].GetGradient();
         ASSERT_NE(filled, nullptr);
         EXPECT_TRUE(filled->IsEqual(gradient));
         Dib penPattern;
-        CPackedDIB* pen = opened->m_packedItems[size_t(opened->m_pen.m_value)].GetPattern();
+        CPackedDIB* pen = opened->m_packedItems[size_t(opened->DefaultPen().m_value)].GetPattern();
         ASSERT_NE(pen, nullptr);
         ASSERT_TRUE(pen->Unpack(penPattern));
         EXPECT_EQ(CompareBitmapPixels(penPattern, own), 0);
@@ -492,7 +503,7 @@ TEST_F(DocumentArchive, OpeningKeepsTheDrawingsOwnItemOrder)
         ScriptedPrompts prompts;
         EXPECT_EQ(Read(opened, drawing + c.after), c.reads);
         if (!c.reads) {
-            EXPECT_EQ(opened.m_layers.size(), 1u);
+            EXPECT_EQ(opened.Layers().size(), 1u);
             EXPECT_EQ(opened.m_packedItems.size(), 79u);
         }
     }
@@ -531,10 +542,10 @@ TEST_F(DocumentArchive, TheItemListIsWrittenWhenNoReaderWouldRebuildIt)
         {"own pattern then own gradient", [&](CSolvaneDoc& doc) { addPattern(doc); addGradient(doc); }, false},
         {"own gradient then own pattern", [&](CSolvaneDoc& doc) { addGradient(doc); addPattern(doc); }, true},
         {"two own patterns", [&](CSolvaneDoc& doc) { addPattern(doc); addPattern(doc); }, false},
-        {"the last item gone", [](CSolvaneDoc& doc) { doc.m_packedItems.pop_back(); }, true},
+        {"the last item gone", [](CSolvaneDoc& doc) { doc.Tables().m_packedItems.pop_back(); }, true},
         {"two factory items swapped",
-         [](CSolvaneDoc& doc) { std::swap(doc.m_packedItems[3], doc.m_packedItems[4]); }, true},
-        {"an item naming nothing", [](CSolvaneDoc& doc) { doc.m_packedItems[71] = CPackedItem(); }, true},
+         [](CSolvaneDoc& doc) { std::swap(doc.Tables().m_packedItems[3], doc.Tables().m_packedItems[4]); }, true},
+        {"an item naming nothing", [](CSolvaneDoc& doc) { doc.Tables().m_packedItems[71] = CPackedItem(); }, true},
         {"a pattern without its item", [](CSolvaneDoc& doc) { doc.AddPattern(FactoryPatternDib(9)); }, true},
         {"a gradient in use without its item",
          [](CSolvaneDoc& doc) { doc.AddGradient(FactoryGradient(3)); }, true},
@@ -551,12 +562,12 @@ TEST_F(DocumentArchive, TheItemListIsWrittenWhenNoReaderWouldRebuildIt)
         CSolvaneDoc opened;
         MakeFactoryDocument(opened);
         ASSERT_TRUE(Read(opened, bytes));
-        ASSERT_GE(opened.m_packedItems.size(), doc.m_packedItems.size());
-        for (size_t i = 0; i < doc.m_packedItems.size(); ++i) {
-            EXPECT_EQ(opened.m_packedItems[i].GetKind(), doc.m_packedItems[i].GetKind()) << i;
-            EXPECT_EQ(opened.m_packedItems[i].GetTableIndex(&opened), doc.m_packedItems[i].GetTableIndex(&doc)) << i;
+        ASSERT_GE(opened.m_packedItems.size(), doc.Tables().m_packedItems.size());
+        for (size_t i = 0; i < doc.Tables().m_packedItems.size(); ++i) {
+            EXPECT_EQ(opened.m_packedItems[i].GetKind(), doc.Tables().m_packedItems[i].GetKind()) << i;
+            EXPECT_EQ(opened.m_packedItems[i].GetTableIndex(&opened), doc.Tables().m_packedItems[i].GetTableIndex(&doc)) << i;
         }
-        if (opened.m_packedItems.size() == doc.m_packedItems.size()) {
+        if (opened.m_packedItems.size() == doc.Tables().m_packedItems.size()) {
             EXPECT_EQ(Save(opened), bytes);
         }
     }
@@ -566,16 +577,16 @@ TEST_F(DocumentArchive, LoadingReplacesTheContents)
 {
     CSolvaneDoc doc;
     Populate(doc);
-    doc.m_pCurrentReport = doc.m_reports[0];
+    doc.SetCurrentReport(doc.Reports()[0]);
     CSolvaneDoc empty;
     MakeFactoryDocument(empty, {"Only"});
     const QByteArray bytes = Save(empty);
     ASSERT_TRUE(Read(doc, bytes));
-    ASSERT_EQ(doc.m_layers.size(), 1u);
-    EXPECT_EQ(doc.m_layers[0]->m_name, "Only");
-    EXPECT_TRUE(doc.m_reports.empty());
-    EXPECT_TRUE(doc.m_savedViews.empty());
-    EXPECT_EQ(doc.m_pCurrentReport, nullptr);
+    ASSERT_EQ(doc.Layers().size(), 1u);
+    EXPECT_EQ(doc.Layers()[0]->m_name, "Only");
+    EXPECT_TRUE(doc.Reports().empty());
+    EXPECT_TRUE(doc.SavedViews().empty());
+    EXPECT_EQ(doc.CurrentReport(), nullptr);
     EXPECT_EQ(Save(doc), bytes);
 }
 
@@ -593,39 +604,38 @@ TEST_F(DocumentArchive, DrawingTakenAsideWritesTheSameArchive)
 {
     CSolvaneDoc doc;
     Populate(doc);
-    doc.m_defaultLayerScale = -1;
-    doc.m_customScaleNumerator = 3;
-    doc.m_customScaleDenominator = 7;
-    doc.m_hideFills = 1;
-    doc.m_hideText = 1;
-    doc.m_origin = LongPoint{65536 * 5, -65536 * 2};
-    doc.m_previousScroll = POINT{40, -25};
-    doc.m_lengthPrecision = 3;
-    doc.m_unitCode = 4;
+    doc.SetDefaultLayerScale(-1);
+    doc.SetCustomScale(3, 7);
+    doc.Tables().m_hideFills = 1;
+    doc.SetHideText(1);
+    doc.SetOrigin(LongPoint{65536 * 5, -65536 * 2});
+    doc.SetPreviousScroll(POINT{40, -25});
+    doc.SetLengthPrecision(3);
+    doc.SetUnitCode(4);
     // Table entries unlike a new document's, which only a copy carries.
-    doc.m_patterns[5].CopyFrom(doc.m_patterns[9].GetBlock());
-    doc.m_patternHashes[5] = doc.m_patternHashes[9];
-    doc.m_gradients[2] = doc.m_gradients[6];
+    doc.Tables().m_patterns[5].CopyFrom(doc.Tables().m_patterns[9].GetBlock());
+    doc.Tables().m_patternHashes[5] = doc.Tables().m_patternHashes[9];
+    doc.Tables().m_gradients[2] = doc.Tables().m_gradients[6];
     PALETTEENTRY red{255, 0, 0, 0};
-    doc.m_palette.SetPaletteEntries(3, 1, &red);
+    doc.Tables().m_palette.SetPaletteEntries(3, 1, &red);
     auto* first = new DocTestShape{{0, 0}, {65536, 65536}};
-    doc.m_layers[0]->m_shapes.Add(first);
-    doc.m_layers[1]->m_shapes.Add(new DocTestShape{{65536 * 3, 0}, {65536 * 4, 65536 * 2}, {0, 65536}});
-    doc.m_pCurrentReport = doc.m_reports[0];
+    doc.Layers()[0]->m_shapes.Add(first);
+    doc.Layers()[1]->m_shapes.Add(new DocTestShape{{65536 * 3, 0}, {65536 * 4, 65536 * 2}, {0, 65536}});
+    doc.SetCurrentReport(doc.Reports()[0]);
     const QByteArray before = SnapshotForm(doc);
-    const CVQReport* report = doc.m_reports[0];
+    const CVQReport* report = doc.Reports()[0];
 
     const std::unique_ptr<CSolvaneDoc> aside = doc.TakeDrawingAside();
     EXPECT_EQ(SnapshotForm(*aside), before);
     // The very objects moved, none left behind or pointing back.
-    ASSERT_EQ(aside->m_layers.size(), 2u);
-    EXPECT_EQ(aside->m_layers[0]->m_shapes[0], first);
-    ASSERT_EQ(aside->m_reports.size(), 1u);
-    EXPECT_EQ(aside->m_reports[0], report);
-    EXPECT_TRUE(doc.m_layers.empty());
-    EXPECT_TRUE(doc.m_reports.empty());
-    EXPECT_TRUE(doc.m_savedViews.empty());
-    EXPECT_EQ(doc.m_pCurrentReport, nullptr);
+    ASSERT_EQ(aside->Layers().size(), 2u);
+    EXPECT_EQ(aside->Layers()[0]->m_shapes[0], first);
+    ASSERT_EQ(aside->Reports().size(), 1u);
+    EXPECT_EQ(aside->Reports()[0], report);
+    EXPECT_TRUE(doc.Layers().empty());
+    EXPECT_TRUE(doc.Reports().empty());
+    EXPECT_TRUE(doc.SavedViews().empty());
+    EXPECT_EQ(doc.CurrentReport(), nullptr);
 
     // What stays reads a drawing into it as before.
     ASSERT_TRUE(Read(doc, Save(*aside)));

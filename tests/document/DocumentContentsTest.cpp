@@ -38,7 +38,7 @@ TEST_F(Contents, ReportNames)
     EXPECT_EQ(named->m_name, "Doors");
     EXPECT_EQ(prompts.askedLabels, (std::vector<UINT>{1161}));
     EXPECT_EQ(doc.AddReport("Doors"), nullptr);   // cancelled
-    EXPECT_EQ(doc.m_reports.size(), 3u);
+    EXPECT_EQ(doc.Reports().size(), 3u);
     EXPECT_EQ(doc.AddReport("Windows")->m_name, "Windows");
 }
 
@@ -46,15 +46,15 @@ TEST_F(Contents, RemovingAReportClosesItsWindows)
 {
     CVQReport* a = doc.AddReport("A");
     CVQReport* b = doc.AddReport("B");
-    doc.m_pCurrentReport = b;
+    doc.SetCurrentReport(b);
     EXPECT_EQ(doc.FindReportById(b->m_uniqueId), b);
     const int id = b->m_uniqueId;
     doc.RemoveReport(1);
     ASSERT_EQ(view.hints.size(), 1u);
     EXPECT_EQ(view.hints[0].hint, kHintReportRemoved);
     EXPECT_EQ(view.hints[0].object, b);
-    EXPECT_EQ(doc.m_reports, (std::vector<CVQReport*>{a}));
-    EXPECT_EQ(doc.m_pCurrentReport, nullptr);
+    EXPECT_EQ(doc.Reports(), (std::vector<CVQReport*>{a}));
+    EXPECT_EQ(doc.CurrentReport(), nullptr);
     EXPECT_EQ(doc.FindReportById(id), nullptr);
     EXPECT_THROW(doc.RemoveReport(1), CInvalidArgException);
 }
@@ -63,17 +63,17 @@ TEST_F(Contents, DeletingContents)
 {
     doc.AddLayer();
     doc.AddReport();
-    doc.m_savedViews.push_back(new CSavedView);
+    doc.InsertSavedView(doc.SavedViews().size(), new CSavedView);
     doc.SetFactoryTables();
     doc.DeleteAllSavedViews();
-    EXPECT_TRUE(doc.m_savedViews.empty());
+    EXPECT_TRUE(doc.SavedViews().empty());
     doc.DeleteContents();
-    EXPECT_TRUE(doc.m_layers.empty());
-    EXPECT_EQ(doc.m_activeLayer, -1);
-    EXPECT_TRUE(doc.m_reports.empty());
-    EXPECT_FALSE(doc.m_palette.HasHandle());
+    EXPECT_TRUE(doc.Layers().empty());
+    EXPECT_EQ(doc.ActiveLayerIndex(), -1);
+    EXPECT_TRUE(doc.Reports().empty());
+    EXPECT_FALSE(doc.Tables().m_palette.HasHandle());
     // The attribute tables are not contents.
-    EXPECT_EQ(doc.m_patternCount, 71);
+    EXPECT_EQ(doc.Tables().m_patternCount, 71);
 }
 
 TEST_F(Contents, ViewsComeAndGo)
@@ -206,16 +206,16 @@ TEST_F(Contents, MissingItemsJoinTheEndOfTheList)
     // An item the list already has past the factory ones keeps its place.
     doc.AppendPackedItem(CPackedItem::kPattern, 72);
     doc.AppendMissingPackedItems();
-    ASSERT_EQ(doc.m_packedItems.size(), 82u);
-    EXPECT_EQ(doc.m_packedItems[79].GetTableIndex(&doc), 72);
-    EXPECT_EQ(doc.m_packedItems[80].GetKind(), CPackedItem::kPattern);
-    EXPECT_EQ(doc.m_packedItems[80].GetTableIndex(&doc), 71);
-    EXPECT_EQ(doc.m_packedItems[81].GetKind(), CPackedItem::kGradient);
-    EXPECT_EQ(doc.m_packedItems[81].GetTableIndex(&doc), 8);
+    ASSERT_EQ(doc.Tables().m_packedItems.size(), 82u);
+    EXPECT_EQ(doc.Tables().m_packedItems[79].GetTableIndex(&doc), 72);
+    EXPECT_EQ(doc.Tables().m_packedItems[80].GetKind(), CPackedItem::kPattern);
+    EXPECT_EQ(doc.Tables().m_packedItems[80].GetTableIndex(&doc), 71);
+    EXPECT_EQ(doc.Tables().m_packedItems[81].GetKind(), CPackedItem::kGradient);
+    EXPECT_EQ(doc.Tables().m_packedItems[81].GetTableIndex(&doc), 8);
     for (int i = 0; i < 79; ++i)
-        EXPECT_EQ(doc.m_packedItems[size_t(i)].GetTableIndex(&doc), i < 71 ? i : i - 71);
+        EXPECT_EQ(doc.Tables().m_packedItems[size_t(i)].GetTableIndex(&doc), i < 71 ? i : i - 71);
     doc.AppendMissingPackedItems();
-    EXPECT_EQ(doc.m_packedItems.size(), 82u);
+    EXPECT_EQ(doc.Tables().m_packedItems.size(), 82u);
 }
 
 } // namespace

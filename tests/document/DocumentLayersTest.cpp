@@ -22,15 +22,15 @@ protected:
             layer->m_name = hidden ? name + 1 : name;
             layer->m_hidden = hidden;
             layer->m_scaleIndex = 4;
-            doc.m_layers.push_back(layer);
+            doc.AppendLayer(layer);
         }
-        doc.m_activeLayer = 0;
+        doc.SetActiveLayerIndex(0);
         view.hints.clear();
     }
     std::vector<std::string> Names() const
     {
         std::vector<std::string> out;
-        for (const CLayer* layer : doc.m_layers)
+        for (const CLayer* layer : doc.Layers())
             out.push_back(layer->m_name);
         return out;
     }
@@ -45,9 +45,9 @@ TEST_F(Layers, NewLayersTakeTheFirstUnusedNumber)
     CLayer* layer = doc.AddLayer();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->m_name, "Layer-4");   // the count starts at 3, which is taken
-    EXPECT_EQ(doc.m_activeLayer, 2);
+    EXPECT_EQ(doc.ActiveLayerIndex(), 2);
     EXPECT_EQ(layer->m_gridIndex, 3);
-    EXPECT_EQ(layer->m_scaleIndex, doc.m_defaultLayerScale);
+    EXPECT_EQ(layer->m_scaleIndex, doc.DefaultLayerScale());
     ASSERT_EQ(view.hints.size(), 1u);
     EXPECT_EQ(view.hints[0].hint, kHintActiveLayer);
     EXPECT_EQ(view.hints[0].object, layer);
@@ -74,7 +74,7 @@ TEST_F(Layers, TakenNamesAreAskedAgain)
         ScriptedPrompts prompts;   // Cancel
         view.hints.clear();
         EXPECT_EQ(doc.AddLayer("Doors"), nullptr);
-        EXPECT_EQ(doc.m_layers.size(), 3u);
+        EXPECT_EQ(doc.Layers().size(), 3u);
         EXPECT_TRUE(view.hints.empty());
     }
     // A name typed in the system code page is kept as UTF-8.
@@ -92,7 +92,7 @@ TEST_F(Layers, SortedInsertionKeepsTheActiveNumber)
     view.hints.clear();
     CLayer* layer = doc.InsertLayerSorted("C");
     EXPECT_EQ(Names(), (std::vector<std::string>{"B", "C", "D"}));
-    EXPECT_EQ(doc.m_activeLayer, 1);   // now "C"
+    EXPECT_EQ(doc.ActiveLayerIndex(), 1);   // now "C"
     EXPECT_EQ(view.hints[0].object, layer);
     doc.InsertLayerSorted("E");
     doc.InsertLayerSorted("A");
@@ -103,20 +103,20 @@ TEST_F(Layers, HiddenLayersAreShownWhileActive)
 {
     Make({"A", "~B", "C", "~D"});
     EXPECT_TRUE(doc.SetActiveLayer(1));
-    EXPECT_FALSE(doc.m_layers[1]->m_hidden);
-    EXPECT_TRUE(doc.m_activeLayerTempShown);
+    EXPECT_FALSE(doc.Layers()[1]->m_hidden);
+    EXPECT_TRUE(doc.ActiveLayerTempShown());
     EXPECT_FALSE(doc.SetActiveLayer(1));
     EXPECT_TRUE(doc.SetActiveLayer(2));
-    EXPECT_TRUE(doc.m_layers[1]->m_hidden);
-    EXPECT_FALSE(doc.m_activeLayerTempShown);
+    EXPECT_TRUE(doc.Layers()[1]->m_hidden);
+    EXPECT_FALSE(doc.ActiveLayerTempShown());
     EXPECT_EQ(view.HintNumbers(), (std::vector<long>{kHintActiveLayer, kHintActiveLayer}));
-    EXPECT_EQ(view.hints[1].object, doc.m_layers[2]);
+    EXPECT_EQ(view.hints[1].object, doc.Layers()[2]);
 
     // A new layer hides the temporarily shown one again.
     doc.SetActiveLayer(3);
     doc.AddLayer();
-    EXPECT_TRUE(doc.m_layers[3]->m_hidden);
-    EXPECT_FALSE(doc.m_activeLayerTempShown);
+    EXPECT_TRUE(doc.Layers()[3]->m_hidden);
+    EXPECT_FALSE(doc.ActiveLayerTempShown());
 }
 
 TEST_F(Layers, DeletingLayers)
@@ -143,13 +143,13 @@ TEST_F(Layers, DeletingLayers)
         for (const char* name : c.names) {
             auto* layer = new CLayer;
             layer->m_hidden = name[0] == '~';
-            d.m_layers.push_back(layer);
+            d.AppendLayer(layer);
         }
         d.SetActiveLayer(c.active);
         v.hints.clear();
         d.DeleteLayer(c.deleted);
-        EXPECT_EQ(d.m_activeLayer, c.newActive) << c.deleted;
-        EXPECT_EQ(bool(d.m_activeLayerTempShown), c.tempShown) << c.deleted;
+        EXPECT_EQ(d.ActiveLayerIndex(), c.newActive) << c.deleted;
+        EXPECT_EQ(bool(d.ActiveLayerTempShown()), c.tempShown) << c.deleted;
         EXPECT_FALSE(d.GetActiveLayer()->m_hidden);
         std::vector<long> expected{kHintEndTextEdit};
         if (c.activeHintSent)
@@ -164,13 +164,13 @@ TEST_F(Layers, StepsSkipHiddenLayers)
     Make({"~A", "B", "~C", "D", "~E"});
     doc.SetActiveLayer(1);
     doc.SelectNextLayer();
-    EXPECT_EQ(doc.m_activeLayer, 3);
+    EXPECT_EQ(doc.ActiveLayerIndex(), 3);
     doc.SelectNextLayer();   // the last visible layer
-    EXPECT_EQ(doc.m_activeLayer, 3);
+    EXPECT_EQ(doc.ActiveLayerIndex(), 3);
     doc.SelectPreviousLayer();
-    EXPECT_EQ(doc.m_activeLayer, 1);
+    EXPECT_EQ(doc.ActiveLayerIndex(), 1);
     doc.SelectPreviousLayer();
-    EXPECT_EQ(doc.m_activeLayer, 1);
+    EXPECT_EQ(doc.ActiveLayerIndex(), 1);
     EXPECT_EQ(doc.GetFirstVisibleLayer(), 1);
     EXPECT_EQ(doc.GetLastVisibleLayer(), 3);
     EXPECT_EQ(doc.CountVisibleLayers(), 2);
@@ -180,11 +180,11 @@ TEST_F(Layers, StepsSkipHiddenLayers)
     for (int i = 0; i < 2; ++i) {
         auto* layer = new CLayer;
         layer->m_hidden = 1;
-        hidden.m_layers.push_back(layer);
+        hidden.AppendLayer(layer);
     }
     EXPECT_EQ(hidden.GetFirstVisibleLayer(), -1);
     hidden.SetActiveLayer(1);
-    hidden.m_layers[1]->m_hidden = 1;
+    hidden.Layers()[1]->m_hidden = 1;
     EXPECT_EQ(hidden.GetFirstVisibleLayer(), 1);
     EXPECT_EQ(hidden.GetLastVisibleLayer(), 1);
 }
@@ -204,15 +204,15 @@ TEST_F(Layers, MovingOneLayer)
         RecordingView v;
         d.AddView(&v);
         for (const char* name : {"0", "1", "2", "3", "4"}) {
-            d.m_layers.push_back(new CLayer);
-            d.m_layers.back()->m_name = name;
+            d.AppendLayer(new CLayer);
+            d.Layers().back()->m_name = name;
         }
-        d.m_activeLayer = c.active;
+        d.SetActiveLayerIndex(c.active);
         CLayer* active = d.GetActiveLayer();
-        CLayer* moved = d.m_layers[size_t(c.from)];
+        CLayer* moved = d.Layers()[size_t(c.from)];
         d.MoveLayer(c.from, c.to);
-        EXPECT_EQ(d.m_layers[size_t(c.to)], moved);
-        EXPECT_EQ(d.m_activeLayer, c.newActive) << c.from << " to " << c.to;
+        EXPECT_EQ(d.Layers()[size_t(c.to)], moved);
+        EXPECT_EQ(d.ActiveLayerIndex(), c.newActive) << c.from << " to " << c.to;
         EXPECT_EQ(d.GetActiveLayer(), active);
         EXPECT_EQ(v.hints.size(), c.newActive != c.active ? 1u : 0u) << c.from << " to " << c.to;
     }
@@ -227,14 +227,14 @@ TEST_F(Layers, MovingSeveralLayers)
     doc.MoveLayers(indices, 5);
     EXPECT_EQ(Names(), (std::vector<std::string>{"0", "3", "4", "1", "2", "5"}));
     EXPECT_EQ(indices, (std::vector<int>{3, 4}));
-    EXPECT_EQ(doc.m_activeLayer, 4);
+    EXPECT_EQ(doc.ActiveLayerIndex(), 4);
     EXPECT_EQ(view.HintNumbers(), (std::vector<long>{kHintActiveLayer}));
 
     indices = {4, 5};
     doc.MoveLayers(indices, 0);
     EXPECT_EQ(Names(), (std::vector<std::string>{"2", "5", "0", "3", "4", "1"}));
     EXPECT_EQ(indices, (std::vector<int>{0, 1}));
-    EXPECT_EQ(doc.m_activeLayer, 0);
+    EXPECT_EQ(doc.ActiveLayerIndex(), 0);
 }
 
 TEST_F(Layers, OutOfRangeIndicesAreRefused)
@@ -243,7 +243,7 @@ TEST_F(Layers, OutOfRangeIndicesAreRefused)
     EXPECT_THROW(doc.SetActiveLayer(1), CInvalidArgException);
     EXPECT_THROW(doc.DeleteLayer(-1), CInvalidArgException);
     EXPECT_THROW(doc.MoveLayer(0, 1), CInvalidArgException);
-    EXPECT_EQ(doc.m_layers.size(), 1u);
+    EXPECT_EQ(doc.Layers().size(), 1u);
 }
 
 TEST_F(Layers, TitleWithLayerAndScale)
@@ -258,23 +258,22 @@ TEST_F(Layers, TitleWithLayerAndScale)
     doc.GetActiveLayer()->m_scaleIndex = 14;
     doc.GetTitleWithLayerAndScale(title);
     EXPECT_EQ(title, "Plan - Walls - 1/8\" = 1'");
-    doc.m_englishUnits = 0;
+    doc.SetEnglishUnits(0);
     doc.GetTitleWithLayerAndScale(title);
     EXPECT_EQ(title, "Plan - Walls - 1 : 100");
     doc.GetActiveLayer()->m_scaleIndex = -1;
-    doc.m_customScaleNumerator = 3;
-    doc.m_customScaleDenominator = 7;
+    doc.SetCustomScale(3, 7);
     doc.GetTitleWithLayerAndScale(title);
     EXPECT_EQ(title, "Plan - Walls - 3 : 7");
 }
 
 TEST_F(Layers, ChangedLayerListsRepaint)
 {
-    doc.m_pagesAcross = 2;
-    doc.m_pageWidth = 612;
-    doc.m_zoomLevel = 5;
+    doc.SetPageGrid(2, doc.PagesDown());
+    doc.SetPageSize(612, doc.PageHeight());
+    doc.SetZoomLevel(5);
     doc.OnLayersChanged();
-    EXPECT_EQ(doc.m_maxZoomLevel, 4);
+    EXPECT_EQ(doc.MaxZoomLevel(), 4);
     EXPECT_EQ(view.HintNumbers(), (std::vector<long>{kHintZoom, kHintAttributes}));
     EXPECT_TRUE(doc.IsModified());
 }

@@ -37,7 +37,7 @@ protected:
     DocTestShape* AddTo(int layer, double x, double y, double size = 10)
     {
         auto* shape = new DocTestShape({P(x, y), P(x + size, y + size)});
-        doc.m_layers[size_t(layer)]->m_shapes.Add(shape);
+        doc.Layers()[size_t(layer)]->m_shapes.Add(shape);
         return shape;
     }
     CSolvaneDoc doc;
@@ -72,15 +72,15 @@ TEST_F(DocumentShapes, AddingAndDeletingObjects)
     EXPECT_EQ(view.HintNumbers(), (std::vector<long>{kHintShapeList}));
     EXPECT_EQ(view.hints[0].object, &list);
 
-    doc.m_layers[0]->m_links.AddTail(new CLinkVertex(1, x, 0));
-    doc.m_layers[0]->m_links.AddTail(new CLinkVertex(1, first, 0));
+    doc.Layers()[0]->m_links.AddTail(new CLinkVertex(1, x, 0));
+    doc.Layers()[0]->m_links.AddTail(new CLinkVertex(1, first, 0));
     doc.DeleteShape(x);
     EXPECT_EQ(ShapesOf(doc.GetActiveLayer()), (std::vector<CVQShape*>{y, replacement, first}));
-    EXPECT_TRUE(doc.m_layers[0]->m_links.IsEmpty());
+    EXPECT_TRUE(doc.Layers()[0]->m_links.IsEmpty());
     // An object of another layer is left alone.
     DocTestShape* other = AddTo(1, 0, 0);
     doc.DeleteShape(other);
-    EXPECT_EQ(doc.m_layers[1]->m_shapes.GetSize(), 1);
+    EXPECT_EQ(doc.Layers()[1]->m_shapes.GetSize(), 1);
     EXPECT_EQ(doc.CountActiveLayerShapes(false), 3);
     first->m_count = 3;
     EXPECT_EQ(doc.CountActiveLayerShapes(true), 5);
@@ -92,18 +92,18 @@ TEST_F(DocumentShapes, MergingLayers)
     DocTestShape* d0 = AddTo(3, 1, 1);
     DocTestShape* d1 = AddTo(3, 2, 2);
     DocTestShape* e0 = AddTo(4, 3, 3);
-    doc.m_layers[1]->m_hidden = 1;
-    CLayer* target = doc.m_layers[1];
+    doc.Layers()[1]->m_hidden = 1;
+    CLayer* target = doc.Layers()[1];
     const int indices[] = {1, 3, 4};
     doc.MergeLayers(3, indices);
-    ASSERT_EQ(doc.m_layers.size(), 3u);
-    EXPECT_EQ(doc.m_layers[0]->m_name, "A");
-    EXPECT_EQ(doc.m_layers[2]->m_name, "C");
-    EXPECT_EQ(doc.m_layers[1], target);
+    ASSERT_EQ(doc.Layers().size(), 3u);
+    EXPECT_EQ(doc.Layers()[0]->m_name, "A");
+    EXPECT_EQ(doc.Layers()[2]->m_name, "C");
+    EXPECT_EQ(doc.Layers()[1], target);
     EXPECT_EQ(target->m_name, "Merged Layer-2");
-    EXPECT_EQ(doc.m_activeLayer, 1);
+    EXPECT_EQ(doc.ActiveLayerIndex(), 1);
     EXPECT_FALSE(target->m_hidden);
-    EXPECT_TRUE(doc.m_activeLayerTempShown);
+    EXPECT_TRUE(doc.ActiveLayerTempShown());
     // The last layer's objects first, each layer's in its own order, behind
     // the target's own.
     EXPECT_EQ(ShapesOf(target), (std::vector<CVQShape*>{b0, e0, d0, d1}));
@@ -144,7 +144,7 @@ TEST_F(DocumentShapes, ReplacingAnObjectOffTheActiveLayerStillAddsTheNewOnes)
         std::vector<CVQShape*> expected(added.rbegin(), added.rend());
         expected.insert(expected.end(), before.begin(), before.end());
         EXPECT_EQ(ShapesOf(doc.GetActiveLayer()), expected);
-        EXPECT_EQ(ShapesOf(doc.m_layers[1]), (std::vector<CVQShape*>{elsewhere}));
+        EXPECT_EQ(ShapesOf(doc.Layers()[1]), (std::vector<CVQShape*>{elsewhere}));
         ASSERT_EQ(view.hints.size(), 2u);
         EXPECT_EQ(view.hints[0].object, c.replaced);
         EXPECT_EQ(view.hints[1].hint, c.list ? kHintShapeList : kHintShape);
@@ -165,23 +165,23 @@ TEST_F(DocumentShapes, MergingLayersKeepsTheirLinksUnderNewKeys)
     DocTestShape* d2 = AddTo(3, 4, 4);
     DocTestShape* e0 = AddTo(4, 3, 3);
     DocTestShape* e1 = AddTo(4, 6, 6);
-    CLayer* target = doc.m_layers[1];
+    CLayer* target = doc.Layers()[1];
     target->m_links.AddTail(new CLinkVertex(5, b0, 1));
     target->m_links.AddTail(new CLinkVertex(5, b1, 0));
     target->m_lastLinkKey = 5;
-    doc.m_layers[3]->m_links.AddTail(new CLinkVertex(1, d0, 1));
-    doc.m_layers[3]->m_links.AddTail(new CLinkVertex(1, d1, 0));
-    doc.m_layers[3]->m_links.AddTail(new CLinkVertex(-1, d2, 0));
-    doc.m_layers[3]->m_links.AddTail(new CLinkVertex(-1, d0, 0));
-    doc.m_layers[3]->m_links.AddTail(new CLinkVertex(-1, d0, 1));
-    doc.m_layers[3]->m_lastLinkKey = 1;
-    doc.m_layers[4]->m_links.AddTail(new CLinkVertex(1, e0, 0));
-    doc.m_layers[4]->m_links.AddTail(new CLinkVertex(1, e1, 1));
-    doc.m_layers[4]->m_lastLinkKey = 1;
+    doc.Layers()[3]->m_links.AddTail(new CLinkVertex(1, d0, 1));
+    doc.Layers()[3]->m_links.AddTail(new CLinkVertex(1, d1, 0));
+    doc.Layers()[3]->m_links.AddTail(new CLinkVertex(-1, d2, 0));
+    doc.Layers()[3]->m_links.AddTail(new CLinkVertex(-1, d0, 0));
+    doc.Layers()[3]->m_links.AddTail(new CLinkVertex(-1, d0, 1));
+    doc.Layers()[3]->m_lastLinkKey = 1;
+    doc.Layers()[4]->m_links.AddTail(new CLinkVertex(1, e0, 0));
+    doc.Layers()[4]->m_links.AddTail(new CLinkVertex(1, e1, 1));
+    doc.Layers()[4]->m_lastLinkKey = 1;
 
     const int indices[] = {1, 3, 4};
     doc.MergeLayers(3, indices);
-    ASSERT_EQ(doc.m_layers[1], target);
+    ASSERT_EQ(doc.Layers()[1], target);
     struct Link {
         std::int32_t key;
         const CVQShape* shape;
@@ -222,11 +222,11 @@ TEST_F(DocumentShapes, PageGridFollowsTheDrawing)
     AddTo(0, 20000, 100, 10);
     EXPECT_FALSE(doc.RecalcPages(false));
     EXPECT_TRUE(doc.RecalcPages(true));
-    EXPECT_EQ(doc.m_pagesAcross, 12846 / 612 + 1);
-    EXPECT_EQ(doc.m_pagesDown, 1);
+    EXPECT_EQ(doc.PagesAcross(), 12846 / 612 + 1);
+    EXPECT_EQ(doc.PagesDown(), 1);
     EXPECT_EQ(view.HintNumbers(), (std::vector<long>{kHintPageGrid}));
     // 22 pages of 612 points: at most level 1.
-    EXPECT_EQ(doc.m_maxZoomLevel, 1);
+    EXPECT_EQ(doc.MaxZoomLevel(), 1);
     view.hints.clear();
     EXPECT_TRUE(doc.RecalcPages(true));
     EXPECT_TRUE(view.hints.empty());
@@ -235,11 +235,11 @@ TEST_F(DocumentShapes, PageGridFollowsTheDrawing)
     EXPECT_FALSE(doc.RecalcPages(false));
 
     doc.ExtendPagesToFit(LongRect{0, 0, F(100), F(1700)});
-    EXPECT_EQ(doc.m_pagesDown, 3);
+    EXPECT_EQ(doc.PagesDown(), 3);
     // A page size of 0 from a damaged file does not divide.
-    doc.m_pageHeight = 0;
+    doc.SetPageSize(doc.PageWidth(), 0);
     doc.ExtendPagesToFit(LongRect{0, 0, F(100), F(5000)});
-    EXPECT_EQ(doc.m_pagesDown, 5001);
+    EXPECT_EQ(doc.PagesDown(), 5001);
 }
 
 TEST_F(DocumentShapes, DrawingAreaAndFit)
@@ -255,12 +255,14 @@ TEST_F(DocumentShapes, DrawingAreaAndFit)
 
 TEST_F(DocumentShapes, PrintablePageSize)
 {
-    doc.m_printerSettings.InitPlaceholder();
-    doc.m_printerSettings.SetScale(50);
+    CPrinterSettings printer = doc.PrinterSettings();
+    printer.InitPlaceholder();
+    printer.SetScale(50);
+    doc.SetPrinterSettings(printer);
     int width = 0;
     int height = 0;
     doc.GetPrintablePageSize(width, height);
-    const SIZE mm = doc.m_printerSettings.GetPrintableSizeMM();
+    const SIZE mm = doc.PrinterSettings().GetPrintableSizeMM();
     EXPECT_EQ(width, MulDiv(mm.cx, 72000, 50 * 254));
     EXPECT_EQ(height, MulDiv(mm.cy, 72000, 50 * 254));
     EXPECT_GT(width, 1000);
@@ -271,16 +273,16 @@ TEST_F(DocumentShapes, MetricToEnglishKeepsWhatItCan)
     // A metric document with a layer at 1:1 (the default) and one at 1:50.
     CSolvaneDoc metric;
     MakeFactoryDocument(metric, {"Plan", "Site"});
-    metric.m_unitCode = 1;
-    metric.m_englishUnits = 0;
-    metric.m_resolution = 28;
-    metric.m_defaultLayerScale = 6;
-    metric.m_layers[0]->m_scaleIndex = 6;
-    metric.m_layers[1]->m_scaleIndex = 13;
+    metric.SetUnitCode(1);
+    metric.SetEnglishUnits(0);
+    metric.SetResolution(28);
+    metric.SetDefaultLayerScale(6);
+    metric.Layers()[0]->m_scaleIndex = 6;
+    metric.Layers()[1]->m_scaleIndex = 13;
     auto* plan = new DocTestShape({P(71.12, 0), P(142.24, 28)});
-    metric.m_layers[0]->m_shapes.Add(plan);
+    metric.Layers()[0]->m_shapes.Add(plan);
     auto* site = new DocTestShape({P(10, 10)});
-    metric.m_layers[1]->m_shapes.Add(site);
+    metric.Layers()[1]->m_shapes.Add(site);
 
     ScriptedPrompts prompts;
     ScaleUnitsSettings settings;
@@ -293,23 +295,23 @@ TEST_F(DocumentShapes, MetricToEnglishKeepsWhatItCan)
     settings.messageId = 1033;
     EXPECT_FALSE(metric.ApplyScaleAndUnits(settings));
     // The 1:1 layer takes index 4 and grows by 72 / 71.12.
-    EXPECT_EQ(metric.m_layers[0]->m_scaleIndex, 4);
+    EXPECT_EQ(metric.Layers()[0]->m_scaleIndex, 4);
     EXPECT_EQ(plan->m_points[0], P(72, 0));
     EXPECT_NEAR(plan->m_points[1].y / 65536.0, 28 * 72 / 71.12, 1e-4);
     // The 1:50 layer has no English scale and stays.
-    EXPECT_EQ(metric.m_layers[1]->m_scaleIndex, 13);
+    EXPECT_EQ(metric.Layers()[1]->m_scaleIndex, 13);
     EXPECT_EQ(site->m_points[0], P(10, 10));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_NE(prompts.messages[0].find("\"Site\""), std::string::npos);
     // The units are stored all the same.
-    EXPECT_EQ(metric.m_unitCode, 0x404);
-    EXPECT_TRUE(metric.m_englishUnits);
-    EXPECT_EQ(metric.m_resolution, 72);
-    EXPECT_EQ(metric.m_defaultLayerScale, 4);
-    EXPECT_EQ(metric.m_lengthPrecision, 3);
-    EXPECT_EQ(metric.m_dimStandard.m_metric, 0);
-    EXPECT_EQ(metric.m_dimUnit.m_scaleIndex, 4);
-    EXPECT_EQ(metric.m_dimUnit.m_unitKind, CDimUnit::kFeetFractionalInches);
+    EXPECT_EQ(metric.UnitCode(), 0x404);
+    EXPECT_TRUE(metric.EnglishUnits());
+    EXPECT_EQ(metric.Resolution(), 72);
+    EXPECT_EQ(metric.DefaultLayerScale(), 4);
+    EXPECT_EQ(metric.LengthPrecision(), 3);
+    EXPECT_EQ(metric.DefaultDimStandard().m_metric, 0);
+    EXPECT_EQ(metric.DimUnit().m_scaleIndex, 4);
+    EXPECT_EQ(metric.DimUnit().m_unitKind, CDimUnit::kFeetFractionalInches);
     EXPECT_TRUE(metric.IsModified());
 }
 
@@ -317,17 +319,17 @@ TEST_F(DocumentShapes, NewDefaultScaleRescalesTheDefaultLayers)
 {
     DocTestShape* a = AddTo(0, 100, 100);
     DocTestShape* b = AddTo(1, 100, 100);
-    doc.m_layers[1]->m_scaleIndex = 12;
+    doc.Layers()[1]->m_scaleIndex = 12;
     ScaleUnitsSettings settings;
-    settings.unitCode = doc.m_unitCode;
+    settings.unitCode = doc.UnitCode();
     settings.defaultScale = 5;
     settings.angleFormat = -256;
     ASSERT_TRUE(doc.ApplyScaleAndUnits(settings));
     EXPECT_EQ(a->m_points[0], P(50, 50));
-    EXPECT_EQ(doc.m_layers[0]->m_scaleIndex, 5);
+    EXPECT_EQ(doc.Layers()[0]->m_scaleIndex, 5);
     EXPECT_EQ(b->m_points[0], P(100, 100));
-    EXPECT_EQ(doc.m_layers[1]->m_scaleIndex, 12);
-    EXPECT_EQ(doc.m_angleSnap.GetAngleFormat(), -256);
+    EXPECT_EQ(doc.Layers()[1]->m_scaleIndex, 12);
+    EXPECT_EQ(doc.AngleSnap().GetAngleFormat(), -256);
 
     // To a custom 1:4 from 1:2: the default layers follow the ratio.
     const int custom[] = {1, 4};
@@ -335,21 +337,21 @@ TEST_F(DocumentShapes, NewDefaultScaleRescalesTheDefaultLayers)
     settings.customRatio = custom;
     ASSERT_TRUE(doc.ApplyScaleAndUnits(settings));
     EXPECT_EQ(a->m_points[0], P(25, 25));
-    EXPECT_EQ(doc.m_layers[0]->m_scaleIndex, -1);
-    EXPECT_EQ(doc.m_customScaleDenominator, 4);
+    EXPECT_EQ(doc.Layers()[0]->m_scaleIndex, -1);
+    EXPECT_EQ(doc.CustomScaleDenominator(), 4);
 
     // Growth past the drawing area is refused with one message.
     AddTo(2, 300, 300);
-    doc.m_layers[2]->m_scaleIndex = -1;
+    doc.Layers()[2]->m_scaleIndex = -1;
     ScriptedPrompts prompts;
     settings.defaultScale = 1;
     settings.customRatio = nullptr;
     EXPECT_FALSE(doc.ApplyScaleAndUnits(settings));
     EXPECT_EQ(prompts.messages, (std::vector<CString>{LoadString(1035)}));
-    EXPECT_EQ(doc.m_layers[0]->m_scaleIndex, 1);
+    EXPECT_EQ(doc.Layers()[0]->m_scaleIndex, 1);
     EXPECT_EQ(a->m_points[0], P(1000, 1000));
-    EXPECT_EQ(doc.m_layers[2]->m_scaleIndex, -1);
-    EXPECT_EQ(doc.m_defaultLayerScale, 1);
+    EXPECT_EQ(doc.Layers()[2]->m_scaleIndex, -1);
+    EXPECT_EQ(doc.DefaultLayerScale(), 1);
 }
 
 // ---- the archive form with objects
@@ -374,17 +376,17 @@ TEST_F(DocumentShapes, ObjectsLinksAndLabelsRoundTrip)
     AddTo(2, 5, 5);
     auto* label = new CVQDimStr(true, nullptr);
     label->m_value = "12";
-    doc.m_layers[0]->m_shapes.Add(label);
+    doc.Layers()[0]->m_shapes.Add(label);
     a->SetAttachedLabel(label);
-    doc.m_layers[0]->m_links.AddTail(new CLinkVertex(1, a, 1));
-    doc.m_layers[0]->m_links.AddTail(new CLinkVertex(1, b, 0));
-    doc.m_layers[0]->m_lastLinkKey = 1;
+    doc.Layers()[0]->m_links.AddTail(new CLinkVertex(1, a, 1));
+    doc.Layers()[0]->m_links.AddTail(new CLinkVertex(1, b, 0));
+    doc.Layers()[0]->m_lastLinkKey = 1;
     const QByteArray bytes = Save(doc);
 
     CSolvaneDoc copy;
     ASSERT_TRUE(Read(copy, bytes));
     EXPECT_EQ(Save(copy), bytes);
-    const CLayer* layer = copy.m_layers[0];
+    const CLayer* layer = copy.Layers()[0];
     ASSERT_EQ(layer->m_shapes.GetSize(), 3);
     const CVQShape* readA = layer->m_shapes[0];
     const auto* readLabel = dynamic_cast<const CVQDimStr*>(layer->m_shapes[2]);
@@ -396,7 +398,7 @@ TEST_F(DocumentShapes, ObjectsLinksAndLabelsRoundTrip)
     EXPECT_EQ(layer->m_links.GetAt(0)->Shape(), readA);
     EXPECT_EQ(layer->m_links.GetAt(1)->Shape(), layer->m_shapes[1]);
     EXPECT_EQ(layer->m_lastLinkKey, 1);
-    EXPECT_EQ(copy.m_layers[2]->m_shapes.GetSize(), 1);
+    EXPECT_EQ(copy.Layers()[2]->m_shapes.GetSize(), 1);
 }
 
 // A label belongs to exactly one object and the two name each other; a file
@@ -439,7 +441,7 @@ TEST_F(DocumentShapes, LabelsWhoseObjectsDisagreeRefuseTheFile)
         SCOPED_TRACE(c.what);
         CSolvaneDoc author;
         MakeFactoryDocument(author, {"A"});
-        CLayer* layer = author.m_layers[0];
+        CLayer* layer = author.Layers()[0];
         auto* a = new DocTestShape({P(0, 0), P(10, 10)});
         auto* b = new DocTestShape({P(20, 0), P(30, 10)});
         auto* label = new CVQArea(true, nullptr);
@@ -454,8 +456,8 @@ TEST_F(DocumentShapes, LabelsWhoseObjectsDisagreeRefuseTheFile)
         ScriptedPrompts prompts;
         EXPECT_FALSE(Read(opened, bytes));
         EXPECT_TRUE(prompts.ShowedOneOpenFailure());
-        ASSERT_EQ(opened.m_layers.size(), 1u);
-        EXPECT_EQ(opened.m_layers[0]->m_name, "Before");
+        ASSERT_EQ(opened.Layers().size(), 1u);
+        EXPECT_EQ(opened.Layers()[0]->m_name, "Before");
     }
 
     // Each object with a label of its own reads.
@@ -466,7 +468,7 @@ TEST_F(DocumentShapes, LabelsWhoseObjectsDisagreeRefuseTheFile)
     auto* label = new CVQArea(true, nullptr);
     auto* other = new CVQArea(true, nullptr);
     for (CVQShape* shape : std::initializer_list<CVQShape*>{a, b, label, other})
-        author.m_layers[0]->m_shapes.Add(shape);
+        author.Layers()[0]->m_shapes.Add(shape);
     a->SetAttachedLabel(label);
     b->SetAttachedLabel(other);
     CSolvaneDoc opened;
@@ -492,7 +494,7 @@ TEST_F(DocumentShapes, ALabelAmongManyPlainObjectsIsStillChecked)
             auto* label = new CVQArea(true, nullptr);
             order.insert(order.begin() + at, label);
             for (CVQShape* shape : order)
-                author.m_layers[0]->m_shapes.Add(shape);
+                author.Layers()[0]->m_shapes.Add(shape);
             DocTestShape* owner = plain[size_t((at + 7) % kPlain)];
             if (spoiled)
                 label->m_pOwner = owner;
@@ -506,8 +508,8 @@ TEST_F(DocumentShapes, ALabelAmongManyPlainObjectsIsStillChecked)
             EXPECT_EQ(Read(opened, bytes), !spoiled);
             EXPECT_EQ(prompts.ShowedOneOpenFailure(), spoiled);
             if (!spoiled) {
-                ASSERT_EQ(opened.m_layers.size(), 1u);
-                const CLayer* layer = opened.m_layers[0];
+                ASSERT_EQ(opened.Layers().size(), 1u);
+                const CLayer* layer = opened.Layers()[0];
                 ASSERT_EQ(layer->m_shapes.GetSize(), kPlain + 1);
                 const auto* readLabel = dynamic_cast<const CVQDimStr*>(layer->m_shapes[at]);
                 ASSERT_NE(readLabel, nullptr);
@@ -522,11 +524,14 @@ TEST_F(DocumentShapes, LayersOfSchemaOneHaveNoLinks)
     for (int i = 0; i < 3; ++i) {
         AddTo(i, i, i);
         // Written as no links and a key whose bytes are easy to find.
-        doc.m_layers[size_t(i)]->m_lastLinkKey = 0x4B4E494C;
+        doc.Layers()[size_t(i)]->m_lastLinkKey = 0x4B4E494C;
     }
+    std::vector<CLayer*> layers = doc.TakeLayers();
     for (int i = 3; i < 5; ++i)
-        delete doc.m_layers[size_t(i)];
-    doc.m_layers.resize(3);
+        delete layers[size_t(i)];
+    layers.resize(3);
+    for (CLayer* layer : layers)
+        doc.AppendLayer(layer);
     QByteArray bytes = Save(doc);
     // The layer class under schema 1, and no links after each layer's objects.
     const QByteArray schema2("\xFF\xFF\x02\x00\x06\x00" "CLayer", 12);
@@ -538,12 +543,12 @@ TEST_F(DocumentShapes, LayersOfSchemaOneHaveNoLinks)
 
     CSolvaneDoc copy;
     ASSERT_TRUE(Read(copy, bytes));
-    ASSERT_EQ(copy.m_layers.size(), 3u);
+    ASSERT_EQ(copy.Layers().size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(copy.m_layers[size_t(i)]->m_name, doc.m_layers[size_t(i)]->m_name);
-        EXPECT_EQ(copy.m_layers[size_t(i)]->m_shapes.GetSize(), 1);
-        EXPECT_EQ(copy.m_layers[size_t(i)]->m_lastLinkKey, 0);
-        EXPECT_TRUE(copy.m_layers[size_t(i)]->m_links.IsEmpty());
+        EXPECT_EQ(copy.Layers()[size_t(i)]->m_name, doc.Layers()[size_t(i)]->m_name);
+        EXPECT_EQ(copy.Layers()[size_t(i)]->m_shapes.GetSize(), 1);
+        EXPECT_EQ(copy.Layers()[size_t(i)]->m_lastLinkKey, 0);
+        EXPECT_TRUE(copy.Layers()[size_t(i)]->m_links.IsEmpty());
     }
     // Saved again, the layers are schema 2 with their (empty) links.
     EXPECT_EQ(Save(copy).count(schema2), 1);
@@ -563,9 +568,9 @@ TEST_F(DocumentShapes, ReferencesToOtherLayersAreRefused)
         CSolvaneDoc source;
         MakeFactoryDocument(source, {"A", "B"});
         auto* shape = new DocTestShape({P(0, 0)});
-        source.m_layers[0]->m_shapes.Add(shape);
+        source.Layers()[0]->m_shapes.Add(shape);
         auto* label = new CVQDimStr(true, nullptr);
-        source.m_layers[1]->m_shapes.Add(label);
+        source.Layers()[1]->m_shapes.Add(label);
         shape->SetAttachedLabel(label);
         EXPECT_TRUE(refused(source));
     }
@@ -574,32 +579,32 @@ TEST_F(DocumentShapes, ReferencesToOtherLayersAreRefused)
         MakeFactoryDocument(source, {"A", "B"});
         auto* a = new DocTestShape({P(0, 0)});
         auto* b = new DocTestShape({P(1, 1)});
-        source.m_layers[0]->m_shapes.Add(a);
-        source.m_layers[1]->m_shapes.Add(b);
-        source.m_layers[0]->m_links.AddTail(new CLinkVertex(1, a, 0));
-        source.m_layers[0]->m_links.AddTail(new CLinkVertex(1, b, 0));
+        source.Layers()[0]->m_shapes.Add(a);
+        source.Layers()[1]->m_shapes.Add(b);
+        source.Layers()[0]->m_links.AddTail(new CLinkVertex(1, a, 0));
+        source.Layers()[0]->m_links.AddTail(new CLinkVertex(1, b, 0));
         EXPECT_TRUE(refused(source));
     }
     {
         // An empty place among a layer's objects.
         CSolvaneDoc source;
         MakeFactoryDocument(source, {"A"});
-        source.m_layers[0]->m_shapes.Add(new DocTestShape({P(0, 0)}));
-        source.m_layers[0]->m_shapes.Add(nullptr);
+        source.Layers()[0]->m_shapes.Add(new DocTestShape({P(0, 0)}));
+        source.Layers()[0]->m_shapes.Add(nullptr);
         EXPECT_TRUE(refused(source));
-        source.m_layers[0]->m_shapes.RemoveAt(1);
+        source.Layers()[0]->m_shapes.RemoveAt(1);
     }
     {
         // A link to an object of no layer at all.
         CSolvaneDoc source;
         MakeFactoryDocument(source, {"A"});
         auto* a = new DocTestShape({P(0, 0)});
-        source.m_layers[0]->m_shapes.Add(a);
+        source.Layers()[0]->m_shapes.Add(a);
         DocTestShape stray({P(5, 5)});
-        source.m_layers[0]->m_links.AddTail(new CLinkVertex(1, a, 0));
-        source.m_layers[0]->m_links.AddTail(new CLinkVertex(1, &stray, 0));
+        source.Layers()[0]->m_links.AddTail(new CLinkVertex(1, a, 0));
+        source.Layers()[0]->m_links.AddTail(new CLinkVertex(1, &stray, 0));
         EXPECT_TRUE(refused(source));
-        source.m_layers[0]->m_links.DeleteAll();
+        source.Layers()[0]->m_links.DeleteAll();
     }
 }
 
@@ -611,9 +616,9 @@ TEST_F(DocumentShapes, LabelOwnedFromAnotherLayerIsRefused)
     CSolvaneDoc source;
     MakeFactoryDocument(source, {"A", "B"});
     auto* owner = new DocTestShape({P(0, 0)});
-    source.m_layers[0]->m_shapes.Add(owner);
-    source.m_layers[1]->m_shapes.Add(new DocTestShape({P(1, 1)}));
-    source.m_layers[1]->m_shapes.Add(new CVQDimStr(true, owner));
+    source.Layers()[0]->m_shapes.Add(owner);
+    source.Layers()[1]->m_shapes.Add(new DocTestShape({P(1, 1)}));
+    source.Layers()[1]->m_shapes.Add(new CVQDimStr(true, owner));
     const QByteArray bytes = Save(source);
     ScriptedPrompts prompts;
     EXPECT_FALSE(Read(doc, bytes));
@@ -648,10 +653,10 @@ TEST_F(DocumentShapes, DeletingAListTakesTheActiveLayersObjectsOnce)
         std::vector<CVQShape*> objects;
         for (int i = 0; i < 5; ++i) {
             auto* shape = new DocTestShape({P(i * 20, 0), P(i * 20 + 10, 10)});
-            d.m_layers[i < 3 ? 0 : 1]->m_shapes.Add(shape);
+            d.Layers()[i < 3 ? 0 : 1]->m_shapes.Add(shape);
             objects.push_back(shape);
         }
-        ASSERT_EQ(d.GetActiveLayer(), d.m_layers[0]);
+        ASSERT_EQ(d.GetActiveLayer(), d.Layers()[0]);
         std::vector<CVQShape*> listed;
         for (const int i : c.listed)
             listed.push_back(objects[size_t(i)]);
@@ -662,12 +667,12 @@ TEST_F(DocumentShapes, DeletingAListTakesTheActiveLayersObjectsOnce)
         std::vector<CVQShape*> left;
         for (const int i : c.left)
             left.push_back(objects[size_t(i)]);
-        EXPECT_EQ(ShapesOf(d.m_layers[0]), left);
-        EXPECT_EQ(ShapesOf(d.m_layers[1]), (std::vector<CVQShape*>{objects[3], objects[4]}));
+        EXPECT_EQ(ShapesOf(d.Layers()[0]), left);
+        EXPECT_EQ(ShapesOf(d.Layers()[1]), (std::vector<CVQShape*>{objects[3], objects[4]}));
         EXPECT_TRUE(d.IsModified());
-        for (CVQShape* shape : d.m_layers[0]->m_shapes)
+        for (CVQShape* shape : d.Layers()[0]->m_shapes)
             EXPECT_EQ(shape->m_passMark, 0);
-        for (CVQShape* shape : d.m_layers[1]->m_shapes)
+        for (CVQShape* shape : d.Layers()[1]->m_shapes)
             EXPECT_EQ(shape->m_passMark, 0);
     }
 }

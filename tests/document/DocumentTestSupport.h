@@ -89,18 +89,18 @@ private:
 inline void MakeFactoryDocument(CSolvaneDoc& doc, std::initializer_list<const char*> layers = {"Layer-1"})
 {
     doc.SetFactoryTables();
-    doc.m_pageWidth = 612;
-    doc.m_pageHeight = 792;
-    doc.m_pagesAcross = 1;
-    doc.m_pagesDown = 1;
+    doc.SetPageSize(612, doc.PageHeight());
+    doc.SetPageSize(doc.PageWidth(), 792);
+    doc.SetPageGrid(1, doc.PagesDown());
+    doc.SetPageGrid(doc.PagesAcross(), 1);
     for (const char* name : layers) {
         auto* layer = new CLayer;
         layer->m_name = name;
-        layer->m_scaleIndex = doc.m_defaultLayerScale;
+        layer->m_scaleIndex = doc.DefaultLayerScale();
         layer->m_gridIndex = CLayer::kDefaultGridIndex;
-        doc.m_layers.push_back(layer);
+        doc.AppendLayer(layer);
     }
-    doc.m_activeLayer = doc.m_layers.empty() ? -1 : 0;
+    doc.SetActiveLayerIndex(doc.Layers().empty() ? -1 : 0);
     doc.RefreshDimUnit();
     doc.SetModifiedFlag(false);
 }

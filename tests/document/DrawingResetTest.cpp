@@ -60,16 +60,16 @@ void ExpectSameBeyondTheArchive(const CSolvaneDoc& reset, const CSolvaneDoc& fre
     EXPECT_EQ(reset.IsModified(), fresh.IsModified());
     EXPECT_EQ(reset.GetPathName(), fresh.GetPathName());
     EXPECT_EQ(reset.GetTitle(), fresh.GetTitle());
-    EXPECT_EQ(reset.m_layerSetupFlag, fresh.m_layerSetupFlag);
-    EXPECT_EQ(reset.m_printRegistrationMarks, fresh.m_printRegistrationMarks);
-    EXPECT_EQ(reset.m_slideShowDelay, fresh.m_slideShowDelay);
-    EXPECT_EQ(reset.m_slideShowMasterLayer, fresh.m_slideShowMasterLayer);
-    EXPECT_EQ(reset.m_nativeFile, fresh.m_nativeFile);
-    EXPECT_EQ(reset.m_stationery, fresh.m_stationery);
-    EXPECT_EQ(reset.m_maxZoomLevel, fresh.m_maxZoomLevel);
-    EXPECT_EQ(reset.m_layersDrawable, fresh.m_layersDrawable);
-    EXPECT_EQ(reset.m_pageSizeFromPrinter, fresh.m_pageSizeFromPrinter);
-    EXPECT_EQ(reset.m_snapToObject, fresh.m_snapToObject);
+    EXPECT_EQ(reset.LayerSetupFlag(), fresh.LayerSetupFlag());
+    EXPECT_EQ(reset.PrintRegistrationMarks(), fresh.PrintRegistrationMarks());
+    EXPECT_EQ(reset.SlideShowDelay(), fresh.SlideShowDelay());
+    EXPECT_EQ(reset.SlideShowMasterLayer(), fresh.SlideShowMasterLayer());
+    EXPECT_EQ(reset.NativeFile(), fresh.NativeFile());
+    EXPECT_EQ(reset.Stationery(), fresh.Stationery());
+    EXPECT_EQ(reset.MaxZoomLevel(), fresh.MaxZoomLevel());
+    EXPECT_EQ(reset.LayersDrawable(), fresh.LayersDrawable());
+    EXPECT_EQ(reset.PageSizeFromPrinter(), fresh.PageSizeFromPrinter());
+    EXPECT_EQ(reset.SnapToObject(), fresh.SnapToObject());
 }
 
 using ReadFn = std::function<bool(CSolvaneDoc&, std::span<const BYTE>)>;
@@ -195,29 +195,33 @@ TEST(DrawingReset, MembersNoFileSetsGoBackToTheNewDrawings)
         doc.SetPathName(QStringLiteral("/tmp/a.vq60"));
         doc.SetTitle(QStringLiteral("a"));
         doc.SetModifiedFlag();
-        doc.m_archiveVersion = 1;
-        doc.m_layerSetupFlag = 1;
-        doc.m_printRegistrationMarks = 1;
-        doc.m_slideShowDelay = 5;
-        doc.m_slideShowMasterLayer = 2;
-        doc.m_nativeFile = 0;
-        doc.m_stationery = 1;
-        doc.m_maxZoomLevel = 2;
-        doc.m_layersDrawable = 0;
-        doc.m_snapToObject = 0;
-        doc.m_resolution = 86;
-        doc.m_englishUnits = 0;
-        doc.m_customScaleNumerator = 7;
-        doc.m_pen.m_widthCode = 9;
-        doc.m_dimFormats[1].m_textFramed = !doc.m_dimFormats[1].m_textFramed;
-        doc.m_dimFormats[2].m_leader = DimFormat::kLeaderRight;
-        doc.m_patterns[2000].CopyFrom(doc.m_patterns[0].GetBlock() ? doc.m_patterns[0].GetBlock()
+        doc.Tables().m_archiveVersion = 1;
+        doc.SetLayerSetupFlag(1);
+        doc.SetPrintRegistrationMarks(1);
+        doc.SetSlideShowDelay(5);
+        doc.SetSlideShowMasterLayer(2);
+        doc.SetNativeFile(0);
+        doc.SetStationery(1);
+        doc.SetMaxZoomLevel(2);
+        doc.SetLayersDrawable(0);
+        doc.SetSnapToObject(0);
+        doc.SetResolution(86);
+        doc.SetEnglishUnits(0);
+        doc.SetCustomScale(7, doc.CustomScaleDenominator());
+        PenModel pen = doc.DefaultPen();
+        pen.m_widthCode = 9;
+        doc.SetDefaultPen(pen);
+        std::array<DimFormat, 3> formats = doc.DefaultDimFormats();
+        formats[1].m_textFramed = !formats[1].m_textFramed;
+        formats[2].m_leader = DimFormat::kLeaderRight;
+        doc.SetDefaultDimFormats(formats);
+        doc.Tables().m_patterns[2000].CopyFrom(doc.Tables().m_patterns[0].GetBlock() ? doc.Tables().m_patterns[0].GetBlock()
                                                                      : FactoryPatterns()[0].packed.GetBlock());
-        doc.m_patternHashes[2000] = 5;
-        doc.m_gradients[2047] = FactoryGradient(1);
-        doc.m_gradients[3].m_bRadial = true;
-        doc.m_patternCount = 3;
-        doc.m_gradientCount = 2040;
+        doc.Tables().m_patternHashes[2000] = 5;
+        doc.Tables().m_gradients[2047] = FactoryGradient(1);
+        doc.Tables().m_gradients[3].m_bRadial = true;
+        doc.Tables().m_patternCount = 3;
+        doc.Tables().m_gradientCount = 2040;
         used.Clear();
         CSolvaneDoc& reset = Make(used, bare);
 
@@ -229,7 +233,7 @@ TEST(DrawingReset, MembersNoFileSetsGoBackToTheNewDrawings)
 
         // Asked for the other kind while its drawing is in use, the slot
         // gives that kind.
-        reset.m_resolution = 86;
+        reset.SetResolution(86);
         CSolvaneDoc& other = Make(used, !bare);
         fuzz::DrawingSlot freshOther;
         freshOther.pageFromPrinter = false;

@@ -108,26 +108,26 @@ TEST(FactoryTables, FactoryDocumentTables)
 {
     CSolvaneDoc doc;
     doc.SetFactoryTables();
-    EXPECT_EQ(doc.m_palette.GetEntryCount(), kFactoryPaletteSize);
-    EXPECT_EQ(doc.m_palette.ResolveColor(0x01000003), RGB(0xDD, 0x08, 0x06));
-    EXPECT_EQ(doc.m_patternCount, 71);
-    EXPECT_EQ(doc.m_gradientCount, 8);
-    ASSERT_EQ(doc.m_packedItems.size(), 79u);
+    EXPECT_EQ(doc.Tables().m_palette.GetEntryCount(), kFactoryPaletteSize);
+    EXPECT_EQ(doc.Tables().m_palette.ResolveColor(0x01000003), RGB(0xDD, 0x08, 0x06));
+    EXPECT_EQ(doc.Tables().m_patternCount, 71);
+    EXPECT_EQ(doc.Tables().m_gradientCount, 8);
+    ASSERT_EQ(doc.Tables().m_packedItems.size(), 79u);
     for (int i = 0; i < 79; ++i) {
-        const CPackedItem& item = doc.m_packedItems[size_t(i)];
+        const CPackedItem& item = doc.Tables().m_packedItems[size_t(i)];
         EXPECT_FALSE(item.IsOwned());
         EXPECT_EQ(item.GetKind(), i < 71 ? CPackedItem::kPattern : CPackedItem::kGradient) << i;
         EXPECT_EQ(item.GetTableIndex(&doc), i < 71 ? i : i - 71) << i;
     }
     for (int i = 0; i < 71; ++i) {
         Dib dib;
-        ASSERT_TRUE(doc.m_patterns[size_t(i)].Unpack(dib));
+        ASSERT_TRUE(doc.Tables().m_patterns[size_t(i)].Unpack(dib));
         EXPECT_EQ(CompareBitmapPixels(dib, FactoryPatternDib(i)), 0);
-        EXPECT_EQ(doc.m_patternHashes[size_t(i)], HashBitmapPixels(dib));
+        EXPECT_EQ(doc.Tables().m_patternHashes[size_t(i)], HashBitmapPixels(dib));
     }
-    EXPECT_TRUE(doc.m_gradients[3].IsEqual(FactoryGradient(3)));
-    EXPECT_TRUE(doc.m_patterns[71].IsEmpty());
-    EXPECT_EQ(doc.m_dashTable, FactoryDashTable());
+    EXPECT_TRUE(doc.Tables().m_gradients[3].IsEqual(FactoryGradient(3)));
+    EXPECT_TRUE(doc.Tables().m_patterns[71].IsEmpty());
+    EXPECT_EQ(doc.Tables().m_dashTable, FactoryDashTable());
 }
 
 // New drawings take the factory patterns without a block of their own each;
@@ -138,7 +138,7 @@ TEST(FactoryTables, NewDrawingsShareTheFactoryPatterns)
 {
     auto pixelsOf = [](CSolvaneDoc& doc, int i) {
         Dib dib;
-        EXPECT_TRUE(doc.m_patterns[size_t(i)].Unpack(dib)) << i;
+        EXPECT_TRUE(doc.Tables().m_patterns[size_t(i)].Unpack(dib)) << i;
         return dib;
     };
     auto changed = std::make_unique<CSolvaneDoc>();

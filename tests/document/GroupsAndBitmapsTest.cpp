@@ -147,8 +147,8 @@ TEST_F(GroupsAndBitmaps, ADrawingWithANestedGroupOpensAndStoresTheSameBytes)
     const QByteArray bytes = DocumentWith(BuildDrawing());
     CSolvaneDoc doc;
     ASSERT_TRUE(Read(doc, bytes));
-    ASSERT_EQ(doc.m_layers.size(), 1u);
-    const CLayer& layer = *doc.m_layers[0];
+    ASSERT_EQ(doc.Layers().size(), 1u);
+    const CLayer& layer = *doc.Layers()[0];
     ASSERT_EQ(layer.m_shapes.GetSize(), 2);
     auto* group = dynamic_cast<CVQGroupShape*>(layer.m_shapes[0]);
     ASSERT_NE(group, nullptr);
@@ -176,7 +176,7 @@ TEST_F(GroupsAndBitmaps, TheLayerSeesIntoItsGroups)
 {
     CSolvaneDoc doc;
     ASSERT_TRUE(Read(doc, DocumentWith(BuildDrawing())));
-    CLayer& layer = *doc.m_layers[0];
+    CLayer& layer = *doc.Layers()[0];
     auto* group = static_cast<CVQGroupShape*>(layer.m_shapes[0]);
     auto* subgroup = static_cast<CVQGroupShape*>(group->m_members[1]);
     CVQShape* picture = subgroup->m_members[0];

@@ -103,10 +103,10 @@ TEST_F(LayerTest, Extents)
     CSolvaneDoc doc;
     doc.GetExtents(r, true);
     EXPECT_EQ(r, kEmptyStartLongRect);
-    doc.m_layers.push_back(new CLayer);
+    doc.AppendLayer(new CLayer);
     auto* full = new CLayer;
     full->m_shapes.Add(new DocTestShape({P(100, 100), P(110, 120)}));
-    doc.m_layers.push_back(full);
+    doc.AppendLayer(full);
     doc.GetExtents(r, true);
     EXPECT_EQ(r, (LongRect{F(100), F(100), F(110), F(120)}));
 }
@@ -204,8 +204,7 @@ TEST_F(LayerTest, Replacing)
 TEST_F(LayerTest, ChangingTheScale)
 {
     CSolvaneDoc doc;
-    doc.m_pageWidth = 612;
-    doc.m_pageHeight = 792;
+    doc.SetPageSize(612, 792);
     layer.m_scaleIndex = 4;
     layer.m_gridIndex = 5;
     DocTestShape* shape = Add(400, 40);

@@ -92,7 +92,7 @@ protected:
     // A drawing made new, its page not from the printer.
     void MakeNew(CSolvaneDoc& doc, const DocumentDefaultsSource* defaults)
     {
-        doc.m_pageSizeFromPrinter = 0;
+        doc.SetPageSizeFromPrinter(0);
         ASSERT_TRUE(doc.OnNewDocument(defaults));
     }
     // A drawing whose every section differs from the factory's.
@@ -105,7 +105,9 @@ protected:
         settings.anglePrecision = 2;
         settings.defaultScale = 4;
         doc.ApplyScaleAndUnits(settings);
-        doc.m_angleSnap.Select(3);
+        AngleSnapList snap = doc.AngleSnap();
+        snap.Select(3);
+        doc.SetAngleSnap(snap);
         doc.GetLayer(0)->m_name = "Plan";
         doc.GetLayer(0)->m_scaleIndex = 4;
         CLayer* second = doc.AddLayer("Notes");
@@ -117,28 +119,36 @@ protected:
         third->m_grayed = 1;
         doc.AddShape(new DocTestShape({P(1, 1), P(20, 20)}));
         doc.SetActiveLayer(0);
-        doc.m_dimEndMarks = {2, 9};
-        doc.m_dimStandard.Init(0);
-        doc.m_dimStandard.m_witnessExtension = 0.5;
-        doc.m_dimFormats[1].m_textCentered = true;
-        doc.m_pageWidth = 700;
-        doc.m_pageHeight = 900;
-        doc.m_pagesAcross = 2;
-        doc.m_pagesDown = 3;
-        doc.m_pageNumberingOrder = 1;
-        doc.m_printLastPageFirst = 1;
-        doc.m_fieldNames[2] = "Cost";
-        doc.m_fill.m_kind = kPaintPattern;
-        doc.m_fill.m_value = 4;
+        doc.SetDefaultDimEndMarks({2, 9});
+        DimStandard standard = doc.DefaultDimStandard();
+        standard.Init(0);
+        standard.m_witnessExtension = 0.5;
+        doc.SetDefaultDimStandard(standard);
+        std::array<DimFormat, 3> formats = doc.DefaultDimFormats();
+        formats[1].m_textCentered = true;
+        doc.SetDefaultDimFormats(formats);
+        doc.SetPageSize(700, 900);
+        doc.SetPageGrid(2, 3);
+        doc.SetPageNumberingOrder(1);
+        doc.SetPrintLastPageFirst(1);
+        doc.SetFieldName(2, "Cost");
+        FillModel fill = doc.DefaultFill();
+        fill.m_kind = kPaintPattern;
+        fill.m_value = 4;
+        doc.SetDefaultFill(fill);
         const PALETTEENTRY extra{12, 34, 56, 0};
-        std::vector<PALETTEENTRY> colors(size_t(doc.m_palette.GetEntryCount()));
-        doc.m_palette.GetPaletteEntries(0, UINT(colors.size()), colors.data());
+        std::vector<PALETTEENTRY> colors(size_t(doc.Tables().m_palette.GetEntryCount()));
+        doc.Tables().m_palette.GetPaletteEntries(0, UINT(colors.size()), colors.data());
         colors.push_back(extra);
         doc.SetPaletteEntries(colors.data(), int(colors.size()));
-        doc.m_packedItems.pop_back();
-        doc.m_pen.m_widthCode = 3;
-        doc.m_dashTable[1].lengths[0] = 40;
-        doc.m_textParams.m_hJustify = 2;
+        doc.Tables().m_packedItems.pop_back();
+        PenModel pen = doc.DefaultPen();
+        pen.m_widthCode = 3;
+        doc.SetDefaultPen(pen);
+        doc.Tables().m_dashTable[1].lengths[0] = 40;
+        TextParams text = doc.DefaultText();
+        text.m_hJustify = 2;
+        doc.SetDefaultText(text);
     }
 };
 
@@ -150,57 +160,57 @@ TEST_F(NewDocument, FactorySettingsMakeAMetricDrawingWithOneLayer)
     EXPECT_EQ(doc.GetLayer(0)->m_name, "Layer-1");
     EXPECT_EQ(doc.GetLayer(0)->m_scaleIndex, 14);
     EXPECT_EQ(doc.GetLayer(0)->m_gridIndex, 3);
-    EXPECT_EQ(doc.m_activeLayer, 0);
-    EXPECT_EQ(doc.m_defaultLayerScale, 14);
-    EXPECT_EQ(doc.m_unitCode, 1);
-    EXPECT_EQ(doc.m_englishUnits, 0);
-    EXPECT_EQ(doc.m_resolution, 28);
-    EXPECT_EQ(doc.m_hideMetric, 1);
-    EXPECT_EQ(doc.m_dimStandard.m_metric, 1);
+    EXPECT_EQ(doc.ActiveLayerIndex(), 0);
+    EXPECT_EQ(doc.DefaultLayerScale(), 14);
+    EXPECT_EQ(doc.UnitCode(), 1);
+    EXPECT_EQ(doc.EnglishUnits(), 0);
+    EXPECT_EQ(doc.Resolution(), 28);
+    EXPECT_EQ(doc.HideMetric(), 1);
+    EXPECT_EQ(doc.DefaultDimStandard().m_metric, 1);
     ScalePair scale;
     doc.GetActiveLayerScale(scale);
     EXPECT_EQ(scale, (ScalePair{1, 100}));
-    EXPECT_EQ(doc.m_rulersShown, 1);
-    EXPECT_EQ(doc.m_standardRulers, 0);
-    EXPECT_EQ(doc.m_snapToObject, 1);
-    EXPECT_EQ(doc.m_hideGridLines, 0);
-    EXPECT_EQ(doc.m_hidePageBreaks, 0);
-    EXPECT_EQ(doc.m_dimEndMarks, (std::array<BYTE, 2>{6, 6}));
-    EXPECT_EQ(doc.m_palette.GetEntryCount(), 83);
-    EXPECT_EQ(doc.m_patternCount, 71);
-    EXPECT_EQ(doc.m_gradientCount, 8);
-    ASSERT_EQ(doc.m_packedItems.size(), 79u);
-    EXPECT_EQ(doc.m_packedItems[70].GetKind(), CPackedItem::kPattern);
-    EXPECT_EQ(doc.m_packedItems[71].GetKind(), CPackedItem::kGradient);
-    EXPECT_EQ(doc.m_fill.m_kind, kPaintColor);
-    EXPECT_EQ(doc.m_fill.m_value, std::int32_t(PaletteColor(0)));
-    EXPECT_EQ(doc.m_fill.m_opacity, 255);
-    EXPECT_TRUE(doc.m_dashTable == FactoryDashTable());
+    EXPECT_EQ(doc.RulersShown(), 1);
+    EXPECT_EQ(doc.StandardRulers(), 0);
+    EXPECT_EQ(doc.SnapToObject(), 1);
+    EXPECT_EQ(doc.HideGridLines(), 0);
+    EXPECT_EQ(doc.HidePageBreaks(), 0);
+    EXPECT_EQ(doc.DefaultDimEndMarks(), (std::array<BYTE, 2>{6, 6}));
+    EXPECT_EQ(doc.Tables().m_palette.GetEntryCount(), 83);
+    EXPECT_EQ(doc.Tables().m_patternCount, 71);
+    EXPECT_EQ(doc.Tables().m_gradientCount, 8);
+    ASSERT_EQ(doc.Tables().m_packedItems.size(), 79u);
+    EXPECT_EQ(doc.Tables().m_packedItems[70].GetKind(), CPackedItem::kPattern);
+    EXPECT_EQ(doc.Tables().m_packedItems[71].GetKind(), CPackedItem::kGradient);
+    EXPECT_EQ(doc.DefaultFill().m_kind, kPaintColor);
+    EXPECT_EQ(doc.DefaultFill().m_value, std::int32_t(PaletteColor(0)));
+    EXPECT_EQ(doc.DefaultFill().m_opacity, 255);
+    EXPECT_TRUE(doc.Tables().m_dashTable == FactoryDashTable());
     const char* names[] = {"Name", "F2", "F3", "F4", "F5"};
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(doc.m_fieldNames[size_t(i)], names[i]);
-    EXPECT_EQ(doc.m_pageWidth, 558);
-    EXPECT_EQ(doc.m_pageHeight, 805);
-    EXPECT_EQ(doc.m_pagesAcross, 1);
-    EXPECT_EQ(doc.m_pagesDown, 1);
-    EXPECT_EQ(doc.m_zoomLevel, 0);
-    EXPECT_EQ(doc.m_zoomFactor, 0.0);
-    EXPECT_EQ(doc.m_origin.x, 0);
-    EXPECT_EQ(doc.m_nativeFile, 1);
+        EXPECT_EQ(doc.FieldNames()[size_t(i)], names[i]);
+    EXPECT_EQ(doc.PageWidth(), 558);
+    EXPECT_EQ(doc.PageHeight(), 805);
+    EXPECT_EQ(doc.PagesAcross(), 1);
+    EXPECT_EQ(doc.PagesDown(), 1);
+    EXPECT_EQ(doc.ZoomLevel(), 0);
+    EXPECT_EQ(doc.ZoomFactor(), 0.0);
+    EXPECT_EQ(doc.Origin().x, 0);
+    EXPECT_EQ(doc.NativeFile(), 1);
     EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(NewDocument, ThePageComesFromThePrinterWhenTheDrawingSaysSo)
 {
     CSolvaneDoc doc;
-    doc.m_pageSizeFromPrinter = 1;
+    doc.SetPageSizeFromPrinter(1);
     ASSERT_TRUE(doc.OnNewDocument(nullptr));
     int width = 0;
     int height = 0;
     doc.GetPrintablePageSize(width, height);
-    EXPECT_EQ(doc.m_pageWidth, width);
-    EXPECT_EQ(doc.m_pageHeight, height);
-    EXPECT_TRUE(doc.m_printerSettings.HasDevMode());
+    EXPECT_EQ(doc.PageWidth(), width);
+    EXPECT_EQ(doc.PageHeight(), height);
+    EXPECT_TRUE(doc.PrinterSettings().HasDevMode());
 }
 
 TEST_F(NewDocument, TheDisplaySettingsComeFromTheDefaults)
@@ -212,10 +222,10 @@ TEST_F(NewDocument, TheDisplaySettingsComeFromTheDefaults)
     defaults.snapToObject = false;
     CSolvaneDoc doc;
     MakeNew(doc, &defaults);
-    EXPECT_EQ(doc.m_hidePageBreaks, 1);
-    EXPECT_EQ(doc.m_hideGridLines, 1);
-    EXPECT_EQ(doc.m_rulersShown, 0);
-    EXPECT_EQ(doc.m_snapToObject, 0);
+    EXPECT_EQ(doc.HidePageBreaks(), 1);
+    EXPECT_EQ(doc.HideGridLines(), 1);
+    EXPECT_EQ(doc.RulersShown(), 0);
+    EXPECT_EQ(doc.SnapToObject(), 0);
     // Every section was asked for, none was there: the factory's.
     EXPECT_EQ(defaults.asked.size(), size_t(Section::kCount));
     EXPECT_EQ(doc.GetLayer(0)->m_name, "Layer-1");
@@ -241,33 +251,33 @@ TEST_F(NewDocument, EverySavedSectionIsTaken)
     EXPECT_EQ(doc.GetLayer(2)->m_grayed, 1);
     EXPECT_EQ(doc.GetLayer(2)->m_scaleIndex, 21);
     EXPECT_EQ(doc.GetLayer(2)->m_shapes.GetSize(), 0);
-    EXPECT_EQ(doc.m_activeLayer, 0);
-    EXPECT_EQ(doc.m_unitCode, 0x4000);
-    EXPECT_EQ(doc.m_englishUnits, 1);
-    EXPECT_EQ(doc.m_resolution, 72);
-    EXPECT_EQ(doc.m_lengthPrecision, 3);
-    EXPECT_EQ(doc.m_anglePrecision, 2);
-    EXPECT_EQ(doc.m_angleSnap.GetSelection(), 3);
-    EXPECT_EQ(doc.m_defaultLayerScale, 4);
+    EXPECT_EQ(doc.ActiveLayerIndex(), 0);
+    EXPECT_EQ(doc.UnitCode(), 0x4000);
+    EXPECT_EQ(doc.EnglishUnits(), 1);
+    EXPECT_EQ(doc.Resolution(), 72);
+    EXPECT_EQ(doc.LengthPrecision(), 3);
+    EXPECT_EQ(doc.AnglePrecision(), 2);
+    EXPECT_EQ(doc.AngleSnap().GetSelection(), 3);
+    EXPECT_EQ(doc.DefaultLayerScale(), 4);
     // The rest, section by section.
-    EXPECT_EQ(doc.m_dimEndMarks, custom.m_dimEndMarks);
-    EXPECT_EQ(doc.m_dimStandard, custom.m_dimStandard);
-    EXPECT_TRUE(doc.m_dimFormats[1].m_textCentered);
-    EXPECT_EQ(doc.m_pageWidth, 700);
-    EXPECT_EQ(doc.m_pageHeight, 900);
-    EXPECT_EQ(doc.m_pagesAcross, 2);
-    EXPECT_EQ(doc.m_pagesDown, 3);
-    EXPECT_EQ(doc.m_pageNumberingOrder, 1);
-    EXPECT_EQ(doc.m_printLastPageFirst, 1);
-    EXPECT_EQ(doc.m_fieldNames[2], "Cost");
-    EXPECT_EQ(doc.m_fill, custom.m_fill);
-    EXPECT_EQ(doc.m_palette.GetEntryCount(), 84);
-    EXPECT_EQ(doc.m_packedItems.size(), 78u);
-    EXPECT_EQ(doc.m_packedItems[3].GetTableIndex(&doc), 3);
-    EXPECT_EQ(doc.m_patternHashes[5], custom.m_patternHashes[5]);
-    EXPECT_EQ(doc.m_pen, custom.m_pen);
-    EXPECT_TRUE(doc.m_dashTable == custom.m_dashTable);
-    EXPECT_EQ(doc.m_textParams.m_hJustify, 2);
+    EXPECT_EQ(doc.DefaultDimEndMarks(), custom.DefaultDimEndMarks());
+    EXPECT_EQ(doc.DefaultDimStandard(), custom.DefaultDimStandard());
+    EXPECT_TRUE(doc.DefaultDimFormats()[1].m_textCentered);
+    EXPECT_EQ(doc.PageWidth(), 700);
+    EXPECT_EQ(doc.PageHeight(), 900);
+    EXPECT_EQ(doc.PagesAcross(), 2);
+    EXPECT_EQ(doc.PagesDown(), 3);
+    EXPECT_EQ(doc.PageNumberingOrder(), 1);
+    EXPECT_EQ(doc.PrintLastPageFirst(), 1);
+    EXPECT_EQ(doc.FieldNames()[2], "Cost");
+    EXPECT_EQ(doc.DefaultFill(), custom.DefaultFill());
+    EXPECT_EQ(doc.Tables().m_palette.GetEntryCount(), 84);
+    EXPECT_EQ(doc.Tables().m_packedItems.size(), 78u);
+    EXPECT_EQ(doc.Tables().m_packedItems[3].GetTableIndex(&doc), 3);
+    EXPECT_EQ(doc.Tables().m_patternHashes[5], custom.m_patternHashes[5]);
+    EXPECT_EQ(doc.DefaultPen(), custom.DefaultPen());
+    EXPECT_TRUE(doc.Tables().m_dashTable == custom.m_dashTable);
+    EXPECT_EQ(doc.DefaultText().m_hJustify, 2);
     EXPECT_FALSE(doc.IsModified());
 }
 
@@ -287,32 +297,34 @@ TEST_F(NewDocument, AltIgnoresTheSavedDefaults)
     EXPECT_TRUE(defaults.asked.empty());
     ASSERT_EQ(doc.GetLayerCount(), 1);
     EXPECT_EQ(doc.GetLayer(0)->m_name, "Layer-1");
-    EXPECT_EQ(doc.m_unitCode, 1);
-    EXPECT_EQ(doc.m_dimEndMarks, (std::array<BYTE, 2>{6, 6}));
-    EXPECT_EQ(doc.m_palette.GetEntryCount(), 83);
-    EXPECT_EQ(doc.m_hideGridLines, 0);
-    EXPECT_EQ(doc.m_rulersShown, 1);
-    EXPECT_EQ(doc.m_snapToObject, 1);
-    EXPECT_EQ(doc.m_fieldNames[2], "F3");
+    EXPECT_EQ(doc.UnitCode(), 1);
+    EXPECT_EQ(doc.DefaultDimEndMarks(), (std::array<BYTE, 2>{6, 6}));
+    EXPECT_EQ(doc.Tables().m_palette.GetEntryCount(), 83);
+    EXPECT_EQ(doc.HideGridLines(), 0);
+    EXPECT_EQ(doc.RulersShown(), 1);
+    EXPECT_EQ(doc.SnapToObject(), 1);
+    EXPECT_EQ(doc.FieldNames()[2], "F3");
 }
 
 TEST_F(NewDocument, AStandardOfTheOtherUnitSystemIsDropped)
 {
     CSolvaneDoc custom;
     MakeCustom(custom);
-    custom.m_dimStandard.m_witnessExtension = 0.75;
+    DimStandard standard = custom.DefaultDimStandard();
+    standard.m_witnessExtension = 0.75;
+    custom.SetDefaultDimStandard(standard);
     FakeDefaults defaults;
     defaults.sections[Section::kDimStandards] = StoreSection(Section::kDimStandards, custom);
     // The new drawing is metric, the standard in inches.
     CSolvaneDoc doc;
     MakeNew(doc, &defaults);
-    EXPECT_EQ(doc.m_dimStandard.m_metric, 1);
-    EXPECT_NE(doc.m_dimStandard.m_witnessExtension, 0.75);
+    EXPECT_EQ(doc.DefaultDimStandard().m_metric, 1);
+    EXPECT_NE(doc.DefaultDimStandard().m_witnessExtension, 0.75);
     // With the English scale and layers saved too, it is taken.
     defaults.sections[Section::kScaleAndLayerSetup] = StoreSection(Section::kScaleAndLayerSetup, custom);
     CSolvaneDoc english;
     MakeNew(english, &defaults);
-    EXPECT_EQ(english.m_dimStandard.m_witnessExtension, 0.75);
+    EXPECT_EQ(english.DefaultDimStandard().m_witnessExtension, 0.75);
 }
 
 TEST_F(NewDocument, ATruncatedSectionChangesNothing)
@@ -407,8 +419,8 @@ TEST_F(NewDocument, DamagedSectionsAreRefusedAndTheFactoryTaken)
         CSolvaneDoc doc;
         MakeNew(doc, &defaults);
         EXPECT_EQ(doc.GetLayerCount(), 1);
-        EXPECT_EQ(doc.m_patternCount, 71);
-        EXPECT_EQ(doc.m_packedItems.size(), 79u);
+        EXPECT_EQ(doc.Tables().m_patternCount, 71);
+        EXPECT_EQ(doc.Tables().m_packedItems.size(), 79u);
     }
     // The good forms of the same builders are read.
     CMemFile file;
@@ -420,11 +432,11 @@ TEST_F(NewDocument, DamagedSectionsAreRefusedAndTheFactoryTaken)
     CSolvaneDoc doc;
     MakeNew(doc, nullptr);
     LoadSection(Section::kFillPatternsColors, file.Detach(), doc);
-    EXPECT_EQ(doc.m_patternCount, 2);
-    EXPECT_EQ(doc.m_gradientCount, 2);
-    ASSERT_EQ(doc.m_packedItems.size(), 1u);
-    EXPECT_EQ(doc.m_packedItems[0].GetTableIndex(&doc), 1);
-    EXPECT_EQ(doc.m_palette.GetEntryCount(), 1);
+    EXPECT_EQ(doc.Tables().m_patternCount, 2);
+    EXPECT_EQ(doc.Tables().m_gradientCount, 2);
+    ASSERT_EQ(doc.Tables().m_packedItems.size(), 1u);
+    EXPECT_EQ(doc.Tables().m_packedItems[0].GetTableIndex(&doc), 1);
+    EXPECT_EQ(doc.Tables().m_palette.GetEntryCount(), 1);
 }
 
 TEST_F(NewDocument, OpeningAnArchiveReadsItOverTheNewSettings)
@@ -439,16 +451,16 @@ TEST_F(NewDocument, OpeningAnArchiveReadsItOverTheNewSettings)
         saved.WriteArchiveFile(file);
     }
     CSolvaneDoc doc;
-    doc.m_pageSizeFromPrinter = 0;
+    doc.SetPageSizeFromPrinter(0);
     ASSERT_TRUE(doc.OnOpenDocument(path, nullptr, false));
     EXPECT_EQ(doc.GetLayerCount(), 3);
     EXPECT_EQ(doc.GetLayer(2)->m_shapes.GetSize(), 1);
-    EXPECT_EQ(doc.m_unitCode, 0x4000);
-    EXPECT_EQ(doc.m_fieldNames[2], "Cost");
+    EXPECT_EQ(doc.UnitCode(), 0x4000);
+    EXPECT_EQ(doc.FieldNames()[2], "Cost");
 
     ScriptedPrompts prompts;
     CSolvaneDoc missing;
-    missing.m_pageSizeFromPrinter = 0;
+    missing.SetPageSizeFromPrinter(0);
     EXPECT_FALSE(missing.OnOpenDocument(dir.filePath("none.slf"), nullptr, false));
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(prompts.fileMessages, std::vector<QString>{"Failed to open document.\n\"none.slf\" was not found."});

@@ -30,7 +30,7 @@ TEST(OutlineKindsArchive, ADrawingOfEachKindRoundTripsByteForByte)
     EnglishInterface english;
     CSolvaneDoc doc;
     MakeFactoryDocument(doc);
-    CLayer* layer = doc.m_layers[0];
+    CLayer* layer = doc.Layers()[0];
 
     auto* cubic = new CVQCubicShape(4, true);
     for (int i = 0; i < 4; ++i)
@@ -74,7 +74,7 @@ TEST(OutlineKindsArchive, ADrawingOfEachKindRoundTripsByteForByte)
     copy.WriteArchiveFile(again);
     EXPECT_EQ(again.Detach(), bytes);
 
-    const CLayer* read = copy.m_layers[0];
+    const CLayer* read = copy.Layers()[0];
     ASSERT_EQ(read->m_shapes.GetSize(), 5);
     auto* readCubic = dynamic_cast<const CVQCubicShape*>(read->m_shapes[0]);
     auto* readOutline = dynamic_cast<const CVQMetaPolyShape*>(read->m_shapes[1]);

@@ -108,17 +108,17 @@ TEST_F(PrintSystemQuestions, NewDrawingsAskForTheDefaultPrinterOnceAWhile)
 {
     for (int i = 0; i < 3; ++i) {
         CSolvaneDoc doc;
-        doc.m_pageSizeFromPrinter = 1;
+        doc.SetPageSizeFromPrinter(1);
         ASSERT_TRUE(doc.OnNewDocument(nullptr));
         // No printer: the placeholder's page.
-        EXPECT_EQ(doc.m_printerSettings.GetDeviceName(), "dummy");
+        EXPECT_EQ(doc.PrinterSettings().GetDeviceName(), "dummy");
         Advance(milliseconds(500));
     }
     EXPECT_EQ(defaultAsked, 1);
     EXPECT_EQ(namedAsked["dummy"], 1);
     Advance(PrintSystemAnswers::kLife);
     CSolvaneDoc later;
-    later.m_pageSizeFromPrinter = 1;
+    later.SetPageSizeFromPrinter(1);
     ASSERT_TRUE(later.OnNewDocument(nullptr));
     EXPECT_EQ(defaultAsked, 2);
     EXPECT_EQ(namedAsked["dummy"], 2);

@@ -77,7 +77,7 @@ TEST_F(Scales, Resolutions)
         EXPECT_EQ(ResolutionForUnitCode(c.unitCode), c.resolution) << c.unitCode;
 
     CSolvaneDoc doc;
-    doc.m_resolution = 28;
+    doc.SetResolution(28);
     EXPECT_EQ(doc.GetResolutionRatio(28), 0.0);
     EXPECT_DOUBLE_EQ(doc.GetResolutionRatio(72), 72.0 / 71.12);
     EXPECT_DOUBLE_EQ(doc.GetResolutionRatio(86), 71.666666667 / 71.12);
@@ -91,27 +91,26 @@ TEST_F(Scales, NearestAndFittingScales)
     EXPECT_EQ(doc.FindNearestScaleIndex(5, 0), 4);       // no denominator: 1 : 1
     EXPECT_EQ(doc.FindNearestScaleIndex(100, 1), 1);
     EXPECT_EQ(doc.FindNearestScaleIndex(1, 1000000), -1);
-    doc.m_customScaleNumerator = 1;
-    doc.m_customScaleDenominator = 100;
+    doc.SetCustomScale(1, 100);
     EXPECT_EQ(doc.GetCustomScaleIndex(), 15);            // 1:192; 1:96 is larger
 
     doc.AddLayer();
     doc.ChooseScaleToFit(1000.0);   // 4X makes 4000 points
-    EXPECT_EQ(doc.m_defaultLayerScale, 2);
+    EXPECT_EQ(doc.DefaultLayerScale(), 2);
     EXPECT_EQ(doc.GetActiveLayer()->m_scaleIndex, 2);
-    EXPECT_EQ(doc.m_dimUnit.m_scaleIndex, 2);
+    EXPECT_EQ(doc.DimUnit().m_scaleIndex, 2);
     doc.ChooseScaleToFit(5000.0);   // 1:2 makes 2500; 1:1 5000 is too large
-    EXPECT_EQ(doc.m_defaultLayerScale, 5);
-    doc.m_unitCode = 1;
+    EXPECT_EQ(doc.DefaultLayerScale(), 5);
+    doc.SetUnitCode(1);
     doc.ChooseScaleToFit(1.0e9);    // nothing fits: the metric default
-    EXPECT_EQ(doc.m_defaultLayerScale, 6);
+    EXPECT_EQ(doc.DefaultLayerScale(), 6);
 }
 
 TEST_F(Scales, GridChoicesAndSpacing)
 {
     CSolvaneDoc doc;
-    doc.m_unitCode = 0x4000;   // decimal inches
-    doc.m_defaultLayerScale = 4;
+    doc.SetUnitCode(0x4000);   // decimal inches
+    doc.SetDefaultLayerScale(4);
     doc.AddLayer();
     std::vector<CString> labels;
     ASSERT_TRUE(doc.GetGridChoices(labels));
@@ -134,9 +133,9 @@ TEST_F(Scales, GridChoicesAndSpacing)
         {1, false, 28, 21, 1, {0, 1}},         // metric 1:1250 has no choices
     };
     for (const auto& c : cases) {
-        doc.m_unitCode = c.unitCode;
-        doc.m_englishUnits = c.english;
-        doc.m_resolution = c.resolution;
+        doc.SetUnitCode(c.unitCode);
+        doc.SetEnglishUnits(c.english);
+        doc.SetResolution(c.resolution);
         doc.GetActiveLayer()->m_scaleIndex = c.scale;
         ScalePair spacing{7, 7};
         doc.GetGridSpacing(c.choice, spacing);
@@ -147,10 +146,9 @@ TEST_F(Scales, GridChoicesAndSpacing)
 TEST_F(Scales, CustomScalesUseTheNearestTableGrid)
 {
     CSolvaneDoc doc;
-    doc.m_unitCode = 0x4000;
-    doc.m_customScaleNumerator = 1;
-    doc.m_customScaleDenominator = 3;
-    doc.m_defaultLayerScale = -1;
+    doc.SetUnitCode(0x4000);
+    doc.SetCustomScale(1, 3);
+    doc.SetDefaultLayerScale(-1);
     doc.AddLayer();
     // 1:3 lies between 1:2 (index 5) and 1:4: the grid of 1:2, choice 1 a
     // step of 1/200 inch, moved from 1:2 to 1:3.
@@ -161,8 +159,7 @@ TEST_F(Scales, CustomScalesUseTheNearestTableGrid)
     doc.GetGridSpacing(1, spacing);
     EXPECT_EQ(spacing, (ScalePair{6, 25}));
     // Larger than every table scale: the first entry.
-    doc.m_customScaleNumerator = 20;
-    doc.m_customScaleDenominator = 1;
+    doc.SetCustomScale(20, 1);
     EXPECT_EQ(doc.GetGridTableEntry(-1)->scaleIndex, 1);
 }
 

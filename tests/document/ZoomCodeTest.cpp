@@ -88,10 +88,8 @@ protected:
     Zooming()
     {
         doc.AddView(&view);
-        doc.m_pageWidth = 612;
-        doc.m_pageHeight = 792;
-        doc.m_pagesAcross = 1;
-        doc.m_pagesDown = 1;
+        doc.SetPageSize(612, 792);
+        doc.SetPageGrid(1, 1);
     }
     CSolvaneDoc doc;
     RecordingView view;
@@ -115,21 +113,20 @@ TEST_F(Zooming, StepsAndTheirLimits)
         {1, 3.0, 2.0 / 3.0, 0, 1, 0.0, true}, // lands on a power of two
     };
     for (const auto& c : cases) {
-        doc.m_zoomLevel = c.level;
-        doc.m_zoomFactor = c.factor;
-        doc.m_previousZoomLevel = 7;
+        doc.SetZoom(c.level, c.factor);
+        doc.SetPreviousZoom(7, doc.PreviousZoomFactor());
         view.hints.clear();
         doc.ZoomBy(c.multiplier, c.step, 11, 22);
-        EXPECT_EQ(doc.m_zoomLevel, c.newLevel) << c.level << " " << c.factor << " x" << c.multiplier;
-        EXPECT_EQ(doc.m_zoomFactor, c.newFactor) << c.level << " " << c.factor << " x" << c.multiplier;
+        EXPECT_EQ(doc.ZoomLevel(), c.newLevel) << c.level << " " << c.factor << " x" << c.multiplier;
+        EXPECT_EQ(doc.ZoomFactor(), c.newFactor) << c.level << " " << c.factor << " x" << c.multiplier;
         EXPECT_EQ(view.hints.size(), c.sent ? 1u : 0u);
         if (c.sent) {
             EXPECT_EQ(view.hints[0].hint, kHintZoom);
-            EXPECT_EQ(doc.m_previousZoomLevel, c.level);
-            EXPECT_EQ(doc.m_previousZoomFactor, c.factor);
-            EXPECT_EQ(doc.m_previousScroll, (POINT{11, 22}));
+            EXPECT_EQ(doc.PreviousZoomLevel(), c.level);
+            EXPECT_EQ(doc.PreviousZoomFactor(), c.factor);
+            EXPECT_EQ(doc.PreviousScroll(), (POINT{11, 22}));
         } else {
-            EXPECT_EQ(doc.m_previousZoomLevel, 7);
+            EXPECT_EQ(doc.PreviousZoomLevel(), 7);
         }
     }
     EXPECT_TRUE(doc.IsModified());
@@ -143,31 +140,29 @@ TEST_F(Zooming, TheDrawingWidthLimitsTheLevel)
         int maximum;
     } cases[] = {{1, 1023, 5}, {1, 1100, 4}, {2, 1024, 3}, {4, 2000, 2}, {8, 2000, 1}, {10, 2000, 0}};
     for (const auto& c : cases) {
-        doc.m_pagesAcross = c.across;
-        doc.m_pageWidth = c.width;
-        doc.m_zoomLevel = 5;
-        doc.m_previousZoomLevel = 2;
+        doc.SetPageGrid(c.across, doc.PagesDown());
+        doc.SetPageSize(c.width, doc.PageHeight());
+        doc.SetZoomLevel(5);
+        doc.SetPreviousZoom(2, doc.PreviousZoomFactor());
         view.hints.clear();
         doc.LimitZoomToDrawingSize();
-        EXPECT_EQ(doc.m_maxZoomLevel, c.maximum) << c.across << " x " << c.width;
-        EXPECT_EQ(doc.m_zoomLevel, c.maximum);
-        EXPECT_EQ(doc.m_previousZoomLevel, c.maximum < 5 ? c.maximum : 2);
+        EXPECT_EQ(doc.MaxZoomLevel(), c.maximum) << c.across << " x " << c.width;
+        EXPECT_EQ(doc.ZoomLevel(), c.maximum);
+        EXPECT_EQ(doc.PreviousZoomLevel(), c.maximum < 5 ? c.maximum : 2);
         EXPECT_EQ(view.HintNumbers(), c.maximum < 5 ? std::vector<long>{kHintZoom} : std::vector<long>{});
     }
 }
 
 TEST_F(Zooming, PageAndDrawingSizes)
 {
-    doc.m_zoomLevel = 1;
+    doc.SetZoomLevel(1);
     SIZE size;
     doc.GetZoomedPageSize(size);
     EXPECT_EQ(size, (SIZE{1224, 1584}));
-    doc.m_pagesAcross = 30;
-    doc.m_pagesDown = 2;
+    doc.SetPageGrid(30, 2);
     doc.GetZoomedDrawingSize(size);
     EXPECT_EQ(size, (SIZE{2 * CSolvaneDoc::kMaxDrawingWidth, 2 * 1584}));
-    doc.m_zoomLevel = 0;
-    doc.m_zoomFactor = 0.5;
+    doc.SetZoom(0, 0.5);
     doc.GetZoomedPageSize(size);
     EXPECT_EQ(size, (SIZE{306, 396}));
 }

@@ -12,13 +12,13 @@ constexpr Fixed U(double v)
 TEST(ZoomConversion, NewDocumentState)
 {
     CSolvaneDoc doc;
-    EXPECT_EQ(doc.m_zoomLevel, 0);
-    EXPECT_EQ(doc.m_zoomFactor, 0.0);
-    EXPECT_FALSE(doc.m_rulersShown);
-    EXPECT_TRUE(doc.m_englishUnits);
-    EXPECT_EQ(doc.m_resolution, 72);
-    EXPECT_FALSE(doc.m_palette.HasHandle());
-    EXPECT_EQ(doc.m_dashTable, BuiltInDashTable());
+    EXPECT_EQ(doc.ZoomLevel(), 0);
+    EXPECT_EQ(doc.ZoomFactor(), 0.0);
+    EXPECT_FALSE(doc.RulersShown());
+    EXPECT_TRUE(doc.EnglishUnits());
+    EXPECT_EQ(doc.Resolution(), 72);
+    EXPECT_FALSE(doc.Tables().m_palette.HasHandle());
+    EXPECT_EQ(doc.Tables().m_dashTable, BuiltInDashTable());
 }
 
 TEST(ZoomConversion, LengthsAtEachLevel)
@@ -36,7 +36,7 @@ TEST(ZoomConversion, LengthsAtEachLevel)
     };
     CSolvaneDoc doc;
     for (const auto& c : cases) {
-        doc.m_zoomLevel = c.level;
+        doc.SetZoomLevel(c.level);
         EXPECT_EQ(doc.DocToDeviceLength(c.v), c.pixels) << c.level << " " << c.v;
     }
 }
@@ -45,7 +45,7 @@ TEST(ZoomConversion, ZoomAndUnzoomAreInverse)
 {
     CSolvaneDoc doc;
     for (int level : {-3, -1, 0, 2, 5}) {
-        doc.m_zoomLevel = level;
+        doc.SetZoomLevel(level);
         Fixed zoomed, back;
         doc.ZoomFixed(zoomed, U(12.0));
         doc.UnzoomFixed(back, zoomed);
@@ -54,7 +54,7 @@ TEST(ZoomConversion, ZoomAndUnzoomAreInverse)
         EXPECT_EQ(doc.ZoomValue(8), int(8 * std::ldexp(1.0, level))) << level;
         EXPECT_DOUBLE_EQ(doc.ScaleFloatByZoomLevel(3.0f), 3.0 * std::ldexp(1.0, level));
     }
-    doc.m_zoomFactor = 0.75;
+    doc.SetZoomFactor(0.75);
     Fixed zoomed;
     doc.ZoomFixed(zoomed, U(4.0));
     EXPECT_EQ(zoomed, U(3.0));
@@ -62,21 +62,21 @@ TEST(ZoomConversion, ZoomAndUnzoomAreInverse)
     EXPECT_EQ(zoomed, U(4.0));
     EXPECT_EQ(doc.ZoomValue(5), 3);
     // The float scale ignores the factor.
-    doc.m_zoomLevel = 1;
+    doc.SetZoomLevel(1);
     EXPECT_DOUBLE_EQ(doc.ScaleFloatByZoomLevel(3.0f), 6.0);
 }
 
 TEST(ZoomConversion, RulerOffsetOnPointsAndRectangles)
 {
     CSolvaneDoc doc;
-    doc.m_rulersShown = 1;
+    doc.SetRulersShown(1);
     for (int level : {-3, 0, 4}) {
-        doc.m_zoomLevel = level;
+        doc.SetZoomLevel(level);
         LongPoint p;
         doc.DeviceToDocPoint(p, POINT{18, 18});
         EXPECT_EQ(p, (LongPoint{0, 0})) << level;
     }
-    doc.m_zoomLevel = 1;
+    doc.SetZoomLevel(1);
     RECT r;
     doc.DocToDeviceRect(r, LongRect{U(1), U(2), U(3), U(4)});
     EXPECT_EQ(r, (RECT{20, 22, 24, 26}));

@@ -37,7 +37,7 @@ TEST_F(AngularMarksAsEzdxfReadsThem, AnAngularDimensionsMarksLieAlongItsArcInsid
 {
     CSolvaneDoc doc;
     classicdrawing::FillEveryKind(doc);
-    doc.m_activeLayer = 0;
+    doc.SetActiveLayerIndex(0);
     const CVQAngularDim* dim = nullptr;
     for (int i = 0; i < doc.GetLayerCount(); ++i)
         for (const CVQShape* shape : doc.GetLayer(i)->m_shapes.Objects())
@@ -49,7 +49,7 @@ TEST_F(AngularMarksAsEzdxfReadsThem, AnAngularDimensionsMarksLieAlongItsArcInsid
     // Drawing points as the file places them (from the extents, in inches).
     LongRect extents;
     doc.GetExtents(extents, true);
-    const double perInch = DxfUnitsPerInch(doc.m_unitCode) * 65536.0;
+    const double perInch = DxfUnitsPerInch(doc.UnitCode()) * 65536.0;
     const auto inFile = [&](const LongPoint& p) {
         return std::pair<double, double>{(double(p.x) - extents.left) / perInch, (double(extents.bottom) - p.y) / perInch};
     };

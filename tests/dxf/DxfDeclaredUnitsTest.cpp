@@ -100,8 +100,8 @@ TEST(DxfDeclaredUnits, OurImportProposesTheInchAndBringsThePlanBackAtItsSize)
     }
     CSolvaneDoc doc;
     NewImportDrawing(doc);
-    doc.m_unitCode = original.m_unitCode;
-    doc.m_englishUnits = original.m_englishUnits;
+    doc.SetUnitCode(original.UnitCode());
+    doc.SetEnglishUnits(original.EnglishUnits());
     int oneToOne = -1;
     for (int i = 0; i < 64 && oneToOne < 0; ++i) {
         ScalePair r;

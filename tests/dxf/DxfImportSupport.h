@@ -69,16 +69,16 @@ inline void NewImportDrawing(CSolvaneDoc& doc)
 {
     ASSERT_TRUE(doc.OnNewDocument(nullptr));
     ASSERT_GE(doc.GetLayerCount(), 1);
-    doc.m_unitCode = 0;
-    doc.m_englishUnits = 0;
-    doc.m_activeLayer = 0;
+    doc.SetUnitCode(0);
+    doc.SetEnglishUnits(0);
+    doc.SetActiveLayerIndex(0);
     // 1 : 1 in the metric table.
     for (int i = 0; i < 40; ++i) {
         ScalePair r;
         doc.GetScaleRatio(i, r);
         if (r.numerator == 1 && r.denominator == 1) {
             doc.GetLayer(0)->m_scaleIndex = i;
-            doc.m_defaultLayerScale = i;
+            doc.SetDefaultLayerScale(i);
             break;
         }
     }

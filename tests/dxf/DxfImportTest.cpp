@@ -169,7 +169,7 @@ TEST_F(DxfImport, LayerRecordsBecomeLayers)
     EXPECT_TRUE(doc.GetLayer(3)->m_grayed);
     EXPECT_EQ(doc.GetLayer(2)->m_shapes.GetSize(), 1);
     EXPECT_EQ(doc.GetLayer(3)->m_shapes.GetSize(), 1);
-    EXPECT_EQ(doc.m_activeLayer, 0);
+    EXPECT_EQ(doc.ActiveLayerIndex(), 0);
 }
 
 TEST_F(DxfImport, SolidCornersRunRoundTheOutlineAndFillWithTheColour)
@@ -671,10 +671,10 @@ TEST_F(DxfImport, ImportMovesTheDrawingToTheOriginAndSizesThePages)
     EXPECT_LE(std::abs(r.left), kFixedOne);
     EXPECT_LE(std::abs(r.top), kFixedOne);
     // 1000 x 2.8 units across, 800 x 2.8 down.
-    const int across = int((r.right >> 16) / std::max(doc.m_pageWidth, 1)) + 1;
-    EXPECT_EQ(doc.m_pagesAcross, across);
+    const int across = int((r.right >> 16) / std::max(doc.PageWidth(), 1)) + 1;
+    EXPECT_EQ(doc.PagesAcross(), across);
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(doc.m_layersDrawable, 1);
+    EXPECT_EQ(doc.LayersDrawable(), 1);
 }
 
 } // namespace

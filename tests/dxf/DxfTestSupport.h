@@ -36,9 +36,9 @@ inline void NewDrawing(CSolvaneDoc& doc, const char* name = "0")
     ASSERT_TRUE(doc.OnNewDocument(nullptr));
     ASSERT_EQ(doc.GetLayerCount(), 1);
     doc.GetLayer(0)->m_name = name;
-    doc.m_activeLayer = 0;
+    doc.SetActiveLayerIndex(0);
     // Decimal inches: 72 drawing units to a DXF unit.
-    doc.m_unitCode = 16384;
+    doc.SetUnitCode(16384);
 }
 
 inline void AddShape(CLayer& layer, CVQShape* shape)

@@ -160,7 +160,7 @@ TEST_F(DxfTextCodePageTest, EveryReaderGetsTheCharactersTheUserSeesUnderEitherIn
             // The bytes as the model keeps them: the code page of the run's
             // own character set.
             CStyledTextStyle style;
-            style.m_font = doc.m_textParams.m_font;
+            style.m_font = doc.DefaultText().m_font;
             SetFaceName(style.m_font, "Arial");
             style.m_font.lfHeight = -16;
             style.m_font.lfCharSet = run.charSet;

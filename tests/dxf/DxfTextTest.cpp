@@ -37,7 +37,7 @@ long Points(double dxf)
 CStyledTextStyle Style(const CSolvaneDoc& doc, LONG height, COLORREF color = RGB(0, 0, 0))
 {
     CStyledTextStyle style;
-    style.m_font = doc.m_textParams.m_font;
+    style.m_font = doc.DefaultText().m_font;
     SetFaceName(style.m_font, "Arial");
     style.m_font.lfCharSet = CodePage::System() == CodePage::Japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
     style.m_font.lfHeight = height;
@@ -214,7 +214,7 @@ TEST_F(DxfTextTest, RunsOnALineFollowEachOtherInTheirColours)
     CVQText& text = AddText(20, 400);
     Append(text, "red ", Style(m_doc, -16, RGB(255, 0, 0)));
     Append(text, "blue", Style(m_doc, -24, RGB(0, 0, 255)));
-    const int blueEntry = m_doc.m_palette.GetNearestPaletteIndex(RGB(0, 0, 255));
+    const int blueEntry = m_doc.Tables().m_palette.GetNearestPaletteIndex(RGB(0, 0, 255));
     ASSERT_GE(blueEntry, 0);
     Append(text, " again", Style(m_doc, -16, 0x01000000 | COLORREF(blueEntry)));
     const DxfDrawing d = Written();

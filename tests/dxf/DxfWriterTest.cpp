@@ -157,7 +157,7 @@ protected:
         // A text of one short line, from (600, 300).
         auto* text = WithPoints(new CVQText(CVQText::kFixedFrame), {P(600, 300), P(700, 300), P(700, 340), P(600, 340)});
         CStyledTextStyle style;
-        style.m_font = doc.m_textParams.m_font;
+        style.m_font = doc.DefaultText().m_font;
         style.m_font.lfHeight = -16;
         for (const char c : std::string("Notes"))
             text->GetBody().AppendChar(c, style);
@@ -165,19 +165,19 @@ protected:
 
         ScriptedShapeView view;
         CLayer& dims = Layer(doc, "Dimensions");
-        auto* linear = new CVQLineDim(doc.m_dimStandard, doc.m_dimFormats[0], 6, 6, CVQLineDim::kHorizontal, 0);
+        auto* linear = new CVQLineDim(doc.DefaultDimStandard(), doc.DefaultDimFormats()[0], 6, 6, CVQLineDim::kHorizontal, 0);
         linear->m_geometry.m_p0 = P(40, 300);
         linear->m_geometry.m_anchor2 = P(184, 300);
         linear->m_geometry.m_location = P(112, 280);
         linear->ApplyDimFormat(CMapper());
         linear->UpdateMeasureText(view);
         AddShape(dims, linear);
-        auto* radius = new CVQRadialDim(doc.m_dimStandard, doc.m_dimFormats[1], 6, 6, CVQRadialDim::kRadius,
+        auto* radius = new CVQRadialDim(doc.DefaultDimStandard(), doc.DefaultDimFormats()[1], 6, 6, CVQRadialDim::kRadius,
                                         P(300, 300), IntToFixed(30), P(315, 300));
         radius->ApplyDimFormat(CMapper());
         radius->UpdateMeasureText(view);
         AddShape(dims, radius);
-        doc.m_activeLayer = 0;
+        doc.SetActiveLayerIndex(0);
     }
 
     UiLanguage m_language = UiLanguage::English;
@@ -329,9 +329,9 @@ TEST_F(DxfWriterTest, DimensionLinesStandWhereTheGeometryPutsThem)
     AddShape(*doc.GetLayer(0),
              WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(0, 0), P(720, 0), P(720, 360), P(0, 360)}));
     ScriptedShapeView view;
-    DimFormat format = doc.m_dimFormats[0];
+    DimFormat format = doc.DefaultDimFormats()[0];
     format.m_textFramed = true;
-    auto* linear = new CVQLineDim(doc.m_dimStandard, format, 0, 0, CVQLineDim::kHorizontal, 0);
+    auto* linear = new CVQLineDim(doc.DefaultDimStandard(), format, 0, 0, CVQLineDim::kHorizontal, 0);
     linear->m_geometry.m_p0 = P(40, 300);
     linear->m_geometry.m_anchor2 = P(184, 300);
     linear->m_geometry.m_location = P(112, 250);
@@ -383,10 +383,10 @@ TEST_F(DxfWriterTest, LinetypesCarryTheDocumentsDashes)
 {
     CSolvaneDoc doc;
     NewDrawing(doc);
-    doc.m_dashTable[3].count = 2;
-    doc.m_dashTable[3].lengths[0] = 12;
-    doc.m_dashTable[3].lengths[1] = 2;
-    doc.m_unitCode = 0;   // metric: coordinates change, dash lengths do not
+    doc.Tables().m_dashTable[3].count = 2;
+    doc.Tables().m_dashTable[3].lengths[0] = 12;
+    doc.Tables().m_dashTable[3].lengths[1] = 2;
+    doc.SetUnitCode(0);   // metric: coordinates change, dash lengths do not
     auto* rect = WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(0, 0), P(100, 0), P(100, 50), P(0, 50)});
     PenModel pen = rect->GetPenModel();
     pen.m_flags = BYTE((pen.m_flags & 0xF0) | 3);
@@ -455,7 +455,7 @@ TEST_F(DxfWriterTest, LineEndsFollowThePenAndTheMarks)
 {
     CSolvaneDoc doc;
     NewDrawing(doc);
-    doc.m_zoomLevel = 0;
+    doc.SetZoomLevel(0);
     AddShape(*doc.GetLayer(0),
              WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(0, 0), P(720, 0), P(720, 360), P(0, 360)}));
     CLayer& lines = *doc.AddLayer("Lines");
@@ -645,7 +645,7 @@ TEST_F(DxfWriterTest, AFailedSaveLeavesThePreviousFile)
     // A drawing that cannot be written (its active layer names no layer)
     // fails part-way; the file of that name is the one saved before.
     doc.GetLayer(0)->m_name = "Second";
-    doc.m_activeLayer = 5;
+    doc.SetActiveLayerIndex(5);
     EXPECT_FALSE(WriteDXFFile(doc, path, problem));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), before);

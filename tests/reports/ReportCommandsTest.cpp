@@ -133,7 +133,7 @@ TEST_F(ReportCommands, PrintReportToScreenOpensAPreviewOfTheChosenReport)
     m_choice = 34001;
     Execute(kCmdPrintReport);
     ASSERT_EQ(m_dialogs.size(), 1u);
-    EXPECT_EQ(m_doc->m_pCurrentReport, windows);
+    EXPECT_EQ(m_doc->CurrentReport(), windows);
     const auto previews = Frames<CReportPreFrame>();
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(previews[0]->GetView()->GetReport(), windows);
@@ -174,7 +174,7 @@ TEST_F(ReportCommands, AReportHasOneEditorWhichTheRouteReaches)
     m_frame->MDIClient()->setActiveSubWindow(editor);
     ASSERT_EQ(m_frame->MDIGetActiveFrame(), editor);
     EXPECT_TRUE(Execute(kCmdReportInsertRow));
-    EXPECT_EQ(m_doc->m_reports[0]->m_rows.size(), 7u);
+    EXPECT_EQ(m_doc->Reports()[0]->m_rows.size(), 7u);
     m_choice = 0;
     Execute(kCmdPrintReport);
     EXPECT_EQ(m_menus.size(), 1u);
@@ -196,7 +196,7 @@ TEST_F(ReportCommands, ReportFormatsEditOpensTheChosenReportsEditor)
     const auto editors = Frames<CReportEditFrame>();
     ASSERT_EQ(editors.size(), 1u);
     EXPECT_EQ(editors[0]->GetView()->GetReport(), windows);
-    EXPECT_EQ(m_doc->m_pCurrentReport, windows);
+    EXPECT_EQ(m_doc->CurrentReport(), windows);
 }
 
 TEST_F(ReportCommands, UpdateLinkRewritesTheCopyAndBreakLinkForgetsIt)

@@ -355,7 +355,7 @@ TEST_F(ReportEditorTest, HintsRetitleCloseAndFindTheReportAgain)
     m_view->OnUpdate(nullptr, kHintBeforeRestore, nullptr);
     auto* rebuilt = new CVQReport(true);
     rebuilt->m_uniqueId = id;
-    m_doc.m_reports.push_back(rebuilt);
+    m_doc.AppendReport(rebuilt);
     m_doc.RemoveReport(0);
     m_view->OnUpdate(nullptr, kHintAfterRestore, nullptr);
     EXPECT_EQ(m_view->GetReport(), rebuilt);
@@ -380,7 +380,7 @@ TEST_F(ReportEditorTest, AReportGoneAfterUndoClosesTheWindow)
 TEST(ReportEditorLoops, PostedWorkRunsWhileAButtonIsHeld)
 {
     CSolvaneDoc doc;
-    doc.m_pCurrentReport = doc.AddReport("Doors");
+    doc.SetCurrentReport(doc.AddReport("Doors"));
     CReportEditView view(&doc);
     view.setGeometry(100, 100, 600, 300);
     view.show();
@@ -410,7 +410,7 @@ TEST(ReportEditorLoops, PostedWorkRunsWhileAButtonIsHeld)
 TEST(ReportEditFrame, LaysOutTheViewBarsAndButton)
 {
     CSolvaneDoc doc;
-    doc.m_pCurrentReport = doc.AddReport("Doors");
+    doc.SetCurrentReport(doc.AddReport("Doors"));
     CReportEditFrame frame(&doc);
     CReportFrameClient* client = frame.GetClient();
     const int cx = GetSystemMetrics(SM_CXVSCROLL);

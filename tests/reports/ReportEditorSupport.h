@@ -27,7 +27,7 @@ protected:
     {
         KeyState().Reset();
         m_report = m_doc.AddReport("Doors");
-        m_doc.m_pCurrentReport = m_report;
+        m_doc.SetCurrentReport(m_report);
         m_doc.SetModifiedFlag(false);
         m_view = std::make_unique<CReportEditView>(&m_doc);
         m_view->resize(700, 300);

@@ -19,21 +19,31 @@ using Kind = ReportRowKind;
 // (2.5 square inches), height 36 + 18 * 4 = 108, length 90 + 27 * 4 = 198,
 // perimeter 216 + 54 * 4 = 432, width 72 + 36 * 4 = 216, extent width
 // 108 + 45 * 4 = 288, extent height 54 + 9 * 4 = 90.
+// The drawing's units, with the unit formatter following them.
+void SetDrawingUnits(CSolvaneDoc& doc, int code, bool hideMetric, int lengthPrecision, int resolution)
+{
+    doc.SetUnitCode(code);
+    doc.SetHideMetric(hideMetric ? 1 : 0);
+    doc.SetLengthPrecision(lengthPrecision);
+    doc.SetResolution(resolution);
+    doc.SetAnglePrecision(0);
+    doc.RefreshDimUnit();
+}
+
 class Evaluation : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_doc.OnNewDocument(nullptr));
-        m_doc.m_englishUnits = 1;
-        m_doc.m_dimUnit.SetUnits(CDimUnit::kCodeDecimalInches, false, 2, 72, 0, 0);
+        m_doc.SetEnglishUnits(1);
+        SetDrawingUnits(m_doc, CDimUnit::kCodeDecimalInches, false, 2, 72);
         CLayer* first = m_doc.GetLayer(0);
         first->m_scaleIndex = m_doc.FindNearestScaleIndex(1, 1);
         m_doc.AddShape(new MeasuredShape({2592, 36, 90, 216, 72, 108, 54}, "Door", "12", "5"));
         m_doc.AddShape(new MeasuredShape({9999, 999, 999, 999, 999, 999, 999}, "Window", "x1"));
         CLayer* second = m_doc.AddLayer();
         ASSERT_TRUE(second);
-        m_doc.m_customScaleNumerator = 1;
-        m_doc.m_customScaleDenominator = 4;
+        m_doc.SetCustomScale(1, 4);
         second->m_scaleIndex = -1;
         // Hidden layers count too.
         second->m_hidden = 1;
@@ -179,9 +189,9 @@ TEST_F(Evaluation, AReportWithoutCriteriaRowsIsLeftAlone)
 // export drops them, and the area's unit name with them.
 TEST_F(Evaluation, MetricTextsForDisplayAndExport)
 {
-    m_doc.m_englishUnits = 0;
+    m_doc.SetEnglishUnits(0);
     m_doc.GetLayer(0)->m_scaleIndex = m_doc.FindNearestScaleIndex(1, 1);
-    m_doc.m_dimUnit.SetUnits(CDimUnit::kCodeMillimeters, true, 1, 28, 0, 0);
+    SetDrawingUnits(m_doc, CDimUnit::kCodeMillimeters, true, 1, 28);
     Add(MakeCriteriaRow({Code::Info1, Code::Results, Code::Undefined, Code::Undefined, Code::Undefined,
                          Code::Undefined}));
     Add(MakeRow(Kind::Function, Fn::Width, {"Door", "", "", "", "", ""}));
@@ -199,10 +209,10 @@ TEST_F(Evaluation, MetricTextsForDisplayAndExport)
 
     ASSERT_TRUE(m_report.Evaluate(&m_doc, false));
     // The drawing's own formatter hides the symbol; the report's does not.
-    EXPECT_EQ(m_doc.m_dimUnit.FormatLength(216, false), width);
+    EXPECT_EQ(m_doc.DimUnit().FormatLength(216, false), width);
     EXPECT_EQ(Cell(1, 1), width + CDimUnit::Symbol(CDimUnit::kDecimalSymbols + CDimUnit::kMillimeters));
     EXPECT_EQ(Cell(2, 1).rfind(squares + " ", 0), 0u) << Cell(2, 1);
-    EXPECT_TRUE(m_doc.m_dimUnit.m_hideMetricSymbols);
+    EXPECT_TRUE(m_doc.DimUnit().m_hideMetricSymbols);
 }
 
 // Fractional units ask how the copy is written; Cancel changes nothing, the
@@ -231,8 +241,8 @@ TEST_F(Evaluation, FractionalUnitsAskBeforeAnExport)
     Add(MakeRow(Kind::Function, Fn::Width, {"Door", "before", "", "", "", ""}));
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "units " << c.unitCode << " choice " << c.answer.choice);
-        m_doc.m_dimUnit.SetUnits(c.unitCode, false, 2, 72, 0, 0);
-        const CDimUnit before = m_doc.m_dimUnit;
+        SetDrawingUnits(m_doc, c.unitCode, false, 2, 72);
+        const CDimUnit before = m_doc.DimUnit();
         m_report.m_rows[1]->m_cells[1] = "before";
         ScriptedDialogs dialogs;
         dialogs.answers.push_back(c.answer);
@@ -243,7 +253,7 @@ TEST_F(Evaluation, FractionalUnitsAskBeforeAnExport)
             EXPECT_EQ(Cell(1, 1), c.width);
         else
             EXPECT_EQ(Cell(1, 1), before.FormatLength(216, true));
-        EXPECT_EQ(m_doc.m_dimUnit.m_unitKind, before.m_unitKind);
+        EXPECT_EQ(m_doc.DimUnit().m_unitKind, before.m_unitKind);
 
         // Display asks nothing.
         ASSERT_TRUE(m_report.Evaluate(&m_doc, false));

@@ -27,6 +27,17 @@ using Fn = ReportFunction;
 using Kind = ReportRowKind;
 using Log = std::vector<std::string>;
 
+// The drawing's units, with the unit formatter following them.
+void SetDrawingUnits(CSolvaneDoc& doc, int code, bool hideMetric, int lengthPrecision, int resolution)
+{
+    doc.SetUnitCode(code);
+    doc.SetHideMetric(hideMetric ? 1 : 0);
+    doc.SetLengthPrecision(lengthPrecision);
+    doc.SetResolution(resolution);
+    doc.SetAnglePrecision(0);
+    doc.RefreshDimUnit();
+}
+
 class SpreadsheetCopy : public ::testing::Test {
 protected:
     void SetUp() override
@@ -345,9 +356,9 @@ protected:
     {
         SpreadsheetCopy::SetUp();
         ASSERT_TRUE(m_doc.OnNewDocument(nullptr));
-        m_doc.m_englishUnits = 1;
+        m_doc.SetEnglishUnits(1);
         m_doc.GetLayer(0)->m_scaleIndex = m_doc.FindNearestScaleIndex(1, 1);
-        m_doc.m_dimUnit.SetUnits(CDimUnit::kCodeFractionalInches, false, 2, 72, 0, 0);
+        SetDrawingUnits(m_doc, CDimUnit::kCodeFractionalInches, false, 2, 72);
         m_doc.AddShape(new MeasuredShape({0, 0, 0, 0, 216, 0, 0}, "Door"));
         m_report.m_rows.push_back(MakeCriteriaRow(
             {Code::Info1, Code::Results, Code::Undefined, Code::Undefined, Code::Undefined, Code::Undefined}));
@@ -369,7 +380,7 @@ TEST_F(CloneFlow, ANewCloneAsksHowToLinkAndWritesNumbers)
     EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::LinkedAll);
     // The spreadsheet has the number; the report has its text with units.
     EXPECT_EQ(At("B2")->value, "3.00");
-    EXPECT_EQ(Result(), m_doc.m_dimUnit.FormatLength(216, false));
+    EXPECT_EQ(Result(), m_doc.DimUnit().FormatLength(216, false));
     EXPECT_FALSE(m_doc.IsModified());
 }
 

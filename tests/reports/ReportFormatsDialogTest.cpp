@@ -21,7 +21,7 @@ namespace {
 std::vector<std::string> ReportNames(const CSolvaneDoc& doc)
 {
     std::vector<std::string> names;
-    for (const CVQReport* r : doc.m_reports)
+    for (const CVQReport* r : doc.Reports())
         names.push_back(r->m_name);
     return names;
 }
@@ -98,7 +98,7 @@ TEST_F(ReportFormats, NewTakesTheFirstFreeNameAndIsSelected)
     CReportFormatsDlg dialog(&m_doc);
     dialog.OnNew();
     EXPECT_EQ(ReportNames(m_doc), (std::vector<std::string>{"Untitled Report-3", "Plan", "Untitled Report-4"}));
-    EXPECT_EQ(m_doc.m_reports.back()->m_rows.size(), 6u);
+    EXPECT_EQ(m_doc.Reports().back()->m_rows.size(), 6u);
     EXPECT_EQ(ListNames(*dialog.GetList()), ReportNames(m_doc));
     EXPECT_EQ(dialog.GetList()->currentRow(), 2);
     EXPECT_EQ(dialog.GetNameEdit()->text(), QStringLiteral("Untitled Report-4"));
@@ -121,7 +121,7 @@ TEST_F(ReportFormats, RenameKeepsNamesUnique)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_doc.m_reports[1]->m_name = "Plan";
+        m_doc.Reports()[1]->m_name = "Plan";
         m_doc.SetModifiedFlag(false);
         m_messages.texts.clear();
         m_view.hints.clear();
@@ -151,9 +151,9 @@ TEST_F(ReportFormats, DeleteAsksFirst)
     ASSERT_EQ(m_messages.texts.size(), 1u);
     EXPECT_EQ(m_messages.texts[0], QStringLiteral("Are you sure you want to delete the report \"Plan\"?"));
     EXPECT_EQ(m_messages.types[0], MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
-    EXPECT_EQ(m_doc.m_reports.size(), 2u);
+    EXPECT_EQ(m_doc.Reports().size(), 2u);
 
-    CVQReport* plan = m_doc.m_reports[1];
+    CVQReport* plan = m_doc.Reports()[1];
     m_messages.answers = {IDYES};
     dialog.OnDelete();
     EXPECT_EQ(ReportNames(m_doc), (std::vector<std::string>{"Untitled Report-3"}));
@@ -203,7 +203,7 @@ protected:
         plan->m_linkMode = ReportLinkMode::LinkedAll;
         plan->m_linkTarget = "book";
         // The id of a report of this drawing.
-        plan->m_uniqueId = m_doc.m_reports[0]->m_uniqueId;
+        plan->m_uniqueId = m_doc.Reports()[0]->m_uniqueId;
         m_sourceId = plan->m_uniqueId;
         m_widths = plan->m_columnWidths;
         m_font = plan->m_font;
@@ -256,7 +256,7 @@ TEST_F(LoadReport, ATakenNameIsAskedAgainAndTheCopyIsItsOwn)
     ASSERT_EQ(ReportNames(m_doc), (std::vector<std::string>{"Untitled Report-3", "Plan", "Plan (loaded)"}));
     EXPECT_EQ(ListNames(*dialog.GetList()), ReportNames(m_doc));
     EXPECT_EQ(dialog.GetList()->currentRow(), 2);
-    const CVQReport& loaded = *m_doc.m_reports[2];
+    const CVQReport& loaded = *m_doc.Reports()[2];
     EXPECT_EQ(loaded.m_columnWidths, m_widths);
     EXPECT_EQ(loaded.m_font, m_font);
     ASSERT_EQ(loaded.m_rows.size(), 6u);
@@ -265,7 +265,7 @@ TEST_F(LoadReport, ATakenNameIsAskedAgainAndTheCopyIsItsOwn)
     EXPECT_EQ(loaded.m_rows[1]->m_columnCodes[1], ReportColumnCode::Results);
     // Its own id, and no link to the other drawing's spreadsheet copy.
     EXPECT_NE(loaded.m_uniqueId, m_sourceId);
-    for (const CVQReport* r : m_doc.m_reports) {
+    for (const CVQReport* r : m_doc.Reports()) {
         if (r != &loaded) {
             EXPECT_NE(r->m_uniqueId, loaded.m_uniqueId);
         }
@@ -332,14 +332,14 @@ TEST_F(LoadReport, ADrawingWithoutReportsOffersNothing)
     dialog.OnLoad();
     EXPECT_EQ(rows, 0);
     EXPECT_FALSE(loadEnabled);
-    EXPECT_EQ(m_doc.m_reports.size(), 2u);
+    EXPECT_EQ(m_doc.Reports().size(), 2u);
 
     // A file that cannot be read shows no chooser.
     m_dialogs.shown.clear();
     m_chosenPath = m_dir.filePath("missing.slf");
     dialog.OnLoad();
     EXPECT_TRUE(m_dialogs.shown.empty());
-    EXPECT_EQ(m_doc.m_reports.size(), 2u);
+    EXPECT_EQ(m_doc.Reports().size(), 2u);
 }
 
 } // namespace

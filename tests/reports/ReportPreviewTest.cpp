@@ -63,7 +63,7 @@ protected:
     void SetUp() override
     {
         m_report = m_doc.AddReport("Doors");
-        m_doc.m_pCurrentReport = m_report;
+        m_doc.SetCurrentReport(m_report);
         m_view = std::make_unique<CReportPreView>(&m_doc);
         m_view->resize(600, 300);
         m_view->show();
@@ -165,7 +165,7 @@ TEST_F(ReportPreviewTest, FollowsRenamesRemovalAndUndo)
     m_view->OnUpdate(nullptr, kHintBeforeRestore, nullptr);
     auto* rebuilt = new CVQReport(true);
     rebuilt->m_uniqueId = id;
-    m_doc.m_reports.push_back(rebuilt);
+    m_doc.AppendReport(rebuilt);
     m_doc.RemoveReport(0);
     m_view->OnUpdate(nullptr, kHintAfterRestore, nullptr);
     EXPECT_EQ(m_view->GetReport(), rebuilt);
@@ -245,7 +245,7 @@ TEST_F(ReportPreviewTest, ARowTallerThanThePagePrintsWithoutFailing)
 TEST(ReportPreFrame, ThreeButtonsShareTheButtonArea)
 {
     CSolvaneDoc doc;
-    doc.m_pCurrentReport = doc.AddReport("Doors");
+    doc.SetCurrentReport(doc.AddReport("Doors"));
     CReportPreFrame frame(&doc);
     CReportFrameClient* client = frame.GetClient();
     client->resize(500, 200);

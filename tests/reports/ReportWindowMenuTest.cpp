@@ -108,7 +108,7 @@ TEST_F(ReportWindowMenu, TheEditorListsItsCommandsAndTheyRunFromTheMenu)
     EXPECT_EQ(insert->text(), QStringLiteral("Insert Row\t") + QKeySequence(Qt::CTRL | Qt::Key_I).toString(QKeySequence::NativeText));
     EXPECT_TRUE(remove->text().startsWith(QStringLiteral("Delete Row\t")));
 
-    CVQReport& report = *m_doc->m_reports[0];
+    CVQReport& report = *m_doc->Reports()[0];
     const size_t rows = report.m_rows.size();
     // Without a row selection Delete Row is disabled, and a disabled item runs nothing.
     Menus(editor, router);
@@ -161,7 +161,7 @@ TEST_F(ReportWindowMenu, CutAndCopyServeTheEditedCellFromTheMenu)
         bool byKeys;
     } ways[] = {{"click", false}, {"keyboard", true}};
     for (const auto& way : ways) {
-        CVQReport& report = *m_doc->m_reports[0];
+        CVQReport& report = *m_doc->Reports()[0];
         report.m_rows[0]->m_cells[0] = "door";
         view->m_editRow = 0;
         view->m_editColumn = 0;

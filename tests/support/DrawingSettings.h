@@ -58,134 +58,153 @@ inline const std::vector<Setting>& Settings()
              s.defaultScale = 9;
              ASSERT_TRUE(doc.ApplyScaleAndUnits(s));
          },
-         [](const CSolvaneDoc& d) { return Show(d.m_unitCode, int(d.m_englishUnits), d.m_resolution); }},
-        {"length precision", {}, [](const CSolvaneDoc& d) { return Show(d.m_lengthPrecision); }},
-        {"angle precision", {}, [](const CSolvaneDoc& d) { return Show(d.m_anglePrecision); }},
+         [](const CSolvaneDoc& d) { return Show(d.UnitCode(), int(d.EnglishUnits()), d.Resolution()); }},
+        {"length precision", {}, [](const CSolvaneDoc& d) { return Show(d.LengthPrecision()); }},
+        {"angle precision", {}, [](const CSolvaneDoc& d) { return Show(d.AnglePrecision()); }},
         {"angle format", {}, [](const CSolvaneDoc& d) { return Show(d.GetAngleFormat()); }},
-        {"default scale", {}, [](const CSolvaneDoc& d) { return Show(d.m_defaultLayerScale); }},
+        {"default scale", {}, [](const CSolvaneDoc& d) { return Show(d.DefaultLayerScale()); }},
         {"custom scale",
          [](CSolvaneDoc& doc) {
              const int ratio[2] = {1, 75};
              ScaleUnitsSettings s;
-             s.unitCode = doc.m_unitCode;
+             s.unitCode = doc.UnitCode();
              s.angleFormat = doc.GetAngleFormat();
-             s.lengthPrecision = doc.m_lengthPrecision;
-             s.anglePrecision = doc.m_anglePrecision;
+             s.lengthPrecision = doc.LengthPrecision();
+             s.anglePrecision = doc.AnglePrecision();
              s.defaultScale = kCustomScale;
              s.customRatio = ratio;
              ASSERT_TRUE(doc.ApplyScaleAndUnits(s));
          },
          [](const CSolvaneDoc& d) {
-             return Show(d.m_defaultLayerScale, d.m_customScaleNumerator, d.m_customScaleDenominator);
+             return Show(d.DefaultLayerScale(), d.CustomScaleNumerator(), d.CustomScaleDenominator());
          }},
-        {"origin", [](CSolvaneDoc& d) { d.m_origin = LongPoint{-12 * 0x10000, 30 * 0x10000 + 0x8000}; },
-         [](const CSolvaneDoc& d) { return Show(d.m_origin.x, d.m_origin.y); }},
+        {"origin", [](CSolvaneDoc& d) { d.SetOrigin(LongPoint{-12 * 0x10000, 30 * 0x10000 + 0x8000}); },
+         [](const CSolvaneDoc& d) { return Show(d.Origin().x, d.Origin().y); }},
         {"pen",
          [](CSolvaneDoc& d) {
-             d.m_pen.m_kind = kPaintColor;
-             d.m_pen.m_value = std::int32_t(PaletteColor(5));
-             d.m_pen.m_widthCode = 4;
-             d.m_pen.m_endMarks = 0x21;
+             PenModel pen = d.DefaultPen();
+             pen.m_kind = kPaintColor;
+             pen.m_value = std::int32_t(PaletteColor(5));
+             pen.m_widthCode = 4;
+             pen.m_endMarks = 0x21;
+             d.SetDefaultPen(pen);
          },
          [](const CSolvaneDoc& d) {
-             return Show(int(d.m_pen.m_kind), d.m_palette.ResolveColor(COLORREF(d.m_pen.m_value)),
-                         int(d.m_pen.m_widthCode), int(d.m_pen.m_endMarks));
+             return Show(int(d.DefaultPen().m_kind), d.m_palette.ResolveColor(COLORREF(d.DefaultPen().m_value)),
+                         int(d.DefaultPen().m_widthCode), int(d.DefaultPen().m_endMarks));
          }},
         {"fill",
          [](CSolvaneDoc& d) {
-             d.m_fill.m_kind = kPaintColor;
-             d.m_fill.m_value = std::int32_t(PaletteColor(7));
+             FillModel fill = d.DefaultFill();
+             fill.m_kind = kPaintColor;
+             fill.m_value = std::int32_t(PaletteColor(7));
+             d.SetDefaultFill(fill);
          },
          [](const CSolvaneDoc& d) {
-             return Show(int(d.m_fill.m_kind), d.m_palette.ResolveColor(COLORREF(d.m_fill.m_value)));
+             return Show(int(d.DefaultFill().m_kind), d.m_palette.ResolveColor(COLORREF(d.DefaultFill().m_value)));
          }},
         {"parallel lines",
          [](CSolvaneDoc& d) {
-             d.m_parallelAttr.m_width = 3 * 0x10000;
-             d.m_parallelAttr.m_alignment = 2;
+             ParallelAttr parallel = d.DefaultParallel();
+             parallel.m_width = 3 * 0x10000;
+             parallel.m_alignment = 2;
+             d.SetDefaultParallel(parallel);
          },
-         [](const CSolvaneDoc& d) { return Show(d.m_parallelAttr.m_width, d.m_parallelAttr.m_alignment); }},
+         [](const CSolvaneDoc& d) { return Show(d.DefaultParallel().m_width, d.DefaultParallel().m_alignment); }},
         {"text",
          [](CSolvaneDoc& d) {
-             d.m_textParams.m_font.lfHeight = -31;
-             d.m_textParams.m_font.lfWeight = 700;
-             d.m_textParams.m_hJustify = 2;
+             TextParams text = d.DefaultText();
+             text.m_font.lfHeight = -31;
+             text.m_font.lfWeight = 700;
+             text.m_hJustify = 2;
+             d.SetDefaultText(text);
          },
          [](const CSolvaneDoc& d) {
-             return Show(d.m_textParams.m_font.lfHeight, d.m_textParams.m_font.lfWeight, int(d.m_textParams.m_hJustify));
+             return Show(d.DefaultText().m_font.lfHeight, d.DefaultText().m_font.lfWeight, int(d.DefaultText().m_hJustify));
          }},
         {"dimension standard",
          [](CSolvaneDoc& d) {
-             d.m_dimStandard.m_leaderLength = 7.5;
-             d.m_dimStandard.m_toleranceTextScale = 80;
+             DimStandard standard = d.DefaultDimStandard();
+             standard.m_leaderLength = 7.5;
+             standard.m_toleranceTextScale = 80;
+             d.SetDefaultDimStandard(standard);
          },
-         [](const CSolvaneDoc& d) { return Show(d.m_dimStandard.m_leaderLength, d.m_dimStandard.m_toleranceTextScale); }},
+         [](const CSolvaneDoc& d) { return Show(d.DefaultDimStandard().m_leaderLength, d.DefaultDimStandard().m_toleranceTextScale); }},
         {"dimension formats",
          [](CSolvaneDoc& d) {
-             d.m_dimFormats[0].m_textCentered = true;
-             d.m_dimFormats[1].m_leader = DimFormat::kLeaderRight;
-             d.m_dimFormats[2].m_toleranceKind = DimFormat::kToleranceTwo;
+             std::array<DimFormat, 3> formats = d.DefaultDimFormats();
+             formats[0].m_textCentered = true;
+             formats[1].m_leader = DimFormat::kLeaderRight;
+             formats[2].m_toleranceKind = DimFormat::kToleranceTwo;
+             d.SetDefaultDimFormats(formats);
          },
          [](const CSolvaneDoc& d) {
-             return Show(d.m_dimFormats[0].m_textCentered, d.m_dimFormats[1].m_leader, d.m_dimFormats[2].m_toleranceKind);
+             return Show(d.DefaultDimFormats()[0].m_textCentered, d.DefaultDimFormats()[1].m_leader, d.DefaultDimFormats()[2].m_toleranceKind);
          }},
-        {"hide grid lines", [](CSolvaneDoc& d) { d.m_hideGridLines = 1; },
-         [](const CSolvaneDoc& d) { return Show(int(d.m_hideGridLines)); }},
-        {"hide text", [](CSolvaneDoc& d) { d.m_hideText = 1; }, [](const CSolvaneDoc& d) { return Show(int(d.m_hideText)); }},
-        {"rulers shown", [](CSolvaneDoc& d) { d.m_rulersShown = d.m_rulersShown ? 0 : 1; },
-         [](const CSolvaneDoc& d) { return Show(int(d.m_rulersShown)); }},
-        {"standard rulers", [](CSolvaneDoc& d) { d.m_standardRulers = d.m_standardRulers ? 0 : 1; },
-         [](const CSolvaneDoc& d) { return Show(int(d.m_standardRulers)); }},
-        {"snap to object", [](CSolvaneDoc& d) { d.m_snapToObject = d.m_snapToObject ? 0 : 1; },
-         [](const CSolvaneDoc& d) { return Show(int(d.m_snapToObject)); }},
-        {"hide page breaks", [](CSolvaneDoc& d) { d.m_hidePageBreaks = 1; },
-         [](const CSolvaneDoc& d) { return Show(int(d.m_hidePageBreaks)); }},
-        {"previous scroll", [](CSolvaneDoc& d) { d.m_previousScroll = POINT{37, -45}; },
-         [](const CSolvaneDoc& d) { return Show(d.m_previousScroll.x, d.m_previousScroll.y); }},
-        {"page order", [](CSolvaneDoc& d) { d.m_pageNumberingOrder = d.m_pageNumberingOrder ? 0 : 1; },
-         [](const CSolvaneDoc& d) { return Show(d.m_pageNumberingOrder); }},
-        {"registration marks", [](CSolvaneDoc& d) { d.m_printRegistrationMarks = 1; },
-         [](const CSolvaneDoc& d) { return Show(d.m_printRegistrationMarks); }},
-        {"last page first", [](CSolvaneDoc& d) { d.m_printLastPageFirst = 1; },
-         [](const CSolvaneDoc& d) { return Show(d.m_printLastPageFirst); }},
+        {"hide grid lines", [](CSolvaneDoc& d) { d.SetHideGridLines(1); },
+         [](const CSolvaneDoc& d) { return Show(int(d.HideGridLines())); }},
+        {"hide text", [](CSolvaneDoc& d) { d.SetHideText(1); }, [](const CSolvaneDoc& d) { return Show(int(d.HideText())); }},
+        {"rulers shown", [](CSolvaneDoc& d) { d.SetRulersShown(d.RulersShown() ? 0 : 1); },
+         [](const CSolvaneDoc& d) { return Show(int(d.RulersShown())); }},
+        {"standard rulers", [](CSolvaneDoc& d) { d.SetStandardRulers(d.StandardRulers() ? 0 : 1); },
+         [](const CSolvaneDoc& d) { return Show(int(d.StandardRulers())); }},
+        {"snap to object", [](CSolvaneDoc& d) { d.SetSnapToObject(d.SnapToObject() ? 0 : 1); },
+         [](const CSolvaneDoc& d) { return Show(int(d.SnapToObject())); }},
+        {"hide page breaks", [](CSolvaneDoc& d) { d.SetHidePageBreaks(1); },
+         [](const CSolvaneDoc& d) { return Show(int(d.HidePageBreaks())); }},
+        {"previous scroll", [](CSolvaneDoc& d) { d.SetPreviousScroll(POINT{37, -45}); },
+         [](const CSolvaneDoc& d) { return Show(d.PreviousScroll().x, d.PreviousScroll().y); }},
+        {"page order", [](CSolvaneDoc& d) { d.SetPageNumberingOrder(d.PageNumberingOrder() ? 0 : 1); },
+         [](const CSolvaneDoc& d) { return Show(d.PageNumberingOrder()); }},
+        {"registration marks", [](CSolvaneDoc& d) { d.SetPrintRegistrationMarks(1); },
+         [](const CSolvaneDoc& d) { return Show(d.PrintRegistrationMarks()); }},
+        {"last page first", [](CSolvaneDoc& d) { d.SetPrintLastPageFirst(1); },
+         [](const CSolvaneDoc& d) { return Show(d.PrintLastPageFirst()); }},
         {"zoom",
          [](CSolvaneDoc& d) {
-             d.m_zoomLevel = 2;
-             d.m_zoomFactor = 0.0;
+             d.SetZoom(2, 0.0);
          },
-         [](const CSolvaneDoc& d) { return Show(d.m_zoomLevel, d.m_zoomFactor); }},
+         [](const CSolvaneDoc& d) { return Show(d.ZoomLevel(), d.ZoomFactor()); }},
         {"previous zoom",
          [](CSolvaneDoc& d) {
-             d.m_previousZoomLevel = -2;
-             d.m_previousZoomFactor = 0.0;
+             d.SetPreviousZoom(-2, 0.0);
          },
-         [](const CSolvaneDoc& d) { return Show(d.m_previousZoomLevel, d.m_previousZoomFactor); }},
+         [](const CSolvaneDoc& d) { return Show(d.PreviousZoomLevel(), d.PreviousZoomFactor()); }},
         // More than 255 divisions: both bytes of the count matter.
-        {"angle snap divisions", [](CSolvaneDoc& d) { d.m_angleSnap.SetDivisions(300); },
-         [](const CSolvaneDoc& d) { return Show(d.m_angleSnap.GetDivisions()); }},
+        {"angle snap divisions", [](CSolvaneDoc& d) {
+             AngleSnapList snap = d.AngleSnap();
+             snap.SetDivisions(300);
+             d.SetAngleSnap(snap);
+         },
+         [](const CSolvaneDoc& d) { return Show(d.AngleSnap().GetDivisions()); }},
         // A choice of the angle-snap list, for a file that keeps the choice
         // rather than the divisions.
-        {"angle snap choice", [](CSolvaneDoc& d) { ASSERT_TRUE(d.m_angleSnap.Select(5)); },
-         [](const CSolvaneDoc& d) { return Show(d.m_angleSnap.GetSelection(), d.m_angleSnap.GetDivisions()); }},
+        {"angle snap choice", [](CSolvaneDoc& d) {
+             AngleSnapList snap = d.AngleSnap();
+             ASSERT_TRUE(snap.Select(5));
+             d.SetAngleSnap(snap);
+         },
+         [](const CSolvaneDoc& d) { return Show(d.AngleSnap().GetSelection(), d.AngleSnap().GetDivisions()); }},
         {"pages",
          [](CSolvaneDoc& d) {
-             d.m_pagesAcross = 3;
-             d.m_pagesDown = 2;
+             d.SetPageGrid(3, 2);
          },
-         [](const CSolvaneDoc& d) { return Show(d.m_pagesAcross, d.m_pagesDown); }},
+         [](const CSolvaneDoc& d) { return Show(d.PagesAcross(), d.PagesDown()); }},
         {"orientation",
          [](CSolvaneDoc& d) {
-             d.m_printerSettings.SetOrientation(
-                 short(d.m_printerSettings.GetOrientation() == CPrinterSettings::kLandscape ? CPrinterSettings::kPortrait
-                                                                                           : CPrinterSettings::kLandscape));
+             CPrinterSettings printer = d.PrinterSettings();
+             printer.SetOrientation(short(printer.GetOrientation() == CPrinterSettings::kLandscape
+                                              ? CPrinterSettings::kPortrait
+                                              : CPrinterSettings::kLandscape));
+             d.SetPrinterSettings(printer);
          },
-         [](const CSolvaneDoc& d) { return Show(d.m_printerSettings.GetOrientation()); }},
+         [](const CSolvaneDoc& d) { return Show(d.PrinterSettings().GetOrientation()); }},
         {"field names",
          [](CSolvaneDoc& d) {
-             d.m_fieldNames[1] = "Preis";
-             d.m_fieldNames[4] = "Gewicht";
+             d.SetFieldName(1, "Preis");
+             d.SetFieldName(4, "Gewicht");
          },
-         [](const CSolvaneDoc& d) { return Show(d.m_fieldNames[1], d.m_fieldNames[4]); }},
+         [](const CSolvaneDoc& d) { return Show(d.FieldNames()[1], d.FieldNames()[4]); }},
         // Three layers (names in UTF-8), the second with a scale and grid of
         // its own, the third hidden and greyed.
         {"layers",
@@ -208,8 +227,8 @@ inline const std::vector<Setting>& Settings()
              }
              return out;
          }},
-        {"active layer", [](CSolvaneDoc& d) { d.m_activeLayer = 1; },
-         [](const CSolvaneDoc& d) { return Show(d.m_activeLayer); }},
+        {"active layer", [](CSolvaneDoc& d) { d.SetActiveLayerIndex(1); },
+         [](const CSolvaneDoc& d) { return Show(d.ActiveLayerIndex()); }},
     };
     return table;
 }

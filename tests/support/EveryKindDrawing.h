@@ -73,9 +73,9 @@ inline void FillEveryKind(CSolvaneDoc& doc)
     second->m_hidden = 1;
     second->m_grayed = 1;
     second->m_gridIndex = 3;
-    doc.m_activeLayer = 0;
-    doc.m_fieldNames[1] = "Pr\xE9" "fix \xD8";
-    doc.m_fieldNames[4] = "\x80\x9F\xFF";
+    doc.SetActiveLayerIndex(0);
+    doc.SetFieldName(1, "Pr\xE9" "fix \xD8");
+    doc.SetFieldName(4, "\x80\x9F\xFF");
 
     std::vector<CVQShape*> shapes;
     shapes.push_back(new CVQLineShape(P(0, 0), P(10, 5), 15));
@@ -306,10 +306,10 @@ inline void FillEveryKind(CSolvaneDoc& doc)
 
     auto* view = new CSavedView;
     view->m_name = "Nord \xD6st";
-    doc.m_savedViews.push_back(view);
+    doc.InsertSavedView(doc.SavedViews().size(), view);
     auto* report = new CVQReport;
     report->m_name = "T\xFCren";
-    doc.m_reports.push_back(report);
+    doc.AppendReport(report);
 }
 
 } // namespace classicdrawing

@@ -84,7 +84,7 @@ public:
     {
         if (!m_document)
             return std::nullopt;
-        return m_document->m_englishUnits != 0;
+        return m_document->EnglishUnits() != 0;
     }
     bool GetGridSpacing(int choice, ScalePair& out) override
     {

@@ -83,8 +83,8 @@ TEST_F(BoxTool, EachToolMakesOneSelectedObjectOfItsKindAsOneUndoStep)
         EXPECT_EQ(box->m_kind, c.kind);
         EXPECT_EQ(box->m_corners, c.corners);
         EXPECT_EQ(box->m_rotation, 0);
-        EXPECT_EQ(shape->GetPenModel(), m_doc.m_pen);
-        EXPECT_EQ(shape->GetFillModel(), m_doc.m_fill);
+        EXPECT_EQ(shape->GetPenModel(), m_doc.DefaultPen());
+        EXPECT_EQ(shape->GetFillModel(), m_doc.DefaultFill());
         if (auto* round = dynamic_cast<CVQRndRectangle*>(shape)) {
             EXPECT_EQ(round->m_cornerMode, c.cornerMode);
             EXPECT_EQ(round->m_radii, c.radii);
@@ -281,7 +281,7 @@ TEST_F(BoxTool, AfterCompletionThePictureIsTheDrawingWithTheNewObject)
     for (UINT tool : {41017u, 41018u, 41023u, 41024u, 41025u, 41029u, 41030u}) {
         SCOPED_TRACE(tool);
         Restart();
-        m_doc.m_fill = FillModel();
+        m_doc.SetDefaultFill(FillModel());
         m_view->KeepPictures();
         MoveTo(150, 120);
         MoveTo(250, 190);

@@ -82,8 +82,8 @@ TEST_F(CircleArcTool, EachCircleToolMakesOneSelectedCircleAsOneUndoStep)
         }
         EXPECT_TRUE(Near(circle->GetRadialCenter(), c.centre));
         EXPECT_NEAR(circle->GetRadius() / 65536.0, c.radius, 0.001);
-        EXPECT_EQ(circle->GetPenModel(), m_doc.m_pen);
-        EXPECT_EQ(circle->GetFillModel(), m_doc.m_fill);
+        EXPECT_EQ(circle->GetPenModel(), m_doc.DefaultPen());
+        EXPECT_EQ(circle->GetFillModel(), m_doc.DefaultFill());
         ExpectCreated(circle);
         ExpectAidsBalanced();
         m_view->UndoHistory().UndoAction();
@@ -123,7 +123,7 @@ TEST_F(CircleArcTool, EachArcToolMakesOneSelectedArcWithoutFillAsOneUndoStep)
         EXPECT_EQ(arc->m_direction, c.direction);
         for (int i = 0; i < arc->GetNumShapePoints(); ++i)
             EXPECT_TRUE(Near(arc->m_points[size_t(i)], c.points[size_t(i)])) << i;
-        EXPECT_EQ(arc->GetPenModel(), m_doc.m_pen);
+        EXPECT_EQ(arc->GetPenModel(), m_doc.DefaultPen());
         // The document's fill is never taken.
         EXPECT_EQ(arc->GetFillModel(), FillModel());
         ExpectCreated(arc);
@@ -394,7 +394,7 @@ TEST_F(CircleArcTool, BandsAreTakenAwayExactly)
     for (UINT tool : {41027u, 41033u}) {
         SCOPED_TRACE(tool);
         Restart();
-        m_doc.m_fill = FillModel();
+        m_doc.SetDefaultFill(FillModel());
         MoveTo(260, 180);
         if (tool == kToolThreePointArc)
             TwoStep(260, 180, 150, 320);

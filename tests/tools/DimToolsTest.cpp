@@ -44,7 +44,9 @@ public:
     {
         ToolFixture::SetUp();
         // Plain numbers: no symbols before radial values.
-        m_doc.m_dimFormats[DimFormat::kRadial].m_radiusSymbol = DimFormat::kNoSymbol;
+        std::array<DimFormat, 3> formats = m_doc.DefaultDimFormats();
+        formats[DimFormat::kRadial].m_radiusSymbol = DimFormat::kNoSymbol;
+        m_doc.SetDefaultDimFormats(formats);
     }
 
     // A click of the script at a drawing point: the pointer moves there and
@@ -87,9 +89,9 @@ public:
         m_doc.GetActiveLayerScale(scale);
         const int layer[2] = {scale.numerator, scale.denominator};
         (void)ratio;
-        return m_doc.m_dimUnit.FormatValue(m_doc.m_dimUnit.LengthToValue(layer, Pt(points)), false);
+        return m_doc.DimUnit().FormatValue(m_doc.DimUnit().LengthToValue(layer, Pt(points)), false);
     }
-    CString Angle(double degrees) { return m_doc.m_dimUnit.FormatAngle(Fixed(degrees * 65536.0), false); }
+    CString Angle(double degrees) { return m_doc.DimUnit().FormatAngle(Fixed(degrees * 65536.0), false); }
 
     // The links of the active layer that name the shape.
     std::vector<const CLinkVertex*> LinksOf(const CVQShape* shape)
@@ -362,9 +364,10 @@ TEST_F(DimTool, LabelsTolerancesAndLimitsMakeTheTexts)
         SCOPED_TRACE(c.name);
         RemoveAll();
         const int type = c.tool == kToolAngleDimension ? DimFormat::kAngular : DimFormat::kRadial;
-        DimFormat& format = m_doc.m_dimFormats[size_t(type)];
+        DimFormat format = m_doc.DefaultDimFormats()[size_t(type)];
         format.Init(short(type), 0);
         c.format(format);
+        m_doc.SetDefaultDimFormat(size_t(type), format);
         m_doc.AddShape(NewCircle(500, 200, 50));
         m_doc.AddShape(NewLine(400, 500, 600, 500));
         m_doc.AddShape(NewLine(400, 500, 400, 300));

@@ -28,8 +28,10 @@ protected:
 TEST_F(ExtrudePress, AParallelLineObjectIsOfferedToBeBrokenUp)
 {
     ShowScripted();
-    m_doc.m_parallelAttr.m_width = Pt(20);
-    auto* band = new CVQParallelLine(LongPoint{Pt(100), Pt(200)}, LongPoint{Pt(300), Pt(200)}, m_doc.m_parallelAttr);
+    ParallelAttr parallel = m_doc.DefaultParallel();
+    parallel.m_width = Pt(20);
+    m_doc.SetDefaultParallel(parallel);
+    auto* band = new CVQParallelLine(LongPoint{Pt(100), Pt(200)}, LongPoint{Pt(300), Pt(200)}, m_doc.DefaultParallel());
     band->UpdateExtents();
     m_doc.AddShape(band);
     int offers = 0;

@@ -29,9 +29,11 @@ public:
     void SetUp() override
     {
         ToolFixture::SetUp();
-        m_doc.m_parallelAttr.m_width = Pt(20);
-        m_doc.m_parallelAttr.m_alignment = 1;   // centred on the path
-        m_doc.m_parallelAttr.m_endCaps = 3;
+        ParallelAttr parallel = m_doc.DefaultParallel();
+        parallel.m_width = Pt(20);
+        parallel.m_alignment = 1;   // centred on the path
+        parallel.m_endCaps = 3;
+        m_doc.SetDefaultParallel(parallel);
     }
     CVQPolygonShape* AddPolygon(bool closed, std::initializer_list<LongPoint> points)
     {
@@ -55,7 +57,7 @@ public:
         target.shape = shape;
         target.edge = m_edge.get();
         target.point = m_edge->m_start;
-        target.parallelAttr = &m_doc.m_parallelAttr;
+        target.parallelAttr = &m_doc.DefaultParallel();
         return target;
     }
     bool Drag(UINT tool, CVQShape* shape, int edge, double x0, double y0, double x1, double y1)
@@ -118,7 +120,9 @@ TEST_F(ExtrudeTool, PullsATabOffTheEdgeOfClosedAndOpenObjects)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         RemoveAll();
-        m_doc.m_parallelAttr.m_endCaps = std::int16_t(row.caps);
+        ParallelAttr parallel = m_doc.DefaultParallel();
+        parallel.m_endCaps = std::int16_t(row.caps);
+        m_doc.SetDefaultParallel(parallel);
         CVQShape* shape;
         int edge;
         if (row.closedObject) {
@@ -158,7 +162,9 @@ TEST_F(ExtrudeTool, VertexLinksStayOnTheirVertices)
     for (int caps : {3, 1}) {
         SCOPED_TRACE(caps);
         RemoveAll();
-        m_doc.m_parallelAttr.m_endCaps = std::int16_t(caps);
+        ParallelAttr parallel = m_doc.DefaultParallel();
+        parallel.m_endCaps = std::int16_t(caps);
+        m_doc.SetDefaultParallel(parallel);
         CVQPolygonShape* box = AddBox();
         std::vector<LongPoint> corners = Points(*box);
         for (int v = 0; v < 4; ++v) {
@@ -223,7 +229,7 @@ TEST_F(ExtrudeTool, TheFirstSegmentKeepsOffTheEdgesDirection)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        CExtrudeSketcher tool(m_doc.m_parallelAttr, false, edge->m_start, edge->m_end, box);
+        CExtrudeSketcher tool(m_doc.DefaultParallel(), false, edge->m_start, edge->m_end, box);
         tool.m_pView = m_view.get();
         std::unique_ptr<CDC> dc = m_view->Services().GetFeedbackDC();
         tool.Begin(dc.get(), P(200, 200));
@@ -257,7 +263,9 @@ TEST_F(ExtrudeTool, ABandThatCannotStartChangesNothing)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         RemoveAll();
-        m_doc.m_parallelAttr.m_width = row.width;
+        ParallelAttr parallel = m_doc.DefaultParallel();
+        parallel.m_width = row.width;
+        m_doc.SetDefaultParallel(parallel);
         CVQPolygonShape* box = AddBox();
         const QByteArray before = DocBytes();
         const int undo = m_view->UndoHistory().GetUndoPosition();
@@ -281,9 +289,9 @@ TEST_F(ExtrudeTool, NoEdgeStartingAtTheGivenPointBuildsNothing)
     std::vector<std::unique_ptr<CVQShape>> results;
     int e = 0;
     const std::vector<LongPoint> path = {P(200, 200), P(200, 260)};
-    EXPECT_FALSE(BuildExtrudedOutline(*box, P(250, 200), P(100, 200), m_doc.m_parallelAttr, path, results, e));
+    EXPECT_FALSE(BuildExtrudedOutline(*box, P(250, 200), P(100, 200), m_doc.DefaultParallel(), path, results, e));
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(e, -1);
-    EXPECT_TRUE(BuildExtrudedOutline(*box, P(300, 200), P(100, 200), m_doc.m_parallelAttr, path, results, e));
+    EXPECT_TRUE(BuildExtrudedOutline(*box, P(300, 200), P(100, 200), m_doc.DefaultParallel(), path, results, e));
     EXPECT_EQ(e, 2);
 }

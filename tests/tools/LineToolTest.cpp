@@ -24,8 +24,10 @@ class LineTool : public ToolFixture {};
 
 TEST_F(LineTool, PressDragReleaseMakesOneSelectedLineWithTheDocumentsPen)
 {
-    m_doc.m_pen.m_widthCode = 3;
-    m_doc.m_pen.m_value = 0x01000005;
+    PenModel pen = m_doc.DefaultPen();
+    pen.m_widthCode = 3;
+    pen.m_value = 0x01000005;
+    m_doc.SetDefaultPen(pen);
     MoveTo(150, 120);
     MoveTo(300, 200);
     ReleaseAt(300, 200);
@@ -36,10 +38,10 @@ TEST_F(LineTool, PressDragReleaseMakesOneSelectedLineWithTheDocumentsPen)
     EXPECT_EQ(line->m_ends[0], P(100, 100));
     EXPECT_EQ(line->m_ends[1], P(300, 200));
     EXPECT_EQ(line->m_angleLock, 0);
-    EXPECT_EQ(line->GetPenModel(), m_doc.m_pen);
+    EXPECT_EQ(line->GetPenModel(), m_doc.DefaultPen());
     // Extents and the default datum, as a line made by hand.
     CVQLineShape reference(P(100, 100), P(300, 200), 0);
-    reference.SetPenModel(m_doc.m_pen);
+    reference.SetPenModel(m_doc.DefaultPen());
     reference.UpdateExtents();
     reference.SetDatumCode(CVQShape::kDatumDefault);
     EXPECT_EQ(line->GetExtents(), reference.GetExtents());

@@ -75,7 +75,7 @@ TEST_F(MoveObjectDialog, AbsoluteModeMovesToTheTypedCoordinates)
     EXPECT_EQ(m_moves[1].offset.y, 0);
     EXPECT_EQ(dialog.m_offset, m_datum);
     EXPECT_FALSE(m_moves[1].copy);
-    EXPECT_EQ(m_moves[1].layer, m_doc.m_activeLayer);
+    EXPECT_EQ(m_moves[1].layer, m_doc.ActiveLayerIndex());
 }
 
 TEST_F(MoveObjectDialog, RelativeModeRepeatsItsOffsetAndReverseTakesItBack)

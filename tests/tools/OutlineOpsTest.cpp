@@ -718,8 +718,8 @@ protected:
 
 TEST_F(OutlineCommands, AttachJoinsTheSelectionWithTheDrawingsAttributesAndUndoes)
 {
-    m_doc.m_pen = DistinctPen(5);
-    m_doc.m_fill = DistinctFill(3);
+    m_doc.SetDefaultPen(DistinctPen(5));
+    m_doc.SetDefaultFill(DistinctFill(3));
     CVQShape* a = Put(Line(0, 0, 100, 0));
     CVQShape* b = Put(Line(50, 80, 100, 0));
     CVQShape* c = Put(Line(0, 0, 50, 80));
@@ -732,8 +732,8 @@ TEST_F(OutlineCommands, AttachJoinsTheSelectionWithTheDrawingsAttributesAndUndoe
     EXPECT_TRUE(joined->IsClosed());
     EXPECT_EQ(joined->GetNumShapePoints(), 3);
     EXPECT_NEAR(Area(*joined), 100 * 80 / 2.0, 1);
-    EXPECT_TRUE(SamePen(joined->GetPenModel(), m_doc.m_pen));
-    EXPECT_TRUE(SameFill(joined->GetFillModel(), m_doc.m_fill));
+    EXPECT_TRUE(SamePen(joined->GetPenModel(), m_doc.DefaultPen()));
+    EXPECT_TRUE(SameFill(joined->GetFillModel(), m_doc.DefaultFill()));
     EXPECT_EQ(m_view->GetSelection(), std::vector<CVQShape*>{joined});
     EXPECT_EQ(LastUndoId(), kUndoAttach);
     m_view->UndoHistory().UndoAction();

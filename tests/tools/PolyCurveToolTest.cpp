@@ -37,12 +37,12 @@ public:
     ToolTarget Target()
     {
         ToolTarget target;
-        target.parallelAttr = &m_doc.m_parallelAttr;
+        target.parallelAttr = &m_doc.DefaultParallel();
         return target;
     }
     bool HasDrawingFill(const CVQShape& shape) const
     {
-        return shape.GetFillModel().m_kind == m_doc.m_fill.m_kind && shape.GetFillModel().m_value == m_doc.m_fill.m_value;
+        return shape.GetFillModel().m_kind == m_doc.DefaultFill().m_kind && shape.GetFillModel().m_value == m_doc.DefaultFill().m_value;
     }
     static LongPoint Mirror(const LongPoint& handle, const LongPoint& anchor) { return anchor + anchor - handle; }
 };
@@ -262,7 +262,7 @@ TEST_F(PolyCurveTool, EachToolMakesItsObjectFromTheScriptedMouse)
         ASSERT_EQ(shape->GetNumShapePoints(), int(c.points.size()));
         for (size_t i = 0; i < c.points.size(); ++i)
             EXPECT_TRUE(Near(shape->GetShapePoint(int(i)), c.points[i], 0x8000)) << i;
-        EXPECT_EQ(shape->GetPenModel().m_value, m_doc.m_pen.m_value);
+        EXPECT_EQ(shape->GetPenModel().m_value, m_doc.DefaultPen().m_value);
         // Only closed figures take the drawing's fill.
         EXPECT_EQ(HasDrawingFill(*shape), c.closed);
     }
@@ -270,8 +270,10 @@ TEST_F(PolyCurveTool, EachToolMakesItsObjectFromTheScriptedMouse)
 
 TEST_F(PolyCurveTool, TheParallelLineTakesTheCurrentBandAndShiftKeepsItLevel)
 {
-    m_doc.m_parallelAttr.m_width = Pt(9);
-    m_doc.m_parallelAttr.m_alignment = 1;
+    ParallelAttr parallel = m_doc.DefaultParallel();
+    parallel.m_width = Pt(9);
+    parallel.m_alignment = 1;
+    m_doc.SetDefaultParallel(parallel);
     MoveTo(200, 104, MK_SHIFT);
     ReleaseAt(200, 104);
     EXPECT_TRUE(Run(kToolParallelLine, 100, 100, Target()));

@@ -37,9 +37,9 @@ public:
         if (polygon) {
             EXPECT_TRUE(polygon->IsClosed());
             EXPECT_EQ(polygon->GetKind(), CVQPolygonShape::kPolygon);
-            EXPECT_EQ(polygon->GetPenModel().m_value, m_doc.m_pen.m_value);
+            EXPECT_EQ(polygon->GetPenModel().m_value, m_doc.DefaultPen().m_value);
             EXPECT_EQ(polygon->GetFillModel().m_kind, kPaintColor);
-            EXPECT_EQ(polygon->GetFillModel().m_value, m_doc.m_fill.m_value);
+            EXPECT_EQ(polygon->GetFillModel().m_value, m_doc.DefaultFill().m_value);
         }
         return polygon;
     }

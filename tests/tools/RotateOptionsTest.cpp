@@ -106,8 +106,10 @@ TEST_F(RotateOptions, TheAngleFormatChoosesTheFieldsAndTheirValues)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
-        m_doc.m_angleSnap.SetAngleFormat(c.format);
-        m_doc.m_anglePrecision = 1;
+        AngleSnapList snap = m_doc.AngleSnap();
+        snap.SetAngleFormat(c.format);
+        m_doc.SetAngleSnap(snap);
+        m_doc.SetAnglePrecision(1);
         CRotateOptionsDlg dialog(angle, &m_doc);
         EXPECT_EQ(dialog.Edit(CRotateOptionsDlg::kMinutesEdit)->isHidden(), !c.minutes);
         EXPECT_EQ(dialog.Sign(CRotateOptionsDlg::kMinutesSign)->isHidden(), !c.minutes);
@@ -149,7 +151,9 @@ TEST_F(RotateOptions, AnyTypedAngleBecomesATurnWithinOneCircle)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.degrees.toStdString());
-        m_doc.m_angleSnap.SetAngleFormat(c.format);
+        AngleSnapList snap = m_doc.AngleSnap();
+        snap.SetAngleFormat(c.format);
+        m_doc.SetAngleSnap(snap);
         CRotateOptionsDlg dialog(0, &m_doc);
         dialog.Edit(CRotateOptionsDlg::kDegreesEdit)->setText(c.degrees);
         dialog.Edit(CRotateOptionsDlg::kMinutesEdit)->setText(c.minutes);
@@ -164,7 +168,9 @@ TEST_F(RotateOptions, AnyTypedAngleBecomesATurnWithinOneCircle)
 
 TEST_F(RotateOptions, OneObjectTakesTheTypedRotationSeveralTurnByIt)
 {
-    m_doc.m_angleSnap.SetAngleFormat(0);
+    AngleSnapList snap = m_doc.AngleSnap();
+    snap.SetAngleFormat(0);
+    m_doc.SetAngleSnap(snap);
     CVQShape* a = AddRect(100, 100, 140, 120);
     CVQShape* b = AddRect(300, 100, 340, 120);
     a->Rotate(Deg(10), CVQShape::kPivotCenter, LongPoint{0, 0});
@@ -222,7 +228,9 @@ TEST_F(RotateOptions, OneObjectTakesTheTypedRotationSeveralTurnByIt)
 
 TEST_F(RotateOptions, APickedPivotAndARefusedTurn)
 {
-    m_doc.m_angleSnap.SetAngleFormat(0);
+    AngleSnapList snap = m_doc.AngleSnap();
+    snap.SetAngleFormat(0);
+    m_doc.SetAngleSnap(snap);
     CVQShape* rect = AddRect(200, 290, 220, 310);
     m_view->Services().SelectShape(rect, false, false);
     Answer([](CRotateOptionsDlg& d) {

@@ -17,10 +17,14 @@ public:
     void SetUp() override
     {
         ToolFixture::SetUp();
-        m_doc.m_pen.m_widthCode = 2;
-        m_doc.m_pen.m_value = RGB(200, 0, 0);
-        m_doc.m_fill.m_kind = kPaintColor;
-        m_doc.m_fill.m_value = RGB(0, 120, 0);
+        PenModel pen = m_doc.DefaultPen();
+        pen.m_widthCode = 2;
+        pen.m_value = RGB(200, 0, 0);
+        m_doc.SetDefaultPen(pen);
+        FillModel fill = m_doc.DefaultFill();
+        fill.m_kind = kPaintColor;
+        fill.m_value = RGB(0, 120, 0);
+        m_doc.SetDefaultFill(fill);
     }
 
     // The only object on the active layer as a T, or null.

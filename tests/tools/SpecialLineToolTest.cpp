@@ -73,7 +73,7 @@ TEST_F(SpecialLineTool, LinesFromAPointTakeTheirAnchorFromThePick)
         ASSERT_EQ(Layer().m_shapes.GetSize(), count + 1);
         EXPECT_EQ(Newest()->m_ends[0], c.anchor);
         EXPECT_EQ(Newest()->m_ends[1], P(400, 250));
-        EXPECT_EQ(Newest()->GetPenModel(), m_doc.m_pen);
+        EXPECT_EQ(Newest()->GetPenModel(), m_doc.DefaultPen());
         // While tracking: the hint "Click Point" and snapping to object
         // points and the grid; none afterwards.
         EXPECT_EQ(hint, 681u);
@@ -210,8 +210,10 @@ TEST_F(SpecialLineTool, ParallelLinesCopyTheEdgeThroughThePointerWithItsObjectsP
     own.m_value = 0x01000007;
     base->SetPenModel(own);
     m_doc.AddShape(base);
-    m_doc.m_pen.m_widthCode = 2;
-    ASSERT_NE(m_doc.m_pen, own);
+    PenModel pen = m_doc.DefaultPen();
+    pen.m_widthCode = 2;
+    m_doc.SetDefaultPen(pen);
+    ASSERT_NE(m_doc.DefaultPen(), own);
     const std::unique_ptr<CEdge> edge = base->CreateEdge(0);
     ToolTarget target{base, edge.get(), P(200, 125)};
     QString readOut;

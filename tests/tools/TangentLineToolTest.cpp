@@ -182,7 +182,7 @@ TEST_F(TangentLineTool, TheSecondCircleEndsTheToolWithTheTangent)
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->m_ends[0], P(100, 250));
     EXPECT_EQ(line->m_ends[1], P(400, 250));
-    EXPECT_EQ(line->GetPenModel(), m_doc.m_pen);
+    EXPECT_EQ(line->GetPenModel(), m_doc.DefaultPen());
     ASSERT_EQ(m_view->GetSelection().size(), 1u);
     EXPECT_EQ(m_view->GetSelection()[0], line);
     EXPECT_EQ(hint, 698u);

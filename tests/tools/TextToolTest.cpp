@@ -25,13 +25,21 @@ public:
     void SetUp() override
     {
         ToolFixture::SetUp();
-        SetFaceName(m_doc.m_textParams.m_font, "Arial");
-        m_doc.m_textParams.m_font.lfCharSet = ANSI_CHARSET;
+        TextParams text = m_doc.DefaultText();
+        SetFaceName(text.m_font, "Arial");
+        text.m_font.lfCharSet = ANSI_CHARSET;
+        m_doc.SetDefaultText(text);
         // One line of this font is some 20 pixels high at actual size.
-        m_doc.m_textParams.m_font.lfHeight = -24;
-        m_doc.m_fill.m_kind = kPaintColor;
-        m_doc.m_fill.m_value = 0x01000003;
-        m_doc.m_pen.m_value = 0x01000005;
+        text = m_doc.DefaultText();
+        text.m_font.lfHeight = -24;
+        m_doc.SetDefaultText(text);
+        FillModel fill = m_doc.DefaultFill();
+        fill.m_kind = kPaintColor;
+        fill.m_value = 0x01000003;
+        m_doc.SetDefaultFill(fill);
+        PenModel pen = m_doc.DefaultPen();
+        pen.m_value = 0x01000005;
+        m_doc.SetDefaultPen(pen);
     }
     std::vector<int> UndoNames() const
     {
@@ -84,9 +92,9 @@ TEST_F(TextTool, AClickMakesAnAutoSizedTextAndADragAFramedOneBothEditedAtOnce)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(text->GetShapePoint(i), c.corners[size_t(i)]) << "corner " << i;
         EXPECT_TRUE(text->GetBody().IsEmpty());
-        EXPECT_TRUE(text->GetFillModel() == m_doc.m_fill);
-        EXPECT_EQ(text->GetPenModel().m_value, m_doc.m_pen.m_value);
-        EXPECT_TRUE(text->GetTextParams() == m_doc.m_textParams);
+        EXPECT_TRUE(text->GetFillModel() == m_doc.DefaultFill());
+        EXPECT_EQ(text->GetPenModel().m_value, m_doc.DefaultPen().m_value);
+        EXPECT_TRUE(text->GetTextParams() == m_doc.DefaultText());
         EXPECT_EQ(m_view->GetSelection(), std::vector<CVQShape*>{text});
         // A framed text is a step of its own; a clicked one becomes part of
         // the edit's step, so Undo leaves no empty text behind.

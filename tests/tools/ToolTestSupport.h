@@ -126,8 +126,10 @@ public:
         SetInterfaceLanguage(UiLanguage::English);
         KeyState().Reset();
         MakeInchDrawing(m_doc, m_pagesAcross, m_pagesDown);
-        m_doc.m_snapToObject = 0;
-        m_doc.m_angleSnap.SetDivisions(0);
+        m_doc.SetSnapToObject(0);
+        AngleSnapList snap = m_doc.AngleSnap();
+        snap.SetDivisions(0);
+        m_doc.SetAngleSnap(snap);
         m_doc.GetActiveLayer()->m_gridIndex = 0;
         m_view = std::make_unique<ScriptedDrawingView>(&m_doc);
         m_view->resize(800, 600);

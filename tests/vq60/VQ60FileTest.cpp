@@ -596,42 +596,42 @@ TEST_F(VQ60FileTest, DocumentSettingsComeBack)
 {
     CSolvaneDoc original;
     NewDrawing(original);
-    original.m_origin = LongPoint{-12 * kOne, 30 * kOne + 5};
-    original.m_pageNumberingOrder = 1;
-    original.m_printLastPageFirst = 1;
-    original.m_printRegistrationMarks = 1;
-    original.m_rulersShown = 1;
-    original.m_snapToObject = 1;
-    original.m_hideGridLines = 1;
-    original.m_fieldNames[1] = "Preis";
-    original.m_fieldNames[4] = "Gewicht";
+    original.SetOrigin(LongPoint{-12 * kOne, 30 * kOne + 5});
+    original.SetPageNumberingOrder(1);
+    original.SetPrintLastPageFirst(1);
+    original.SetPrintRegistrationMarks(1);
+    original.SetRulersShown(1);
+    original.SetSnapToObject(1);
+    original.SetHideGridLines(1);
+    original.SetFieldName(1, "Preis");
+    original.SetFieldName(4, "Gewicht");
     original.GetLayer(0)->m_name = "Grund";
     CLayer* second = original.AddLayer("Notiz");
     ASSERT_NE(second, nullptr);
     second->m_hidden = 1;
     second->m_grayed = 1;
     second->m_gridIndex = 3;
-    original.m_activeLayer = 0;
+    original.SetActiveLayerIndex(0);
 
     CSolvaneDoc read;
     RoundTrip(original, read);
-    EXPECT_EQ(read.m_origin, original.m_origin);
-    EXPECT_EQ(read.m_pageNumberingOrder, 1);
-    EXPECT_EQ(read.m_printLastPageFirst, 1);
-    EXPECT_EQ(read.m_printRegistrationMarks, 1);
-    EXPECT_EQ(read.m_rulersShown, 1);
-    EXPECT_EQ(read.m_snapToObject, 1);
-    EXPECT_EQ(read.m_hideGridLines, 1);
-    EXPECT_EQ(read.m_unitCode, original.m_unitCode);
-    EXPECT_EQ(read.m_fieldNames[1], "Preis");
-    EXPECT_EQ(read.m_fieldNames[4], "Gewicht");
+    EXPECT_EQ(read.Origin(), original.Origin());
+    EXPECT_EQ(read.PageNumberingOrder(), 1);
+    EXPECT_EQ(read.PrintLastPageFirst(), 1);
+    EXPECT_EQ(read.PrintRegistrationMarks(), 1);
+    EXPECT_EQ(read.RulersShown(), 1);
+    EXPECT_EQ(read.SnapToObject(), 1);
+    EXPECT_EQ(read.HideGridLines(), 1);
+    EXPECT_EQ(read.UnitCode(), original.UnitCode());
+    EXPECT_EQ(read.FieldNames()[1], "Preis");
+    EXPECT_EQ(read.FieldNames()[4], "Gewicht");
     ASSERT_EQ(read.GetLayerCount(), 2);
     EXPECT_EQ(read.GetLayer(0)->m_name, "Grund");
     EXPECT_EQ(read.GetLayer(1)->m_name, "Notiz");
     EXPECT_EQ(read.GetLayer(1)->m_hidden, 1);
     EXPECT_EQ(read.GetLayer(1)->m_grayed, 1);
     EXPECT_EQ(read.GetLayer(1)->m_gridIndex, 3);
-    EXPECT_EQ(read.m_activeLayer, 0);
+    EXPECT_EQ(read.ActiveLayerIndex(), 0);
     EXPECT_EQ(read.m_palette.GetEntryCount(), original.m_palette.GetEntryCount());
 }
 
@@ -651,7 +651,9 @@ TEST_F(VQ60FileTest, TheHeadersFontIsInTheFontTable)
         SCOPED_TRACE(c.name);
         CSolvaneDoc original;
         NewDrawing(original);
-        qstrncpy(original.m_textParams.m_font.lfFaceName, headerFace, LF_FACESIZE);
+        TextParams defaultText = original.DefaultText();
+        qstrncpy(defaultText.m_font.lfFaceName, headerFace, LF_FACESIZE);
+        original.SetDefaultText(defaultText);
         if (c.objectFace) {
             auto* text = new CVQText(CVQText::kFixedFrame);
             text->m_corners = {P(0, 0), P(40, 0), P(40, 20), P(0, 20)};
@@ -704,38 +706,43 @@ TEST_F(VQ60FileTest, PaperAndPageFollowTheFileInAWindowOnly)
 {
     CSolvaneDoc original;
     NewDrawing(original);
-    original.m_printerSettings.SetPaperSize(9);   // A4
-    original.m_printerSettings.SetScale(50);
-    original.m_pageWidth = 1000;
-    original.m_pageHeight = 700;
-    original.m_layerSetupFlag = 1;
+    CPrinterSettings printer = original.PrinterSettings();
+    printer.SetPaperSize(9);   // A4
+    printer.SetScale(50);
+    original.SetPrinterSettings(printer);
+    original.SetPageSize(1000, 700);
+    original.SetLayerSetupFlag(1);
     const Bytes file = WriteToBytes(original);
     FileProblem problem;
 
     CSolvaneDoc windowed;
     NewDrawing(windowed);
-    windowed.m_printerSettings.SetPaperSize(1);
+    printer = windowed.PrinterSettings();
+    printer.SetPaperSize(1);
+    windowed.SetPrinterSettings(printer);
     ASSERT_TRUE(ReadBytes(windowed, file, problem));
-    EXPECT_EQ(windowed.m_printerSettings.GetPaperSize(), 9);
-    EXPECT_EQ(windowed.m_printerSettings.GetScale(), 50);
+    EXPECT_EQ(windowed.PrinterSettings().GetPaperSize(), 9);
+    EXPECT_EQ(windowed.PrinterSettings().GetScale(), 50);
     int width = 0, height = 0;
     windowed.GetPrintablePageSize(width, height);
-    EXPECT_EQ(windowed.m_pageWidth, width);
-    EXPECT_EQ(windowed.m_pageHeight, height);
-    EXPECT_NE(windowed.m_pageWidth, 1000);
-    EXPECT_EQ(windowed.m_layerSetupFlag, 1);
+    EXPECT_EQ(windowed.PageWidth(), width);
+    EXPECT_EQ(windowed.PageHeight(), height);
+    EXPECT_NE(windowed.PageWidth(), 1000);
+    EXPECT_EQ(windowed.LayerSetupFlag(), 1);
 
     CSolvaneDoc readOnly;
     NewDrawing(readOnly);
-    readOnly.m_pageSizeFromPrinter = 0;
-    readOnly.m_printerSettings.SetPaperSize(1);
-    readOnly.m_printerSettings.SetScale(100);
+    readOnly.SetPageSizeFromPrinter(0);
+    printer = readOnly.PrinterSettings();
+    printer.SetPaperSize(1);
+    printer.SetScale(100);
+    readOnly.SetPrinterSettings(printer);
     ASSERT_TRUE(ReadBytes(readOnly, file, problem));
-    EXPECT_EQ(readOnly.m_printerSettings.GetPaperSize(), 1);
-    EXPECT_EQ(readOnly.m_printerSettings.GetScale(), 100);
-    EXPECT_EQ(readOnly.m_pageWidth, 1000);
-    EXPECT_EQ(readOnly.m_pageHeight, 700);
-    EXPECT_EQ(readOnly.m_layerSetupFlag, 1);
+    EXPECT_EQ(readOnly.PrinterSettings().GetPaperSize(), 1);
+    EXPECT_EQ(readOnly.PrinterSettings().GetScale(), 100);
+    EXPECT_EQ(readOnly.PageWidth(), 1000);
+    EXPECT_EQ(readOnly.PageHeight(), 700);
+    EXPECT_EQ(readOnly.LayerSetupFlag(), 1);
 }
 
 // A file read then written keeps every value: writing what was read gives
@@ -920,15 +927,15 @@ TEST_F(VQ60FileTest, GeneratedFileReadsIntoTheExpectedDrawing)
     ASSERT_EQ(group->GetMembers().size(), 2u);
     EXPECT_EQ(group->GetMembers()[0]->GetShapePoint(1), (LongPoint{Units(28), 0}));
     EXPECT_EQ(group->GetMembers()[1]->GetShapePoint(1), (LongPoint{0, Units(56)}));
-    EXPECT_EQ(doc.m_fieldNames[1], "Preis");
-    EXPECT_EQ(doc.m_fieldNames[4], "Farbe");
-    ASSERT_EQ(doc.m_palette.GetEntryCount(), 2);
+    EXPECT_EQ(doc.FieldNames()[1], "Preis");
+    EXPECT_EQ(doc.FieldNames()[4], "Farbe");
+    ASSERT_EQ(doc.Tables().m_palette.GetEntryCount(), 2);
     PALETTEENTRY entries[2];
-    doc.m_palette.GetPaletteEntries(0, 2, entries);
+    doc.Tables().m_palette.GetPaletteEntries(0, 2, entries);
     EXPECT_EQ(entries[0].peRed, 0xFF);
     EXPECT_EQ(entries[0].peBlue, 0x80);
     EXPECT_EQ(entries[1].peGreen, 0x11);
-    EXPECT_EQ(doc.m_origin.x, Units(-10));
+    EXPECT_EQ(doc.Origin().x, Units(-10));
 }
 
 // A poly-spline record holds its vertices and their count; the polygon is
@@ -1004,11 +1011,11 @@ TEST_F(VQ60FileTest, ReportRowsPairWithTheirOwnRecords)
     b.f.Section(1032, reports);
     CSolvaneDoc doc;
     NewDrawing(doc);
-    const std::size_t before = doc.m_reports.size();
+    const std::size_t before = doc.Reports().size();
     FileProblem problem;
     ASSERT_TRUE(ReadBytes(doc, b.Finish(), problem)) << int(problem.m_cause);
-    ASSERT_EQ(doc.m_reports.size(), before + 1);
-    const CVQReport& report = *doc.m_reports.back();
+    ASSERT_EQ(doc.Reports().size(), before + 1);
+    const CVQReport& report = *doc.Reports().back();
     EXPECT_EQ(report.m_name, "Rooms");
     EXPECT_EQ(report.m_columnWidths[5], 60);
     ASSERT_EQ(report.m_rows.size(), 3u);
@@ -1121,7 +1128,7 @@ TEST_F(VQ60FileTest, DamagedFilesAreRefusedAndTheDocumentKept)
         NewDrawing(doc);
         doc.GetLayer(0)->m_name = "Kept";
         doc.GetLayer(0)->m_shapes.Add(new CVQLineShape(P(1, 1), P(2, 2), 0));
-        const int unit = doc.m_unitCode;
+        const int unit = doc.UnitCode();
         FileProblem problem;
         const bool read = ReadBytes(doc, bytes, problem);
         EXPECT_FALSE(read);
@@ -1132,7 +1139,7 @@ TEST_F(VQ60FileTest, DamagedFilesAreRefusedAndTheDocumentKept)
         ASSERT_EQ(doc.GetLayerCount(), 1);
         EXPECT_EQ(doc.GetLayer(0)->m_name, "Kept");
         EXPECT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 1);
-        EXPECT_EQ(doc.m_unitCode, unit);
+        EXPECT_EQ(doc.UnitCode(), unit);
     }
 }
 
@@ -1741,9 +1748,11 @@ TEST_F(VQ60FileTest, WhatTheReaderNeverParsesIsNotRead)
     CSolvaneDoc original;
     NewDrawing(original);
     original.GetLayer(0)->m_shapes.Add(new CVQLineShape(P(0, 0), P(10, 5), 0));
-    original.m_printerSettings.SetPaperSize(9);   // A4
-    original.m_printerSettings.SetScale(50);
-    original.m_printerSettings.SetOrientation(2);
+    CPrinterSettings printer = original.PrinterSettings();
+    printer.SetPaperSize(9);   // A4
+    printer.SetScale(50);
+    printer.SetOrientation(2);
+    original.SetPrinterSettings(printer);
     const Bytes whole = WriteToBytes(original);
     ASSERT_GT(SectionOffset(whole, 1040 + 4), 0u) << "the drawing has a page format";
     QTemporaryDir dir;
@@ -1780,7 +1789,9 @@ TEST_F(VQ60FileTest, WhatTheReaderNeverParsesIsNotRead)
             path, fileSize, {{0, QByteArray(reinterpret_cast<const char*>(head.data()), qsizetype(head.size()))}});
         CSolvaneDoc doc;
         NewDrawing(doc);
-        doc.m_printerSettings.SetPaperSize(1);
+        CPrinterSettings printer = doc.PrinterSettings();
+        printer.SetPaperSize(1);
+        doc.SetPrinterSettings(printer);
         FileProblem problem;
         const std::uint64_t before = sparsetest::BytesReadSoFar();
         const bool opened = ReadVQ60File(doc, path, problem);
@@ -1795,9 +1806,9 @@ TEST_F(VQ60FileTest, WhatTheReaderNeverParsesIsNotRead)
         ASSERT_TRUE(opened) << int(problem.m_cause);
         ASSERT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 1);
         EXPECT_EQ(doc.GetLayer(0)->m_shapes[0]->GetShapePoint(1), P(10, 5));
-        EXPECT_EQ(doc.m_printerSettings.GetPaperSize(), 9);
-        EXPECT_EQ(doc.m_printerSettings.GetScale(), 50);
-        EXPECT_EQ(doc.m_printerSettings.GetOrientation(), 2);
+        EXPECT_EQ(doc.PrinterSettings().GetPaperSize(), 9);
+        EXPECT_EQ(doc.PrinterSettings().GetScale(), 50);
+        EXPECT_EQ(doc.PrinterSettings().GetOrientation(), 2);
     }
 }
 

@@ -112,8 +112,8 @@ TEST(VQ60PatternConversion, GradientCentresMoveByHalf)
         element.centreY = 0.5f;
         auto doc = std::make_unique<CVersionDoc>();
         ar.LoadGradientPattern(element, *doc);
-        EXPECT_EQ(doc->m_gradients[0].m_centerX, c.centre) << c.centre;
-        EXPECT_EQ(doc->m_gradients[0].m_centerY, 0.0);
+        EXPECT_EQ(doc->Tables().m_gradients[0].m_centerX, c.centre) << c.centre;
+        EXPECT_EQ(doc->Tables().m_gradients[0].m_centerY, 0.0);
     }
 }
 
@@ -126,24 +126,24 @@ TEST(VQ60PatternConversion, GradientElementsLoadIntoTheNextEntry)
     element.centreY = 0.5f;
     element.stops = {{1, 0.5f, 0, 0.2f, 0}, {-1, 2, Component(200), 1, 0.5f}};
     auto doc = std::make_unique<CVersionDoc>();
-    doc->m_gradientCount = 3;
+    doc->Tables().m_gradientCount = 3;
     VQ60Archive ar;
     ar.LoadGradientPattern(element, *doc);
-    EXPECT_EQ(doc->m_gradientCount, 4);
-    const CGradientPack& g = doc->m_gradients[3];
+    EXPECT_EQ(doc->Tables().m_gradientCount, 4);
+    const CGradientPack& g = doc->Tables().m_gradients[3];
     EXPECT_FALSE(g.m_bRadial);   // any non-zero flag is linear
     EXPECT_EQ(g.m_angle, 135.0);
     EXPECT_EQ(g.m_centerX, 0.25);
     EXPECT_EQ(g.m_positions, (std::vector<double>{0.0, 0.5}));
     EXPECT_EQ(g.m_colors, (std::vector<COLORREF>{0xFF000000u | RGB(255, 127, 0), 0xFF000000u | RGB(0, 255, 200)}));
-    ASSERT_EQ(doc->m_packedItems.size(), 1u);
-    EXPECT_EQ(doc->m_packedItems[0].GetKind(), CPackedItem::kGradient);
-    EXPECT_EQ(doc->m_packedItems[0].GetGradient(), &doc->m_gradients[3]);
-    EXPECT_FALSE(doc->m_packedItems[0].IsOwned());
+    ASSERT_EQ(doc->Tables().m_packedItems.size(), 1u);
+    EXPECT_EQ(doc->Tables().m_packedItems[0].GetKind(), CPackedItem::kGradient);
+    EXPECT_EQ(doc->Tables().m_packedItems[0].GetGradient(), &doc->Tables().m_gradients[3]);
+    EXPECT_FALSE(doc->Tables().m_packedItems[0].IsOwned());
 
     element.linear = 0;
     ar.LoadGradientPattern(element, *doc);
-    EXPECT_TRUE(doc->m_gradients[4].m_bRadial);
+    EXPECT_TRUE(doc->Tables().m_gradients[4].m_bRadial);
 }
 
 TEST(VQ60PatternConversion, APatternBitmapElementAsTheLayoutSays)
@@ -211,33 +211,33 @@ TEST(VQ60PatternConversion, ATableLoadsInFileOrder)
     ASSERT_EQ(table.elements.size(), 3u);
 
     auto doc = std::make_unique<CVersionDoc>();
-    doc->m_packedItems.resize(5);
-    doc->m_patternCount = 9;
-    doc->m_gradientCount = 4;
+    doc->Tables().m_packedItems.resize(5);
+    doc->Tables().m_patternCount = 9;
+    doc->Tables().m_gradientCount = 4;
     VQ60Archive ar;
     ar.m_patternMap = {7, 7, 7};
     ar.LoadPatterns(table, *doc);
-    EXPECT_EQ(doc->m_patternCount, 2);
-    EXPECT_EQ(doc->m_gradientCount, 1);
-    ASSERT_EQ(doc->m_packedItems.size(), 3u);
-    EXPECT_EQ(doc->m_packedItems[0].GetPattern(), &doc->m_patterns[0]);
-    EXPECT_EQ(doc->m_packedItems[1].GetGradient(), &doc->m_gradients[0]);
-    EXPECT_EQ(doc->m_packedItems[2].GetPattern(), &doc->m_patterns[1]);
+    EXPECT_EQ(doc->Tables().m_patternCount, 2);
+    EXPECT_EQ(doc->Tables().m_gradientCount, 1);
+    ASSERT_EQ(doc->Tables().m_packedItems.size(), 3u);
+    EXPECT_EQ(doc->Tables().m_packedItems[0].GetPattern(), &doc->Tables().m_patterns[0]);
+    EXPECT_EQ(doc->Tables().m_packedItems[1].GetGradient(), &doc->Tables().m_gradients[0]);
+    EXPECT_EQ(doc->Tables().m_packedItems[2].GetPattern(), &doc->Tables().m_patterns[1]);
     EXPECT_EQ(ar.m_patternMap, (std::vector<std::uint16_t>{0, 1}));
-    EXPECT_TRUE(doc->m_gradients[0].m_bRadial);
-    EXPECT_EQ(doc->m_gradients[0].m_colors, (std::vector<COLORREF>{0xFFFFFFFF}));
+    EXPECT_TRUE(doc->Tables().m_gradients[0].m_bRadial);
+    EXPECT_EQ(doc->Tables().m_gradients[0].m_colors, (std::vector<COLORREF>{0xFFFFFFFF}));
 
     // The pattern is a 32-bit bitmap of the same picture, its hash beside it.
     Dib dib;
-    ASSERT_TRUE(doc->m_patterns[0].Unpack(dib));
+    ASSERT_TRUE(doc->Tables().m_patterns[0].Unpack(dib));
     EXPECT_EQ(dib.BitCount(), 32);
     EXPECT_EQ(dib.header.biSize, 40u);
     EXPECT_EQ(dib.header.biPlanes, 1);
     EXPECT_EQ(dib.header.biHeight, 1);
     // Blue, green, red, alpha in memory.
     EXPECT_EQ(Hex(std::vector<std::uint8_t>(dib.ScanLine(0), dib.ScanLine(0) + 8)), "0000ffff" "ff000080");
-    EXPECT_EQ(doc->m_patternHashes[0], HashBitmapPixels(dib));
-    EXPECT_NE(doc->m_patternHashes[0], 0u);
+    EXPECT_EQ(doc->Tables().m_patternHashes[0], HashBitmapPixels(dib));
+    EXPECT_NE(doc->Tables().m_patternHashes[0], 0u);
 }
 
 // What is written comes back: gradients equal, pictures the same (a 1-bit
@@ -255,16 +255,16 @@ TEST(VQ60PatternConversion, ItemsSurviveARoundTrip)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
             colour.setPixel(x, y, qRgba(x * 60, y * 60, 7, 255 - x));
-    ASSERT_TRUE(doc->m_patterns[0].SetFromDib(mono));
-    ASSERT_TRUE(doc->m_patterns[1].SetFromDib(Dib::FromImage(colour)));
+    ASSERT_TRUE(doc->Tables().m_patterns[0].SetFromDib(mono));
+    ASSERT_TRUE(doc->Tables().m_patterns[1].SetFromDib(Dib::FromImage(colour)));
     // Colours as a file gives them, 0xFF in the top byte.
-    doc->m_gradients[0] = MakeGradient(false, -0.3, 0.2, 45);
-    doc->m_gradients[1] = MakeGradient(true, 0.0, -0.5, -10);
-    for (CGradientPack* g : {&doc->m_gradients[0], &doc->m_gradients[1]})
+    doc->Tables().m_gradients[0] = MakeGradient(false, -0.3, 0.2, 45);
+    doc->Tables().m_gradients[1] = MakeGradient(true, 0.0, -0.5, -10);
+    for (CGradientPack* g : {&doc->Tables().m_gradients[0], &doc->Tables().m_gradients[1]})
         for (COLORREF& c : g->m_colors)
             c |= 0xFF000000u;
-    doc->m_patternCount = 2;
-    doc->m_gradientCount = 2;
+    doc->Tables().m_patternCount = 2;
+    doc->Tables().m_gradientCount = 2;
     const std::pair<CPackedItem::Kind, int> order[] = {
         {CPackedItem::kGradient, 0}, {CPackedItem::kPattern, 0}, {CPackedItem::kGradient, 1}, {CPackedItem::kPattern, 1}};
     std::vector<std::vector<std::uint8_t>> elements;
@@ -273,7 +273,7 @@ TEST(VQ60PatternConversion, ItemsSurviveARoundTrip)
         item.SetKind(kind);
         ASSERT_TRUE(item.SetTableEntry(doc.get(), index));
         elements.push_back(WriteItem(item));
-        doc->m_packedItems.push_back(std::move(item));
+        doc->Tables().m_packedItems.push_back(std::move(item));
     }
 
     auto back = std::make_unique<CVersionDoc>();
@@ -283,9 +283,9 @@ TEST(VQ60PatternConversion, ItemsSurviveARoundTrip)
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_EQ(back->m_packedItems[i].GetKind(), order[i].first);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(back->m_gradients[i].IsEqual(doc->m_gradients[i])) << i;
+        EXPECT_TRUE(back->m_gradients[i].IsEqual(doc->Tables().m_gradients[i])) << i;
         Dib before, after;
-        ASSERT_TRUE(doc->m_patterns[i].Unpack(before));
+        ASSERT_TRUE(doc->Tables().m_patterns[i].Unpack(before));
         ASSERT_TRUE(back->m_patterns[i].Unpack(after));
         EXPECT_EQ(after.BitCount(), 32);
         const QImage a = before.ToImage();
@@ -297,7 +297,7 @@ TEST(VQ60PatternConversion, ItemsSurviveARoundTrip)
     }
     // The colour pattern keeps its alpha too.
     Dib before, after;
-    ASSERT_TRUE(doc->m_patterns[1].Unpack(before));
+    ASSERT_TRUE(doc->Tables().m_patterns[1].Unpack(before));
     ASSERT_TRUE(back->m_patterns[1].Unpack(after));
     EXPECT_EQ(after.bits, before.bits);
 }
@@ -353,15 +353,15 @@ TEST(VQ60PatternConversion, EntriesReadAreTheirPixelsPackedAndWriteBackTheSame)
     auto doc = std::make_unique<CVersionDoc>();
     VQ60Archive ar;
     ar.LoadPatterns(ReadTable(elements).table, *doc);
-    ASSERT_EQ(doc->m_patternCount, int(entries.size()));
+    ASSERT_EQ(doc->Tables().m_patternCount, int(entries.size()));
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
         const Dib packedFrom = DibFromPatternPixels(e.width, e.height, e.pixels);
         CPackedDIB expected;
         ASSERT_TRUE(expected.SetFromDib(packedFrom));
-        EXPECT_EQ(Hex(BlockBytes(doc->m_patterns[i])), Hex(BlockBytes(expected))) << e.name;
-        EXPECT_EQ(doc->m_patternHashes[i], HashBitmapPixels(packedFrom)) << e.name;
-        EXPECT_EQ(Hex(WriteItem(doc->m_packedItems[i])), Hex(elements[i])) << e.name;
+        EXPECT_EQ(Hex(BlockBytes(doc->Tables().m_patterns[i])), Hex(BlockBytes(expected))) << e.name;
+        EXPECT_EQ(doc->Tables().m_patternHashes[i], HashBitmapPixels(packedFrom)) << e.name;
+        EXPECT_EQ(Hex(WriteItem(doc->Tables().m_packedItems[i])), Hex(elements[i])) << e.name;
     }
 }
 
@@ -402,28 +402,28 @@ TEST(VQ60PatternConversion, AWholeFactoryTableReadsAsItsPixelsWithTheirHashes)
     auto doc = std::make_unique<CVersionDoc>();
     VQ60Archive ar;
     ar.LoadPatterns(ReadTable(elements).table, *doc);
-    ASSERT_EQ(doc->m_patternCount, int(entries.size()));
+    ASSERT_EQ(doc->Tables().m_patternCount, int(entries.size()));
     int nonzero = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
         const Dib packedFrom = DibFromPatternPixels(e.width, e.height, e.pixels);
         CPackedDIB expected;
         ASSERT_TRUE(expected.SetFromDib(packedFrom));
-        EXPECT_EQ(Hex(BlockBytes(doc->m_patterns[i])), Hex(BlockBytes(expected))) << i;
-        EXPECT_EQ(doc->m_patternHashes[i], HashBitmapPixels(packedFrom)) << i;
-        nonzero += doc->m_patternHashes[i] != 0;
-        EXPECT_EQ(Hex(WriteItem(doc->m_packedItems[i])), Hex(elements[i])) << i;
+        EXPECT_EQ(Hex(BlockBytes(doc->Tables().m_patterns[i])), Hex(BlockBytes(expected))) << i;
+        EXPECT_EQ(doc->Tables().m_patternHashes[i], HashBitmapPixels(packedFrom)) << i;
+        nonzero += doc->Tables().m_patternHashes[i] != 0;
+        EXPECT_EQ(Hex(WriteItem(doc->Tables().m_packedItems[i])), Hex(elements[i])) << i;
     }
     EXPECT_GT(nonzero, 5);
     // A pattern pasted in finds the first entry with its pixels.
-    const std::size_t items = doc->m_packedItems.size();
+    const std::size_t items = doc->Tables().m_packedItems.size();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
         const std::int32_t found = FindOrAppendPattern(*doc, DibFromPatternPixels(e.width, e.height, e.pixels));
         EXPECT_EQ(found, std::int32_t(e.first < 0 ? int(i) : e.first)) << i;
     }
-    EXPECT_EQ(doc->m_packedItems.size(), items);
-    EXPECT_EQ(doc->m_patternCount, int(entries.size()));
+    EXPECT_EQ(doc->Tables().m_packedItems.size(), items);
+    EXPECT_EQ(doc->Tables().m_patternCount, int(entries.size()));
 }
 
 // A new drawing's patterns (the factory blocks every drawing shares) and
@@ -483,15 +483,15 @@ TEST(VQ60PatternConversion, TablesBeyondTheDocumentsRoomAreRefusedWhole)
 
     for (const Case& c : cases) {
         auto doc = std::make_unique<CVersionDoc>();
-        doc->m_packedItems.resize(2);
-        doc->m_patternCount = 1;
-        doc->m_gradientCount = 1;
+        doc->Tables().m_packedItems.resize(2);
+        doc->Tables().m_patternCount = 1;
+        doc->Tables().m_gradientCount = 1;
         VQ60Archive ar;
         EXPECT_THROW(ar.LoadPatterns(c.table, *doc), VQ60Error) << c.name;
-        EXPECT_EQ(doc->m_packedItems.size(), 2u) << c.name;
-        EXPECT_EQ(doc->m_patternCount, 1) << c.name;
-        EXPECT_EQ(doc->m_gradientCount, 1) << c.name;
-        EXPECT_TRUE(doc->m_patterns[1].IsEmpty()) << c.name;
+        EXPECT_EQ(doc->Tables().m_packedItems.size(), 2u) << c.name;
+        EXPECT_EQ(doc->Tables().m_patternCount, 1) << c.name;
+        EXPECT_EQ(doc->Tables().m_gradientCount, 1) << c.name;
+        EXPECT_TRUE(doc->Tables().m_patterns[1].IsEmpty()) << c.name;
     }
 
     // 2048 of each kind fit.
@@ -501,14 +501,14 @@ TEST(VQ60PatternConversion, TablesBeyondTheDocumentsRoomAreRefusedWhole)
     auto doc = std::make_unique<CVersionDoc>();
     VQ60Archive ar;
     ar.LoadPatterns(full, *doc);
-    EXPECT_EQ(doc->m_patternCount, CVersionDoc::kTableSize);
-    EXPECT_EQ(doc->m_gradientCount, CVersionDoc::kTableSize);
+    EXPECT_EQ(doc->Tables().m_patternCount, CVersionDoc::kTableSize);
+    EXPECT_EQ(doc->Tables().m_gradientCount, CVersionDoc::kTableSize);
     EXPECT_EQ(ar.m_patternMap.back(), CVersionDoc::kTableSize - 1);
 
     // A full table takes no more, element by element either.
     EXPECT_THROW(ar.LoadBitmapPattern(small, *doc), VQ60Error);
     EXPECT_THROW(ar.LoadGradientPattern(PhGradientPattern{}, *doc), VQ60Error);
-    EXPECT_EQ(doc->m_packedItems.size(), 2u * CVersionDoc::kTableSize);
+    EXPECT_EQ(doc->Tables().m_packedItems.size(), 2u * CVersionDoc::kTableSize);
 }
 
 } // namespace

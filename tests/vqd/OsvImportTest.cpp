@@ -158,16 +158,16 @@ TEST_F(OsvImportTest, HeaderLayersChainAndGroupsAreImported)
     ASSERT_TRUE(Import(doc, BuildOsv(ChainAndGroup()), problem))
         << int(problem.m_cause) << " at " << problem.m_offset.value_or(0);
 
-    EXPECT_EQ(doc.m_pageWidth, 612);
-    EXPECT_EQ(doc.m_pageHeight, 792);
-    EXPECT_EQ(doc.m_pagesAcross, 3);
-    EXPECT_EQ(doc.m_pagesDown, 2);
-    EXPECT_EQ(doc.m_rulersShown, 1);
-    EXPECT_EQ(doc.m_standardRulers, 1);
-    EXPECT_EQ(doc.m_hidePageBreaks, 0);
-    EXPECT_EQ(doc.m_hideGridLines, 1);
-    EXPECT_EQ(doc.m_snapToObject, 1);
-    EXPECT_EQ(doc.m_zoomLevel, 2);
+    EXPECT_EQ(doc.PageWidth(), 612);
+    EXPECT_EQ(doc.PageHeight(), 792);
+    EXPECT_EQ(doc.PagesAcross(), 3);
+    EXPECT_EQ(doc.PagesDown(), 2);
+    EXPECT_EQ(doc.RulersShown(), 1);
+    EXPECT_EQ(doc.StandardRulers(), 1);
+    EXPECT_EQ(doc.HidePageBreaks(), 0);
+    EXPECT_EQ(doc.HideGridLines(), 1);
+    EXPECT_EQ(doc.SnapToObject(), 1);
+    EXPECT_EQ(doc.ZoomLevel(), 2);
 
     ASSERT_EQ(doc.GetLayerCount(), 2);
     const CLayer& plan = *doc.GetLayer(0);
@@ -175,7 +175,7 @@ TEST_F(OsvImportTest, HeaderLayersChainAndGroupsAreImported)
     EXPECT_EQ(plan.m_hidden, 0);
     EXPECT_EQ(plan.m_grayed, 0);
     EXPECT_EQ(plan.m_scaleIndex, 14);
-    EXPECT_EQ(doc.m_activeLayer, 0);
+    EXPECT_EQ(doc.ActiveLayerIndex(), 0);
     EXPECT_EQ(doc.GetLayer(1)->m_hidden, 1);
     EXPECT_EQ(doc.GetLayer(1)->m_grayed, 1);
     EXPECT_EQ(doc.GetLayer(1)->m_shapes.GetSize(), 0);
@@ -206,16 +206,16 @@ TEST_F(OsvImportTest, HeaderLayersChainAndGroupsAreImported)
 
     // The default pen and fill name patterns 4 and 1: the positions of the
     // items that show them.
-    ASSERT_EQ(doc.m_pen.m_kind, kPaintPattern);
-    EXPECT_EQ(doc.m_pen.m_widthCode, 0x81);
-    EXPECT_EQ(doc.m_packedItems.at(std::size_t(doc.m_pen.m_value)).GetTableIndex(&doc), 4);
-    ASSERT_EQ(doc.m_fill.m_kind, kPaintPattern);
-    EXPECT_EQ(doc.m_packedItems.at(std::size_t(doc.m_fill.m_value)).GetTableIndex(&doc), 1);
+    ASSERT_EQ(doc.DefaultPen().m_kind, kPaintPattern);
+    EXPECT_EQ(doc.DefaultPen().m_widthCode, 0x81);
+    EXPECT_EQ(doc.Tables().m_packedItems.at(std::size_t(doc.DefaultPen().m_value)).GetTableIndex(&doc), 4);
+    ASSERT_EQ(doc.DefaultFill().m_kind, kPaintPattern);
+    EXPECT_EQ(doc.Tables().m_packedItems.at(std::size_t(doc.DefaultFill().m_value)).GetTableIndex(&doc), 1);
 
     // The palette: blue, green, red in the file; white from entry 10 on.
     PALETTEENTRY entries[12];
-    ASSERT_GE(doc.m_palette.GetEntryCount(), 12);
-    doc.m_palette.GetPaletteEntries(0, 12, entries);
+    ASSERT_GE(doc.Tables().m_palette.GetEntryCount(), 12);
+    doc.Tables().m_palette.GetPaletteEntries(0, 12, entries);
     EXPECT_EQ(entries[0].peRed, 3);
     EXPECT_EQ(entries[0].peBlue, 1);
     EXPECT_EQ(entries[9].peBlue, 10);
@@ -225,11 +225,11 @@ TEST_F(OsvImportTest, HeaderLayersChainAndGroupsAreImported)
     // Patterns 0 and 1 replace the document's: rows from the bottom, a set
     // bit white; a colour pattern by its index bytes.
     Dib mono;
-    ASSERT_TRUE(doc.m_patterns[0].Unpack(mono));
+    ASSERT_TRUE(doc.Tables().m_patterns[0].Unpack(mono));
     for (int row = 0; row < 8; ++row)
         EXPECT_EQ(mono.ScanLine(7 - row)[0], 0x10 + row);
     Dib colour;
-    ASSERT_TRUE(doc.m_patterns[1].Unpack(colour));
+    ASSERT_TRUE(doc.Tables().m_patterns[1].Unpack(colour));
     ASSERT_EQ(colour.BitCount(), 32);
     EXPECT_EQ(colour.ScanLine(7)[0], 255);   // bottom left: blue
     EXPECT_EQ(colour.ScanLine(7)[2], 0);
@@ -243,7 +243,7 @@ TEST_F(OsvImportTest, PageCountsRoundHalvesDown)
     NewDrawing(doc);
     FileProblem problem;
     ASSERT_TRUE(Import(doc, BuildOsv(ChainAndGroup(), 1530), problem));
-    EXPECT_EQ(doc.m_pagesAcross, 2);
+    EXPECT_EQ(doc.PagesAcross(), 2);
 }
 
 TEST_F(OsvImportTest, ClosedCubicLeavesOutItsRepeatedPoint)
@@ -355,13 +355,13 @@ void ExpectRefused(const Bytes& bytes, FileProblem::Cause cause, const char* wha
 {
     CSolvaneDoc doc;
     NewDrawing(doc);
-    const int patternCount = doc.m_patternCount;
+    const int patternCount = doc.Tables().m_patternCount;
     FileProblem problem;
     EXPECT_FALSE(Import(doc, bytes, problem)) << what;
     EXPECT_EQ(problem.m_cause, cause) << what;
     EXPECT_EQ(doc.GetLayerCount(), 1) << what;
     EXPECT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 0) << what;
-    EXPECT_EQ(doc.m_patternCount, patternCount) << what;
+    EXPECT_EQ(doc.Tables().m_patternCount, patternCount) << what;
     EXPECT_FALSE(doc.IsModified()) << what;
 }
 

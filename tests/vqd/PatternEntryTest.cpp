@@ -52,19 +52,19 @@ TEST_F(PatternEntryTest, TheSameBitmapLeavesTheEntryAsItWas)
 {
     CSolvaneDoc doc;
     NewDrawing(doc);
-    ASSERT_GT(doc.m_patternCount, 3);
-    for (int index = 0; index < doc.m_patternCount; ++index) {
+    ASSERT_GT(doc.Tables().m_patternCount, 3);
+    for (int index = 0; index < doc.Tables().m_patternCount; ++index) {
         SCOPED_TRACE(index);
-        CPackedDIB& entry = doc.m_patterns[std::size_t(index)];
+        CPackedDIB& entry = doc.Tables().m_patterns[std::size_t(index)];
         const HGLOBAL block = entry.GetBlock();
         const bool owned = entry.IsOwned();
-        const DWORD hash = doc.m_patternHashes[std::size_t(index)];
+        const DWORD hash = doc.Tables().m_patternHashes[std::size_t(index)];
         const Dib same = Unpacked(entry);
         EXPECT_TRUE(PackedHolds(entry, same));
         EXPECT_TRUE(TakePatternEntry(doc, index, same));
         EXPECT_EQ(entry.GetBlock(), block);
         EXPECT_EQ(entry.IsOwned(), owned);
-        EXPECT_EQ(doc.m_patternHashes[std::size_t(index)], hash);
+        EXPECT_EQ(doc.Tables().m_patternHashes[std::size_t(index)], hash);
     }
 }
 
@@ -100,7 +100,7 @@ TEST_F(PatternEntryTest, AnyDifferenceIsPackedWithItsHash)
         CSolvaneDoc doc;
         NewDrawing(doc);
         const int index = 3;
-        CPackedDIB& entry = doc.m_patterns[index];
+        CPackedDIB& entry = doc.Tables().m_patterns[index];
         if (c.masked) {
             ASSERT_TRUE(TakePatternEntry(doc, index, MaskedBitmap()));
             ASSERT_TRUE(PackedHolds(entry, MaskedBitmap()));
@@ -113,7 +113,7 @@ TEST_F(PatternEntryTest, AnyDifferenceIsPackedWithItsHash)
         EXPECT_NE(entry.GetBlock(), before);
         EXPECT_TRUE(entry.IsOwned());
         EXPECT_TRUE(PackedHolds(entry, changed));
-        EXPECT_EQ(doc.m_patternHashes[index], HashOf(entry));
+        EXPECT_EQ(doc.Tables().m_patternHashes[index], HashOf(entry));
         const Dib back = Unpacked(entry);
         EXPECT_EQ(CompareBitmapPixels(back, changed), 0);
         EXPECT_EQ(back.header.biXPelsPerMeter, changed.header.biXPelsPerMeter);
@@ -126,17 +126,17 @@ TEST_F(PatternEntryTest, ABitmapThatCannotBePackedEmptiesTheEntry)
 {
     CSolvaneDoc doc;
     NewDrawing(doc);
-    Dib odd = Unpacked(doc.m_patterns[2]);
+    Dib odd = Unpacked(doc.Tables().m_patterns[2]);
     odd.header.biBitCount = 3;
-    EXPECT_FALSE(PackedHolds(doc.m_patterns[2], odd));
+    EXPECT_FALSE(PackedHolds(doc.Tables().m_patterns[2], odd));
     EXPECT_FALSE(TakePatternEntry(doc, 2, odd));
-    EXPECT_TRUE(doc.m_patterns[2].IsEmpty());
+    EXPECT_TRUE(doc.Tables().m_patterns[2].IsEmpty());
 
-    Dib shortBits = Unpacked(doc.m_patterns[4]);
+    Dib shortBits = Unpacked(doc.Tables().m_patterns[4]);
     shortBits.bits.pop_back();
     EXPECT_FALSE(TakePatternEntry(doc, 4, shortBits));
-    EXPECT_TRUE(doc.m_patterns[4].IsEmpty());
-    EXPECT_FALSE(PackedHolds(doc.m_patterns[4], Unpacked(doc.m_patterns[5])));
+    EXPECT_TRUE(doc.Tables().m_patterns[4].IsEmpty());
+    EXPECT_FALSE(PackedHolds(doc.Tables().m_patterns[4], Unpacked(doc.Tables().m_patterns[5])));
 }
 
 // A .vqd of a new drawing read into a new drawing keeps the factory

@@ -73,8 +73,8 @@ void FillDrawing(CSolvaneDoc& doc)
     second->m_hidden = 1;
     second->m_grayed = 1;
     second->m_gridIndex = 3;
-    doc.m_activeLayer = 0;
-    doc.m_fieldNames[1] = "Pr\xE9" "fix \xD8";
+    doc.SetActiveLayerIndex(0);
+    doc.SetFieldName(1, "Pr\xE9" "fix \xD8");
 
     std::vector<CVQShape*> shapes;
     shapes.push_back(new CVQLineShape(P(0, 0), P(10, 5), 15));
@@ -155,10 +155,10 @@ void FillDrawing(CSolvaneDoc& doc)
 
     auto* view = new CSavedView;
     view->m_name = "Nord \xD6st";
-    doc.m_savedViews.push_back(view);
+    doc.InsertSavedView(doc.SavedViews().size(), view);
     auto* report = new CVQReport;
     report->m_name = "T\xFCren";
-    doc.m_reports.push_back(report);
+    doc.AppendReport(report);
 }
 
 void ExpectSameShape(const CVQShape& x, const CVQShape& y)
@@ -209,12 +209,12 @@ TEST_F(VqdRoundTripTest, EveryKindComesBackAndWritesTheSameBytes)
     EXPECT_EQ(read.GetLayer(1)->m_hidden, 1);
     EXPECT_EQ(read.GetLayer(1)->m_grayed, 1);
     EXPECT_EQ(read.GetLayer(1)->m_gridIndex, 3);
-    EXPECT_EQ(read.m_activeLayer, 0);
-    EXPECT_EQ(read.m_fieldNames[1], original.m_fieldNames[1]);
-    ASSERT_EQ(read.m_savedViews.size(), 1u);
-    EXPECT_EQ(read.m_savedViews[0]->m_name, CString("Nord \xD6st"));
-    ASSERT_EQ(read.m_reports.size(), 1u);
-    EXPECT_EQ(read.m_reports[0]->m_name, CString("T\xFCren"));
+    EXPECT_EQ(read.ActiveLayerIndex(), 0);
+    EXPECT_EQ(read.FieldNames()[1], original.FieldNames()[1]);
+    ASSERT_EQ(read.SavedViews().size(), 1u);
+    EXPECT_EQ(read.SavedViews()[0]->m_name, CString("Nord \xD6st"));
+    ASSERT_EQ(read.Reports().size(), 1u);
+    EXPECT_EQ(read.Reports()[0]->m_name, CString("T\xFCren"));
     EXPECT_EQ(read.GetLayer(0)->m_links.GetCount(), 2u);
 
     // The group holds its members in the order it had: the line at the
@@ -358,18 +358,18 @@ TEST_F(VqdRoundTripTest, PatternFillsTakeItemPositionsAndFallBackPastTheDocument
 {
     CSolvaneDoc doc;
     NewDrawing(doc);
-    ASSERT_GT(doc.m_patternCount, 10);
+    ASSERT_GT(doc.Tables().m_patternCount, 10);
     // The item of pattern 3 in the factory item list, whose positions need
     // not be pattern indices.
     int itemOfPattern3 = -1;
-    for (std::size_t p = 0; p < doc.m_packedItems.size(); ++p) {
-        if (doc.m_packedItems[p].GetKind() == CPackedItem::kPattern && doc.m_packedItems[p].GetTableIndex(&doc) == 3)
+    for (std::size_t p = 0; p < doc.Tables().m_packedItems.size(); ++p) {
+        if (doc.Tables().m_packedItems[p].GetKind() == CPackedItem::kPattern && doc.Tables().m_packedItems[p].GetTableIndex(&doc) == 3)
             itemOfPattern3 = int(p);
     }
     ASSERT_GE(itemOfPattern3, 0);
     Dib wide = Checker(8);
     wide.bits[4] = 0x55;
-    while (doc.m_patternCount <= 75)
+    while (doc.Tables().m_patternCount <= 75)
         doc.AddPattern(Checker(8));
     const int farIndex = doc.AddPattern(Dib(wide));
     const int farItem = doc.AppendPackedItem(CPackedItem::kPattern, farIndex);
@@ -423,7 +423,7 @@ TEST_F(VqdRoundTripTest, OwnPatternBitmapsStayTheirOwnThroughRepeatedSaves)
         penPicture.bits[12] = 0x33;
         CSolvaneDoc doc;
         NewDrawing(doc);
-        doc.m_patternCount = documentPatterns;
+        doc.Tables().m_patternCount = documentPatterns;
         auto* rect = WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(0, 0), P(4, 0), P(4, 4), P(0, 4)});
         FillModel fill;
         fill.SetOwnBitmap(BitmapTable::Add(Dib(fillPicture)));
@@ -473,7 +473,7 @@ TEST_F(VqdRoundTripTest, MetricLayerScalesAboveTwentyAreStoredOneHigher)
     settings.unitCode = 1;
     settings.defaultScale = 4;
     ASSERT_TRUE(doc.ApplyScaleAndUnits(settings));
-    ASSERT_FALSE(doc.m_englishUnits);
+    ASSERT_FALSE(doc.EnglishUnits());
     const int scales[] = {20, 21, 22};
     doc.GetLayer(0)->m_scaleIndex = scales[0];
     doc.AddLayer("B")->m_scaleIndex = scales[1];
@@ -521,7 +521,7 @@ TEST_F(VqdRoundTripTest, LayerScalesPastTheTableAreRefused)
     const std::size_t at = list->dataOffset + 30 + 18;
     // The last entry of the drawing's units, as the file stores it (a
     // metric index above 20 one higher).
-    const bool english = doc.m_englishUnits != 0;
+    const bool english = doc.EnglishUnits() != 0;
     const int last = ScaleTableLast(english);
     const int lastStored = english || last <= 20 ? last : last + 1;
     const struct {
@@ -556,9 +556,8 @@ TEST_F(VqdRoundTripTest, CustomScaleIsWrittenAsATableScale)
 {
     CSolvaneDoc doc;
     NewDrawing(doc);
-    doc.m_defaultLayerScale = kCustomScale;
-    doc.m_customScaleNumerator = 1;
-    doc.m_customScaleDenominator = 75;
+    doc.SetDefaultLayerScale(kCustomScale);
+    doc.SetCustomScale(1, 75);
     doc.GetLayer(0)->m_scaleIndex = kCustomScale;
     const Bytes file = WriteToBytes(doc);
     const int index = std::int16_t(BE16(file, 158));
@@ -570,7 +569,7 @@ TEST_F(VqdRoundTripTest, CustomScaleIsWrittenAsATableScale)
         EXPECT_GT(double(before.numerator) / before.denominator, 1.0 / 75);
     }
     EXPECT_EQ(Layers(file).at(0).scale, index);
-    EXPECT_EQ(doc.m_defaultLayerScale, kCustomScale);
+    EXPECT_EQ(doc.DefaultLayerScale(), kCustomScale);
 }
 
 // A turned ellipse keeps its centre, radii and turn however often it is
