@@ -428,7 +428,7 @@ DenseScene& TheDenseScene(int objects)
     auto s = std::make_unique<DenseScene>();
     s->doc = MakeLargeDrawing(LargeDrawingSpec{objects, 1, 4711, LargeDrawingLayout::kScattered, 4});
     CSolvaneDoc& doc = *s->doc;
-    doc.m_snapToObject = 1;
+    doc.SetSnapToObject(1);
     const std::vector<CVQShape*>& shapes = doc.GetActiveLayer()->m_shapes.Objects();
     const auto points = [](const CVQShape& shape) {
         std::vector<std::array<double, 2>> out;
@@ -450,7 +450,7 @@ DenseScene& TheDenseScene(int objects)
         for (std::size_t k = 1; k < p.size(); ++k)
             s->segments.push_back({p[k - 1][0], p[k - 1][1], p[k][0], p[k][1]});
     }
-    const double width = doc.m_pagesAcross * 612.0, height = doc.m_pagesDown * 792.0;
+    const double width = doc.PagesAcross() * 612.0, height = doc.PagesDown() * 792.0;
     std::mt19937 random(4712);
     std::uniform_real_distribution<double> x(2, width - 16), y(2, height - 16);
     for (int i = 0; i < kDenseQueries; ++i) {

@@ -91,10 +91,10 @@ Program& TheProgram(int objects)
     // The objects of a drawing made as the other benchmarks make it.
     std::unique_ptr<CSolvaneDoc> made =
         MakeLargeDrawing(LargeDrawingSpec{objects, 1, 1, LargeDrawingLayout::kScattered});
-    p->doc->m_pageWidth = made->m_pageWidth;
-    p->doc->m_pageHeight = made->m_pageHeight;
-    p->doc->m_pagesAcross = made->m_pagesAcross;
-    p->doc->m_pagesDown = made->m_pagesDown;
+    p->doc->m_pageWidth = made->PageWidth();
+    p->doc->m_pageHeight = made->PageHeight();
+    p->doc->m_pagesAcross = made->PagesAcross();
+    p->doc->m_pagesDown = made->PagesDown();
     p->doc->LimitZoomToDrawingSize();
     CVQShapeArray& from = made->GetActiveLayer()->m_shapes;
     std::vector<CVQShape*> shapes(from.begin(), from.end());

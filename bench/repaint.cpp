@@ -104,7 +104,7 @@ RawObject RawOf(const CVQShape& shape, const CMapper& mapper, const CSolvaneDoc&
     o.closed = shape.IsKindOf(RUNTIME_CLASS(CVQRectangle)) || shape.IsClosed();
     const FillModel& fill = shape.GetFillModel();
     if (fill.m_kind == kPaintColor) {
-        const COLORREF c = doc.m_palette.ResolveColor(COLORREF(fill.m_value));
+        const COLORREF c = doc.Tables().m_palette.ResolveColor(COLORREF(fill.m_value));
         o.filled = true;
         o.fill = QColor(GetRValue(c), GetGValue(c), GetBValue(c));
     }

@@ -111,8 +111,8 @@ std::unique_ptr<Scene> MakeScene(int objects)
     s->outlines.reserve(size_t(objects));
     for (int i = 0; i < objects; ++i)
         s->outlines.push_back(OutlineOf(*doc.GetLayer(i % kLayers)->m_shapes[i / kLayers]));
-    doc.m_snapToObject = 1;
-    const double width = doc.m_pagesAcross * 612.0, height = doc.m_pagesDown * 792.0;
+    doc.SetSnapToObject(1);
+    const double width = doc.PagesAcross() * 612.0, height = doc.PagesDown() * 792.0;
     std::mt19937 random(4712);
     std::uniform_real_distribution<double> x(2, width - 16), y(2, height - 16);
     for (int i = 0; i < kQueries; ++i) {

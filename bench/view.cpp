@@ -43,12 +43,11 @@ QPointF Place(int i)
 std::unique_ptr<CSolvaneDoc> MakeDocument()
 {
     auto doc = std::make_unique<CSolvaneDoc>();
-    doc->m_pageSizeFromPrinter = 0;
+    doc->SetPageSizeFromPrinter(0);
     KeyState().SetDown(VK_MENU, false);
     doc->OnNewDocument(nullptr);
-    doc->m_pageWidth = 612;
-    doc->m_pageHeight = 792;
-    doc->m_pagesAcross = doc->m_pagesDown = 4;
+    doc->SetPageSize(612, 792);
+    doc->SetPageGrid(4, 4);
     doc->LimitZoomToDrawingSize();
     while (doc->GetLayerCount() < kLayers)
         doc->AddLayer();

@@ -34,6 +34,17 @@ using Fn = ReportFunction;
 using Kind = ReportRowKind;
 using Log = std::vector<std::string>;
 
+// The drawing's units, with the unit formatter following them.
+void SetDrawingUnits(CSolvaneDoc& doc, int code, bool hideMetric, int lengthPrecision, int resolution)
+{
+    doc.SetUnitCode(code);
+    doc.SetHideMetric(hideMetric ? 1 : 0);
+    doc.SetLengthPrecision(lengthPrecision);
+    doc.SetResolution(resolution);
+    doc.SetAnglePrecision(0);
+    doc.RefreshDimUnit();
+}
+
 class SpreadsheetCopy : public ::testing::Test {
 protected:
     void SetUp() override
