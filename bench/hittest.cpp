@@ -194,7 +194,7 @@ const CVQShapeArray& LargeLayer(int objects)
     auto it = LargeDocs().find(objects);
     if (it == LargeDocs().end())
         it = LargeDocs().emplace(objects, MakeLargeDrawing(LargeDrawingSpec{objects, 1, 1})).first;
-    return it->second->m_layers[0]->m_shapes;
+    return it->second->Layers()[0]->m_shapes;
 }
 
 const std::vector<CVQShape*>& LargeObjects(int objects)
@@ -470,15 +470,15 @@ void SetDenseZoom(DenseScene& s, bool fit)
     if (fit) {
         const POINT view = s.view->Services().GetViewportSize();
         const double factor = s.doc->GetFitFactor(SIZE{view.x, view.y});
-        s.doc->m_zoomFactor = factor;
-        s.doc->m_zoomLevel = ZoomFactorToLevel(factor);
+        s.doc->SetZoomFactor(factor);
+        s.doc->SetZoomLevel(ZoomFactorToLevel(factor));
     } else {
-        s.doc->m_zoomFactor = 0.0;
-        s.doc->m_zoomLevel = 2;
+        s.doc->SetZoomFactor(0.0);
+        s.doc->SetZoomLevel(2);
     }
     s.doc->UpdateAllViews(nullptr, kHintZoom);
     if (!fit)
-        s.view->ScrollTo(int(s.doc->m_pagesAcross * 612 * 4.0 / 2), int(s.doc->m_pagesDown * 792 * 4.0 / 2));
+        s.view->ScrollTo(int(s.doc->PagesAcross() * 612 * 4.0 / 2), int(s.doc->PagesDown() * 792 * 4.0 / 2));
 }
 
 class IndexUse {

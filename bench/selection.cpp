@@ -570,7 +570,7 @@ struct PressAtFourTimes {
     bool found = false;
 
     explicit PressAtFourTimes(Scene& s)
-        : scene(s), zoomFactor(s.doc->m_zoomFactor), zoomLevel(s.doc->m_zoomLevel),
+        : scene(s), zoomFactor(s.doc->ZoomFactor()), zoomLevel(s.doc->ZoomLevel()),
           scrolled{s.view->Viewport().HorizontalPosition(), s.view->Viewport().VerticalPosition()}
     {
         CSolvaneDoc& doc = *scene.doc;
@@ -610,8 +610,8 @@ struct PressAtFourTimes {
         view.m_script = nullptr;
         view.m_stamps = nullptr;
         view.Selecting().DeselectAll();
-        scene.doc->m_zoomFactor = zoomFactor;
-        scene.doc->m_zoomLevel = zoomLevel;
+        scene.doc->SetZoomFactor(zoomFactor);
+        scene.doc->SetZoomLevel(zoomLevel);
         scene.doc->UpdateAllViews(nullptr, kHintZoom);
         view.ScrollTo(scrolled.x, scrolled.y);
         view.UpdateWindow();

@@ -19,17 +19,6 @@ using Kind = ReportRowKind;
 // (2.5 square inches), height 36 + 18 * 4 = 108, length 90 + 27 * 4 = 198,
 // perimeter 216 + 54 * 4 = 432, width 72 + 36 * 4 = 216, extent width
 // 108 + 45 * 4 = 288, extent height 54 + 9 * 4 = 90.
-// The drawing's units, with the unit formatter following them.
-void SetDrawingUnits(CSolvaneDoc& doc, int code, bool hideMetric, int lengthPrecision, int resolution)
-{
-    doc.SetUnitCode(code);
-    doc.SetHideMetric(hideMetric ? 1 : 0);
-    doc.SetLengthPrecision(lengthPrecision);
-    doc.SetResolution(resolution);
-    doc.SetAnglePrecision(0);
-    doc.RefreshDimUnit();
-}
-
 class Evaluation : public ::testing::Test {
 protected:
     void SetUp() override

@@ -34,17 +34,6 @@ using Fn = ReportFunction;
 using Kind = ReportRowKind;
 using Log = std::vector<std::string>;
 
-// The drawing's units, with the unit formatter following them.
-void SetDrawingUnits(CSolvaneDoc& doc, int code, bool hideMetric, int lengthPrecision, int resolution)
-{
-    doc.SetUnitCode(code);
-    doc.SetHideMetric(hideMetric ? 1 : 0);
-    doc.SetLengthPrecision(lengthPrecision);
-    doc.SetResolution(resolution);
-    doc.SetAnglePrecision(0);
-    doc.RefreshDimUnit();
-}
-
 class SpreadsheetCopy : public ::testing::Test {
 protected:
     void SetUp() override
@@ -562,7 +551,7 @@ TEST(SpreadsheetCopyWindows, TheReportWindowStaysActiveAfterALongCopy)
     CSolvaneDoc* second = app->NewDrawing();
     ASSERT_TRUE(first && second);
     second->AddReport("Doors");
-    second->m_reports[0]->m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"a", "", "", "", "", ""}));
+    second->Reports()[0]->m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"a", "", "", "", "", ""}));
     CReportEditFrame* editor = frame->OpenReportEditor(*second, 0);
     ASSERT_TRUE(editor);
     frame->activateWindow();
@@ -582,7 +571,7 @@ TEST(SpreadsheetCopyWindows, TheReportWindowStaysActiveAfterALongCopy)
         }
     });
     user.start(20);
-    second->m_reports[0]->ExportToSpreadsheet(2);
+    second->Reports()[0]->ExportToSpreadsheet(2);
     user.stop();
     ASSERT_TRUE(progressShown);
     EXPECT_TRUE(messages.texts.empty());

@@ -123,8 +123,8 @@ public:
             font.lfHeight = font.lfHeight == -40 ? -30 : -40;
             return true;
         });
-        SetFaceName(m_doc.DefaultText().m_font, "Arial");
         TextParams text = m_doc.DefaultText();
+        SetFaceName(text.m_font, "Arial");
         text.m_font.lfCharSet = ANSI_CHARSET;
         text.m_font.lfHeight = -24;
         m_doc.SetDefaultText(text);

@@ -34,8 +34,8 @@ public:
     void SetUp() override
     {
         ToolFixture::SetUp();
-        SetFaceName(m_doc.DefaultText().m_font, "Arial");
         TextParams text = m_doc.DefaultText();
+        SetFaceName(text.m_font, "Arial");
         text.m_font.lfCharSet = ANSI_CHARSET;
         text.m_font.lfHeight = -24;
         m_doc.SetDefaultText(text);

@@ -1285,7 +1285,7 @@ TEST(MoveLevel, SelectNoneAfterSelectAllIsOneRunOnlyWhileTheSelectionIsTheWholeL
             shapes.SetAt(2, a);
         };
         if (c.then == Then::TextsHidden)
-            d.doc.m_hideText = 1;
+            d.doc.SetHideText(1);
         view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         switch (c.then) {
         case Then::Nothing:

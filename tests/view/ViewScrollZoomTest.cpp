@@ -290,13 +290,13 @@ TEST_F(ViewScroll, ZoomToFitTakesInTheAreaAtTheNearestLevelThatHoldsIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MakeInchDrawing(m_doc, 8, 8);
-        m_doc.m_zoomLevel = c.startLevel;
-        m_doc.m_zoomFactor = 0.0;
+        m_doc.SetZoomLevel(c.startLevel);
+        m_doc.SetZoomFactor(0.0);
         Show();
         const LongRect area{Fixed(c.left * 65536), Fixed(c.top * 65536), Fixed(c.right * 65536),
                             Fixed(c.bottom * 65536)};
         m_view->ZoomToFit(area);
-        const int level = m_doc.m_zoomLevel;
+        const int level = m_doc.ZoomLevel();
         const POINT room = m_view->Services().GetViewportSize();
         RECT pixels;
         m_view->Services().GetMapper().LPtoDPRect(pixels, area);

@@ -230,21 +230,21 @@ TEST_F(ViewState, LayoutSwitchesChangeTheDrawingAndRepaint)
     Show();
     struct Case {
         UINT id;
-        BYTE CSolvaneDoc::*setting;
+        BYTE (CSolvaneDoc::*setting)() const;
         bool repaints;
     };
     const Case cases[] = {
-        {kCmdShowRulers, &CSolvaneDoc::m_rulersShown, true},   {kCmdSnapToObject, &CSolvaneDoc::m_snapToObject, true},
-        {kCmdHideGridLines, &CSolvaneDoc::m_hideGridLines, true}, {kCmdHidePageBreaks, &CSolvaneDoc::m_hidePageBreaks, true},
+        {kCmdShowRulers, &CSolvaneDoc::RulersShown, true},   {kCmdSnapToObject, &CSolvaneDoc::SnapToObject, true},
+        {kCmdHideGridLines, &CSolvaneDoc::HideGridLines, true}, {kCmdHidePageBreaks, &CSolvaneDoc::HidePageBreaks, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        const BYTE before = m_doc.*c.setting;
+        const BYTE before = (m_doc.*c.setting)();
         EXPECT_EQ(Update(c.id).m_nCheck, before ? 1 : 0);
         m_view->UpdateWindow();
         m_doc.SetModifiedFlag(false);
         Command(c.id);
-        EXPECT_EQ(m_doc.*c.setting, before ? 0 : 1);
+        EXPECT_EQ((m_doc.*c.setting)(), before ? 0 : 1);
         EXPECT_TRUE(m_doc.IsModified());
         EXPECT_EQ(m_view->HasInvalidArea(), c.repaints);
         EXPECT_EQ(Update(c.id).m_nCheck, before ? 0 : 1);
