@@ -26,8 +26,7 @@ std::unique_ptr<CSolvaneDoc> MakeDocument()
 {
     auto doc = std::make_unique<CSolvaneDoc>();
     doc->SetFactoryTables();
-    doc->SetPageSize(612, doc->PageHeight());
-    doc->SetPageSize(doc->PageWidth(), 792);
+    doc->SetPageSize(612, 792);
     doc->SetPageGrid(4, 4);
     for (int l = 0; l < kLayers; ++l) {
         auto* layer = new CLayer;

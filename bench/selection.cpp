@@ -1332,7 +1332,7 @@ void BM_UndoAfterZoom(benchmark::State& state)
             MoveAFewObjects(doc, 65536);
             doc.SetPreviousZoom(doc.ZoomLevel(), doc.ZoomFactor());
             doc.SetPreviousScroll(POINT{doc.PreviousScroll().x + 40, doc.PreviousScroll().y - 25});
-            doc.SetZoomLevel(doc.ZoomLevel() + (1));
+            doc.SetZoomLevel(doc.ZoomLevel() + 1);
         },
         true);
 }
