@@ -45,7 +45,7 @@ CVQShape* Nested(int levels, int x)
 // objects, each line in a group of its own.
 void Fill(CSolvaneDoc& doc, bool deep)
 {
-    doc.m_pageSizeFromPrinter = 0;
+    doc.SetPageSizeFromPrinter(0);
     doc.OnNewDocument(nullptr);
     CLayer& layer = *doc.GetLayer(0);
     const int objects = kChains * (kMaxGroupNesting + 1);
@@ -98,7 +98,7 @@ void Register(const Format& format)
                                          }
                                          for (auto _ : state) {
                                              CSolvaneDoc doc;
-                                             doc.m_pageSizeFromPrinter = 0;
+                                             doc.SetPageSizeFromPrinter(0);
                                              doc.OnNewDocument(nullptr);
                                              if (!format.read(doc, bytes))
                                                  state.SkipWithError("the drawing did not open");

@@ -26,22 +26,21 @@ std::unique_ptr<CSolvaneDoc> MakeDocument()
 {
     auto doc = std::make_unique<CSolvaneDoc>();
     doc->SetFactoryTables();
-    doc->m_pageWidth = 612;
-    doc->m_pageHeight = 792;
-    doc->m_pagesAcross = doc->m_pagesDown = 4;
+    doc->SetPageSize(612, 792);
+    doc->SetPageGrid(4, 4);
     for (int l = 0; l < kLayers; ++l) {
         auto* layer = new CLayer;
         layer->m_name = "Layer-" + std::to_string(l + 1);
         layer->m_scaleIndex = 4;
         layer->m_gridIndex = CLayer::kDefaultGridIndex;
-        doc->m_layers.push_back(layer);
+        doc->AppendLayer(layer);
     }
-    doc->m_activeLayer = 0;
+    doc->SetActiveLayerIndex(0);
     for (int i = 0; i < kObjects; ++i) {
         const Fixed x = Fixed((i % 1000) << 16);
         const Fixed y = Fixed((i / 1000) << 16);
         CVQShape* shape = MakeLineOrPolygon(i, x, y, BYTE(1 + i % 4));
-        doc->m_layers[size_t(i % kLayers)]->m_shapes.Add(shape);
+        doc->Layers()[size_t(i % kLayers)]->m_shapes.Add(shape);
     }
     return doc;
 }
@@ -64,7 +63,7 @@ constexpr int kSnapshotBuffer = 4096;
 std::vector<CVQShape*> MakeSelection(const CSolvaneDoc& doc)
 {
     std::vector<CVQShape*> selection;
-    for (const CLayer* layer : doc.m_layers) {
+    for (const CLayer* layer : doc.Layers()) {
         int i = 0;
         for (CVQShape* shape : layer->m_shapes)
             if (i++ % 100 == 0)
@@ -123,7 +122,7 @@ void BM_DocumentLoad(benchmark::State& state)
         CArchive ar(&file, CArchive::load);
         doc.Serialize(ar);
         ar.Close();
-        benchmark::DoNotOptimize(doc.m_layers.data());
+        benchmark::DoNotOptimize(doc.Layers().data());
     }
     SetRates(state, bytes.size());
 }
@@ -208,7 +207,7 @@ void BM_DeleteContents(benchmark::State& state)
         selection.clear();
         state.ResumeTiming();
         doc->DeleteContents();
-        benchmark::DoNotOptimize(doc->m_layers.data());
+        benchmark::DoNotOptimize(doc->Layers().data());
     }
     SetRates(state, qsizetype(file.GetLength()));
 }

@@ -205,7 +205,7 @@ void BM_ImportDxf(benchmark::State& state)
     double held = 0.0;
     for (auto _ : state) {
         auto doc = std::make_unique<CSolvaneDoc>();
-        doc->m_pageSizeFromPrinter = 0;
+        doc->SetPageSizeFromPrinter(0);
         doc->OnNewDocument(nullptr);
         QuietHost host;
         FileProblem problem;
@@ -244,7 +244,7 @@ void BM_ImportDxfLayers(benchmark::State& state)
     const DxfFile& file = LayersFile(int(state.range(0)));
     for (auto _ : state) {
         auto doc = std::make_unique<CSolvaneDoc>();
-        doc->m_pageSizeFromPrinter = 0;
+        doc->SetPageSizeFromPrinter(0);
         doc->OnNewDocument(nullptr);
         QuietHost host;
         FileProblem problem;

@@ -194,7 +194,7 @@ const CVQShapeArray& LargeLayer(int objects)
     auto it = LargeDocs().find(objects);
     if (it == LargeDocs().end())
         it = LargeDocs().emplace(objects, MakeLargeDrawing(LargeDrawingSpec{objects, 1, 1})).first;
-    return it->second->m_layers[0]->m_shapes;
+    return it->second->Layers()[0]->m_shapes;
 }
 
 const std::vector<CVQShape*>& LargeObjects(int objects)
@@ -428,7 +428,7 @@ DenseScene& TheDenseScene(int objects)
     auto s = std::make_unique<DenseScene>();
     s->doc = MakeLargeDrawing(LargeDrawingSpec{objects, 1, 4711, LargeDrawingLayout::kScattered, 4});
     CSolvaneDoc& doc = *s->doc;
-    doc.m_snapToObject = 1;
+    doc.SetSnapToObject(1);
     const std::vector<CVQShape*>& shapes = doc.GetActiveLayer()->m_shapes.Objects();
     const auto points = [](const CVQShape& shape) {
         std::vector<std::array<double, 2>> out;
@@ -450,7 +450,7 @@ DenseScene& TheDenseScene(int objects)
         for (std::size_t k = 1; k < p.size(); ++k)
             s->segments.push_back({p[k - 1][0], p[k - 1][1], p[k][0], p[k][1]});
     }
-    const double width = doc.m_pagesAcross * 612.0, height = doc.m_pagesDown * 792.0;
+    const double width = doc.PagesAcross() * 612.0, height = doc.PagesDown() * 792.0;
     std::mt19937 random(4712);
     std::uniform_real_distribution<double> x(2, width - 16), y(2, height - 16);
     for (int i = 0; i < kDenseQueries; ++i) {
@@ -470,15 +470,15 @@ void SetDenseZoom(DenseScene& s, bool fit)
     if (fit) {
         const POINT view = s.view->Services().GetViewportSize();
         const double factor = s.doc->GetFitFactor(SIZE{view.x, view.y});
-        s.doc->m_zoomFactor = factor;
-        s.doc->m_zoomLevel = ZoomFactorToLevel(factor);
+        s.doc->SetZoomFactor(factor);
+        s.doc->SetZoomLevel(ZoomFactorToLevel(factor));
     } else {
-        s.doc->m_zoomFactor = 0.0;
-        s.doc->m_zoomLevel = 2;
+        s.doc->SetZoomFactor(0.0);
+        s.doc->SetZoomLevel(2);
     }
     s.doc->UpdateAllViews(nullptr, kHintZoom);
     if (!fit)
-        s.view->ScrollTo(int(s.doc->m_pagesAcross * 612 * 4.0 / 2), int(s.doc->m_pagesDown * 792 * 4.0 / 2));
+        s.view->ScrollTo(int(s.doc->PagesAcross() * 612 * 4.0 / 2), int(s.doc->PagesDown() * 792 * 4.0 / 2));
 }
 
 class IndexUse {

@@ -94,7 +94,7 @@ int ReadBytesStep(const QString& path)
 int OpenStep(const QString& path, const QString& savePath)
 {
     auto doc = std::make_unique<CSolvaneDoc>();
-    doc->m_pageSizeFromPrinter = 0;
+    doc->SetPageSizeFromPrinter(0);
     doc->OnNewDocument(nullptr);
     QuietHost host;
     FileProblem problem;

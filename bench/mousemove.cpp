@@ -91,10 +91,8 @@ Program& TheProgram(int objects)
     // The objects of a drawing made as the other benchmarks make it.
     std::unique_ptr<CSolvaneDoc> made =
         MakeLargeDrawing(LargeDrawingSpec{objects, 1, 1, LargeDrawingLayout::kScattered});
-    p->doc->m_pageWidth = made->m_pageWidth;
-    p->doc->m_pageHeight = made->m_pageHeight;
-    p->doc->m_pagesAcross = made->m_pagesAcross;
-    p->doc->m_pagesDown = made->m_pagesDown;
+    p->doc->SetPageSize(made->PageWidth(), made->PageHeight());
+    p->doc->SetPageGrid(made->PagesAcross(), made->PagesDown());
     p->doc->LimitZoomToDrawingSize();
     CVQShapeArray& from = made->GetActiveLayer()->m_shapes;
     std::vector<CVQShape*> shapes(from.begin(), from.end());
@@ -104,8 +102,8 @@ Program& TheProgram(int objects)
     p->doc->UpdateAllViews(nullptr, kHintLayout);
     const POINT size = p->view->Services().GetViewportSize();
     const double factor = p->doc->GetFitFactor(SIZE{size.x, size.y});
-    p->doc->m_zoomFactor = factor;
-    p->doc->m_zoomLevel = ZoomFactorToLevel(factor);
+    p->doc->SetZoomFactor(factor);
+    p->doc->SetZoomLevel(ZoomFactorToLevel(factor));
     p->doc->UpdateAllViews(nullptr, kHintZoom);
     p->doc->SetModifiedFlag(false);
     p->objects = objects;

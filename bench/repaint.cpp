@@ -104,7 +104,7 @@ RawObject RawOf(const CVQShape& shape, const CMapper& mapper, const CSolvaneDoc&
     o.closed = shape.IsKindOf(RUNTIME_CLASS(CVQRectangle)) || shape.IsClosed();
     const FillModel& fill = shape.GetFillModel();
     if (fill.m_kind == kPaintColor) {
-        const COLORREF c = doc.m_palette.ResolveColor(COLORREF(fill.m_value));
+        const COLORREF c = doc.Tables().m_palette.ResolveColor(COLORREF(fill.m_value));
         o.filled = true;
         o.fill = QColor(GetRValue(c), GetGValue(c), GetBValue(c));
     }
@@ -116,15 +116,15 @@ void SetZoom(Scene& s, Zoom zoom)
     if (zoom == kFit) {
         const POINT view = s.view->Services().GetViewportSize();
         const double factor = s.doc->GetFitFactor(SIZE{view.x, view.y});
-        s.doc->m_zoomFactor = factor;
-        s.doc->m_zoomLevel = ZoomFactorToLevel(factor);
+        s.doc->SetZoomFactor(factor);
+        s.doc->SetZoomLevel(ZoomFactorToLevel(factor));
     } else {
-        s.doc->m_zoomFactor = 0.0;
-        s.doc->m_zoomLevel = 2;
+        s.doc->SetZoomFactor(0.0);
+        s.doc->SetZoomLevel(2);
     }
     s.doc->UpdateAllViews(nullptr, kHintZoom);
     if (zoom == k4x)
-        s.view->ScrollTo(int(s.doc->m_pagesAcross * 612 * 4.0 / 2), int(s.doc->m_pagesDown * 792 * 4.0 / 2));
+        s.view->ScrollTo(int(s.doc->PagesAcross() * 612 * 4.0 / 2), int(s.doc->PagesDown() * 792 * 4.0 / 2));
     s.view->UpdateWindow();
 }
 
@@ -163,7 +163,7 @@ Scene& TheScene(int objects, Density density, Zoom zoom)
 // The same objects straight through QPainter at the view's scale and scroll.
 void PaintRaw(Scene& s, QImage& image)
 {
-    const double z = s.doc->m_zoomFactor != 0.0 ? s.doc->m_zoomFactor : std::ldexp(1.0, s.doc->m_zoomLevel);
+    const double z = s.doc->ZoomFactor() != 0.0 ? s.doc->ZoomFactor() : std::ldexp(1.0, s.doc->ZoomLevel());
     const POINT origin = s.view->Services().GetScrollOrigin(true);
     const POINT rulers = s.view->Services().GetRulerOffset();
     image.fill(0xFFFFFFFFu);

@@ -111,8 +111,8 @@ std::unique_ptr<Scene> MakeScene(int objects)
     s->outlines.reserve(size_t(objects));
     for (int i = 0; i < objects; ++i)
         s->outlines.push_back(OutlineOf(*doc.GetLayer(i % kLayers)->m_shapes[i / kLayers]));
-    doc.m_snapToObject = 1;
-    const double width = doc.m_pagesAcross * 612.0, height = doc.m_pagesDown * 792.0;
+    doc.SetSnapToObject(1);
+    const double width = doc.PagesAcross() * 612.0, height = doc.PagesDown() * 792.0;
     std::mt19937 random(4712);
     std::uniform_real_distribution<double> x(2, width - 16), y(2, height - 16);
     for (int i = 0; i < kQueries; ++i) {
@@ -147,17 +147,17 @@ void SetZoom(Scene& s, bool fit)
     if (fit) {
         const POINT view = s.view->Services().GetViewportSize();
         const double factor = s.doc->GetFitFactor(SIZE{view.x, view.y});
-        s.doc->m_zoomFactor = factor;
-        s.doc->m_zoomLevel = ZoomFactorToLevel(factor);
+        s.doc->SetZoomFactor(factor);
+        s.doc->SetZoomLevel(ZoomFactorToLevel(factor));
     } else {
-        s.doc->m_zoomFactor = 0.0;
-        s.doc->m_zoomLevel = 2;
+        s.doc->SetZoomFactor(0.0);
+        s.doc->SetZoomLevel(2);
     }
     s.doc->UpdateAllViews(nullptr, kHintZoom);
     if (!fit) {
         // The middle of the drawing.
         const double z = 4.0;
-        s.view->ScrollTo(int(s.doc->m_pagesAcross * 612 * z / 2), int(s.doc->m_pagesDown * 792 * z / 2));
+        s.view->ScrollTo(int(s.doc->PagesAcross() * 612 * z / 2), int(s.doc->PagesDown() * 792 * z / 2));
     }
 }
 
@@ -279,7 +279,7 @@ void BM_MouseMoveSnap(benchmark::State& state)
 // The same lines straight through QPainter at the view's scale and scroll.
 void PaintRaw(Scene& s, QImage& image)
 {
-    const double z = s.doc->m_zoomFactor != 0.0 ? s.doc->m_zoomFactor : std::ldexp(1.0, s.doc->m_zoomLevel);
+    const double z = s.doc->ZoomFactor() != 0.0 ? s.doc->ZoomFactor() : std::ldexp(1.0, s.doc->ZoomLevel());
     const POINT origin = s.view->Services().GetScrollOrigin(true);
     const POINT rulers = s.view->Services().GetRulerOffset();
     image.fill(0xFFFFFFFFu);

@@ -570,15 +570,15 @@ struct PressAtFourTimes {
     bool found = false;
 
     explicit PressAtFourTimes(Scene& s)
-        : scene(s), zoomFactor(s.doc->m_zoomFactor), zoomLevel(s.doc->m_zoomLevel),
+        : scene(s), zoomFactor(s.doc->ZoomFactor()), zoomLevel(s.doc->ZoomLevel()),
           scrolled{s.view->Viewport().HorizontalPosition(), s.view->Viewport().VerticalPosition()}
     {
         CSolvaneDoc& doc = *scene.doc;
         ScriptedPressView& view = *scene.view;
-        doc.m_zoomFactor = 0.0;
-        doc.m_zoomLevel = 2;
+        doc.SetZoomFactor(0.0);
+        doc.SetZoomLevel(2);
         doc.UpdateAllViews(nullptr, kHintZoom);
-        view.ScrollTo(int(doc.m_pagesAcross * 612 * 4.0 / 2), int(doc.m_pagesDown * 792 * 4.0 / 2));
+        view.ScrollTo(int(doc.PagesAcross() * 612 * 4.0 / 2), int(doc.PagesDown() * 792 * 4.0 / 2));
         view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         view.UpdateWindow();
         // A point near the middle of the window on a body and away from handles.
@@ -610,8 +610,8 @@ struct PressAtFourTimes {
         view.m_script = nullptr;
         view.m_stamps = nullptr;
         view.Selecting().DeselectAll();
-        scene.doc->m_zoomFactor = zoomFactor;
-        scene.doc->m_zoomLevel = zoomLevel;
+        scene.doc->SetZoomFactor(zoomFactor);
+        scene.doc->SetZoomLevel(zoomLevel);
         scene.doc->UpdateAllViews(nullptr, kHintZoom);
         view.ScrollTo(scrolled.x, scrolled.y);
         view.UpdateWindow();
@@ -1330,10 +1330,9 @@ void BM_UndoAfterZoom(benchmark::State& state)
         state,
         [](CSolvaneDoc& doc) {
             MoveAFewObjects(doc, 65536);
-            doc.m_previousZoomLevel = doc.m_zoomLevel;
-            doc.m_previousZoomFactor = doc.m_zoomFactor;
-            doc.m_previousScroll = POINT{doc.m_previousScroll.x + 40, doc.m_previousScroll.y - 25};
-            doc.m_zoomLevel += 1;
+            doc.SetPreviousZoom(doc.ZoomLevel(), doc.ZoomFactor());
+            doc.SetPreviousScroll(POINT{doc.PreviousScroll().x + 40, doc.PreviousScroll().y - 25});
+            doc.SetZoomLevel(doc.ZoomLevel() + 1);
         },
         true);
 }

@@ -65,13 +65,11 @@ std::unique_ptr<Scene> MakeScene(bool framed)
 {
     auto s = std::make_unique<Scene>();
     s->doc = std::make_unique<CSolvaneDoc>();
-    s->doc->m_pageSizeFromPrinter = 0;
+    s->doc->SetPageSizeFromPrinter(0);
     KeyState().SetDown(VK_MENU, false);
     s->doc->OnNewDocument(nullptr);
-    s->doc->m_pageWidth = 612;
-    s->doc->m_pageHeight = 792;
-    s->doc->m_pagesAcross = 3;
-    s->doc->m_pagesDown = 3;
+    s->doc->SetPageSize(612, 792);
+    s->doc->SetPageGrid(3, 3);
     s->doc->LimitZoomToDrawingSize();
 
     auto* text = new CVQText(framed ? CVQText::kFixedFrame : CVQText::kAutoResize);

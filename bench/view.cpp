@@ -43,12 +43,11 @@ QPointF Place(int i)
 std::unique_ptr<CSolvaneDoc> MakeDocument()
 {
     auto doc = std::make_unique<CSolvaneDoc>();
-    doc->m_pageSizeFromPrinter = 0;
+    doc->SetPageSizeFromPrinter(0);
     KeyState().SetDown(VK_MENU, false);
     doc->OnNewDocument(nullptr);
-    doc->m_pageWidth = 612;
-    doc->m_pageHeight = 792;
-    doc->m_pagesAcross = doc->m_pagesDown = 4;
+    doc->SetPageSize(612, 792);
+    doc->SetPageGrid(4, 4);
     doc->LimitZoomToDrawingSize();
     while (doc->GetLayerCount() < kLayers)
         doc->AddLayer();
@@ -88,11 +87,11 @@ void SetZoom(bool fit)
     if (fit) {
         const POINT view = s.view->Services().GetViewportSize();
         const double factor = s.doc->GetFitFactor(SIZE{view.x, view.y});
-        s.doc->m_zoomFactor = factor;
-        s.doc->m_zoomLevel = ZoomFactorToLevel(factor);
+        s.doc->SetZoomFactor(factor);
+        s.doc->SetZoomLevel(ZoomFactorToLevel(factor));
     } else {
-        s.doc->m_zoomFactor = 0.0;
-        s.doc->m_zoomLevel = 2;
+        s.doc->SetZoomFactor(0.0);
+        s.doc->SetZoomLevel(2);
     }
     s.doc->UpdateAllViews(nullptr, kHintZoom);
     // Somewhere in the middle of the drawing at 4x.
@@ -111,7 +110,7 @@ void PaintView()
 void PaintRaw(QImage& image)
 {
     Scene& s = TheScene();
-    const double z = s.doc->m_zoomFactor != 0.0 ? s.doc->m_zoomFactor : std::ldexp(1.0, s.doc->m_zoomLevel);
+    const double z = s.doc->ZoomFactor() != 0.0 ? s.doc->ZoomFactor() : std::ldexp(1.0, s.doc->ZoomLevel());
     const POINT origin = s.view->Services().GetScrollOrigin(true);
     const POINT rulers = s.view->Services().GetRulerOffset();
     image.fill(0xFFFFFFFFu);
@@ -157,9 +156,9 @@ void BM_ViewPaint(benchmark::State& state)
     const bool fit = state.range(0) != 1;
     const bool layers = state.range(0) != 2;
     SetZoom(fit);
-    TheScene().doc->m_layersDrawable = layers ? 1 : 0;
+    TheScene().doc->SetLayersDrawable(layers ? 1 : 0);
     const double seconds = Time(state, PaintView);
-    TheScene().doc->m_layersDrawable = 1;
+    TheScene().doc->SetLayersDrawable(1);
     if (layers)
         g_viewSeconds[fit ? 0 : 1] = seconds;
     state.SetLabel(!layers ? "fit zoom, no layers" : fit ? "fit zoom" : "4x");

@@ -72,7 +72,7 @@ void WriteSeeds(const std::string& folder)
     static fuzz::DrawingSlot slot;
     CSolvaneDoc* doc = &NewDrawing(slot);
     doc->AddLayer("Walls");
-    doc->m_fieldNames[1] = "Cost";
+    doc->SetFieldName(1, "Cost");
     for (int i = 0; i < Section::kCount; ++i) {
         QByteArray bytes(1, char(i));
         bytes += StoreSection(Section::Kind(i), *doc);

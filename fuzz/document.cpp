@@ -66,7 +66,7 @@ void AddLayer(CSolvaneDoc& doc, const char* name, int scale)
     layer->m_name = name;
     layer->m_scaleIndex = scale;
     layer->m_gridIndex = CLayer::kDefaultGridIndex;
-    doc.m_layers.push_back(layer);
+    doc.AppendLayer(layer);
 }
 
 void WriteSeeds(const std::string& folder)
@@ -74,28 +74,30 @@ void WriteSeeds(const std::string& folder)
     // A factory drawing: tables, two layers, a report and a saved view.
     CSolvaneDoc doc;
     doc.SetFactoryTables();
-    doc.m_pageWidth = 612;
-    doc.m_pageHeight = 792;
-    doc.m_pagesAcross = doc.m_pagesDown = 1;
+    doc.SetPageSize(612, 792);
+    doc.SetPageGrid(1, 1);
     AddLayer(doc, "Layer-1", 4);
     AddLayer(doc, "Walls", -1);
-    doc.m_activeLayer = 1;
-    doc.m_defaultLayerScale = -1;
-    doc.m_customScaleNumerator = 1;
-    doc.m_customScaleDenominator = 3;
-    doc.m_zoomFactor = 1.5;
-    doc.m_angleSnap.Select(3);
-    doc.m_reports.push_back(new CVQReport);
-    doc.m_reports.back()->m_name = "Doors";
+    doc.SetActiveLayerIndex(1);
+    doc.SetDefaultLayerScale(-1);
+    doc.SetCustomScale(1, 3);
+    doc.SetZoomFactor(1.5);
+    AngleSnapList snap = doc.AngleSnap();
+    snap.Select(3);
+    doc.SetAngleSnap(snap);
+    doc.AppendReport(new CVQReport);
+    doc.Reports().back()->m_name = "Doors";
     auto* view = new CSavedView;
     view->m_name = "North";
-    doc.m_savedViews.push_back(view);
-    doc.m_printerSettings.InitPlaceholder();
+    doc.InsertSavedView(doc.SavedViews().size(), view);
+    CPrinterSettings printer = doc.PrinterSettings();
+    printer.InitPlaceholder();
+    doc.SetPrinterSettings(printer);
     WriteSeed(folder, "factory", Store(doc));
 
     // Objects on the layers: plain and fill shapes, an area label attached
     // to its shape, and a group of vertex links.
-    CLayer* walls = doc.m_layers[1];
+    CLayer* walls = doc.Layers()[1];
     auto* shape = new CVQShape;
     shape->m_extents = LongRect{0, 0, 0x100000, 0x80000};
     auto* filled = new CVQFillShape;
@@ -110,7 +112,7 @@ void WriteSeeds(const std::string& folder)
     walls->m_links.AddTail(new CLinkVertex(1, shape, 0));
     walls->m_links.AddTail(new CLinkVertex(1, filled, 2));
     walls->m_lastLinkKey = 1;
-    doc.m_layers[0]->m_shapes.Add(new CVQShape);
+    doc.Layers()[0]->m_shapes.Add(new CVQShape);
     WriteSeed(folder, "objects", Store(doc));
 
     // A small one: no layers, a palette of two colours, one pattern and one
@@ -121,11 +123,13 @@ void WriteSeeds(const std::string& folder)
     small.SetPaletteEntries(colors, 2);
     small.m_patternCount = 1;
     small.m_gradientCount = 1;
-    small.m_angleSnap.SetAngleFormat(-256);
-    small.m_angleSnap.Select(6);
-    small.m_unitCode = 1;
-    small.m_englishUnits = 0;
-    small.m_resolution = 28;
+    snap = small.AngleSnap();
+    snap.SetAngleFormat(-256);
+    snap.Select(6);
+    small.SetAngleSnap(snap);
+    small.SetUnitCode(1);
+    small.SetEnglishUnits(0);
+    small.SetResolution(28);
     WriteSeed(folder, "small", Store(small));
 }
 

@@ -44,8 +44,8 @@ void MakeDrawing(CSolvaneDoc& doc)
     auto* layer = new CLayer;
     layer->m_name = "Layer-1";
     layer->m_scaleIndex = 4;
-    doc.m_layers.push_back(layer);
-    doc.m_activeLayer = 0;
+    doc.AppendLayer(layer);
+    doc.SetActiveLayerIndex(0);
 }
 
 void WriteSeeds(const std::string& folder)

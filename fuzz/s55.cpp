@@ -86,7 +86,7 @@ LongPoint P(int x, int y)
 void AddTexts(CSolvaneDoc& doc, CLayer& layer)
 {
     CStyledTextStyle plain;
-    plain.m_font = doc.m_textParams.m_font;
+    plain.m_font = doc.DefaultText().m_font;
     plain.m_color = RGB(20, 40, 60);
     CStyledTextStyle bold = plain;
     bold.m_font.lfWeight = 700;
@@ -226,11 +226,11 @@ void MakeDrawing(CSolvaneDoc& doc)
     doc.AddLayer("Notes")->m_hidden = 1;
     auto* view = new CSavedView;
     view->m_name = "North";
-    doc.m_savedViews.push_back(view);
+    doc.InsertSavedView(doc.SavedViews().size(), view);
     auto* report = new CVQReport;
     report->m_name = "Doors";
-    doc.m_reports.push_back(report);
-    doc.m_fieldNames[1] = "Cost";
+    doc.AppendReport(report);
+    doc.SetFieldName(1, "Cost");
 }
 
 void WriteSeeds(const std::string& folder)

@@ -113,11 +113,11 @@ void MakeDrawing(CSolvaneDoc& doc)
     doc.AddLayer("Notes")->m_hidden = 1;
     auto* view = new CSavedView;
     view->m_name = "North";
-    doc.m_savedViews.push_back(view);
+    doc.InsertSavedView(doc.SavedViews().size(), view);
     auto* report = new CVQReport;
     report->m_name = "Doors";
-    doc.m_reports.push_back(report);
-    doc.m_fieldNames[1] = "Cost";
+    doc.AppendReport(report);
+    doc.SetFieldName(1, "Cost");
 }
 
 // Dimensions (one with a label, one linked to the line it measures), a

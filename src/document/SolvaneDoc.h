@@ -544,8 +544,8 @@ public:
     BYTE Stationery() const { return m_stationery; }
     void SetStationery(BYTE stationery) { m_stationery = stationery; }
 
-    // ---- members that some tests still set and read directly; everything
-    // else reaches them through the operations above
+private:
+    // ---- members, in the order the document keeps them
     int m_unitCode = 0x4404;
     int m_lengthPrecision = 2;
     int m_anglePrecision = 1;
@@ -599,8 +599,6 @@ public:
     BYTE m_layersDrawable = 1;
     BYTE m_pageSizeFromPrinter = 1;
 
-private:
-    // ---- members, in the order the document keeps them
     BYTE m_hideMetric = 0;
     // A display flag of the .vq60 header; kept so that a drawing read
     // from it is written back with it.

@@ -29,7 +29,7 @@ struct Context {
     explicit Context(int level = 0) : image(200, 200, QImage::Format_RGB32), dc(image)
     {
         image.fill(Qt::white);
-        doc.m_zoomLevel = level;
+        doc.SetZoomLevel(level);
         mapper.SetScaleSource(&doc);
     }
     QImage image;

@@ -223,7 +223,7 @@ void FillDrawing(CSolvaneDoc& doc, const DrawingCase& c)
         texts->m_shapes.Add(Text(t, classicdrawing::P(0, y)));
         y += 20;
     }
-    doc.m_activeLayer = 0;
+    doc.SetActiveLayerIndex(0);
 }
 
 // A new drawing whose scale is chosen to fit what is imported.
@@ -1146,7 +1146,7 @@ private:
 void LargerDrawing(CSolvaneDoc& doc)
 {
     classicdrawing::FillEveryKind(doc);
-    doc.m_activeLayer = 0;
+    doc.SetActiveLayerIndex(0);
 }
 
 // A full disk, where the DWG goes and where the DXF goes: the message says

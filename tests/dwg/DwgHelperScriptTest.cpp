@@ -192,7 +192,7 @@ TEST_F(DwgHelperScript, TheExportedDrawingDeclaresItsInchToLibreDwg)
     REQUIRE_DWG_READER();
     CSolvaneDoc doc;
     ASSERT_TRUE(doc.OnNewDocument(nullptr));
-    doc.m_activeLayer = 0;
+    doc.SetActiveLayerIndex(0);
     auto* frame = WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn),
                              {LongPoint{0, 0}, LongPoint{IntToFixed(720), 0}, LongPoint{IntToFixed(720), IntToFixed(360)},
                               LongPoint{0, IntToFixed(360)}});

@@ -168,7 +168,7 @@ protected:
         MakeItem(m_chairs, Id(1), "Chair", 40, 20, true);
         MakeFolder(m_tables + "/" + kItemsFolderName);
 
-        m_drawing.m_pageSizeFromPrinter = 0;
+        m_drawing.SetPageSizeFromPrinter(0);
         m_drawing.OnNewDocument(nullptr);
         m_drawing.GetActiveLayer()->m_gridIndex = 0;
         m_view = std::make_unique<CSolvaneView>(&m_drawing);
@@ -468,7 +468,7 @@ TEST_F(LibraryDragDrop, ASelectionsItemHoldsItsObjectsAtTheOriginWithTheirLinksA
     EXPECT_EQ(copyA->GetShapePoint(1), minus(a->GetShapePoint(1)));
     EXPECT_EQ(copyB->GetShapePoint(0), minus(b->GetShapePoint(0)));
     EXPECT_EQ(copyB->GetShapePoint(1), minus(b->GetShapePoint(1)));
-    EXPECT_EQ(COLORREF(copyA->GetPenModel().m_value), m_drawing.m_palette.ResolveColor(PaletteColor(5)));
+    EXPECT_EQ(COLORREF(copyA->GetPenModel().m_value), m_drawing.Tables().m_palette.ResolveColor(PaletteColor(5)));
     std::vector<std::pair<const CVQShape*, int>> links;
     for (const CLinkVertex* link : copied->m_links)
         links.emplace_back(link->Shape(), link->m_vertex);

@@ -66,7 +66,7 @@ inline QByteArray JpegBytes(int width, int height, QColor colour = Qt::red, bool
 inline std::unique_ptr<CSolvaneDoc> LineDrawing(const char* info = "")
 {
     auto doc = std::make_unique<CSolvaneDoc>();
-    doc->m_pageSizeFromPrinter = 0;
+    doc->SetPageSizeFromPrinter(0);
     doc->OnNewDocument(nullptr);
     auto* line = new CVQLineShape(LongPoint{Fixed(10 << 16), Fixed(10 << 16)}, LongPoint{Fixed(50 << 16), Fixed(20 << 16)}, 0);
     line->SetInfo(info, "", "", "", "");

@@ -55,7 +55,7 @@ struct Bytes {
 QByteArray ObjectRecord(const CVQShape& shape, int version)
 {
     CSymbolLibraryDoc doc;
-    doc.m_archiveVersion = version;
+    doc.Tables().m_archiveVersion = version;
     CMemFile file(1024);
     CArchive ar(&file, CArchive::store, 4096);
     ar.m_pDocument = &doc;
@@ -103,14 +103,14 @@ TEST(SymbolLibraryDocTest, ReadsTheCurrentFormPutTogetherByHand)
     EXPECT_EQ(Info(doc.m_symbols[0]->m_pObject, 0), "Door");
     EXPECT_EQ(Info(doc.m_symbols[0]->m_pObject, 4), "five");
     // Each gradient takes the next table slot and the items keep the file's order.
-    EXPECT_EQ(doc.m_gradientCount, 2);
-    ASSERT_EQ(doc.m_packedItems.size(), 2u);
+    EXPECT_EQ(doc.Tables().m_gradientCount, 2);
+    ASSERT_EQ(doc.Tables().m_packedItems.size(), 2u);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(doc.m_packedItems[size_t(i)].GetKind(), CPackedItem::kGradient);
-        EXPECT_FALSE(doc.m_packedItems[size_t(i)].IsOwned());
-        EXPECT_EQ(doc.m_packedItems[size_t(i)].GetTableIndex(&doc), i);
+        EXPECT_EQ(doc.Tables().m_packedItems[size_t(i)].GetKind(), CPackedItem::kGradient);
+        EXPECT_FALSE(doc.Tables().m_packedItems[size_t(i)].IsOwned());
+        EXPECT_EQ(doc.Tables().m_packedItems[size_t(i)].GetTableIndex(&doc), i);
     }
-    EXPECT_EQ(doc.m_archiveVersion, 2);
+    EXPECT_EQ(doc.Tables().m_archiveVersion, 2);
     EXPECT_FALSE(doc.IsModified());
     // Written back, the file comes out as it went in.
     EXPECT_EQ(doc.SaveBytes(), file.data);
@@ -122,9 +122,9 @@ TEST(SymbolLibraryDocTest, AnItemOfAnotherKindIsKeptAsItCameWithoutASlot)
     CSymbolLibraryDoc doc;
     FileProblem problem;
     ASSERT_TRUE(doc.OpenBytes(file.data, problem));
-    ASSERT_EQ(doc.m_packedItems.size(), 1u);
-    EXPECT_EQ(doc.m_packedItems[0].GetKind(), 7);
-    EXPECT_EQ(doc.m_gradientCount, 0);
+    ASSERT_EQ(doc.Tables().m_packedItems.size(), 1u);
+    EXPECT_EQ(doc.Tables().m_packedItems[0].GetKind(), 7);
+    EXPECT_EQ(doc.Tables().m_gradientCount, 0);
     EXPECT_EQ(doc.SaveBytes(), file.data);
 }
 
@@ -155,8 +155,8 @@ TEST(SymbolLibraryDocTest, OlderFilesOpenAndAreSavedInTheCurrentForm)
         FileProblem problem;
         ASSERT_TRUE(doc.OpenBytes(c.bytes, problem));
         EXPECT_EQ(doc.m_symbols.size(), c.symbols);
-        EXPECT_TRUE(doc.m_packedItems.empty());
-        EXPECT_EQ(doc.m_archiveVersion, 2);
+        EXPECT_TRUE(doc.Tables().m_packedItems.empty());
+        EXPECT_EQ(doc.Tables().m_archiveVersion, 2);
         const QByteArray saved = doc.SaveBytes();
         EXPECT_EQ(saved.left(4), Bytes().i32(2).data);
         CSymbolLibraryDoc again;
@@ -206,8 +206,8 @@ TEST(SymbolLibraryDocTest, ALibraryWrittenAndReadBackHoldsTheSameSymbolsAndFills
     // The fill still names the same gradient.
     const CGradientPack* gradient = back.m_packedItems[1].GetGradient();
     ASSERT_NE(gradient, nullptr);
-    EXPECT_TRUE(gradient->IsEqual(*doc.m_packedItems[1].GetGradient()));
-    EXPECT_FALSE(gradient->IsEqual(*doc.m_packedItems[0].GetGradient()));
+    EXPECT_TRUE(gradient->IsEqual(*doc.Tables().m_packedItems[1].GetGradient()));
+    EXPECT_FALSE(gradient->IsEqual(*doc.Tables().m_packedItems[0].GetGradient()));
     EXPECT_EQ(back.SaveBytes(), saved);
 }
 
@@ -218,9 +218,9 @@ TEST(SymbolLibraryDocTest, ReadingTheFileAgainDoesNotGrowTheTables)
     FileProblem problem;
     for (int i = 0; i < 3000; ++i)
         ASSERT_TRUE(doc.OpenBytes(file.data, problem)) << i;
-    EXPECT_EQ(doc.m_gradientCount, 1);
-    ASSERT_EQ(doc.m_packedItems.size(), 1u);
-    EXPECT_EQ(doc.m_packedItems[0].GetTableIndex(&doc), 0);
+    EXPECT_EQ(doc.Tables().m_gradientCount, 1);
+    ASSERT_EQ(doc.Tables().m_packedItems.size(), 1u);
+    EXPECT_EQ(doc.Tables().m_packedItems[0].GetTableIndex(&doc), 0);
     EXPECT_EQ(doc.m_symbols.size(), 1u);
 }
 
@@ -281,9 +281,9 @@ TEST(SymbolLibraryDocTest, DamagedAndHostileFilesAreRefusedWithTheirCause)
         EXPECT_FALSE(doc.OpenBytes(c.bytes, problem));
         EXPECT_EQ(problem.m_cause, c.cause);
         EXPECT_TRUE(doc.m_symbols.empty());
-        EXPECT_TRUE(doc.m_packedItems.empty());
-        EXPECT_EQ(doc.m_gradientCount, 0);
-        EXPECT_EQ(doc.m_patternCount, 0);
+        EXPECT_TRUE(doc.Tables().m_packedItems.empty());
+        EXPECT_EQ(doc.Tables().m_gradientCount, 0);
+        EXPECT_EQ(doc.Tables().m_patternCount, 0);
         if (c.cause == Cause::Damaged) {
             ASSERT_TRUE(problem.m_offset.has_value());
             EXPECT_LE(*problem.m_offset, ULONGLONG(c.bytes.size()));

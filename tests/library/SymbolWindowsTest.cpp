@@ -329,7 +329,7 @@ TEST_F(SymbolWindows, CopyAndPasteBetweenALibraryAndADrawingGiveTheSameObjects)
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->GetMembers().size(), 2u);
     EXPECT_EQ(NameOf(group), "NewSymbol-0001");
-    EXPECT_EQ(library.m_symbols[0]->m_resolution, drawing.m_resolution);
+    EXPECT_EQ(library.m_symbols[0]->m_resolution, drawing.Resolution());
     EXPECT_EQ(Names(form), QStringList{"NewSymbol-0001"});
 
     // Copied back into an empty drawing it gives the same objects, in the
@@ -526,8 +526,8 @@ TEST_F(PlaceSymbol, PlaceHandsTheSymbolWithItsGradientToTheDrawing)
     const FillModel fill = placed->GetFillModel();
     ASSERT_EQ(fill.m_kind, kPaintPattern);
     ASSERT_GE(fill.m_value, 0);
-    ASSERT_LT(size_t(fill.m_value), m_doc.m_packedItems.size());
-    const CGradientPack* gradient = m_doc.m_packedItems[size_t(fill.m_value)].GetGradient();
+    ASSERT_LT(size_t(fill.m_value), m_doc.Tables().m_packedItems.size());
+    const CGradientPack* gradient = m_doc.Tables().m_packedItems[size_t(fill.m_value)].GetGradient();
     ASSERT_NE(gradient, nullptr);
     EXPECT_TRUE(gradient->IsEqual(*library.m_packedItems[1].GetGradient()));
     // The symbol keeps its size in a drawing of the same scale.

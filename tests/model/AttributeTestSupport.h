@@ -48,7 +48,7 @@ inline void AttachDocument(CArchive& ar, CVersionDoc& doc, DocVersion version)
 {
     if (version == DocVersion::None)
         return;
-    doc.m_archiveVersion = version == DocVersion::V1 ? 1 : 2;
+    doc.Tables().m_archiveVersion = version == DocVersion::V1 ? 1 : 2;
     ar.m_pDocument = &doc;
 }
 

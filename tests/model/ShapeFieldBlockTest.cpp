@@ -173,7 +173,7 @@ TEST(ShapeFieldBlocks, StoreTheBytesOfTheFieldsOneByOne)
             std::unique_ptr<CVQShape> shape = kind.make();
             state.apply(*shape);
             CVersionDoc doc;
-            doc.m_archiveVersion = state.version1 ? 1 : 2;
+            doc.Tables().m_archiveVersion = state.version1 ? 1 : 2;
             const QByteArray blocks = Store([&](CArchive& ar) {
                 ar.m_pDocument = &doc;
                 shape->Serialize(ar);

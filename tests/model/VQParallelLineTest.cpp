@@ -281,14 +281,14 @@ Dib Pattern(BYTE firstRow)
 
 int AddPattern(CVersionDoc& doc, const Dib& dib)
 {
-    const int entry = doc.m_patternCount++;
-    doc.m_patterns[size_t(entry)].SetFromDib(dib);
-    doc.m_patternHashes[size_t(entry)] = HashBitmapPixels(dib);
+    const int entry = doc.Tables().m_patternCount++;
+    doc.Tables().m_patterns[size_t(entry)].SetFromDib(dib);
+    doc.Tables().m_patternHashes[size_t(entry)] = HashBitmapPixels(dib);
     CPackedItem item;
     item.SetKind(CPackedItem::kPattern);
     item.SetTableEntry(&doc, entry);
-    doc.m_packedItems.push_back(std::move(item));
-    return int(doc.m_packedItems.size() - 1);
+    doc.Tables().m_packedItems.push_back(std::move(item));
+    return int(doc.Tables().m_packedItems.size() - 1);
 }
 
 int AddGradient(CVersionDoc& doc, COLORREF from, COLORREF to)
@@ -296,19 +296,19 @@ int AddGradient(CVersionDoc& doc, COLORREF from, COLORREF to)
     CGradientPack g;
     g.m_positions = {0.0, 1.0};
     g.m_colors = {from, to};
-    const int entry = doc.m_gradientCount++;
-    doc.m_gradients[size_t(entry)] = g;
+    const int entry = doc.Tables().m_gradientCount++;
+    doc.Tables().m_gradients[size_t(entry)] = g;
     CPackedItem item;
     item.SetKind(CPackedItem::kGradient);
     item.SetTableEntry(&doc, entry);
-    doc.m_packedItems.push_back(std::move(item));
-    return int(doc.m_packedItems.size() - 1);
+    doc.Tables().m_packedItems.push_back(std::move(item));
+    return int(doc.Tables().m_packedItems.size() - 1);
 }
 
 Dib ItemBitmap(const CVersionDoc& doc, int position)
 {
     Dib out;
-    doc.m_packedItems.at(size_t(position)).GetPattern()->Unpack(out);
+    doc.Tables().m_packedItems.at(size_t(position)).GetPattern()->Unpack(out);
     return out;
 }
 
@@ -381,7 +381,7 @@ TEST(ParallelBandFill, PaletteColoursAndStationeryPatterns)
     CSolvaneDoc doc;
     std::vector<PALETTEENTRY> entries(300);
     entries[258] = {1, 2, 3, 0};
-    doc.m_palette.CreatePalette(entries.data(), int(entries.size()));
+    doc.Tables().m_palette.CreatePalette(entries.data(), int(entries.size()));
     for (auto& shape : BandShapes(kPaintColor, std::int32_t(PaletteColor(258)))) {
         shape->ResolvePaletteColors(doc, false);
         EXPECT_EQ(BandFill(*shape).m_value, std::int32_t(RGB(1, 2, 3)));

@@ -620,7 +620,7 @@ TEST(PolygonShape, AFillsPaletteColourResolvesThroughItsWholeIndex)
     std::vector<PALETTEENTRY> entries(300);
     entries[2] = {9, 9, 9, 0};
     entries[258] = {1, 2, 3, 0};   // 258 and 2 share their low byte
-    doc.m_palette.CreatePalette(entries.data(), int(entries.size()));
+    doc.Tables().m_palette.CreatePalette(entries.data(), int(entries.size()));
     auto poly = Poly(CVQPolygonShape::kPolygon, kTriangle, true);
     poly->SetFillModel(ColorFill(PaletteColor(258)));
     poly->ResolvePaletteColors(doc, false);

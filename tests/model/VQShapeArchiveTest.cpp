@@ -59,7 +59,7 @@ TEST(VQShapeArchive, AVersion1DocumentHasNoPenOpacity)
     CVQShape shape;
     Fill(shape);
     CVersionDoc doc;
-    doc.m_archiveVersion = 1;
+    doc.Tables().m_archiveVersion = 1;
     const QByteArray bytes = Store([&](CArchive& ar) {
         ar.m_pDocument = &doc;
         shape.Serialize(ar);

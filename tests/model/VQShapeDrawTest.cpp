@@ -36,7 +36,7 @@ public:
 struct Zoomed {
     explicit Zoomed(int level)
     {
-        doc.m_zoomLevel = level;
+        doc.SetZoomLevel(level);
         mapper.SetScaleSource(&doc);
     }
     CSolvaneDoc doc;

@@ -18,7 +18,7 @@ namespace {
 struct Zoomed {
     explicit Zoomed(int level)
     {
-        doc.m_zoomLevel = level;
+        doc.SetZoomLevel(level);
         mapper.SetScaleSource(&doc);
     }
     CSolvaneDoc doc;

@@ -35,32 +35,32 @@ CGradientPack Gradient(COLORREF from, COLORREF to)
 // the item's position.
 int AddPattern(CVersionDoc& doc, const Dib& dib)
 {
-    const int entry = doc.m_patternCount++;
-    doc.m_patterns[size_t(entry)].SetFromDib(dib);
-    doc.m_patternHashes[size_t(entry)] = HashBitmapPixels(dib);
+    const int entry = doc.Tables().m_patternCount++;
+    doc.Tables().m_patterns[size_t(entry)].SetFromDib(dib);
+    doc.Tables().m_patternHashes[size_t(entry)] = HashBitmapPixels(dib);
     CPackedItem item;
     item.SetKind(CPackedItem::kPattern);
     item.SetTableEntry(&doc, entry);
-    doc.m_packedItems.push_back(std::move(item));
-    return int(doc.m_packedItems.size() - 1);
+    doc.Tables().m_packedItems.push_back(std::move(item));
+    return int(doc.Tables().m_packedItems.size() - 1);
 }
 
 int AddGradient(CVersionDoc& doc, const CGradientPack& gradient)
 {
-    const int entry = doc.m_gradientCount++;
-    doc.m_gradients[size_t(entry)] = gradient;
+    const int entry = doc.Tables().m_gradientCount++;
+    doc.Tables().m_gradients[size_t(entry)] = gradient;
     CPackedItem item;
     item.SetKind(CPackedItem::kGradient);
     item.SetTableEntry(&doc, entry);
-    doc.m_packedItems.push_back(std::move(item));
-    return int(doc.m_packedItems.size() - 1);
+    doc.Tables().m_packedItems.push_back(std::move(item));
+    return int(doc.Tables().m_packedItems.size() - 1);
 }
 
 // The pixels of the pattern an item position names.
 Dib ItemBitmap(const CVersionDoc& doc, int position)
 {
     Dib out;
-    doc.m_packedItems.at(size_t(position)).GetPattern()->Unpack(out);
+    doc.Tables().m_packedItems.at(size_t(position)).GetPattern()->Unpack(out);
     return out;
 }
 
@@ -154,7 +154,7 @@ TEST(VQShapePatterns, MarkingDetachingAndRemappingThroughTheItems)
 
     const size_t bitmaps = BitmapTable::Count();
     const std::vector<int> gradientMap{-1, -1, 7};
-    shape.DetachPatterns(doc.m_packedItems, gradientMap);
+    shape.DetachPatterns(doc.Tables().m_packedItems, gradientMap);
     ASSERT_EQ(shape.m_pen.m_kind, kPaintBitmap);
     EXPECT_EQ(CompareBitmapPixels(*BitmapTable::Find(shape.m_pen.OwnBitmap()), Pattern(0x22)), 0);
     EXPECT_EQ(BitmapTable::Count(), bitmaps + 1);
@@ -184,7 +184,7 @@ TEST(VQShapePatterns, PositionsFromOutsideThatNameNothingLeaveNoPaint)
     EXPECT_EQ(std::count(used.begin(), used.end(), 1), 0);
 
     PatternedShape detached(5, -3);
-    detached.DetachPatterns(doc.m_packedItems, std::vector<int>(8, 0));
+    detached.DetachPatterns(doc.Tables().m_packedItems, std::vector<int>(8, 0));
     EXPECT_EQ(detached.m_pen.m_kind, kPaintNone);
     EXPECT_EQ(detached.m_fill.m_kind, kPaintNone);
 
@@ -222,7 +222,7 @@ TEST(VQShapePalette, PaletteColoursBecomeRGBByTheirSixteenBitIndex)
     std::vector<PALETTEENTRY> entries(300);
     entries[1] = {10, 20, 30, 0};
     entries[258] = {1, 2, 3, 0};
-    doc.m_palette.CreatePalette(entries.data(), int(entries.size()));
+    doc.Tables().m_palette.CreatePalette(entries.data(), int(entries.size()));
 
     CVQFillShape shape;
     shape.m_pen.m_value = std::int32_t(PaletteColor(258));

@@ -131,10 +131,10 @@ public:
         entries[1] = PALETTEENTRY{0, 0, 0, 0};
         entries[2] = PALETTEENTRY{255, 0, 0, 0};
         entries[300] = PALETTEENTRY{0, 160, 0, 0};
-        doc.m_palette.CreatePalette(entries.data(), int(entries.size()));
+        doc.Tables().m_palette.CreatePalette(entries.data(), int(entries.size()));
         mapper.SetScaleSource(&doc);
         dc = std::make_unique<CDC>(image);
-        dc->SelectPalette(&doc.m_palette, false);
+        dc->SelectPalette(&doc.Tables().m_palette, false);
         ctx = std::make_unique<CDrawContext>(dc.get(), &mapper, &doc);
     }
 

@@ -437,7 +437,7 @@ TEST(DrawContextFill, AClosedPolygonFillsAsItsPathsRegion)
             Canvas direct(200, 150, setting.format), traced(200, 150, setting.format);
             const LongPoint before = Pt(1, 2);
             for (Canvas* c : {&direct, &traced}) {
-                c->doc.m_zoomLevel = setting.zoomLevel;
+                c->doc.SetZoomLevel(setting.zoomLevel);
                 c->doc.m_hideFills = setting.hideFills ? 1 : 0;
                 c->dc->SetViewportOrg(setting.origin.x, setting.origin.y);
                 c->dc->SetPolyFillMode(setting.fillMode);

@@ -290,7 +290,7 @@ TEST(DrawContextLines, FarSegmentAtHighZoomPaintsRightAndQuickly)
     // beyond the view on both sides; only its visible part is walked, and
     // the dash pattern there is where the whole segment puts it.
     Canvas c;
-    c.doc.m_zoomLevel = 16;
+    c.doc.SetZoomLevel(16);
     c.ctx->SetPenModel(ColorPen(kRedColor, 1, 0x11));
     const Fixed y = Units(50.0 / 65536.0);   // device row 50
     c.ctx->MoveTo(LongPoint{Units(-20000), y});
@@ -305,7 +305,7 @@ TEST(DrawContextLines, FarSegmentAtHighZoomPaintsRightAndQuickly)
 
     // A hairline solid segment from far away crosses the view exactly.
     Canvas s;
-    s.doc.m_zoomLevel = 16;
+    s.doc.SetZoomLevel(16);
     s.ctx->SetPenModel(ColorPen(kRedColor, 161));
     s.ctx->MoveTo(LongPoint{Units(-20000), y});
     s.ctx->LineTo(LongPoint{Units(20000), y});
@@ -313,7 +313,7 @@ TEST(DrawContextLines, FarSegmentAtHighZoomPaintsRightAndQuickly)
         EXPECT_EQ(s.At(x, 50), kRedPixel) << x;
     // A wide dashed one too.
     Canvas w;
-    w.doc.m_zoomLevel = 4;
+    w.doc.SetZoomLevel(4);
     w.ctx->SetPenModel(ColorPen(kRedColor, 1, 0x11));
     w.ctx->MoveTo(Pt(-32767, 3));
     w.ctx->LineTo(Pt(32767, 3));

@@ -218,7 +218,7 @@ TEST(DrawContextState, KeptPensDrawAsFreshOnes)
         {ColorPen(kRedColor, 1), 0, false, false, false},
     };
     auto draw = [](CDrawContext& ctx, Canvas& c, const Step& step, int i) {
-        c.doc.m_zoomLevel = step.zoomLevel;
+        c.doc.SetZoomLevel(step.zoomLevel);
         ctx.m_bGreyed = step.greyed;
         ctx.m_bAlphaTarget = step.alphaTarget;
         if (step.fillFirst)

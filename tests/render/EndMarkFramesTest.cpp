@@ -27,8 +27,8 @@ QImage drawMarks(const Zoom& zoom, int width, std::int16_t style, bool clipped, 
 {
     RasterOptions::directFrames = runs;
     Canvas c(320, 240);
-    c.doc.m_zoomLevel = zoom.level;
-    c.doc.m_zoomFactor = zoom.factor;
+    c.doc.SetZoomLevel(zoom.level);
+    c.doc.SetZoomFactor(zoom.factor);
     if (clipped)
         c.dc->IntersectClipRect(RECT{37, 29, 251, 183});
     // Lines out from a centre in twelve directions, marks at both ends.

@@ -27,8 +27,8 @@ QImage drawFigures(const Zoom& zoom, int widthCode, BYTE ends, bool clipped, boo
 {
     RasterOptions::strokeFiguresAsPolylines = polylines;
     Canvas c(300, 260);
-    c.doc.m_zoomLevel = zoom.level;
-    c.doc.m_zoomFactor = zoom.factor;
+    c.doc.SetZoomLevel(zoom.level);
+    c.doc.SetZoomFactor(zoom.factor);
     if (clipped)
         c.dc->IntersectClipRect(RECT{23, 19, 211, 170});
     c.ctx->SetPenModel(ColorPen(RGB(30, 60, 200), widthCode, BYTE(0x10 | ends)));
@@ -75,7 +75,7 @@ QImage drawSmallFigures(unsigned seed, QImage::Format format, int clip, int leve
 {
     RasterOptions::stampThinFigures = stamps;
     Canvas c(320, 240, format);
-    c.doc.m_zoomLevel = level;
+    c.doc.SetZoomLevel(level);
     if (clip == 1) {
         c.dc->IntersectClipRect(RECT{17, 13, 251, 201});
     } else if (clip == 2) {

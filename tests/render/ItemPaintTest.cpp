@@ -21,26 +21,26 @@ namespace {
 // Appends an item naming a table entry; returns its item-list position.
 int addGradient(CSolvaneDoc& doc, bool radial, double angle, COLORREF first, COLORREF last)
 {
-    CGradientPack& g = doc.m_gradients[size_t(doc.m_gradientCount)];
+    CGradientPack& g = doc.Tables().m_gradients[size_t(doc.Tables().m_gradientCount)];
     g.m_bRadial = radial;
     g.m_angle = angle;
     g.m_positions = {0.0, 1.0};
     g.m_colors = {first, last};
     CPackedItem item;
     item.SetKind(CPackedItem::kGradient);
-    item.SetTableEntry(&doc, doc.m_gradientCount++);
-    doc.m_packedItems.push_back(std::move(item));
-    return int(doc.m_packedItems.size()) - 1;
+    item.SetTableEntry(&doc, doc.Tables().m_gradientCount++);
+    doc.Tables().m_packedItems.push_back(std::move(item));
+    return int(doc.Tables().m_packedItems.size()) - 1;
 }
 
 int addPattern(CSolvaneDoc& doc, const Dib& dib)
 {
-    doc.m_patterns[size_t(doc.m_patternCount)].SetFromDib(dib);
+    doc.Tables().m_patterns[size_t(doc.Tables().m_patternCount)].SetFromDib(dib);
     CPackedItem item;
     item.SetKind(CPackedItem::kPattern);
-    item.SetTableEntry(&doc, doc.m_patternCount++);
-    doc.m_packedItems.push_back(std::move(item));
-    return int(doc.m_packedItems.size()) - 1;
+    item.SetTableEntry(&doc, doc.Tables().m_patternCount++);
+    doc.Tables().m_packedItems.push_back(std::move(item));
+    return int(doc.Tables().m_packedItems.size()) - 1;
 }
 
 FillModel itemFill(int position, int opacity = 255)

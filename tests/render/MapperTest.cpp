@@ -26,9 +26,8 @@ struct Zoom {
 
 void apply(CSolvaneDoc& doc, const Zoom& z)
 {
-    doc.m_zoomLevel = z.level;
-    doc.m_zoomFactor = z.factor;
-    doc.m_rulersShown = z.rulers;
+    doc.SetZoom(z.level, z.factor);
+    doc.SetRulersShown(z.rulers);
 }
 
 struct PointCase {
@@ -201,8 +200,8 @@ TEST(Mapper, DocumentUnitsForValues)
     Fixed v;
     mapper.ValueToFixed(v, 2.0);   // two inches
     EXPECT_EQ(v, U(144.0));
-    doc.m_englishUnits = 0;
-    doc.m_resolution = 28;
+    doc.SetEnglishUnits(0);
+    doc.SetResolution(28);
     mapper.ValueToFixed(v, 10.0);  // ten millimetres
     EXPECT_EQ(v, RoundPlusHalf(10.0 * 28 * 3277.0 / 32768.0 * 65536.0));
     EXPECT_NEAR(v / 65536.0, 28.0, 0.01);

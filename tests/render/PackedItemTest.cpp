@@ -86,15 +86,15 @@ TEST_F(PackedItemTest, TableEntriesByIndex)
     CPackedItem item;
     item.SetKind(CPackedItem::kGradient);
     item.SetTableEntry(&doc, 7);
-    EXPECT_EQ(item.GetGradient(), &doc.m_gradients[7]);
+    EXPECT_EQ(item.GetGradient(), &doc.Tables().m_gradients[7]);
     EXPECT_EQ(item.GetPattern(), nullptr);
 }
 
 TEST_F(PackedItemTest, AReferenceLeavesItsEntryAlone)
 {
     CVersionDoc doc;
-    doc.m_patterns[2].CopyFrom(SolidPattern(qRgb(1, 2, 3))->GetBlock());
-    const QByteArray before = BlockBytes(doc.m_patterns[2]);
+    doc.Tables().m_patterns[2].CopyFrom(SolidPattern(qRgb(1, 2, 3))->GetBlock());
+    const QByteArray before = BlockBytes(doc.Tables().m_patterns[2]);
     {
         CPackedItem item;
         item.SetKind(CPackedItem::kPattern);
@@ -103,7 +103,7 @@ TEST_F(PackedItemTest, AReferenceLeavesItsEntryAlone)
         item.SetKind(CPackedItem::kPattern);
         item.SetTableEntry(&doc, 2);
     }
-    EXPECT_EQ(BlockBytes(doc.m_patterns[2]), before);
+    EXPECT_EQ(BlockBytes(doc.Tables().m_patterns[2]), before);
     // An owned object is not an entry of the tables.
     CPackedItem owned;
     owned.SetOwned(new CGradientPack);
@@ -171,13 +171,13 @@ TEST_F(PackedItemTest, ArchiveFormsAreByteExact)
 TEST_F(PackedItemTest, AReferenceIsWrittenAsItsEntry)
 {
     CVersionDoc doc;
-    doc.m_gradients[3].m_positions = {0.5};
-    doc.m_gradients[3].m_colors = {RGB(7, 7, 7)};
+    doc.Tables().m_gradients[3].m_positions = {0.5};
+    doc.Tables().m_gradients[3].m_colors = {RGB(7, 7, 7)};
     CPackedItem item;
     item.SetKind(CPackedItem::kGradient);
     item.SetTableEntry(&doc, 3);
     EXPECT_EQ(Store([&](CArchive& ar) { ar << item; }),
-              QByteArray(Bytes().d(2)) + Store([&](CArchive& ar) { ar << doc.m_gradients[3]; }));
+              QByteArray(Bytes().d(2)) + Store([&](CArchive& ar) { ar << doc.Tables().m_gradients[3]; }));
 }
 
 TEST_F(PackedItemTest, OtherKindsReadAGradientAndKeepTheirNumber)
@@ -229,29 +229,29 @@ TEST_F(PackedItemTest, KindTwoValuesArePositionsInTheItemList)
     CVersionDoc doc;
     const QRgb colors[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
     for (int i = 0; i < 3; ++i) {
-        doc.m_patterns[size_t(i)].CopyFrom(SolidPattern(colors[i])->GetBlock());
-        doc.m_packedItems.emplace_back();
-        doc.m_packedItems.back().SetKind(CPackedItem::kPattern);
-        doc.m_packedItems.back().SetTableEntry(&doc, i);
+        doc.Tables().m_patterns[size_t(i)].CopyFrom(SolidPattern(colors[i])->GetBlock());
+        doc.Tables().m_packedItems.emplace_back();
+        doc.Tables().m_packedItems.back().SetKind(CPackedItem::kPattern);
+        doc.Tables().m_packedItems.back().SetTableEntry(&doc, i);
     }
-    doc.m_patternCount = 3;
+    doc.Tables().m_patternCount = 3;
     for (int i = 0; i < 2; ++i) {
-        doc.m_gradients[size_t(i)].m_positions = {0.0, 1.0};
-        doc.m_gradients[size_t(i)].m_colors = {RGB(0, 0, 0), RGB(255, 255, 255)};
-        doc.m_packedItems.emplace_back();
-        doc.m_packedItems.back().SetKind(CPackedItem::kGradient);
-        doc.m_packedItems.back().SetTableEntry(&doc, i);
+        doc.Tables().m_gradients[size_t(i)].m_positions = {0.0, 1.0};
+        doc.Tables().m_gradients[size_t(i)].m_colors = {RGB(0, 0, 0), RGB(255, 255, 255)};
+        doc.Tables().m_packedItems.emplace_back();
+        doc.Tables().m_packedItems.back().SetKind(CPackedItem::kGradient);
+        doc.Tables().m_packedItems.back().SetTableEntry(&doc, i);
     }
-    doc.m_gradientCount = 2;
-    doc.m_patterns[3].CopyFrom(SolidPattern(qRgb(10, 20, 30))->GetBlock());
-    doc.m_packedItems.emplace_back();
-    doc.m_packedItems.back().SetKind(CPackedItem::kPattern);
-    doc.m_packedItems.back().SetTableEntry(&doc, 3);
-    doc.m_patternCount = 4;
+    doc.Tables().m_gradientCount = 2;
+    doc.Tables().m_patterns[3].CopyFrom(SolidPattern(qRgb(10, 20, 30))->GetBlock());
+    doc.Tables().m_packedItems.emplace_back();
+    doc.Tables().m_packedItems.back().SetKind(CPackedItem::kPattern);
+    doc.Tables().m_packedItems.back().SetTableEntry(&doc, 3);
+    doc.Tables().m_patternCount = 4;
 
-    const int added = int(doc.m_packedItems.size()) - 1;
+    const int added = int(doc.Tables().m_packedItems.size()) - 1;
     EXPECT_EQ(added, 5);
-    EXPECT_EQ(doc.m_packedItems[size_t(added)].GetTableIndex(&doc), 3);
+    EXPECT_EQ(doc.Tables().m_packedItems[size_t(added)].GetTableIndex(&doc), 3);
 
     CBitmap picture;
     doc.CreatePackedItemBitmap(added, &picture, 255);

@@ -59,7 +59,7 @@ TEST(SegmentDrawer, WidthCodeZeroTakesLengthsAsPixelsAndRestartsEachSegment)
     // At zoom level 1, style 1 (6, 2) is 12 and 4 pixels for a one-point pen
     // but 6 and 2 for width code 0, whose segments each start a new dash.
     Canvas c;
-    c.doc.m_zoomLevel = 1;
+    c.doc.SetZoomLevel(1);
     PenModel hairline = ColorPen(kRedColor, 0, 0x11);
     c.ctx->SetPenModel(hairline);
     segment(c, POINT{10, 10}, POINT{13, 10});
@@ -70,7 +70,7 @@ TEST(SegmentDrawer, WidthCodeZeroTakesLengthsAsPixelsAndRestartsEachSegment)
     EXPECT_EQ(c.At(21, 10), kRedPixel);
 
     Canvas d;
-    d.doc.m_zoomLevel = 1;
+    d.doc.SetZoomLevel(1);
     d.ctx->SetPenModel(ColorPen(kRedColor, 1, 0x11));
     // One point is two pixels here: a band two wide; the dashes 12 and 4.
     d.ctx->MoveTo(Pt(5, 5));

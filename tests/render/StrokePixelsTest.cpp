@@ -44,8 +44,8 @@ QImage drawScene(const Zoom& zoom, int width, BYTE flags, const Marks& marks, bo
     RasterOptions::directPolygonFills = direct;
     Canvas c(320, 240);
     c.dc->SetViewportOrg(origin.x, origin.y);
-    c.doc.m_zoomLevel = zoom.level;
-    c.doc.m_zoomFactor = zoom.factor;
+    c.doc.SetZoomLevel(zoom.level);
+    c.doc.SetZoomFactor(zoom.factor);
     c.ctx->SetPenModel(ColorPen(kRedColor, width, flags));
     const LongPoint open[6] = {Pt(12, 20), Pt(70, 24), Pt(40, 60), Pt(110, 58), Pt(118, 110), Pt(20, 100)};
     c.ctx->DrawPolyline(open, 6, false, marks.start, marks.end);
@@ -120,8 +120,8 @@ TEST(StrokePixels, DashedSingleSegmentsGiveThePaintersPixels)
             all.CombineRgn(&ab, &e, RGN_OR);
             c.dc->SelectClipRgn(&all);
         }
-        c.doc.m_zoomLevel = s.zoom.level;
-        c.doc.m_zoomFactor = s.zoom.factor;
+        c.doc.SetZoomLevel(s.zoom.level);
+        c.doc.SetZoomFactor(s.zoom.factor);
         int index = 0;
         for (const auto& [dx, dy] : runs) {
             const BYTE style = BYTE(1 + index % 15);

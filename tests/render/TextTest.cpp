@@ -273,14 +273,14 @@ TEST(DrawContextText, FontsFollowTheZoomAndThePoint)
     EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 12);
     c.ctx->RestoreFont();
 
-    c.doc.m_zoomLevel = 1;
+    c.doc.SetZoomLevel(1);
     c.ctx->SelectFont(params, 0, false);
     c.ctx->GetTextMetrics(&tm);
     EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 24);
     c.ctx->RestoreFont();
 
     // The tolerance scale of the dimension standard.
-    c.doc.m_zoomLevel = 0;
+    c.doc.SetZoomLevel(0);
     DimStandard standard;
     standard.m_toleranceTextScale = 50;
     c.ctx->m_pDimStandard = &standard;
@@ -297,7 +297,7 @@ TEST(DrawContextText, MeasureStringInDrawingUnits)
     Canvas c;
     TextParams params;
     SetFaceName(params.m_font, "Arial");
-    c.doc.m_zoomLevel = 1;
+    c.doc.SetZoomLevel(1);
     const LongPoint size = c.ctx->MeasureString(CString("Wide"), &params, false);
     c.ctx->SelectFont(params, 0, false);
     const SIZE pixels = c.ctx->GetTextExtent("Wide", 4);

@@ -101,8 +101,8 @@ QImage Paint(const Case& c, const Draw& draw, bool direct)
 {
     RenderOptions::directThinOutlines = direct;
     Canvas canvas(kWidth, kHeight);
-    canvas.doc.m_zoomLevel = c.zoom.level;
-    canvas.doc.m_zoomFactor = c.zoom.factor;
+    canvas.doc.SetZoomLevel(c.zoom.level);
+    canvas.doc.SetZoomFactor(c.zoom.factor);
     const double zoom = c.zoom.factor != 0.0 ? c.zoom.factor : std::ldexp(1.0, c.zoom.level);
     CFactorMapper factorMapper(zoom, LongPoint{});
     CDrawContext factorContext(canvas.dc.get(), &factorMapper, &canvas.doc);

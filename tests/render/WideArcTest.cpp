@@ -342,7 +342,7 @@ TEST(WideArc, LargeCurvesAtHighZoomStillDrawWhereTheyPass)
     };
     for (const Case& k : cases) {
         Canvas c(200, 200);
-        c.doc.m_zoomLevel = 5;
+        c.doc.SetZoomLevel(5);
         c.ctx->SetPenModel(ColorPen(kRedColor, k.penCode));
         const LongPoint centre = Pt(-1497, 3);
         const LongPoint rightmost{centre.x + k.radii.x, centre.y};

@@ -551,7 +551,7 @@ TEST(SpreadsheetCopyWindows, TheReportWindowStaysActiveAfterALongCopy)
     CSolvaneDoc* second = app->NewDrawing();
     ASSERT_TRUE(first && second);
     second->AddReport("Doors");
-    second->m_reports[0]->m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"a", "", "", "", "", ""}));
+    second->Reports()[0]->m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"a", "", "", "", "", ""}));
     CReportEditFrame* editor = frame->OpenReportEditor(*second, 0);
     ASSERT_TRUE(editor);
     frame->activateWindow();
@@ -571,7 +571,7 @@ TEST(SpreadsheetCopyWindows, TheReportWindowStaysActiveAfterALongCopy)
         }
     });
     user.start(20);
-    second->m_reports[0]->ExportToSpreadsheet(2);
+    second->Reports()[0]->ExportToSpreadsheet(2);
     user.stop();
     ASSERT_TRUE(progressShown);
     EXPECT_TRUE(messages.texts.empty());

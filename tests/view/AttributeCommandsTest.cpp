@@ -86,16 +86,16 @@ TEST_F(AttributeCommands, EachCommandChangesTheSelectionAndUndoGivesItBack)
         fill.m_value = kPalette + 9;
         rect->SetFillModel(fill);
         Select({rect});
-        const PenModel docPen = m_doc.m_pen;
-        const FillModel docFill = m_doc.m_fill;
+        const PenModel docPen = m_doc.DefaultPen();
+        const FillModel docFill = m_doc.DefaultFill();
         const QByteArray before = DocBytes();
         ASSERT_FALSE(row.changed(*rect));
         Run(row.command);
         EXPECT_TRUE(row.changed(*rect));
         EXPECT_EQ(LastUndoId(), row.undo);
         // The drawing's current attributes stay as they were.
-        EXPECT_EQ(m_doc.m_pen, docPen);
-        EXPECT_EQ(m_doc.m_fill, docFill);
+        EXPECT_EQ(m_doc.DefaultPen(), docPen);
+        EXPECT_EQ(m_doc.DefaultFill(), docFill);
         // The item now shows the object's value.
         EXPECT_TRUE(Checked(row.command));
         m_view->UndoHistory().UndoAction();
@@ -114,9 +114,9 @@ TEST_F(AttributeCommands, WithOnlyLockedObjectsSelectedTheDrawingsAttributesChan
     Run(kCmdLineStyleFirst + 2);
     EXPECT_EQ(rect->GetFillModel(), fill);
     EXPECT_EQ(rect->GetPenModel(), pen);
-    EXPECT_EQ(m_doc.m_fill.m_kind, kPaintColor);
-    EXPECT_EQ(m_doc.m_fill.m_value, kPalette + 3);
-    EXPECT_EQ(m_doc.m_pen.DashStyle(), 2);
+    EXPECT_EQ(m_doc.DefaultFill().m_kind, kPaintColor);
+    EXPECT_EQ(m_doc.DefaultFill().m_value, kPalette + 3);
+    EXPECT_EQ(m_doc.DefaultPen().DashStyle(), 2);
 }
 
 TEST_F(AttributeCommands, ABandColourChangesOnlyParallelObjects)
@@ -139,7 +139,9 @@ TEST_F(AttributeCommands, ABandColourChangesOnlyParallelObjects)
 
 TEST_F(AttributeCommands, ChecksFollowTheDrawingTheOneObjectOrNothing)
 {
-    m_doc.m_pen.m_flags = BYTE((m_doc.m_pen.m_flags & 0xF0) | 4);
+    PenModel pen = m_doc.DefaultPen();
+    pen.m_flags = BYTE((pen.m_flags & 0xF0) | 4);
+    m_doc.SetDefaultPen(pen);
     EXPECT_TRUE(Checked(kCmdLineStyleFirst + 4));
     CVQShape* a = AddRect(100, 100, 140, 120);
     CVQShape* b = AddRect(200, 100, 240, 120);
@@ -161,7 +163,7 @@ TEST_F(AttributeCommands, ChecksFollowTheDrawingTheOneObjectOrNothing)
 
 TEST_F(AttributeCommands, PaletteItemsPastThePaletteAreDisabled)
 {
-    const int count = m_doc.m_palette.GetEntryCount();
+    const int count = m_doc.Tables().m_palette.GetEntryCount();
     ASSERT_GT(count, 0);
     for (UINT base : {kCmdPenColorBase, kCmdFillColorBase, kCmdBandColorBase}) {
         SCOPED_TRACE(base);
@@ -331,7 +333,7 @@ TEST_F(TextCommands, WithNothingSelectedTheDrawingsTextSettingsChange)
 {
     m_view->Selecting().DeselectAll();
     Run(kCmdAlignTextRight);
-    EXPECT_EQ(m_doc.m_textParams.m_hJustify, 2);
+    EXPECT_EQ(m_doc.DefaultText().m_hJustify, 2);
     EXPECT_TRUE(Checked(kCmdAlignTextRight));
     EXPECT_FALSE(Enabled(kCmdTextUpper));
 }
@@ -342,12 +344,12 @@ TEST_F(TextCommands, HideTextDeselectsTextsAndSelectAllTextFindsThem)
     CVQShape* rect = AddRect(300, 300, 340, 320);
     Select({text, rect});
     Run(kCmdHideText);
-    EXPECT_TRUE(m_doc.m_hideText);
+    EXPECT_TRUE(m_doc.HideText());
     EXPECT_TRUE(Checked(kCmdHideText));
     EXPECT_EQ(m_view->GetSelection(), std::vector<CVQShape*>{rect});
     EXPECT_FALSE(Enabled(kCmdSelectAllText));
     Run(kCmdHideText);
-    EXPECT_FALSE(m_doc.m_hideText);
+    EXPECT_FALSE(m_doc.HideText());
     ASSERT_TRUE(Enabled(kCmdSelectAllText));
     Run(kCmdSelectAllText);
     EXPECT_EQ(m_view->GetSelection(), std::vector<CVQShape*>{text});
@@ -394,11 +396,11 @@ TEST_F(TextCommands, SelectAllTextFollowsTheTextsOfTheActiveLayer)
 TEST_F(AttributeCommands, HideFillsTogglesTheDrawingsFlag)
 {
     Run(kCmdHideFills);
-    EXPECT_TRUE(m_doc.m_hideFills);
+    EXPECT_TRUE(m_doc.Tables().m_hideFills);
     EXPECT_TRUE(Checked(kCmdHideFills));
     EXPECT_TRUE(m_doc.IsModified());
     Run(kCmdHideFills);
-    EXPECT_FALSE(m_doc.m_hideFills);
+    EXPECT_FALSE(m_doc.Tables().m_hideFills);
 }
 
 TEST_F(AttributeCommands, EndMarkColumnsMarkTheStartBothEndsOrTheEnd)

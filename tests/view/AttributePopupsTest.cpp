@@ -155,7 +155,7 @@ TEST_F(AttributePopups, EachButtonOpensItsMenuAndTheChoiceIsOneUndoStep)
         {"ribbon pen swatch: pattern", kRibbonPenSwatch, false, false, kCmdPenPatternBase + 3,
          penIs(kPaintPattern, 2), kUndoPenChange},
     };
-    ASSERT_GE(m_doc.m_packedItems.size(), 3u);
+    ASSERT_GE(m_doc.Tables().m_packedItems.size(), 3u);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         m_view->Selecting().ClearSelectionList();
@@ -216,15 +216,15 @@ TEST_F(AttributePopups, WithNothingSelectedTheChoiceSetsTheDrawingsCurrentAttrib
         MenuAnswer answer(kCmdFillColorBase + 8);
         Run(kCmdFillColorButton);
         // Colours past the drawing's palette cannot be chosen.
-        EXPECT_TRUE(answer.shown.greyed.count(kCmdFillColorBase + 1 + UINT(m_doc.m_palette.GetEntryCount())));
+        EXPECT_TRUE(answer.shown.greyed.count(kCmdFillColorBase + 1 + UINT(m_doc.Tables().m_palette.GetEntryCount())));
     }
-    EXPECT_EQ(m_doc.m_fill.m_kind, kPaintColor);
-    EXPECT_EQ(m_doc.m_fill.m_value, kPalette + 7);
+    EXPECT_EQ(m_doc.DefaultFill().m_kind, kPaintColor);
+    EXPECT_EQ(m_doc.DefaultFill().m_value, kPalette + 7);
     {
         MenuAnswer answer(kCmdLineWeightFirst + 10);
         Run(kCmdLineWeightMenu);
     }
-    EXPECT_EQ(m_doc.m_pen.m_widthCode, 13);
+    EXPECT_EQ(m_doc.DefaultPen().m_widthCode, 13);
 }
 
 TEST_F(AttributePopups, TheOpacityPercentagesOpenTheSliderAtTheShownValue)
@@ -386,8 +386,10 @@ TEST_F(AttributePopups, TheSwatchesShowThePaintTheSelectionShares)
     }
     // Nothing selected: the drawing's current fill.
     m_view->Selecting().ClearSelectionList();
-    m_doc.m_fill.m_kind = kPaintColor;
-    m_doc.m_fill.m_value = 0xFF;
+    FillModel fill = m_doc.DefaultFill();
+    fill.m_kind = kPaintColor;
+    fill.m_value = 0xFF;
+    m_doc.SetDefaultFill(fill);
     CAttribSettingsWnd swatch;
     swatch.resize(30, 20);
     CCmdUI ui(kRibbonFillSwatch);

@@ -105,7 +105,7 @@ protected:
     // A horizontal dimension over the line's two ends, tied to them by vertex links.
     CVQLineDim* AddLineDimension(CVQLineShape* line, double textY)
     {
-        auto* dim = new CVQLineDim(m_doc.m_dimStandard, m_doc.m_dimFormats[0], 6, 6, CVQLineDim::kHorizontal, 0);
+        auto* dim = new CVQLineDim(m_doc.DefaultDimStandard(), m_doc.DefaultDimFormats()[0], 6, 6, CVQLineDim::kHorizontal, 0);
         dim->m_geometry.m_p0 = line->m_ends[0];
         dim->m_geometry.m_anchor2 = line->m_ends[1];
         dim->m_geometry.m_location = Pos((line->m_ends[0].x + line->m_ends[1].x) / 131072.0, textY);
@@ -130,7 +130,7 @@ protected:
     CVQRadialDim* AddDiameter(CVQShape* measured, const LongPoint& text)
     {
         const LongPoint radii = measured->GetRadii();
-        auto* dim = new CVQRadialDim(m_doc.m_dimStandard, m_doc.m_dimFormats[1], 6, 6, CVQRadialDim::kDiameter,
+        auto* dim = new CVQRadialDim(m_doc.DefaultDimStandard(), m_doc.DefaultDimFormats()[1], 6, 6, CVQRadialDim::kDiameter,
                                      measured->GetRadialCenter(), radii.x, text);
         AddDimension(dim);
         m_view->Services().LinkDimensionToShape(measured, dim);
@@ -149,7 +149,7 @@ protected:
     CVQCenterDim* AddCentreMark(CVQShape* measured)
     {
         const LongPoint radii = measured->GetRadii();
-        auto* mark = new CVQCenterDim(m_doc.m_dimStandard, m_doc.m_dimFormats[0], measured->GetRadialCenter(),
+        auto* mark = new CVQCenterDim(m_doc.DefaultDimStandard(), m_doc.DefaultDimFormats()[0], measured->GetRadialCenter(),
                                       radii.x, radii.y);
         mark->ApplyDimFormat(m_view->Services().GetMapper());
         mark->UpdateExtents();
@@ -164,7 +164,7 @@ protected:
     {
         const Fixed angle =
             NormalizeFixedAngle(VectorToFixedAngle(reference->m_ends[1] - reference->m_ends[0]) + kAngle90);
-        auto* dim = new CVQLineDim(m_doc.m_dimStandard, m_doc.m_dimFormats[0], 6, 6, CVQLineDim::kPerpendicular,
+        auto* dim = new CVQLineDim(m_doc.DefaultDimStandard(), m_doc.DefaultDimFormats()[0], 6, 6, CVQLineDim::kPerpendicular,
                                    angle);
         dim->m_geometry.m_p0 = reference->m_ends[0];
         dim->m_geometry.m_anchor2 = other;
@@ -178,7 +178,7 @@ protected:
     // its points tied to the line it lies on.
     CVQAngularDim* AddAngular(CVQLineShape* first, CVQLineShape* second, const LongPoint& text)
     {
-        auto* dim = new CVQAngularDim(m_doc.m_dimStandard, m_doc.m_dimFormats[2], 6, 6, true);
+        auto* dim = new CVQAngularDim(m_doc.DefaultDimStandard(), m_doc.DefaultDimFormats()[2], 6, 6, true);
         dim->m_geometry.m_vertex = first->m_ends[0];
         dim->m_geometry.m_p0 = first->m_ends[1];
         dim->m_geometry.m_point2 = second->m_ends[1];
@@ -207,7 +207,7 @@ protected:
 TEST_F(DimensionLinks, EdgeLinksNameTheEndThePointFollowsFirst)
 {
     CVQLineShape* edgeLine = AddLine(Pos(100, 100), Pos(300, 100));
-    auto* dim = new CVQLineDim(m_doc.m_dimStandard, m_doc.m_dimFormats[0], 6, 6, CVQLineDim::kPerpendicular, kAngle90);
+    auto* dim = new CVQLineDim(m_doc.DefaultDimStandard(), m_doc.DefaultDimFormats()[0], 6, 6, CVQLineDim::kPerpendicular, kAngle90);
     dim->m_geometry.m_p0 = Pos(300, 100);
     dim->m_geometry.m_anchor2 = Pos(200, 200);
     dim->m_geometry.m_location = Pos(350, 150);
@@ -477,7 +477,7 @@ TEST_F(DimensionLinks, TheDrawingsArchiveKeepsEveryDimensionByteForByte)
     CVQCircle* circle = AddCircle(Pos(200, 300), 50);
     AddDiameter(circle, Pos(300, 300));
     AddCentreMark(AddEllipse({Pt(400), Pt(100), Pt(500), Pt(160)}));
-    auto* angular = new CVQAngularDim(m_doc.m_dimStandard, m_doc.m_dimFormats[2], 6, 6, true);
+    auto* angular = new CVQAngularDim(m_doc.DefaultDimStandard(), m_doc.DefaultDimFormats()[2], 6, 6, true);
     angular->m_geometry.m_vertex = Pos(100, 500);
     angular->m_geometry.m_p0 = Pos(200, 500);
     angular->m_geometry.m_point2 = Pos(100, 400);

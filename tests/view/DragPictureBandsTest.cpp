@@ -234,7 +234,7 @@ TEST_P(DragPictureBandsTest, BandsDrawTheOneBandPicture)
     const std::vector<CVQShape*> shapes = drawing.BackToFront();
     ASSERT_TRUE(DragPictureBands::CanDrawInBands(shapes));
     for (const int level : {-3, -2, 0, 2}) {
-        drawing.doc.m_zoomLevel = level;
+        drawing.doc.SetZoomLevel(level);
         drawing.doc.UpdateAllViews(nullptr, kHintZoom);
         for (const int alpha : {255, 127}) {
             int oneBands = 0, manyBands = 0, sevenBands = 0;
@@ -294,7 +294,7 @@ TEST_P(DragPictureBandsTest, SelectionDragPictureIsTheOneBandPicture)
         EXPECT_GT(d.drawn, one.width() * one.height() / 100);
     }
     for (const int level : {-1, 1}) {
-        drawing.doc.m_zoomLevel = level;
+        drawing.doc.SetZoomLevel(level);
         drawing.doc.UpdateAllViews(nullptr, kHintZoom);
         const RECT parts[] = {
             CSolvaneView::CSelectionOperations::DragPictureRect(view.Selecting().DragShownRect(0, 0)),
@@ -413,7 +413,7 @@ TEST_P(DragPictureBandsTest, PartOfTheDrawingSelectedDrawsTheOneBandPicture)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             SCOPED_TRACE(withElsewhere ? "with an object of another layer" : "of the active layer only");
-            drawing.doc.m_zoomLevel = c.level;
+            drawing.doc.SetZoomLevel(c.level);
             drawing.doc.UpdateAllViews(nullptr, kHintZoom);
             const RECT within = CSolvaneView::CSelectionOperations::DragPictureRect(view.Selecting().DragShownRect(c.shiftX, c.shiftY));
             RECT oneRect{}, bandsRect{};

@@ -123,9 +123,11 @@ public:
             font.lfHeight = font.lfHeight == -40 ? -30 : -40;
             return true;
         });
-        SetFaceName(m_doc.m_textParams.m_font, "Arial");
-        m_doc.m_textParams.m_font.lfCharSet = ANSI_CHARSET;
-        m_doc.m_textParams.m_font.lfHeight = -24;
+        TextParams text = m_doc.DefaultText();
+        SetFaceName(text.m_font, "Arial");
+        text.m_font.lfCharSet = ANSI_CHARSET;
+        text.m_font.lfHeight = -24;
+        m_doc.SetDefaultText(text);
         MakeStandardDrawing();
     }
     void TearDown() override

@@ -167,10 +167,10 @@ protected:
     {
         if (fit) {
             const POINT size = m_view->Services().GetViewportSize();
-            m_doc.m_zoomFactor = m_doc.GetFitFactor(SIZE{size.x, size.y});
+            m_doc.SetZoomFactor(m_doc.GetFitFactor(SIZE{size.x, size.y}));
         } else {
-            m_doc.m_zoomFactor = 0.0;
-            m_doc.m_zoomLevel = 2;
+            m_doc.SetZoomFactor(0.0);
+            m_doc.SetZoomLevel(2);
         }
         m_doc.UpdateAllViews(nullptr, kHintZoom);
         m_view->UpdateWindow();

@@ -219,8 +219,8 @@ protected:
         m_drawing = std::make_unique<LinkedDrawing>(seed, 900, true);
         m_drawing->view->resize(640, 480);
         m_drawing->view->show();
-        m_drawing->doc.m_zoomFactor = 0.0;
-        m_drawing->doc.m_zoomLevel = 2;
+        m_drawing->doc.SetZoomFactor(0.0);
+        m_drawing->doc.SetZoomLevel(2);
         m_drawing->doc.UpdateAllViews(nullptr, kHintZoom);
         m_drawing->view->ScrollTo(4 * 500, 4 * 700);
     }
@@ -258,7 +258,7 @@ TEST_P(LargeSelectionPaint, HandlesNearTheViewAreAllThatShow)
     for (const bool fit : {false, true}) {
         if (fit) {
             const POINT size = view.Services().GetViewportSize();
-            m_drawing->doc.m_zoomFactor = m_drawing->doc.GetFitFactor(SIZE{size.x, size.y});
+            m_drawing->doc.SetZoomFactor(m_drawing->doc.GetFitFactor(SIZE{size.x, size.y}));
             m_drawing->doc.UpdateAllViews(nullptr, kHintZoom);
         }
         QImage indexed, walked;
@@ -300,7 +300,7 @@ TEST_P(LargeSelectionPaint, APressMeetsWhatTheWalkOfTheSelectionMeets)
         SCOPED_TRACE(fit ? "fit zoom" : "4x");
         if (fit) {
             const POINT size = view.Services().GetViewportSize();
-            m_drawing->doc.m_zoomFactor = m_drawing->doc.GetFitFactor(SIZE{size.x, size.y});
+            m_drawing->doc.SetZoomFactor(m_drawing->doc.GetFitFactor(SIZE{size.x, size.y}));
             m_drawing->doc.UpdateAllViews(nullptr, kHintZoom);
         }
         CMapper& mapper = view.Services().GetMapper();
@@ -376,7 +376,7 @@ TEST_P(LargeSelectionPaint, DragPictureOfAPartIsThatPartOfTheWholePicture)
     Make(GetParam());
     CSolvaneView& view = *m_drawing->view;
     // At 2x the whole picture fits the picture size limit and the view shows a small part.
-    m_drawing->doc.m_zoomLevel = 1;
+    m_drawing->doc.SetZoomLevel(1);
     m_drawing->doc.UpdateAllViews(nullptr, kHintZoom);
     view.ScrollTo(2 * 400, 2 * 600);
     std::mt19937 random(GetParam() + 9u);
@@ -461,7 +461,7 @@ TEST_P(LargeSelectionPaint, DragPictureOfWidePensAndFillsIsThePaintersPicture)
     SendCommand(view, kCmdSelectAll);
     const IndexMinimum all(0);
     for (const int level : {-2, 1}) {
-        m_drawing->doc.m_zoomLevel = level;
+        m_drawing->doc.SetZoomLevel(level);
         m_drawing->doc.UpdateAllViews(nullptr, kHintZoom);
         RECT directRect{}, painterRect{};
         const QImage direct = view.Selecting().RenderSelectionImage(directRect, 1.0, 0);

@@ -35,7 +35,7 @@ public:
     {
         MouseFixture::SetUp();
         MakeInchDrawing(m_doc, 4, 4);
-        m_doc.m_snapToObject = 0;
+        m_doc.SetSnapToObject(0);
         m_doc.GetActiveLayer()->m_gridIndex = 0;
         ShowScripted();
         m_view->SetToolRunner(nullptr);
@@ -234,13 +234,13 @@ TEST_F(ModeToolPress, TheHandScrollsByThePointersMoves)
 TEST_F(ModeToolPress, AZoomClickDoublesAboutThePointAndADragFitsItsRectangle)
 {
     Choose(kToolZoom);
-    const int level = m_doc.m_zoomLevel;
+    const int level = m_doc.ZoomLevel();
     // A drag of 5 pixels is still a click.
     const POINT at = ClientOf(200, 150);
     ReleaseAtClient(POINT{at.x + 5, at.y + 5});
     m_view->OnLButtonDown(0, at);
-    EXPECT_EQ(m_doc.m_zoomLevel, level + 1);
-    EXPECT_EQ(m_doc.m_zoomFactor, 0.0);
+    EXPECT_EQ(m_doc.ZoomLevel(), level + 1);
+    EXPECT_EQ(m_doc.ZoomFactor(), 0.0);
     // The point lies in the middle of the viewport.
     const POINT middle = ClientOf(200, 150);
     const POINT size = m_view->Services().GetViewportSize();
@@ -264,13 +264,13 @@ TEST_F(ModeToolPress, AZoomClickDoublesAboutThePointAndADragFitsItsRectangle)
     EXPECT_EQ(m_view->CurrentTool(), kToolZoom);
 
     // Cancelled with Escape: nothing changes and the tool stays.
-    const int before = m_doc.m_zoomLevel;
-    const double factor = m_doc.m_zoomFactor;
+    const int before = m_doc.ZoomLevel();
+    const double factor = m_doc.ZoomFactor();
     MoveToClient(POINT{a.x + 40, a.y + 40}, MK_LBUTTON);
     Key(VK_ESCAPE);
     m_view->OnLButtonDown(0, a);
-    EXPECT_EQ(m_doc.m_zoomLevel, before);
-    EXPECT_EQ(m_doc.m_zoomFactor, factor);
+    EXPECT_EQ(m_doc.ZoomLevel(), before);
+    EXPECT_EQ(m_doc.ZoomFactor(), factor);
     EXPECT_EQ(m_view->CurrentTool(), kToolZoom);
 }
 
@@ -278,30 +278,30 @@ TEST_F(ModeToolPress, ZoomingPastEitherLimitOnlyBeeps)
 {
     Choose(kToolZoom);
     // Pressed in the middle of the window, whatever the zoom shows there.
-    m_doc.m_zoomLevel = m_doc.m_maxZoomLevel;
+    m_doc.SetZoomLevel(m_doc.MaxZoomLevel());
     m_view->OnLButtonDown(0, POINT{200, 200});
     EXPECT_EQ(m_dialogs.m_beeps, 1);
-    EXPECT_EQ(m_doc.m_zoomLevel, m_doc.m_maxZoomLevel);
+    EXPECT_EQ(m_doc.ZoomLevel(), m_doc.MaxZoomLevel());
 
-    m_doc.m_zoomLevel = CSolvaneDoc::kMinZoomLevel;
+    m_doc.SetZoomLevel(CSolvaneDoc::kMinZoomLevel);
     KeyState().SetDown(VK_MENU, true);
     m_view->OnLButtonDown(0, POINT{200, 200});
     KeyState().SetDown(VK_MENU, false);
     EXPECT_EQ(m_dialogs.m_beeps, 2);
-    EXPECT_EQ(m_doc.m_zoomLevel, CSolvaneDoc::kMinZoomLevel);
+    EXPECT_EQ(m_doc.ZoomLevel(), CSolvaneDoc::kMinZoomLevel);
 }
 
 TEST_F(ModeToolPress, AnAltClickWithTheZoomToolZoomsOut)
 {
     m_doc.ZoomBy(2.0, 1, 0, 0);
     m_view->OnUpdate(nullptr, 1, nullptr);
-    const int level = m_doc.m_zoomLevel;
+    const int level = m_doc.ZoomLevel();
     Choose(kToolZoom);
     KeyState().SetDown(VK_MENU, true);
     ReleaseAt(100, 100);
     PressAt(100, 100);
     KeyState().SetDown(VK_MENU, false);
-    EXPECT_EQ(m_doc.m_zoomLevel, level - 1);
+    EXPECT_EQ(m_doc.ZoomLevel(), level - 1);
     EXPECT_EQ(m_dialogs.m_beeps, 0);
 }
 
@@ -309,13 +309,13 @@ TEST_F(ModeToolPress, AnAltClickWithTheZoomToolZoomsOut)
 
 TEST_F(ModeToolPress, TheZoomInBoxFollowsThePointerUntilAClickAndEscapeCancels)
 {
-    const int level = m_doc.m_zoomLevel;
+    const int level = m_doc.ZoomLevel();
     // Cancelled: nothing changes.
     const POINT start = ClientOf(200, 200);
     MoveToClient(POINT{start.x + 10, start.y});
     Key(VK_ESCAPE);
     EXPECT_FALSE(m_view->Editor().TrackZoomInBox(start, 2));
-    EXPECT_EQ(m_doc.m_zoomLevel, level);
+    EXPECT_EQ(m_doc.ZoomLevel(), level);
 
     // Moved and clicked: four times, the box's corner at the view's corner.
     const POINT to = ClientOf(300, 250);
@@ -323,7 +323,7 @@ TEST_F(ModeToolPress, TheZoomInBoxFollowsThePointerUntilAClickAndEscapeCancels)
     m_script.Add(TrackEvent::Press(MK_LBUTTON, to.x, to.y), 20);
     m_script.Add(TrackEvent::Release(MK_LBUTTON, to.x, to.y), 20);
     EXPECT_TRUE(m_view->Editor().TrackZoomInBox(start, 2));
-    EXPECT_EQ(m_doc.m_zoomLevel, level + 2);
+    EXPECT_EQ(m_doc.ZoomLevel(), level + 2);
     // The point clicked shows near the middle of the view.
     const POINT now = ClientOf(300, 250);
     const POINT size = m_view->Services().GetViewportSize();
@@ -357,13 +357,13 @@ TEST_F(ModeToolPress, TheZoomInBoxStaysInsideTheVisibleDrawing)
 
 TEST_F(ModeToolPress, TheOriginIsDraggedOutOfTheRulersCornerAndResetThere)
 {
-    m_doc.m_rulersShown = 1;
+    m_doc.SetRulersShown(1);
     m_view->OnUpdate(nullptr, 1, nullptr);
     MoveTo(144, 72, MK_LBUTTON);
     ReleaseAt(144, 72);
     m_view->OnLButtonDown(0, POINT{5, 5});
-    EXPECT_NEAR(X(m_doc.m_origin), 144, 1);
-    EXPECT_NEAR(Y(m_doc.m_origin), 72, 1);
+    EXPECT_NEAR(X(m_doc.Origin()), 144, 1);
+    EXPECT_NEAR(Y(m_doc.Origin()), 72, 1);
     EXPECT_TRUE(m_doc.IsModified());
 
     // A long drag that comes back into the corner resets the origin.
@@ -371,13 +371,13 @@ TEST_F(ModeToolPress, TheOriginIsDraggedOutOfTheRulersCornerAndResetThere)
     MoveToClient(POINT{8, 8}, MK_LBUTTON);
     ReleaseAtClient(POINT{8, 8});
     m_view->OnLButtonDown(0, POINT{5, 5});
-    EXPECT_EQ(m_doc.m_origin, (LongPoint{0, 0}));
+    EXPECT_EQ(m_doc.Origin(), (LongPoint{0, 0}));
 
     // Cancelled: the origin stays.
     MoveTo(200, 200, MK_LBUTTON);
     Key(VK_ESCAPE);
     m_view->OnLButtonDown(0, POINT{5, 5});
-    EXPECT_EQ(m_doc.m_origin, (LongPoint{0, 0}));
+    EXPECT_EQ(m_doc.Origin(), (LongPoint{0, 0}));
 }
 
 // ---- mode tools
@@ -516,7 +516,7 @@ TEST_F(ModeToolPress, TheLayerPickMakesTheClickedObjectsLayerActive)
     m_doc.SetActiveLayer(0);
     m_view->Editor().BeginModeTool(kModeToolLayerPick, 0, PointSnapMode::Off);
     PressAt(200, 100);
-    EXPECT_EQ(m_doc.m_activeLayer, 1);
+    EXPECT_EQ(m_doc.ActiveLayerIndex(), 1);
     EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
 }
 

@@ -54,7 +54,7 @@ struct EdgeCase {
 void Move(PageEdge& f, double dx, double dy)
 {
     f.Select({f.AddRect(100, 100, 140, 140)});
-    f.m_view->Selecting().MoveSelection(LongPoint{Pt(dx), Pt(dy)}, false, f.m_doc.m_activeLayer);
+    f.m_view->Selecting().MoveSelection(LongPoint{Pt(dx), Pt(dy)}, false, f.m_doc.ActiveLayerIndex());
 }
 
 void Expand(PageEdge& f, double left)

@@ -156,8 +156,8 @@ TEST_F(ParallelToolOptions, WithoutAnUnlockedParallelObjectTheDrawingsSettingsCh
     });
     Run(kCmdToolOptions);
     EXPECT_EQ(m_dialogs, 1);
-    EXPECT_EQ(m_doc.m_parallelAttr.m_alignment, 2);
-    EXPECT_EQ(m_doc.m_parallelAttr.m_width, Pt(36));
+    EXPECT_EQ(m_doc.DefaultParallel().m_alignment, 2);
+    EXPECT_EQ(m_doc.DefaultParallel().m_width, Pt(36));
     EXPECT_EQ(locked->GetParallelAttr(), lockedBefore);
     EXPECT_TRUE(m_doc.IsModified());
     // The next parallel line takes them: not an undo step of its own.

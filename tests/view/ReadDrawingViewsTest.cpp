@@ -50,7 +50,7 @@ protected:
     {
         ViewFixture::SetUp();
         MakeInchDrawing(m_doc, 3, 3);
-        m_doc.m_pageSizeFromPrinter = 0;
+        m_doc.SetPageSizeFromPrinter(0);
     }
 };
 
@@ -69,7 +69,7 @@ TEST_F(ReadDrawingViews, TheFirstViewsScrollIsStoredAndReadBackIntoTheViews)
         // when a file is opened in a new window.
         CSolvaneDoc read;
         ASSERT_TRUE(read.OnNewDocument(nullptr));
-        read.m_pageSizeFromPrinter = 0;
+        read.SetPageSizeFromPrinter(0);
         CSolvaneView view(&read);
         view.resize(800, 600);
         view.show();

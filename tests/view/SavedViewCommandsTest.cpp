@@ -40,12 +40,12 @@ protected:
         auto* view = new CSavedView;
         view->m_name = CString(name);
         view->m_shortcut = shortcut;
-        m_doc.m_savedViews.push_back(view);
+        m_doc.InsertSavedView(m_doc.SavedViews().size(), view);
     }
     std::vector<std::string> Names() const
     {
         std::vector<std::string> names;
-        for (const CSavedView* view : m_doc.m_savedViews)
+        for (const CSavedView* view : m_doc.SavedViews())
             names.push_back(std::string(view->m_name));
         return names;
     }
@@ -90,12 +90,12 @@ TEST_F(SavedViewCommands, SaveViewOffersTheLowestFreeShortcutAndKeepsShortcutOrd
     m_doc.SetModifiedFlag(false);
     SaveView("two");
     EXPECT_EQ(Names(), (std::vector<std::string>{"one", "two", "three", "plain"}));
-    EXPECT_EQ(m_doc.m_savedViews[1]->m_shortcut, 2);
+    EXPECT_EQ(m_doc.SavedViews()[1]->m_shortcut, 2);
     EXPECT_TRUE(m_doc.IsModified());
     // Without the shortcut a view goes last.
     SaveView("last", [](CSaveViewDlg& d) { d.m_pUseShortcut->setChecked(false); });
     EXPECT_EQ(Names().back(), "last");
-    EXPECT_EQ(m_doc.m_savedViews.back()->m_shortcut, 0);
+    EXPECT_EQ(m_doc.SavedViews().back()->m_shortcut, 0);
     // With 1, 2, 3 taken, 4 goes after them and before the plain ones.
     SaveView("four");
     EXPECT_EQ(Names(), (std::vector<std::string>{"one", "two", "three", "four", "plain", "last"}));
@@ -110,25 +110,25 @@ TEST_F(SavedViewCommands, WithEveryShortcutTakenNoneIsOfferedAndTheViewGoesLast)
     EXPECT_TRUE(dialog.m_pUseShortcut->isHidden());
     SaveView("sixth");
     EXPECT_EQ(Names().back(), "sixth");
-    EXPECT_EQ(m_doc.m_savedViews.back()->m_shortcut, 0);
+    EXPECT_EQ(m_doc.SavedViews().back()->m_shortcut, 0);
 }
 
 TEST_F(SavedViewCommands, GoingToAViewBringsBackItsZoomAndItsCorner)
 {
     m_doc.ZoomBy(4.0, 2, 0, 0);
-    ASSERT_EQ(m_doc.m_zoomLevel, 2);
+    ASSERT_EQ(m_doc.ZoomLevel(), 2);
     m_view->ScrollTo(900, 700);
     const POINT saved = m_view->Services().GetScrollOrigin(true);
     SaveView("close up");
-    ASSERT_EQ(m_doc.m_savedViews.size(), 1u);
-    EXPECT_EQ(m_doc.m_savedViews[0]->m_shortcut, 1);
+    ASSERT_EQ(m_doc.SavedViews().size(), 1u);
+    EXPECT_EQ(m_doc.SavedViews()[0]->m_shortcut, 1);
 
     m_doc.ZoomBy(0.25, -2, 0, 0);
     m_view->ScrollTo(10, 10);
-    ASSERT_EQ(m_doc.m_zoomLevel, 0);
+    ASSERT_EQ(m_doc.ZoomLevel(), 0);
     Run(kCmdSavedViewFirst);
-    EXPECT_EQ(m_doc.m_zoomLevel, 2);
-    EXPECT_EQ(m_doc.m_zoomFactor, 0.0);
+    EXPECT_EQ(m_doc.ZoomLevel(), 2);
+    EXPECT_EQ(m_doc.ZoomFactor(), 0.0);
     EXPECT_EQ(m_view->Services().GetScrollOrigin(true).x, saved.x);
     EXPECT_EQ(m_view->Services().GetScrollOrigin(true).y, saved.y);
 
@@ -136,9 +136,9 @@ TEST_F(SavedViewCommands, GoingToAViewBringsBackItsZoomAndItsCorner)
     m_doc.ZoomBy(0.5, -1, 0, 0);
     m_view->ScrollTo(10, 10);
     Run(kCmdSavedViewKeyFirst + 2);
-    EXPECT_EQ(m_doc.m_zoomLevel, 1);
+    EXPECT_EQ(m_doc.ZoomLevel(), 1);
     Run(kCmdSavedViewKeyFirst);
-    EXPECT_EQ(m_doc.m_zoomLevel, 2);
+    EXPECT_EQ(m_doc.ZoomLevel(), 2);
     EXPECT_EQ(m_view->Services().GetScrollOrigin(true).y, saved.y);
 }
 
@@ -171,17 +171,17 @@ TEST_F(SavedViewCommands, DeletingAViewFreesItsShortcutAndDeleteAllAsksFirst)
 {
     SaveView("first");
     SaveView("second");
-    ASSERT_EQ(m_doc.m_savedViews[0]->m_shortcut, 1);
+    ASSERT_EQ(m_doc.SavedViews()[0]->m_shortcut, 1);
     m_doc.SetModifiedFlag(false);
     Run(kCmdDeleteViewFirst);
     EXPECT_EQ(Names(), (std::vector<std::string>{"second"}));
     EXPECT_TRUE(m_doc.IsModified());
     // The remaining view keeps its number; Ctrl+5 is free again.
-    EXPECT_EQ(m_doc.m_savedViews[0]->m_shortcut, 2);
+    EXPECT_EQ(m_doc.SavedViews()[0]->m_shortcut, 2);
     EXPECT_EQ(CSaveViewDlg::FreeShortcut(m_doc), 1);
     // A view that does not exist is not deleted.
     Run(kCmdDeleteViewFirst + 5);
-    EXPECT_EQ(m_doc.m_savedViews.size(), 1u);
+    EXPECT_EQ(m_doc.SavedViews().size(), 1u);
 
     QString asked;
     int answer = IDNO;
@@ -192,11 +192,11 @@ TEST_F(SavedViewCommands, DeletingAViewFreesItsShortcutAndDeleteAllAsksFirst)
     });
     Run(kCmdDeleteAllViews);
     EXPECT_EQ(asked, "Delete all views?");
-    EXPECT_EQ(m_doc.m_savedViews.size(), 1u);
+    EXPECT_EQ(m_doc.SavedViews().size(), 1u);
     answer = IDYES;
     m_doc.SetModifiedFlag(false);
     Run(kCmdDeleteAllViews);
-    EXPECT_TRUE(m_doc.m_savedViews.empty());
+    EXPECT_TRUE(m_doc.SavedViews().empty());
     EXPECT_TRUE(m_doc.IsModified());
 }
 

@@ -196,7 +196,7 @@ TEST_P(SelectionOperationsRandom, SelectAllAndTheMarqueeGiveTheOrderOfAPlainWalk
         const LongRect rect{Pt(x), Pt(y), Pt(x + 300), Pt(y + 300)};
         const bool touch = round % 2 == 0;
         const bool hideText = round >= 4;
-        d.doc.m_hideText = hideText ? 1 : 0;
+        d.doc.SetHideText(hideText ? 1 : 0);
         const std::vector<CVQShape*> shapes = d.Shapes();
         for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
             CVQShape* shape = *it;
@@ -217,7 +217,7 @@ TEST_P(SelectionOperationsRandom, SelectAllAndTheMarqueeGiveTheOrderOfAPlainWalk
         d.view->Selecting().SelectShapesInRect(rect, touch);
         EXPECT_EQ(d.view->GetSelection(), reference) << "round " << round;
     }
-    d.doc.m_hideText = 0;
+    d.doc.SetHideText(0);
     EXPECT_GT(texts, 0) << "the marquees took texts";
     SendCommand(*d.view, kCmdSelectNone);
     EXPECT_TRUE(d.view->GetSelection().empty());

@@ -73,7 +73,7 @@ protected:
     // the objects share, else the drawing's current pen's.
     Shown Expected()
     {
-        const PenModel& current = m_doc.m_pen;
+        const PenModel& current = m_doc.DefaultPen();
         std::vector<PenModel> pens;
         for (CVQShape* shape : m_view->GetSelection())
             pens.push_back(shape->GetPenModel());
@@ -126,8 +126,10 @@ TEST_F(SelectionSamples, TheSamplesFollowEveryChangeOfTheSelectedObjectsPens)
     }
     // The objects by their place (Undo by the drawing's bytes makes them anew).
     const auto shape = [&](int i) { return Layer()->m_shapes.GetAt(i); };
-    m_doc.m_pen.m_widthCode = 13;
-    m_doc.m_pen.m_endMarks = 0x22;
+    PenModel pen = m_doc.DefaultPen();
+    pen.m_widthCode = 13;
+    pen.m_endMarks = 0x22;
+    m_doc.SetDefaultPen(pen);
     const struct {
         const char* what;
         std::function<void()> change;

@@ -217,7 +217,7 @@ TEST_F(SizeFields, ABareNumberIsReadByTheActiveLayersScale)
     m_doc.ApplyScaleAndUnits(settings);
     m_doc.RefreshDimUnit();
     m_doc.GetActiveLayer()->m_scaleIndex = 12;   // 1:48
-    ASSERT_EQ(m_doc.m_dimUnit.m_scaleIndex, 4);
+    ASSERT_EQ(m_doc.DimUnit().m_scaleIndex, 4);
     CVQShape* rect = AddRect(100, 100, 172, 136);
     Select({rect});
     IdleUpdate();
@@ -436,12 +436,12 @@ TEST_F(SizeFields, FillOpacityGoesToTheSelectionOrTheDrawingWithItsStep)
 
         // Nothing selected: the drawing's own fill takes it.
         m_view->Attributes().ApplyFillOpacity(100, c.parallel, true);
-        EXPECT_EQ(c.parallel ? m_doc.m_parallelAttr.m_fill.m_opacity : m_doc.m_fill.m_opacity, 100);
+        EXPECT_EQ(c.parallel ? m_doc.DefaultParallel().m_fill.m_opacity : m_doc.DefaultFill().m_opacity, 100);
         EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), steps + 1);
         EXPECT_EQ(LastUndoId(), c.undoName);
 
         Select({rect, locked});
-        const int docBefore = c.parallel ? m_doc.m_parallelAttr.m_fill.m_opacity : m_doc.m_fill.m_opacity;
+        const int docBefore = c.parallel ? m_doc.DefaultParallel().m_fill.m_opacity : m_doc.DefaultFill().m_opacity;
         m_view->Attributes().ApplyFillOpacity(40, c.parallel, true);
         m_view->Attributes().ApplyFillOpacity(30, c.parallel, false);
         EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), steps + 2);
@@ -451,10 +451,10 @@ TEST_F(SizeFields, FillOpacityGoesToTheSelectionOrTheDrawingWithItsStep)
         if (!c.parallel) {
             rect->GetFillOpacity(opacity);
             EXPECT_EQ(opacity, 30);
-            EXPECT_EQ(m_doc.m_fill.m_opacity, docBefore);
+            EXPECT_EQ(m_doc.DefaultFill().m_opacity, docBefore);
         } else {
             // Rectangles draw no parallel bands: the drawing's bands take it.
-            EXPECT_EQ(m_doc.m_parallelAttr.m_fill.m_opacity, 30);
+            EXPECT_EQ(m_doc.DefaultParallel().m_fill.m_opacity, 30);
         }
         m_view->UndoHistory().UndoAction();
         rect = Layer()->m_shapes[1];

@@ -37,14 +37,14 @@ protected:
         for (int i = 0; i < n; ++i) {
             if (i > 0)
                 m_doc.AddLayer();
-            m_doc.m_activeLayer = i;
+            m_doc.SetActiveLayerIndex(i);
             m_doc.AddShape(new SolidRect(10, 10 + 100.0 * i, 60, 60 + 100.0 * i, kBlack));
         }
     }
     CSlideShowView* Start(int delay, bool master)
     {
-        m_doc.m_slideShowDelay = delay;
-        m_doc.m_slideShowMasterLayer = master ? 1 : 0;
+        m_doc.SetSlideShowDelay(delay);
+        m_doc.SetSlideShowMasterLayer(master ? 1 : 0);
         auto* show = new CSlideShowView(m_doc, nullptr);
         show->resize(400, 800);
         show->OnInitialUpdate();
@@ -172,7 +172,7 @@ TEST_F(SlideShow, TheDialogChecksItsSecondsAndStoresTheChoices)
         int delay;
     } cases[] = {{"0", false, 0}, {"1000", false, 0}, {"x", false, 0}, {"1", true, 1}, {"999", true, 999}};
     for (const auto& c : cases) {
-        m_doc.m_slideShowDelay = 0;
+        m_doc.SetSlideShowDelay(0);
         m_doc.SetModifiedFlag(false);
         CSlideShowDlg dialog(m_doc);
         dialog.m_pAutomatic->setChecked(true);
@@ -187,12 +187,12 @@ TEST_F(SlideShow, TheDialogChecksItsSecondsAndStoresTheChoices)
         SetMessageBoxHandler(previous);
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.seconds;
         EXPECT_EQ(messages, c.accepted ? 0 : 1) << c.seconds;
-        EXPECT_EQ(m_doc.m_slideShowDelay, c.delay) << c.seconds;
-        EXPECT_EQ(m_doc.m_slideShowMasterLayer != 0, c.accepted) << c.seconds;
+        EXPECT_EQ(m_doc.SlideShowDelay(), c.delay) << c.seconds;
+        EXPECT_EQ(m_doc.SlideShowMasterLayer() != 0, c.accepted) << c.seconds;
         EXPECT_FALSE(m_doc.IsModified());
     }
     // Manual stores no delay, whatever the field says.
-    m_doc.m_slideShowDelay = 7;
+    m_doc.SetSlideShowDelay(7);
     CSlideShowDlg dialog(m_doc);
     EXPECT_TRUE(dialog.m_pAutomatic->isChecked());
     EXPECT_EQ(dialog.m_pSeconds->text(), "7");
@@ -200,7 +200,7 @@ TEST_F(SlideShow, TheDialogChecksItsSecondsAndStoresTheChoices)
     dialog.m_pManual->setChecked(true);
     dialog.m_pSeconds->setText("junk");
     dialog.accept();
-    EXPECT_EQ(m_doc.m_slideShowDelay, 0);
+    EXPECT_EQ(m_doc.SlideShowDelay(), 0);
 }
 
 TEST_F(SlideShow, TheViewsCommandPlaysTheShowFullScreen)

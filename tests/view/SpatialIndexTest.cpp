@@ -249,8 +249,8 @@ protected:
 
     void SetZoom(int level, int scrollX, int scrollY)
     {
-        m_doc.m_zoomFactor = 0.0;
-        m_doc.m_zoomLevel = level;
+        m_doc.SetZoomFactor(0.0);
+        m_doc.SetZoomLevel(level);
         m_doc.UpdateAllViews(nullptr, kHintZoom);
         m_view->ScrollTo(scrollX, scrollY);
     }

@@ -34,9 +34,11 @@ public:
     void SetUp() override
     {
         ToolFixture::SetUp();
-        SetFaceName(m_doc.m_textParams.m_font, "Arial");
-        m_doc.m_textParams.m_font.lfCharSet = ANSI_CHARSET;
-        m_doc.m_textParams.m_font.lfHeight = -24;
+        TextParams text = m_doc.DefaultText();
+        SetFaceName(text.m_font, "Arial");
+        text.m_font.lfCharSet = ANSI_CHARSET;
+        text.m_font.lfHeight = -24;
+        m_doc.SetDefaultText(text);
     }
     std::vector<int> UndoNames() const
     {
@@ -367,13 +369,13 @@ TEST_F(TextEdit, TheEditorFollowsAScrollAndAZoom)
     // pixels it had.
     const RECT frameAtOne = edit.GetFrame();
     m_view->ZoomKeepingCentre(2.0, 1);
-    ASSERT_EQ(m_doc.m_zoomLevel, 1);
+    ASSERT_EQ(m_doc.ZoomLevel(), 1);
     expectOnText("zoomed in");
     EXPECT_GT(edit.GetFrame().right - edit.GetFrame().left, frameAtOne.right - frameAtOne.left);
     Type("d");
     EXPECT_EQ(CharsOf(edit.GetText()), "abcd");
     m_view->ZoomKeepingCentre(0.5, -1);
-    ASSERT_EQ(m_doc.m_zoomLevel, 0);
+    ASSERT_EQ(m_doc.ZoomLevel(), 0);
     const RECT frameBack = edit.GetFrame();
     EXPECT_EQ(frameBack.left, frameAtOne.left);
     EXPECT_EQ(frameBack.top, frameAtOne.top);
@@ -396,7 +398,7 @@ TEST_F(TextEdit, AnAutoSizedTextEndedAtAnotherZoomStaysInPlace)
     ASSERT_NE(text, nullptr);
     Type("Zoom");
     m_view->ZoomKeepingCentre(2.0, 1);
-    ASSERT_EQ(m_doc.m_zoomLevel, 1);
+    ASSERT_EQ(m_doc.ZoomLevel(), 1);
     Type("ed");
     m_view->EndTextEdit();
     EXPECT_EQ(CharsOf(text->GetBody()), "Zoomed");

@@ -171,7 +171,7 @@ void FillPlainObjects(CSolvaneDoc& doc)
     MakeMetricDrawing(doc);
     doc.AddLayer();
     for (int layer : {1, 0}) {
-        doc.m_activeLayer = layer;
+        doc.SetActiveLayerIndex(layer);
         for (int i = 0; i < (layer == 0 ? 6 : 5); ++i)
             doc.AddShape(new CVQLineShape(At(10 + 9 * i, 5 + 3 * i), At(40 + 7 * i, 30 + 5 * layer), 0));
         if (layer == 1)
@@ -210,7 +210,7 @@ struct EveryKindView {
             FillPlainObjects(doc);
         else
             classicdrawing::FillEveryKind(doc);
-        doc.m_activeLayer = 0;
+        doc.SetActiveLayerIndex(0);
         view = std::make_unique<CSolvaneView>(&doc);
         view->resize(800, 600);
         view->OnInitialUpdate();
@@ -665,7 +665,7 @@ TEST(MoveLevel, UndoOfADeleteOfEverythingGivesBackTheLayersIndexAndMark)
         MakeMetricDrawing(doc);
         for (int i = 0; i < count; ++i)
             doc.AddShape(new CVQLineShape(At(i % 97, i % 89), At(i % 97 + 5, i % 89 + 3), 0));
-        doc.m_activeLayer = 0;
+        doc.SetActiveLayerIndex(0);
         auto view = std::make_unique<CSolvaneView>(&doc);
         view->resize(800, 600);
         view->OnInitialUpdate();
@@ -1285,7 +1285,7 @@ TEST(MoveLevel, SelectNoneAfterSelectAllIsOneRunOnlyWhileTheSelectionIsTheWholeL
             shapes.SetAt(2, a);
         };
         if (c.then == Then::TextsHidden)
-            d.doc.m_hideText = 1;
+            d.doc.SetHideText(1);
         view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         switch (c.then) {
         case Then::Nothing:

@@ -179,9 +179,9 @@ int CountChanged(std::vector<const CVQShape*> before, std::vector<const CVQShape
 void ExpectAsRebuiltFrom(CMemFile& level, Drawing& d, Drawing& rebuilt)
 {
     // A restore keeps the way the user looks: the drawing's own.
-    rebuilt.doc.m_zoomLevel = d.doc.m_zoomLevel;
-    rebuilt.doc.m_zoomFactor = d.doc.m_zoomFactor;
-    rebuilt.doc.m_rulersShown = d.doc.m_rulersShown;
+    rebuilt.doc.SetZoomLevel(d.doc.ZoomLevel());
+    rebuilt.doc.SetZoomFactor(d.doc.ZoomFactor());
+    rebuilt.doc.SetRulersShown(d.doc.RulersShown());
     rebuilt.doc.m_hideFills = d.doc.m_hideFills;
     rebuilt.view->UndoHistory().RestoreSnapshot(&level);
     ASSERT_EQ(SnapshotOf(*d.view), SnapshotOf(*rebuilt.view));
@@ -196,11 +196,10 @@ void ExpectAsRebuiltFrom(CMemFile& level, Drawing& d, Drawing& rebuilt)
 // What zooming in changes of the drawing's values.
 void Zoom(Drawing& d)
 {
-    d.doc.m_previousZoomLevel = d.doc.m_zoomLevel;
-    d.doc.m_previousZoomFactor = d.doc.m_zoomFactor;
-    d.doc.m_previousScroll = POINT{120, -45};
-    d.doc.m_zoomLevel += 2;
-    d.doc.m_rulersShown = d.doc.m_rulersShown ? 0 : 1;
+    d.doc.SetPreviousZoom(d.doc.ZoomLevel(), d.doc.ZoomFactor());
+    d.doc.SetPreviousScroll(POINT{120, -45});
+    d.doc.SetZoomLevel(d.doc.ZoomLevel() + 2);
+    d.doc.SetRulersShown(d.doc.RulersShown() ? 0 : 1);
 }
 
 struct Step {
@@ -502,7 +501,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      d.view->Selecting().DeleteSelection();
                                  }},
                       DifferCase{"LastObjectLocked", [](Drawing& d) { d.Shapes().back()->m_locked = 1; }},
-                      DifferCase{"PageCountChanged", [](Drawing& d) { d.doc.m_pagesAcross = 3; }}),
+                      DifferCase{"PageCountChanged", [](Drawing& d) { d.doc.SetPageGrid(3, d.doc.PagesDown()); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Levels that differ from the live drawing in some objects' records. Only
@@ -807,7 +806,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     1, [](Drawing& d) { AddLines(d, 60); }},
         // A value of the drawing between the view's values.
-        InPlaceCase{"GridLinesHidden", 60, [](Drawing& d) { d.doc.m_hideGridLines = d.doc.m_hideGridLines ? 0 : 1; },
+        InPlaceCase{"GridLinesHidden", 60, [](Drawing& d) { d.doc.SetHideGridLines(d.doc.HideGridLines() ? 0 : 1); },
                     -1},
         InPlaceCase{"LayerRenamed", 60, [](Drawing& d) { d.Layer().m_name = "renamed"; }, -1},
         // Past one object in sixteen, rebuilding costs less: 1200 lines, of

@@ -200,26 +200,24 @@ TEST_F(Undo, TheJapaneseMenuTextsComeFromTheirTable)
 // leaves them as they are now.
 TEST_F(Undo, ViewPreferencesStayAcrossUndoAndRedo)
 {
-    m_doc.m_zoomLevel = 0;
-    m_doc.m_zoomFactor = 0.0;
-    m_doc.m_rulersShown = 1;
-    m_doc.m_hideFills = 0;
+    m_doc.SetZoom(0, 0.0);
+    m_doc.SetRulersShown(1);
+    m_doc.Tables().m_hideFills = 0;
     m_view->UndoHistory().PushUndo(kCreation);
     AddLine(10, 10);
-    m_doc.m_zoomLevel = 2;
-    m_doc.m_zoomFactor = 1.5;
-    m_doc.m_rulersShown = 0;
-    m_doc.m_hideFills = 1;
+    m_doc.SetZoom(2, 1.5);
+    m_doc.SetRulersShown(0);
+    m_doc.Tables().m_hideFills = 1;
     for (bool undo : {true, false}) {
         if (undo)
             m_view->UndoHistory().UndoAction();
         else
             m_view->UndoHistory().RedoAction();
         EXPECT_EQ(Active()->m_shapes.GetSize(), undo ? 0 : 1);
-        EXPECT_EQ(m_doc.m_zoomLevel, 2);
-        EXPECT_EQ(m_doc.m_zoomFactor, 1.5);
-        EXPECT_EQ(m_doc.m_rulersShown, 0);
-        EXPECT_EQ(m_doc.m_hideFills, 1);
+        EXPECT_EQ(m_doc.ZoomLevel(), 2);
+        EXPECT_EQ(m_doc.ZoomFactor(), 1.5);
+        EXPECT_EQ(m_doc.RulersShown(), 0);
+        EXPECT_EQ(m_doc.Tables().m_hideFills, 1);
     }
 }
 
@@ -489,14 +487,14 @@ TEST_F(Undo, ADamagedSnapshotFailsCleanly)
         CMemFile damaged(Contents(snapshot).left(qsizetype(snapshot.GetLength()) - cut));
         MoveAll(5);
         CVQShape* const line = Active()->m_shapes[0];
-        m_doc.m_zoomLevel = 1;
+        m_doc.SetZoomLevel(1);
         const QByteArray before = DrawingSnapshotBytes(m_doc);
         EXPECT_THROW(m_view->UndoHistory().RestoreSnapshot(&damaged), CArchiveException);
         EXPECT_EQ(DrawingSnapshotBytes(m_doc), before);
         ASSERT_EQ(Active()->m_shapes.GetSize(), 1);
         EXPECT_EQ(Active()->m_shapes[0], line);
         EXPECT_EQ(m_view->GetSelection(), std::vector<CVQShape*>{line});
-        EXPECT_EQ(m_doc.m_zoomLevel, 1);
+        EXPECT_EQ(m_doc.ZoomLevel(), 1);
     }
 }
 

@@ -61,7 +61,7 @@ TEST_F(ViewCursor, FeedbackSnapsUnlessCtrlIsHeldAndReadsOutThePositionFromTheOri
     CSolvaneApp app;
     app.m_appDefaults.showCursorPosition = 1;
     m_doc.GetActiveLayer()->m_gridIndex = 5;   // a quarter inch
-    m_doc.m_origin = LongPoint{Pt(36), Pt(0)};
+    m_doc.SetOrigin(LongPoint{Pt(36), Pt(0)});
     m_doc.SetTitle("Plan");
     Show();
     ScopedViewSettings handed(*m_view, app.GetViewSettings());

@@ -104,18 +104,18 @@ TEST_F(ViewMouse, ZoomWithAltZoomsOutOnTheReleaseAndWithCtrlReturnsToTheArrow)
     ScriptedTrackSource script{clock};
     View().m_pSource = &script;
     Choose(kToolZoom);
-    const int level = m_doc.m_zoomLevel;
+    const int level = m_doc.ZoomLevel();
     const POINT at = ClientOf(100, 100);
     script.Add(TrackEvent::Release(MK_LBUTTON, at.x, at.y), 20);
     KeyState().SetDown(VK_MENU, true);
     PressAt(100, 100);
     KeyState().SetDown(VK_MENU, false);
-    EXPECT_EQ(m_doc.m_zoomLevel, level - 1);
+    EXPECT_EQ(m_doc.ZoomLevel(), level - 1);
     EXPECT_EQ(m_view->CurrentTool(), kToolZoom);
     KeyState().SetDown(VK_CONTROL, true);
     PressAt(100, 100);
     KeyState().SetDown(VK_CONTROL, false);
-    EXPECT_EQ(m_doc.m_zoomLevel, level - 1);
+    EXPECT_EQ(m_doc.ZoomLevel(), level - 1);
     EXPECT_TRUE(m_tools.m_runs.empty());
     EXPECT_EQ(m_view->CurrentTool(), 41000u);
     View().m_pSource = nullptr;
@@ -307,11 +307,15 @@ TEST_F(ViewMouse, AnExtrusionMustFitOnTheEdge)
         Choose(tool);
         // The edge runs from (0, 0) to (100, 0); the press's foot on it lies
         // at x = 150, beyond its end.
-        m_doc.m_parallelAttr.m_width = Pt(400);
+        ParallelAttr parallel = m_doc.DefaultParallel();
+        parallel.m_width = Pt(400);
+        m_doc.SetDefaultParallel(parallel);
         PressAt(150, 150);
         EXPECT_TRUE(m_tools.m_runs.empty());
         EXPECT_EQ(m_view->Editor().Mistakes().GetCount(), 1);
-        m_doc.m_parallelAttr.m_width = Pt(20);
+        parallel = m_doc.DefaultParallel();
+        parallel.m_width = Pt(20);
+        m_doc.SetDefaultParallel(parallel);
         PressAt(150, 150);
         EXPECT_EQ(m_tools.m_runs.size(), 1u);
         EXPECT_EQ(m_view->Editor().Mistakes().GetCount(), 0);
@@ -401,18 +405,18 @@ TEST_F(ViewMouse, PressesOffTheDrawingAreaOrOnTheRulersNeverReachTheTool)
     // the press; the vertical one its y.
     const POINT onRuler = ClientOf(100, 0);
     m_view->OnLButtonDown(0, POINT{onRuler.x, 5});
-    EXPECT_EQ(m_doc.m_origin.x, Pt(108));
-    EXPECT_EQ(m_doc.m_origin.y, 0);
+    EXPECT_EQ(m_doc.Origin().x, Pt(108));
+    EXPECT_EQ(m_doc.Origin().y, 0);
     EXPECT_TRUE(m_doc.IsModified());
     const POINT onVertical = ClientOf(0, 40);
     m_view->OnLButtonDown(0, POINT{5, onVertical.y});
-    EXPECT_EQ(m_doc.m_origin.y, Pt(36));
+    EXPECT_EQ(m_doc.Origin().y, Pt(36));
     // With Ctrl the coordinate becomes 0 wherever the press is.
     KeyState().SetDown(VK_CONTROL, true);
     m_view->OnLButtonDown(0, POINT{onRuler.x + 50, 5});
     KeyState().SetDown(VK_CONTROL, false);
-    EXPECT_EQ(m_doc.m_origin.x, 0);
-    EXPECT_EQ(m_doc.m_origin.y, Pt(36));
+    EXPECT_EQ(m_doc.Origin().x, 0);
+    EXPECT_EQ(m_doc.Origin().y, Pt(36));
     // The corner box takes the press too: it drags a new origin out, here
     // cancelled, which leaves the origin as it was.
     ManualTrackClock clock{1000};
@@ -421,8 +425,8 @@ TEST_F(ViewMouse, PressesOffTheDrawingAreaOrOnTheRulersNeverReachTheTool)
     View().m_pSource = &script;
     m_view->OnLButtonDown(0, POINT{5, 5});
     View().m_pSource = nullptr;
-    EXPECT_EQ(m_doc.m_origin.x, 0);
-    EXPECT_EQ(m_doc.m_origin.y, Pt(36));
+    EXPECT_EQ(m_doc.Origin().x, 0);
+    EXPECT_EQ(m_doc.Origin().y, Pt(36));
     EXPECT_TRUE(m_tools.m_runs.empty());
     EXPECT_EQ(m_view->CurrentTool(), 41004u);
 }
@@ -445,18 +449,18 @@ TEST_F(ViewMouse, TheLayerButtonsStepThroughTheVisibleLayersAndPickOneFromAMenu)
     };
     // The previous-layer button at the first visible layer does nothing.
     click(15, 15);
-    EXPECT_EQ(m_doc.m_activeLayer, 0);
+    EXPECT_EQ(m_doc.ActiveLayerIndex(), 0);
     // Next: over the hidden layer to the third.
     click(5, 5);
-    EXPECT_EQ(m_doc.m_activeLayer, 2);
+    EXPECT_EQ(m_doc.ActiveLayerIndex(), 2);
     // At the last visible layer it does nothing; nor does a release
     // outside the button.
     click(5, 5);
-    EXPECT_EQ(m_doc.m_activeLayer, 2);
+    EXPECT_EQ(m_doc.ActiveLayerIndex(), 2);
     click(15, 40);
-    EXPECT_EQ(m_doc.m_activeLayer, 2);
+    EXPECT_EQ(m_doc.ActiveLayerIndex(), 2);
     click(15, 15);
-    EXPECT_EQ(m_doc.m_activeLayer, 0);
+    EXPECT_EQ(m_doc.ActiveLayerIndex(), 0);
     // The menu lists the layers that are not hidden, numbered by index.
     m_dialogs.m_menuChoice = 3;
     m_view->OnLButtonDown(MK_LBUTTON, POINT{x, 25});
@@ -467,7 +471,7 @@ TEST_F(ViewMouse, TheLayerButtonsStepThroughTheVisibleLayersAndPickOneFromAMenu)
     EXPECT_TRUE(items[0].checked);
     EXPECT_EQ(items[1].id, 3u);
     EXPECT_EQ(items[1].text, QStringLiteral("Third"));
-    EXPECT_EQ(m_doc.m_activeLayer, 2);
+    EXPECT_EQ(m_doc.ActiveLayerIndex(), 2);
     // The bottom button starts and ends picking the layer by its objects.
     click(45, 45);
     EXPECT_EQ(m_view->Editor().ModeTool(), 41171u);

@@ -117,7 +117,7 @@ TEST_F(ViewPaint, InchRulerTicksAndEdgesSitOnTheDrawingOrigin)
 TEST_F(ViewPaint, MetricRulerHasFourTicksEveryTwoCentimetres)
 {
     MakeMetricDrawing(m_doc);
-    m_doc.m_standardRulers = 1;
+    m_doc.SetStandardRulers(1);
     Show();
     const POINT o = ClientOf(0, 0);
     const struct {
@@ -156,7 +156,7 @@ TEST_F(ViewPaint, RulerLabelsStandWholeBesideTheirTicks)
     for (const int standard : {1, 0}) {
         SCOPED_TRACE(standard ? "standard rulers" : "scale rulers");
         MakeMetricDrawing(m_doc);
-        m_doc.m_standardRulers = standard;
+        m_doc.SetStandardRulers(standard);
         Show();
         const POINT o = ClientOf(0, 0);
         // Every labelled unit in view: ink beside the tick within its first
@@ -239,7 +239,7 @@ TEST_F(ViewPaint, MetricGridMajorEveryFiftySixPixelsDotsEverySeven)
 TEST_F(ViewPaint, NoSubdivisionsAtAQuarterOrBelow)
 {
     MakeInchDrawing(m_doc);
-    m_doc.m_zoomLevel = -2;
+    m_doc.SetZoomLevel(-2);
     Show();
     const POINT o = ClientOf(0, 0);
     // Major lines every 18 pixels, dotted every 6 (9 is placed as 6).
@@ -255,7 +255,7 @@ TEST_F(ViewPaint, NoSubdivisionsAtAQuarterOrBelow)
 TEST_F(ViewPaint, AnOriginAwayFromTheCornerMovesTheGridAndTheRulerZero)
 {
     MakeInchDrawing(m_doc);
-    m_doc.m_origin = LongPoint{Pt(100), Pt(40)};
+    m_doc.SetOrigin(LongPoint{Pt(100), Pt(40)});
     Show();
     const POINT o = ClientOf(0, 0);
     // The major lines run through the origin.
@@ -275,7 +275,7 @@ TEST_F(ViewPaint, AnOriginAwayFromTheCornerMovesTheGridAndTheRulerZero)
 TEST_F(ViewPaint, PageBreaksAreDottedOnEveryPageEdge)
 {
     MakeInchDrawing(m_doc, 2, 1);
-    m_doc.m_hideGridLines = 1;
+    m_doc.SetHideGridLines(1);
     Show(1400, 900);
     const POINT o = ClientOf(0, 0);
     for (int x : {o.x, o.x + 612, o.x + 1224}) {
@@ -288,7 +288,7 @@ TEST_F(ViewPaint, PageBreaksAreDottedOnEveryPageEdge)
     EXPECT_EQ(At(o.x + 301, o.y), kWhite);
     EXPECT_EQ(At(o.x + 300, o.y + 792), kBlack);
     // Hidden, they are not drawn.
-    m_doc.m_hidePageBreaks = 1;
+    m_doc.SetHidePageBreaks(1);
     m_view->Invalidate();
     EXPECT_EQ(At(o.x + 612, o.y + 100), kWhite);
 }
@@ -316,7 +316,7 @@ TEST_F(ViewPaint, MarginAndShadowSurroundTheDrawing)
 TEST_F(ViewPaint, WithRulersHiddenTheDrawingStartsAtTheClientCorner)
 {
     MakeInchDrawing(m_doc);
-    m_doc.m_rulersShown = 0;
+    m_doc.SetRulersShown(0);
     Show();
     const POINT o = ClientOf(0, 0);
     EXPECT_EQ(o.x, (800 - 612) / 2);
@@ -431,7 +431,7 @@ TEST_F(ViewPaint, ManyObjectsAreRepaintedWithinWhatEachOfThemIs)
         {"twice the size", [&] { m_doc.ZoomBy(2.0, 1, 0, 0); }},
         {"a fractional zoom", [&] { m_doc.ZoomBy(0.37, 1, 0, 0); }},
         {"rulers toggled", [&] {
-             m_doc.m_rulersShown = m_doc.m_rulersShown ? 0 : 1;
+             m_doc.SetRulersShown(m_doc.RulersShown() ? 0 : 1);
              m_doc.UpdateAllViews(nullptr, kHintLayout);
          }},
     };
@@ -547,18 +547,18 @@ TEST_F(ViewPaint, OutlandishDrawingValuesPaintWithoutHarm)
         std::function<void(CSolvaneDoc&)> spoil;
     };
     const Case cases[] = {
-        {"no resolution", [](CSolvaneDoc& d) { d.m_resolution = 0; }},
-        {"negative resolution", [](CSolvaneDoc& d) { d.m_resolution = -72; }},
-        {"negative pages", [](CSolvaneDoc& d) { d.m_pageWidth = -612; }},
-        {"zero pages", [](CSolvaneDoc& d) { d.m_pagesAcross = 0; d.m_pagesDown = 0; }},
-        {"a huge page count", [](CSolvaneDoc& d) { d.m_pagesAcross = 2000000000; }},
-        {"a deep zoom level", [](CSolvaneDoc& d) { d.m_zoomLevel = 20; }},
-        {"a shallow zoom level", [](CSolvaneDoc& d) { d.m_zoomLevel = -20; }},
-        {"a huge factor", [](CSolvaneDoc& d) { d.m_zoomFactor = 1e9; }},
-        {"a tiny factor", [](CSolvaneDoc& d) { d.m_zoomFactor = 1e-9; }},
-        {"an origin far away", [](CSolvaneDoc& d) { d.m_origin = LongPoint{-0x7FFFFFFF, 0x7FFFFFFF}; }},
+        {"no resolution", [](CSolvaneDoc& d) { d.SetResolution(0); }},
+        {"negative resolution", [](CSolvaneDoc& d) { d.SetResolution(-72); }},
+        {"negative pages", [](CSolvaneDoc& d) { d.SetPageSize(-612, d.PageHeight()); }},
+        {"zero pages", [](CSolvaneDoc& d) { d.SetPageGrid(0, d.PagesDown()); d.SetPageGrid(d.PagesAcross(), 0); }},
+        {"a huge page count", [](CSolvaneDoc& d) { d.SetPageGrid(2000000000, d.PagesDown()); }},
+        {"a deep zoom level", [](CSolvaneDoc& d) { d.SetZoomLevel(20); }},
+        {"a shallow zoom level", [](CSolvaneDoc& d) { d.SetZoomLevel(-20); }},
+        {"a huge factor", [](CSolvaneDoc& d) { d.SetZoomFactor(1e9); }},
+        {"a tiny factor", [](CSolvaneDoc& d) { d.SetZoomFactor(1e-9); }},
+        {"an origin far away", [](CSolvaneDoc& d) { d.SetOrigin(LongPoint{-0x7FFFFFFF, 0x7FFFFFFF}); }},
         {"no layers", [](CSolvaneDoc& d) { d.DeleteAllLayers(); }},
-        {"an unknown unit", [](CSolvaneDoc& d) { d.m_unitCode = 0x1234; }},
+        {"an unknown unit", [](CSolvaneDoc& d) { d.SetUnitCode(0x1234); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

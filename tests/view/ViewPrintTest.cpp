@@ -35,8 +35,7 @@ protected:
     void SetUp() override
     {
         MakeMetricDrawing(m_doc, 2, 3);
-        m_doc.m_pageWidth = 100;
-        m_doc.m_pageHeight = 200;
+        m_doc.SetPageSize(100, 200);
     }
     CSolvaneDoc m_doc;
 };
@@ -57,8 +56,8 @@ TEST_F(PrintPages, EachPageShowsItsTileInTheDrawingsOrder)
     const PrintJob whole;
     ASSERT_EQ(PrintPageCount(m_doc, whole), 6);
     for (const auto& c : cases) {
-        m_doc.m_pageNumberingOrder = c.order;
-        m_doc.m_printLastPageFirst = c.lastFirst;
+        m_doc.SetPageNumberingOrder(c.order);
+        m_doc.SetPrintLastPageFirst(c.lastFirst);
         const PrintPagePlace place = PlacePrintPage(m_doc, whole, c.page);
         EXPECT_EQ(place.origin, c.origin) << "order " << c.order << " last first " << c.lastFirst << " page " << c.page;
         EXPECT_EQ(place.slide, 0);
@@ -89,7 +88,7 @@ TEST_F(PrintPages, SlidesCountTheirLayersAndTiles)
     // Full size: six tiles a slide.
     PrintJob full;
     full.mode = PrintJob::kSlides;
-    m_doc.m_pageNumberingOrder = 1;
+    m_doc.SetPageNumberingOrder(1);
     EXPECT_EQ(PlacePrintPage(m_doc, full, 8).slide, 1);
     EXPECT_EQ(PlacePrintPage(m_doc, full, 8).origin, Units(100, 0));
     // The active layer alone prints every tile.
@@ -101,9 +100,9 @@ TEST_F(PrintPages, SlidesCountTheirLayersAndTiles)
 TEST_F(PrintPages, MetricUnitsAreSmallerThanPointsAndReducedSlidesFitTheSheet)
 {
     const PrintJob whole;
-    m_doc.m_englishUnits = 1;
+    m_doc.SetEnglishUnits(1);
     EXPECT_DOUBLE_EQ(PrintScale(m_doc, whole, 4000, 6000, 600), 600 / 72.0);
-    m_doc.m_englishUnits = 0;
+    m_doc.SetEnglishUnits(0);
     EXPECT_DOUBLE_EQ(PrintScale(m_doc, whole, 4000, 6000, 600), 600 / 71.12);
     // 200 x 600 units onto 4000 x 6000 pixels: the height decides.
     PrintJob reduced;
@@ -188,8 +187,8 @@ TEST_F(PrintToPdf, EachPageCarriesItsTileAtFullSize)
     // Metric: 71.12 units to the inch. A black square on the second page
     // across, 38 units in from its left and 100 down, 71.12 units wide.
     MakeMetricDrawing(m_doc, 2, 1);
-    m_doc.m_englishUnits = 0;
-    m_doc.m_pageNumberingOrder = 1;
+    m_doc.SetEnglishUnits(0);
+    m_doc.SetPageNumberingOrder(1);
     m_doc.AddShape(new SolidRect(612 + 38, 100, 612 + 38 + 71.12, 100 + 71.12, kBlack));
     Show();
     Print(kCmdPrint);
@@ -212,13 +211,13 @@ TEST_F(PrintToPdf, EachPageCarriesItsTileAtFullSize)
 TEST_F(PrintToPdf, SlidesPrintEachLayerOverTheMaster)
 {
     MakeMetricDrawing(m_doc, 1, 1);
-    m_doc.m_englishUnits = 0;
+    m_doc.SetEnglishUnits(0);
     // Layer 1 carries a square at the top, layers 2 and 3 one lower down each.
     m_doc.AddShape(new SolidRect(20, 20, 90, 90, kBlack));
     for (int i = 1; i <= 2; ++i) {
         CLayer* layer = m_doc.AddLayer();
         ASSERT_NE(layer, nullptr);
-        m_doc.m_activeLayer = m_doc.GetLayerCount() - 1;
+        m_doc.SetActiveLayerIndex(m_doc.GetLayerCount() - 1);
         m_doc.AddShape(new SolidRect(20, 200.0 * i, 90, 200.0 * i + 70, kBlack));
     }
     Show();

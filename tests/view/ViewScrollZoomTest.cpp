@@ -30,7 +30,7 @@ TEST_F(ViewScroll, AWideDrawingStartsFiftyPixelsIntoTheViewport)
     const POINT corner = ClientOf(0, 0);
     EXPECT_EQ(corner.x, 68);
     EXPECT_EQ(corner.y, 68);
-    m_doc.m_rulersShown = 0;
+    m_doc.SetRulersShown(0);
     m_doc.UpdateAllViews(nullptr, kHintLayout);
     EXPECT_EQ(ClientOf(0, 0).x, 50);
     EXPECT_EQ(ClientOf(0, 0).y, 50);
@@ -58,13 +58,13 @@ TEST_F(ViewScroll, ABarIsNeededOnceTheDrawingAndItsMarginsOverflow)
         MakeInchDrawing(m_doc);
         Show(900, 1400);
         const POINT view = m_view->Services().GetViewportSize();
-        m_doc.m_pageWidth = view.x - 100 + extra;
+        m_doc.SetPageSize(view.x - 100 + extra, m_doc.PageHeight());
         m_doc.UpdateAllViews(nullptr, kHintPageGrid);
         bool needed[2];
         int overflow[2];
         POINT origin;
         m_view->Viewport().ComputeScrollState(view.x, view.y, needed, overflow, origin);
-        EXPECT_EQ(overflow[0], m_doc.m_pageWidth - view.x);
+        EXPECT_EQ(overflow[0], m_doc.PageWidth() - view.x);
         EXPECT_EQ(needed[0], extra > 0);
         EXPECT_EQ(m_view->Viewport().HorizontalBarEnabled(), extra > 0);
         if (extra <= 0) {
@@ -161,7 +161,7 @@ TEST_F(ViewScroll, AWheelNotchScrollsSixtyPixelsVertically)
     EXPECT_EQ(m_view->Viewport().VerticalPosition(), 260);
     // A disabled bar keeps its position.
     MakeInchDrawing(m_doc);
-    m_doc.m_pageHeight = 100;
+    m_doc.SetPageSize(m_doc.PageWidth(), 100);
     m_doc.UpdateAllViews(nullptr, kHintPageGrid);
     ASSERT_FALSE(m_view->Viewport().VerticalBarEnabled());
     const int before = m_view->Viewport().VerticalPosition();
@@ -238,8 +238,8 @@ TEST_F(ViewScroll, ZoomCommandsAreEnabledWithinTheLevels)
     // takes: -3 .. the maximum.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        m_doc.m_zoomLevel = c.level;
-        m_doc.m_maxZoomLevel = c.maximum;
+        m_doc.SetZoomLevel(c.level);
+        m_doc.SetMaxZoomLevel(c.maximum);
         EXPECT_EQ(Update(kCmdZoomIn4X).m_bEnabled, c.in4);
         EXPECT_EQ(Update(kCmdZoomIn2X).m_bEnabled, c.in2);
         EXPECT_EQ(Update(kCmdZoomOut2X).m_bEnabled, c.out2);
@@ -250,7 +250,7 @@ TEST_F(ViewScroll, ZoomCommandsAreEnabledWithinTheLevels)
 TEST_F(ViewScroll, ZoomingOutKeepsTheCentre)
 {
     MakeInchDrawing(m_doc, 8, 8);
-    m_doc.m_zoomLevel = 1;
+    m_doc.SetZoomLevel(1);
     Show();
     m_view->ScrollTo(3000, 2000);
     const POINT view = m_view->Services().GetViewportSize();
@@ -258,7 +258,7 @@ TEST_F(ViewScroll, ZoomingOutKeepsTheCentre)
     const POINT o = m_view->Services().GetScrollOrigin(true);
     m_doc.DeviceToDocPoint(centre, POINT{o.x + view.x / 2, o.y + view.y / 2});
     Command(kCmdZoomOut2X);
-    EXPECT_EQ(m_doc.m_zoomLevel, 0);
+    EXPECT_EQ(m_doc.ZoomLevel(), 0);
     EXPECT_EQ(m_view->GetZoomFieldText(), QStringLiteral("1x"));
     LongPoint after;
     const POINT o2 = m_view->Services().GetScrollOrigin(true);
@@ -266,7 +266,7 @@ TEST_F(ViewScroll, ZoomingOutKeepsTheCentre)
     EXPECT_NEAR(after.x / 65536.0, centre.x / 65536.0, 2.0);
     EXPECT_NEAR(after.y / 65536.0, centre.y / 65536.0, 2.0);
     Command(kCmdZoomOut4X);
-    EXPECT_EQ(m_doc.m_zoomLevel, -2);
+    EXPECT_EQ(m_doc.ZoomLevel(), -2);
     EXPECT_EQ(m_view->GetZoomFieldText(), QStringLiteral("-4x"));
 }
 
@@ -290,13 +290,13 @@ TEST_F(ViewScroll, ZoomToFitTakesInTheAreaAtTheNearestLevelThatHoldsIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MakeInchDrawing(m_doc, 8, 8);
-        m_doc.m_zoomLevel = c.startLevel;
-        m_doc.m_zoomFactor = 0.0;
+        m_doc.SetZoomLevel(c.startLevel);
+        m_doc.SetZoomFactor(0.0);
         Show();
         const LongRect area{Fixed(c.left * 65536), Fixed(c.top * 65536), Fixed(c.right * 65536),
                             Fixed(c.bottom * 65536)};
         m_view->ZoomToFit(area);
-        const int level = m_doc.m_zoomLevel;
+        const int level = m_doc.ZoomLevel();
         const POINT room = m_view->Services().GetViewportSize();
         RECT pixels;
         m_view->Services().GetMapper().LPtoDPRect(pixels, area);
@@ -325,13 +325,12 @@ TEST_F(ViewScroll, ZoomToFitTakesInTheAreaAtTheNearestLevelThatHoldsIt)
 TEST_F(ViewScroll, HomeViewGoesBackToActualSizeAtTheTopLeft)
 {
     MakeInchDrawing(m_doc, 8, 8);
-    m_doc.m_zoomLevel = 1;
-    m_doc.m_zoomFactor = 3.0;
+    m_doc.SetZoom(1, 3.0);
     Show();
     m_view->ScrollTo(900, 700);
     Command(kCmdHomeView);
-    EXPECT_EQ(m_doc.m_zoomLevel, 0);
-    EXPECT_EQ(m_doc.m_zoomFactor, 0.0);
+    EXPECT_EQ(m_doc.ZoomLevel(), 0);
+    EXPECT_EQ(m_doc.ZoomFactor(), 0.0);
     EXPECT_EQ(m_view->Services().GetScrollOrigin(true).x, 0);
     EXPECT_EQ(m_view->Services().GetScrollOrigin(true).y, 0);
 }
@@ -342,15 +341,15 @@ TEST_F(ViewScroll, RestoringThePreviousZoomTwiceComesBack)
     Show();
     m_view->ScrollTo(600, 400);
     Command(kCmdZoomOut2X);
-    ASSERT_EQ(m_doc.m_zoomLevel, -1);
+    ASSERT_EQ(m_doc.ZoomLevel(), -1);
     m_view->ScrollTo(123, 77);
     const POINT zoomedOut = m_view->Services().GetScrollOrigin(true);
     Command(kCmdRestorePreviousZoom);
-    EXPECT_EQ(m_doc.m_zoomLevel, 0);
+    EXPECT_EQ(m_doc.ZoomLevel(), 0);
     EXPECT_EQ(m_view->Services().GetScrollOrigin(true).x, 600);
     EXPECT_EQ(m_view->Services().GetScrollOrigin(true).y, 400);
     Command(kCmdRestorePreviousZoom);
-    EXPECT_EQ(m_doc.m_zoomLevel, -1);
+    EXPECT_EQ(m_doc.ZoomLevel(), -1);
     EXPECT_EQ(m_view->Services().GetScrollOrigin(true).x, zoomedOut.x);
     EXPECT_EQ(m_view->Services().GetScrollOrigin(true).y, zoomedOut.y);
 }
@@ -358,7 +357,7 @@ TEST_F(ViewScroll, RestoringThePreviousZoomTwiceComesBack)
 TEST_F(ViewScroll, ZoomingInBringsTheRectangleAtThePointToTheViewportCorner)
 {
     MakeInchDrawing(m_doc, 4, 4);
-    m_doc.m_rulersShown = 0;
+    m_doc.SetRulersShown(0);
     Show();
     const POINT view = m_view->Services().GetViewportSize();
     const POINT at{400, 300};
@@ -367,7 +366,7 @@ TEST_F(ViewScroll, ZoomingInBringsTheRectangleAtThePointToTheViewportCorner)
     LongPoint corner;
     m_doc.DeviceToDocPoint(corner, POINT{at.x + o.x - (view.x >> 1) / 2, at.y + o.y - (view.y >> 1) / 2});
     EXPECT_TRUE(m_view->ZoomInAt(at, 2.0, 1));
-    EXPECT_EQ(m_doc.m_zoomLevel, 1);
+    EXPECT_EQ(m_doc.ZoomLevel(), 1);
     POINT p;
     m_view->Services().GetMapper().LPtoDPPoint(p, corner);
     const POINT o2 = m_view->Services().GetScrollOrigin(true);
@@ -378,12 +377,12 @@ TEST_F(ViewScroll, ZoomingInBringsTheRectangleAtThePointToTheViewportCorner)
 TEST_F(ViewScroll, ZoomingAtTheMaximumChangesNothing)
 {
     MakeInchDrawing(m_doc, 4, 4);
-    m_doc.m_zoomLevel = m_doc.m_maxZoomLevel;
+    m_doc.SetZoomLevel(m_doc.MaxZoomLevel());
     Show();
     m_view->UpdateWindow();
     m_doc.SetModifiedFlag(false);
     m_view->ZoomInAt(POINT{300, 300}, 2.0, 1);
-    EXPECT_EQ(m_doc.m_zoomLevel, m_doc.m_maxZoomLevel);
+    EXPECT_EQ(m_doc.ZoomLevel(), m_doc.MaxZoomLevel());
     EXPECT_FALSE(m_doc.IsModified());
 }
 

@@ -27,7 +27,7 @@ protected:
     void QuarterInchGrid()
     {
         MakeInchDrawing(m_doc);
-        m_doc.m_snapToObject = 0;
+        m_doc.SetSnapToObject(0);
         m_doc.GetActiveLayer()->m_gridIndex = 5;
         Show();
         ASSERT_EQ(m_view->GetGridStep(), (ScalePair{18, 1}));
@@ -74,14 +74,14 @@ TEST_F(ViewState, TheGridPassesThroughTheDrawingOrigin)
     const Case cases[] = {{36, 0}, {17, 17}, {19, 1}, {26, 8}, {28, 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.origin);
-        m_doc.m_origin = LongPoint{Pt(c.origin), Pt(c.origin)};
+        m_doc.SetOrigin(LongPoint{Pt(c.origin), Pt(c.origin)});
         m_view->SetGridForLayer(5);
         EXPECT_EQ(m_view->GetGridOrigin().x, Pt(c.gridOrigin));
         EXPECT_EQ(m_view->GetGridOrigin().y, Pt(c.gridOrigin));
     }
     // Points snap to the lines through the origin (17 + 18k); a negative
     // coordinate snaps as its magnitude.
-    m_doc.m_origin = LongPoint{Pt(17), Pt(17)};
+    m_doc.SetOrigin(LongPoint{Pt(17), Pt(17)});
     m_view->SetGridForLayer(5);
     const struct {
         double in;
@@ -98,10 +98,10 @@ TEST_F(ViewState, TheGridPassesThroughTheDrawingOrigin)
 TEST_F(ViewState, AnObjectPointAtTheOriginPlacesTheGrid)
 {
     MakeInchDrawing(m_doc);
-    m_doc.m_snapToObject = 1;
+    m_doc.SetSnapToObject(1);
     m_doc.GetActiveLayer()->m_gridIndex = 5;
     m_doc.AddShape(new SolidRect(10, 10, 50, 50, RGB(0, 0, 255)));
-    m_doc.m_origin = LongPoint{Pt(11), Pt(11)};
+    m_doc.SetOrigin(LongPoint{Pt(11), Pt(11)});
     Show();
     // The object's corner (10, 10) is within a few pixels of the origin:
     // the grid runs through the origin's offset from it.
@@ -214,14 +214,14 @@ TEST_F(ViewState, TheSelectionPenIsSharedOrTheDocumentsOwn)
     m_doc.AddShape(a);
     m_doc.AddShape(b);
     Show();
-    EXPECT_EQ(&m_view->Selecting().GetSelectionPen(), &m_doc.m_pen);
+    EXPECT_EQ(&m_view->Selecting().GetSelectionPen(), &m_doc.DefaultPen());
     m_view->Services().SelectShape(a, false, false);
     m_view->Services().SelectShape(b, true, false);
     EXPECT_EQ(&m_view->Selecting().GetSelectionPen(), &b->GetPenModel());
     // A pen changed as an edit changes it, the view told.
     b->m_pen.m_widthCode = 2;
     m_view->Services().InvalidateShape(b, true);
-    EXPECT_EQ(&m_view->Selecting().GetSelectionPen(), &m_doc.m_pen);
+    EXPECT_EQ(&m_view->Selecting().GetSelectionPen(), &m_doc.DefaultPen());
 }
 
 TEST_F(ViewState, LayoutSwitchesChangeTheDrawingAndRepaint)
@@ -230,21 +230,21 @@ TEST_F(ViewState, LayoutSwitchesChangeTheDrawingAndRepaint)
     Show();
     struct Case {
         UINT id;
-        BYTE CSolvaneDoc::*setting;
+        BYTE (CSolvaneDoc::*setting)() const;
         bool repaints;
     };
     const Case cases[] = {
-        {kCmdShowRulers, &CSolvaneDoc::m_rulersShown, true},   {kCmdSnapToObject, &CSolvaneDoc::m_snapToObject, true},
-        {kCmdHideGridLines, &CSolvaneDoc::m_hideGridLines, true}, {kCmdHidePageBreaks, &CSolvaneDoc::m_hidePageBreaks, true},
+        {kCmdShowRulers, &CSolvaneDoc::RulersShown, true},   {kCmdSnapToObject, &CSolvaneDoc::SnapToObject, true},
+        {kCmdHideGridLines, &CSolvaneDoc::HideGridLines, true}, {kCmdHidePageBreaks, &CSolvaneDoc::HidePageBreaks, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        const BYTE before = m_doc.*c.setting;
+        const BYTE before = (m_doc.*c.setting)();
         EXPECT_EQ(Update(c.id).m_nCheck, before ? 1 : 0);
         m_view->UpdateWindow();
         m_doc.SetModifiedFlag(false);
         Command(c.id);
-        EXPECT_EQ(m_doc.*c.setting, before ? 0 : 1);
+        EXPECT_EQ((m_doc.*c.setting)(), before ? 0 : 1);
         EXPECT_TRUE(m_doc.IsModified());
         EXPECT_EQ(m_view->HasInvalidArea(), c.repaints);
         EXPECT_EQ(Update(c.id).m_nCheck, before ? 0 : 1);
@@ -253,12 +253,12 @@ TEST_F(ViewState, LayoutSwitchesChangeTheDrawingAndRepaint)
     EXPECT_EQ(m_view->Services().GetRulerOffset().x, 0);
 
     Command(kCmdStandardRulers);
-    EXPECT_EQ(m_doc.m_standardRulers, 1);
+    EXPECT_EQ(m_doc.StandardRulers(), 1);
     EXPECT_TRUE(Update(kCmdStandardRulers).m_bRadio);
     EXPECT_EQ(Update(kCmdStandardRulers).m_nCheck, 1);
     EXPECT_EQ(Update(kCmdScaleRulers).m_nCheck, 0);
     Command(kCmdScaleRulers);
-    EXPECT_EQ(m_doc.m_standardRulers, 0);
+    EXPECT_EQ(m_doc.StandardRulers(), 0);
     EXPECT_EQ(Update(kCmdScaleRulers).m_nCheck, 1);
     EXPECT_EQ(Update(kCmdStandardRulers).m_nCheck, 0);
 }
@@ -284,11 +284,11 @@ TEST_F(ViewState, AnAngleSnapChoiceIsSelected)
     MakeInchDrawing(m_doc);
     Show();
     Command(40903);
-    EXPECT_EQ(m_doc.m_angleSnap.GetSelection(), 2);
+    EXPECT_EQ(m_doc.AngleSnap().GetSelection(), 2);
     EXPECT_EQ(Update(40903).m_nCheck, 1);
     EXPECT_EQ(Update(kCmdAngleSnapNone).m_nCheck, 0);
     Command(kCmdAngleSnapNone);
-    EXPECT_EQ(m_doc.m_angleSnap.GetSelection(), -1);
+    EXPECT_EQ(m_doc.AngleSnap().GetSelection(), -1);
     EXPECT_EQ(Update(kCmdAngleSnapNone).m_nCheck, 1);
 }
 
@@ -296,7 +296,7 @@ TEST_F(ViewState, TheInitialUpdateShowsTitleAndZoom)
 {
     MakeInchDrawing(m_doc);
     m_doc.SetTitle("Plan");
-    m_doc.m_zoomLevel = -1;
+    m_doc.SetZoomLevel(-1);
     Show();
     EXPECT_EQ(m_view->GetTitleFieldText(), QStringLiteral("Plan"));
     EXPECT_EQ(m_view->GetZoomFieldText(), QStringLiteral("-2x"));

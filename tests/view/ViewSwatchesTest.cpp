@@ -14,9 +14,11 @@ class ViewSwatches : public ViewFixture {};
 TEST_F(ViewSwatches, TheFillSwatchShowsTheCurrentFill)
 {
     MakeInchDrawing(m_doc);
-    m_doc.m_fill = FillModel();
-    m_doc.m_fill.m_kind = kPaintColor;
-    m_doc.m_fill.m_value = std::int32_t(PaletteColor(5));
+    m_doc.SetDefaultFill(FillModel());
+    FillModel fill = m_doc.DefaultFill();
+    fill.m_kind = kPaintColor;
+    fill.m_value = std::int32_t(PaletteColor(5));
+    m_doc.SetDefaultFill(fill);
     Show();
     CFillWnd* swatch = m_view->GetFillSwatch();
     ASSERT_NE(swatch, nullptr);
@@ -25,14 +27,16 @@ TEST_F(ViewSwatches, TheFillSwatchShowsTheCurrentFill)
     EXPECT_GT(sy, 1);
     swatch->UpdateWindow();
     const QImage& image = swatch->BackBuffer();
-    EXPECT_EQ(PixelAt(image, image.width() / 2, image.height() / 2), m_doc.m_palette.ResolveColor(PaletteColor(5)));
+    EXPECT_EQ(PixelAt(image, image.width() / 2, image.height() / 2), m_doc.Tables().m_palette.ResolveColor(PaletteColor(5)));
 
     // A changed current fill shows after the attributes hint.
-    m_doc.m_fill.m_value = std::int32_t(PaletteColor(9));
+    fill = m_doc.DefaultFill();
+    fill.m_value = std::int32_t(PaletteColor(9));
+    m_doc.SetDefaultFill(fill);
     m_doc.UpdateAllViews(nullptr, kHintAttributes, nullptr);
     swatch->UpdateWindow();
     EXPECT_EQ(PixelAt(swatch->BackBuffer(), image.width() / 2, image.height() / 2),
-              m_doc.m_palette.ResolveColor(PaletteColor(9)));
+              m_doc.Tables().m_palette.ResolveColor(PaletteColor(9)));
 }
 
 TEST_F(ViewSwatches, TheLineStyleSampleFollowsTheSelectionsPen)
@@ -44,13 +48,13 @@ TEST_F(ViewSwatches, TheLineStyleSampleFollowsTheSelectionsPen)
     Show();
     CLineStyleWnd* sample = m_view->GetLineStyleSample();
     ASSERT_NE(sample, nullptr);
-    EXPECT_EQ(sample->GetPenModel().m_widthCode, m_doc.m_pen.m_widthCode);
+    EXPECT_EQ(sample->GetPenModel().m_widthCode, m_doc.DefaultPen().m_widthCode);
     m_view->Services().SelectShape(shape, false, false);
     m_view->OnIdleUpdateCmdUI();
     EXPECT_EQ(sample->GetPenModel().m_widthCode, 6);
     m_view->Selecting().ClearSelectionList();
     m_view->OnIdleUpdateCmdUI();
-    EXPECT_EQ(sample->GetPenModel().m_widthCode, m_doc.m_pen.m_widthCode);
+    EXPECT_EQ(sample->GetPenModel().m_widthCode, m_doc.DefaultPen().m_widthCode);
 }
 
 }  // namespace

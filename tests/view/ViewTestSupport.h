@@ -89,12 +89,10 @@ constexpr COLORREF kMarginColor = RGB(227, 227, 227);
 inline void MakeMetricDrawing(CSolvaneDoc& doc, int pagesAcross = 1, int pagesDown = 1)
 {
     KeyState().SetDown(VK_MENU, false);
-    doc.m_pageSizeFromPrinter = 0;
+    doc.SetPageSizeFromPrinter(0);
     doc.OnNewDocument(nullptr);
-    doc.m_pageWidth = 612;
-    doc.m_pageHeight = 792;
-    doc.m_pagesAcross = pagesAcross;
-    doc.m_pagesDown = pagesDown;
+    doc.SetPageSize(612, 792);
+    doc.SetPageGrid(pagesAcross, pagesDown);
     doc.LimitZoomToDrawingSize();
     doc.SetModifiedFlag(false);
 }

@@ -84,7 +84,7 @@ TEST_F(ViewTracking, PointsAreClampedToThePages)
 TEST_F(ViewTracking, HeldKeysSnapToCentresEndsAndMiddles)
 {
     MakeInchDrawing(m_doc);
-    m_doc.m_snapToObject = 0;
+    m_doc.SetSnapToObject(0);
     auto* line = new CVQLineShape(LongPoint{Pt(100), Pt(100)}, LongPoint{Pt(300), Pt(100)}, 0);
     line->UpdateExtents();
     m_doc.AddShape(line);
@@ -117,7 +117,7 @@ TEST_F(ViewTracking, HeldKeysSnapToCentresEndsAndMiddles)
 TEST_F(ViewTracking, ObjectPointsThenTheGridAreSnappedTo)
 {
     MakeInchDrawing(m_doc);
-    m_doc.m_snapToObject = 1;
+    m_doc.SetSnapToObject(1);
     m_doc.GetActiveLayer()->m_gridIndex = 5;   // a quarter inch
     m_doc.AddShape(new SolidRect(101, 101, 150, 150, RGB(0, 0, 255)));
     Show();
@@ -128,7 +128,7 @@ TEST_F(ViewTracking, ObjectPointsThenTheGridAreSnappedTo)
     m_view->Services().SnapPoint(p, true);
     EXPECT_EQ(p, (LongPoint{Pt(126), Pt(36)}));
     // Object snapping off: the grid alone.
-    m_doc.m_snapToObject = 0;
+    m_doc.SetSnapToObject(0);
     p = LongPoint{Pt(103), Pt(99)};
     m_view->Services().SnapPoint(p, true);
     EXPECT_EQ(p, (LongPoint{Pt(108), Pt(108)}));
