@@ -13,6 +13,7 @@
 #include "platform/SpareVector.h"
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <cmath>
 
@@ -1011,15 +1012,29 @@ bool CShapeIndex::Query(const LongRect& rect, std::vector<CVQShape*>& out)
         m_stamp = 1;
     }
     m_found.clear();
-    // Gathered with their keys, so that the sort reads no entry again.
+    // Over a large part of the grid (a whole drawing's window at a zoom that
+    // shows much of it) the objects found are marked by slot and read back
+    // in the slots' order, which since the index was built is the array's:
+    // then no sort is needed, where sorting a quarter of a million objects
+    // takes many milliseconds. Slots that insertions put out of order are
+    // sorted as before.
+    const bool many = (x1 - x0 + 1) * (y1 - y0 + 1) * 16 > m_columns * m_rows;
+    thread_local std::vector<std::uint64_t> marked;
+    if (many)
+        marked.assign((m_entries.size() + 63) / 64, 0);
+    // Else gathered with their keys, so that the sort reads no entry again.
     const auto consider = [&](std::uint32_t slot) {
         Entry& e = m_entries[slot];
         if (e.stamp == m_stamp)
             return;
         e.stamp = m_stamp;
         if (e.place == Entry::kAlways
-            || (e.left <= right && left <= e.right && e.top <= bottom && top <= e.bottom))
-            m_found.emplace_back(e.key, e.shape);
+            || (e.left <= right && left <= e.right && e.top <= bottom && top <= e.bottom)) {
+            if (many)
+                marked[slot >> 6] |= std::uint64_t(1) << (slot & 63);
+            else
+                m_found.emplace_back(e.key, e.shape);
+        }
     };
     for (std::int64_t y = y0; y <= y1; ++y) {
         for (std::int64_t x = x0; x <= x1; ++x) {
@@ -1037,6 +1052,14 @@ bool CShapeIndex::Query(const LongRect& rect, std::vector<CVQShape*>& out)
         consider(slot);
     for (const std::uint32_t slot : m_always)
         consider(slot);
+    if (many) {
+        for (std::size_t w = 0; w < marked.size(); ++w) {
+            for (std::uint64_t bits = marked[w]; bits != 0; bits &= bits - 1) {
+                const Entry& e = m_entries[w * 64 + std::size_t(std::countr_zero(bits))];
+                m_found.emplace_back(e.key, e.shape);
+            }
+        }
+    }
     // One cell's slots stand mostly in the array's order already.
     const auto byKey = [](const Found& a, const Found& b) { return a.first < b.first; };
     if (!std::is_sorted(m_found.begin(), m_found.end(), byKey))

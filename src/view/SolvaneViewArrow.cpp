@@ -272,7 +272,7 @@ bool CSolvaneView::CSelectionOperations::SelectedNear(POINT page, std::vector<CV
     const std::vector<CVQShape*>* near = layer->ShapesNear(around, buffer);
     if (!near)
         return false;
-    out = m_view.m_selection.SelectedAmong(*near, true);
+    out = m_view.m_selection.SelectedAmongQueried(*near, layer->m_shapes, true);
     return true;
 }
 

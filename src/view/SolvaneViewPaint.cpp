@@ -1096,6 +1096,14 @@ void CSolvaneView::Impl::DrawSelectionHandlesWith(CDrawContext& context, const D
         const LongRect around{grow(visible.left, -margin), grow(visible.top, -margin), grow(visible.right, margin),
                               grow(visible.bottom, margin)};
         if (layer->m_shapes.QueryRect(around, near)) {
+            if (m_view.m_selection.KnownWholeOf(layer->m_shapes)) {
+                // Every object of the layer is selected, its last first:
+                // the near ones backwards are in selection order, none
+                // looked up.
+                for (auto it = near.rbegin(); it != near.rend(); ++it)
+                    draw(*it);
+                return;
+            }
             if (m_view.m_selection.KnownHeldBy(layer->m_shapes)) {
                 // Every selected object is in the layer: those that draw
                 // here are among the near ones, put in selection order.

@@ -11,6 +11,21 @@
 
 // ---- the selection -----------------------------------------------------------------------
 
+std::size_t CViewSelection::s_addressesFrom = 4096;
+
+namespace {
+
+// The most the address set may take before a list is filed in the slot
+// table instead: a quarter of what the table takes for it.
+std::size_t AddressBytesFor(std::size_t objects)
+{
+    return objects * 8 + (std::size_t(64) << 10);
+}
+
+bool FileAll(ShapeSlotMap& table, const std::vector<CVQShape*>& items, std::uint64_t first);
+
+}  // namespace
+
 void CViewSelection::Compact() const
 {
     if (m_empty == 0)
@@ -55,8 +70,9 @@ CVQShape* CViewSelection::Front() const
 
 void CViewSelection::Add(CVQShape* shape)
 {
-    if (!shape || m_slots.Find(shape))
+    if (!shape || Contains(shape))
         return;
+    EnsureSlots();
     // Slots emptied out of order are reclaimed once they outnumber the
     // filled ones, however long the order goes unread.
     if (m_empty > 64 && m_empty > m_items.size() / 2)
@@ -69,6 +85,9 @@ void CViewSelection::Add(CVQShape* shape)
 
 bool CViewSelection::Remove(const CVQShape* shape)
 {
+    if (!Contains(shape))
+        return false;
+    EnsureSlots();
     const std::uint64_t* number = m_slots.Find(shape);
     if (!number)
         return false;
@@ -117,7 +136,12 @@ constexpr std::size_t kFileInOrderFrom = 4096;
 
 void CViewSelection::ClearNow()
 {
-    EmptySlots(m_slots, m_items);
+    if (m_byAddress) {
+        m_addresses.Clear();
+        m_byAddress = false;
+    } else {
+        EmptySlots(m_slots, m_items);
+    }
     m_items.clear();
     m_empty = 0;
     m_head = 0;
@@ -130,7 +154,7 @@ void CViewSelection::Clear()
     const std::uint64_t stamp = m_changeStamp;
     const CVQShapeArray::ContentsMark wholeOf = m_wholeOf;
     Changed();
-    if (m_slots.Size() < kKeptFrom) {
+    if (Size() < kKeptFrom) {
         ClearNow();
         return;
     }
@@ -139,6 +163,8 @@ void CViewSelection::Clear()
     Compact();
     DropCleared();
     std::swap(m_slots, m_clearedSlots);
+    std::swap(m_addresses, m_clearedAddresses);
+    m_clearedByAddress = std::exchange(m_byAddress, false);
     m_clearedItems = std::exchange(m_items, {});
     m_clearedFirst = m_firstNumber;
     ClearNow();
@@ -155,6 +181,12 @@ void CViewSelection::DropCleared()
         std::swap(m_slots, m_clearedSlots);
     }
     m_clearedSlots = ShapeSlotMap();
+    if (m_addresses.Size() == 0) {
+        m_clearedAddresses.Clear();
+        std::swap(m_addresses, m_clearedAddresses);
+    }
+    m_clearedAddresses = ShapeAddressSet();
+    m_clearedByAddress = false;
     SpareVector::GiveBack(m_clearedItems);
     m_clearedItems = {};
     m_clearedWholeOf = {};
@@ -210,6 +242,38 @@ std::vector<std::uint32_t> FilingOrder(const std::vector<CVQShape*>& items)
     return order;
 }
 
+// Files the objects, each under first + its place in the list, a long list
+// in table order. False at a null or an object listed twice, the table
+// then holding part of the list.
+bool FileAll(ShapeSlotMap& table, const std::vector<CVQShape*>& items, std::uint64_t first)
+{
+    if (items.size() < kFileInOrderFrom || items.size() >= UINT32_MAX) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (!table.InsertNew(items[i], first + i))
+                return false;
+        }
+        return true;
+    }
+    bool plain = true;
+    std::vector<std::uint32_t> order = FilingOrder(items);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        // The list is read in table order, that is at random: its
+        // entries a little ahead are fetched while these are filed.
+        constexpr std::size_t kAhead = 16;
+        if (k + kAhead < order.size())
+            __builtin_prefetch(&items[order[k + kAhead]]);
+        const std::uint32_t i = order[k];
+        CVQShape* shape = items[i];
+        if (!shape || table.Find(shape)) {
+            plain = false;
+            break;
+        }
+        table.Insert(shape, first + i);
+    }
+    SpareVector::GiveBack(order);
+    return plain;
+}
+
 }  // namespace
 
 void CViewSelection::Assign(std::vector<CVQShape*> items)
@@ -220,6 +284,9 @@ void CViewSelection::Assign(std::vector<CVQShape*> items)
         ClearNow();
         std::swap(m_slots, m_clearedSlots);
         m_clearedSlots = ShapeSlotMap();
+        std::swap(m_addresses, m_clearedAddresses);
+        m_clearedAddresses.Clear();
+        m_byAddress = std::exchange(m_clearedByAddress, false);
         m_firstNumber = m_clearedFirst;
         m_items = std::move(items);
         SpareVector::GiveBack(m_clearedItems);
@@ -233,29 +300,21 @@ void CViewSelection::Assign(std::vector<CVQShape*> items)
     // The list's memory serves the next large list (a Select All's), which
     // would otherwise be fresh memory, a fault for each of its pages.
     SpareVector::GiveBack(m_items);
+    // A large list (a whole layer's) is known by its addresses, a few
+    // megabytes written in its order, rather than filed in the slot table,
+    // tens of megabytes written at random: the table waits until a change
+    // or a question of order needs it, which many selections never meet.
+    if (items.size() >= s_addressesFrom && m_addresses.Assign(items, AddressBytesFor(items.size()))) {
+        m_items = std::move(items);
+        m_byAddress = true;
+        return;
+    }
     m_slots.Reserve(items.size());
     if (items.size() >= kFileInOrderFrom && items.size() < UINT32_MAX) {
         // Filed in table order, numbered by their place in the list; a null
         // or an object listed twice sends the list through the plain way,
         // which drops them.
-        bool plain = true;
-        std::vector<std::uint32_t> order = FilingOrder(items);
-        for (std::size_t k = 0; k < order.size(); ++k) {
-            // The list is read in table order, that is at random: its
-            // entries a little ahead are fetched while these are filed.
-            constexpr std::size_t kAhead = 16;
-            if (k + kAhead < order.size())
-                __builtin_prefetch(&items[order[k + kAhead]]);
-            const std::uint32_t i = order[k];
-            CVQShape* shape = items[i];
-            if (!shape || m_slots.Find(shape)) {
-                plain = false;
-                break;
-            }
-            m_slots.Insert(shape, m_firstNumber + i);
-        }
-        SpareVector::GiveBack(order);
-        if (plain) {
+        if (FileAll(m_slots, items, m_firstNumber)) {
             m_items = std::move(items);
             return;
         }
@@ -293,8 +352,44 @@ bool CViewSelection::KnownWholeOf(const CVQShapeArray& array) const
     return m_wholeOf.array != 0 && m_wholeOf == array.GetContentsMark() && Size() == std::size_t(array.GetSize());
 }
 
+void CViewSelection::EnsureSlots() const
+{
+    if (!m_byAddress)
+        return;
+    m_byAddress = false;
+    m_slots.Reserve(m_items.size());
+    FileAll(m_slots, m_items, m_firstNumber);
+    m_addresses.Clear();
+}
+
+void CViewSelection::RefileByAddress()
+{
+    std::erase(m_items, nullptr);
+    m_empty = 0;
+    m_head = 0;
+    if (m_items.size() >= s_addressesFrom && m_addresses.Assign(m_items, AddressBytesFor(m_items.size())))
+        return;
+    m_addresses.Clear();
+    m_byAddress = false;
+    m_slots.Reserve(m_items.size());
+    FileAll(m_slots, m_items, m_firstNumber);
+}
+
+std::vector<CVQShape*> CViewSelection::SelectedAmongQueried(const std::vector<CVQShape*>& found,
+                                                            const CVQShapeArray& array, bool newestFirst) const
+{
+    if (!KnownWholeOf(array))
+        return SelectedAmong(found, newestFirst);
+    // Every object of the array is selected, in Select All's order (its
+    // last element first): newest first is the array's own order.
+    if (newestFirst)
+        return found;
+    return std::vector<CVQShape*>(found.rbegin(), found.rend());
+}
+
 std::vector<CVQShape*> CViewSelection::SelectedAmong(const std::vector<CVQShape*>& objects, bool newestFirst) const
 {
+    EnsureSlots();
     std::vector<std::pair<std::uint64_t, CVQShape*>> found;
     for (CVQShape* shape : objects)
         if (const std::uint64_t* number = m_slots.Find(shape))
@@ -312,7 +407,8 @@ std::vector<CVQShape*> CViewSelection::SelectedAmong(const std::vector<CVQShape*
 std::vector<CVQShape*> CViewSelection::TakeAll()
 {
     Compact();
-    EmptySlots(m_slots, m_items);
+    if (!m_byAddress)
+        EmptySlots(m_slots, m_items);
     std::vector<CVQShape*> all = std::exchange(m_items, {});
     ClearNow();
     return all;

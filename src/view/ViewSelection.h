@@ -11,11 +11,17 @@
 // next time the order is read as a whole, which costs one pass for all the
 // removals since the last read.
 //
+// A large list given whole (Select All's) is not filed in that index at
+// once: a set of the objects' addresses, a tenth of its size, answers
+// whether an object is selected, and the index is built the first time a
+// change or a question about the order needs the slots.
+//
 // The objects are not owned: whoever takes an object out of the drawing
 // takes it out of the selection first.
 
 #include "model/ShapeSlotMap.h"
 #include "model/VQShapeArray.h"
+#include "view/ShapeAddressSet.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -44,16 +50,25 @@ public:
     const_iterator end() const { return Items().end(); }
     const_reverse_iterator rbegin() const { return Items().rbegin(); }
     const_reverse_iterator rend() const { return Items().rend(); }
-    bool Empty() const { return m_slots.Size() == 0; }
-    std::size_t Size() const { return m_slots.Size(); }
+    bool Empty() const { return Size() == 0; }
+    std::size_t Size() const { return m_items.size() - m_empty; }
     CVQShape* operator[](std::size_t index) const { return Items()[index]; }
     // The oldest and the newest selected object; the selection is not empty.
     CVQShape* Front() const;
     CVQShape* Back() const { return m_items.back(); }
-    bool Contains(const CVQShape* shape) const { return m_slots.Find(shape) != nullptr; }
+    // Safe on several threads at once while nothing changes the selection.
+    bool Contains(const CVQShape* shape) const
+    {
+        return m_byAddress ? m_addresses.Contains(shape) : m_slots.Find(shape) != nullptr;
+    }
     // The selected ones among the objects (each given once), in selection
     // order, or newest first: one look-up each, whatever the selection holds.
     std::vector<CVQShape*> SelectedAmong(const std::vector<CVQShape*>& objects, bool newestFirst) const;
+    // The same of objects a query of the array gave (QueryRect: each once,
+    // in the array's order), which need no look-up at all while the
+    // selection is known to be the whole array (KnownWholeOf).
+    std::vector<CVQShape*> SelectedAmongQueried(const std::vector<CVQShape*>& found, const CVQShapeArray& array,
+                                                bool newestFirst) const;
     // The objects in the order the layer's array paints them, back to front,
     // then those the array does not hold, in selection order. One walk of
     // the array from the back, which stops once every object is found.
@@ -79,14 +94,19 @@ public:
     void RemoveIf(Predicate predicate)
     {
         Compact();
+        bool removed = false;
         for (CVQShape*& shape : m_items) {
             if (shape && predicate(shape)) {
-                m_slots.Erase(shape);
+                if (!m_byAddress)
+                    m_slots.Erase(shape);
                 shape = nullptr;
                 ++m_empty;
+                removed = true;
                 Changed();
             }
         }
+        if (removed && m_byAddress)
+            RefileByAddress();
         DropTrailingEmpty();
         Compact();
     }
@@ -128,6 +148,11 @@ public:
     // Clear kept aside: taken back, it has its stamp again. Who kept the
     // value knows whether the selection is the one it saw.
     std::uint64_t ChangeStamp() const { return m_changeStamp; }
+    // From this many objects an Assign answers membership from the
+    // objects' addresses until the slots are needed (tests set fewer).
+    static std::size_t s_addressesFrom;
+    // Whether membership is answered from the addresses (for tests).
+    bool AnswersByAddress() const { return m_byAddress; }
 
 private:
     // Drops the empty slots, renumbering the slots that move.
@@ -141,12 +166,22 @@ private:
     bool IsCleared(const std::vector<CVQShape*>& items) const;
     // Keeps the last slot filled, so that Back answers at once.
     void DropTrailingEmpty();
+    // Files every object in the slot table when membership is still
+    // answered from the addresses.
+    void EnsureSlots() const;
+    // While membership is answered from the addresses, after removals:
+    // the list without its empty slots, its addresses (or slots) anew.
+    void RefileByAddress();
 
     // Slots in selection order; a removed object leaves its slot null. The
     // number of slot i is m_firstNumber + i, so dropping empty slots at the
     // front renumbers nothing.
     mutable std::vector<CVQShape*> m_items;
     mutable ShapeSlotMap m_slots;
+    // While m_byAddress holds, m_slots is empty, the list has no empty slot
+    // and m_addresses holds exactly its objects.
+    mutable ShapeAddressSet m_addresses;
+    mutable bool m_byAddress = false;
     mutable std::uint64_t m_firstNumber = 0;
     // The null slots, and a position before which every slot is null.
     mutable std::size_t m_empty = 0;
@@ -166,9 +201,11 @@ private:
     std::uint64_t m_lastStamp = 0;
     // The large selection the last Clear emptied: its list, its table (each
     // object under the number of its place, counted from m_clearedFirst)
-    // (none when the selection cleared was small).
+    // or its addresses (none when the selection cleared was small).
     std::vector<CVQShape*> m_clearedItems;
     ShapeSlotMap m_clearedSlots;
+    ShapeAddressSet m_clearedAddresses;
+    bool m_clearedByAddress = false;
     std::uint64_t m_clearedFirst = 0;
     std::uint64_t m_clearedStamp = 0;
     CVQShapeArray::ContentsMark m_clearedWholeOf;

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -211,6 +212,23 @@ protected:
             found.erase(found.begin());
             EXPECT_EQ(found, Walk(shapes, borrowed, rect))
                 << "rect " << rect.left << ' ' << rect.top << ' ' << rect.right << ' ' << rect.bottom;
+        }
+        // The middle of the grid, a window over much of the drawing: a
+        // quarter, a tenth and a twenty-fifth of its cells.
+        const std::vector<std::int64_t> t = index.Tables();
+        const std::int64_t originX = t[0], originY = t[1], cell = t[2], columns = t[3], rows = t[4];
+        for (const double part : {0.5, 0.32, 0.2}) {
+            const auto at = [&](std::int64_t origin, std::int64_t cells, double from) {
+                return Fixed(std::clamp<std::int64_t>(origin + std::int64_t(double(cells) * from) * cell, INT_MIN,
+                                                      INT_MAX));
+            };
+            const LongRect rect{at(originX, columns, 0.5 - part / 2), at(originY, rows, 0.5 - part / 2),
+                                at(originX, columns, 0.5 + part / 2), at(originY, rows, 0.5 + part / 2)};
+            std::vector<CVQShape*> found;
+            if (!index.Query(rect, found))
+                continue;
+            ++answered;
+            EXPECT_EQ(found, Walk(shapes, borrowed, rect)) << "the middle " << part << " of the grid across";
         }
         return answered;
     }

@@ -210,6 +210,20 @@ private:
     int m_saved;
 };
 
+// Membership of a selection assigned whole answered from the objects'
+// addresses from this many objects on, while it stands.
+class AddressesFrom {
+public:
+    explicit AddressesFrom(std::size_t from) : m_saved(CViewSelection::s_addressesFrom)
+    {
+        CViewSelection::s_addressesFrom = from;
+    }
+    ~AddressesFrom() { CViewSelection::s_addressesFrom = m_saved; }
+
+private:
+    std::size_t m_saved;
+};
+
 class LargeSelectionPaint : public ViewFixture, public ::testing::WithParamInterface<unsigned> {
 protected:
     // A drawing of 900 objects (enough that the handles go through the
@@ -243,16 +257,20 @@ TEST_P(LargeSelectionPaint, HandlesNearTheViewAreAllThatShow)
     Make(GetParam());
     CSolvaneView& view = *m_drawing->view;
     std::mt19937 random(GetParam() + 5u);
-    // A selection made object by object, then one made by Select All
-    // (known to lie in the layer) with some objects taken out again.
-    const bool whole = GetParam() % 2 == 0;
-    if (whole) {
+    // A selection made object by object; one made by Select All (known to
+    // lie in the layer) with some objects taken out again; and Select All
+    // as it stands (every object of the layer, known by its addresses).
+    const AddressesFrom addressesFrom(64);
+    const unsigned kind = GetParam() % 3;
+    if (kind == 0) {
         SendCommand(view, kCmdSelectAll);
         const std::vector<CVQShape*> all = view.GetSelection();
         for (std::size_t i = 0; i < all.size(); i += 3)
             view.Services().DeselectShape(all[i], false);
-    } else {
+    } else if (kind == 1) {
         SelectRandomly(*m_drawing, random, 0.7);
+    } else {
+        SendCommand(view, kCmdSelectAll);
     }
     ASSERT_GT(view.GetSelection().size(), 256u);
     for (const bool fit : {false, true}) {
@@ -275,8 +293,13 @@ TEST_P(LargeSelectionPaint, HandlesNearTheViewAreAllThatShow)
         const std::vector<CVQShape*> selected = view.GetSelection();
         view.Selecting().ClearSelectionList();
         EXPECT_FALSE(FullPicture() == indexed);
-        for (CVQShape* shape : selected)
-            view.Services().SelectShape(shape, true, true);
+        if (kind == 2) {
+            SendCommand(view, kCmdSelectAll);
+            ASSERT_EQ(view.GetSelection(), selected);
+        } else {
+            for (CVQShape* shape : selected)
+                view.Services().SelectShape(shape, true, true);
+        }
     }
 }
 
@@ -291,13 +314,26 @@ TEST_P(LargeSelectionPaint, APressMeetsWhatTheWalkOfTheSelectionMeets)
     Make(GetParam());
     CSolvaneView& view = *m_drawing->view;
     const IndexMinimum all(0);
-    SendCommand(view, kCmdSelectAll);
-    const std::vector<CVQShape*> whole = view.GetSelection();
-    for (std::size_t i = 0; i < whole.size(); i += 5)
-        view.Services().DeselectShape(whole[i], false);
+    const AddressesFrom addressesFrom(64);
     std::mt19937 random(GetParam() + 9u);
+    // The whole layer as Select All leaves it (known by its addresses,
+    // every object near the point selected), then with some taken out.
+    for (const bool trimmed : {false, true})
     for (const bool fit : {false, true}) {
+        SCOPED_TRACE(trimmed ? "some deselected" : "all selected");
         SCOPED_TRACE(fit ? "fit zoom" : "4x");
+        if (!fit) {
+            m_drawing->doc.m_zoomFactor = 0.0;
+            m_drawing->doc.m_zoomLevel = 2;
+            m_drawing->doc.UpdateAllViews(nullptr, kHintZoom);
+            view.ScrollTo(4 * 500, 4 * 700);
+            SendCommand(view, kCmdSelectAll);
+            if (trimmed) {
+                const std::vector<CVQShape*> whole = view.GetSelection();
+                for (std::size_t i = 0; i < whole.size(); i += 5)
+                    view.Services().DeselectShape(whole[i], false);
+            }
+        }
         if (fit) {
             const POINT size = view.Services().GetViewportSize();
             m_drawing->doc.SetZoomFactor(m_drawing->doc.GetFitFactor(SIZE{size.x, size.y}));

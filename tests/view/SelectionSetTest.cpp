@@ -47,6 +47,20 @@ struct Pool {
     std::vector<std::unique_ptr<SolidRect>> shapes;
 };
 
+// Membership answered from the objects' addresses from this many objects
+// on (1: every list assigned; SIZE_MAX: never) while it stands.
+class AddressesFrom {
+public:
+    explicit AddressesFrom(std::size_t from) : m_saved(CViewSelection::s_addressesFrom)
+    {
+        CViewSelection::s_addressesFrom = from;
+    }
+    ~AddressesFrom() { CViewSelection::s_addressesFrom = m_saved; }
+
+private:
+    std::size_t m_saved;
+};
+
 void ExpectSame(const CViewSelection& selection, const ReferenceSelection& reference, const Pool& pool)
 {
     ASSERT_EQ(selection.Size(), reference.items.size());
@@ -62,11 +76,12 @@ void ExpectSame(const CViewSelection& selection, const ReferenceSelection& refer
 // Each seed drives a few thousand changes; with a rare read of the whole
 // order, removals pile up between reads as they do while a selection is
 // deleted, deselected or extended.
-class SelectionSetRandom : public ::testing::TestWithParam<std::tuple<int, int>> {};
+class SelectionSetRandom : public ::testing::TestWithParam<std::tuple<int, int, bool>> {};
 
 TEST_P(SelectionSetRandom, KeepsTheMembersAndOrderOfAPlainList)
 {
-    const auto [seed, readEvery] = GetParam();
+    const auto [seed, readEvery, byAddress] = GetParam();
+    const AddressesFrom addressesFrom(byAddress ? 1 : SIZE_MAX);
     std::mt19937 random{unsigned(seed)};
     Pool pool(48);
     CViewSelection selection;
@@ -74,7 +89,7 @@ TEST_P(SelectionSetRandom, KeepsTheMembersAndOrderOfAPlainList)
     // A layer's array holding some of the objects, which the selection is
     // at times made from, and one that holds none.
     CVQShapeArray stack, other;
-    int knownHeld = 0;
+    int knownHeld = 0, knownWhole = 0, answeredByAddress = 0;
     auto pick = [&] { return pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(random)]; };
     auto place = [&] { return std::uniform_int_distribution<int>(0, stack.GetSize() - 1)(random); };
     for (int step = 0; step < 4000; ++step) {
@@ -125,13 +140,20 @@ TEST_P(SelectionSetRandom, KeepsTheMembersAndOrderOfAPlainList)
         } else if (op < 87) {
             selection.Clear();
             reference.items.clear();
-        } else if (op >= 100 && op < 104) {
-            // Some of the array's objects, as Select All takes them.
+        } else if (op >= 100 && op < 102) {
+            // Some of the array's objects.
             std::vector<CVQShape*> items;
             for (CVQShape* s : stack)
                 if (random() % 4 != 0)
                     items.push_back(s);
             selection.AssignHeldBy(items, stack);
+            reference.items.clear();
+            for (CVQShape* s : items)
+                reference.Add(s);
+        } else if (op >= 102 && op < 104) {
+            // All of them, as Select All takes them: the last first.
+            const std::vector<CVQShape*> items(stack.Objects().rbegin(), stack.Objects().rend());
+            selection.AssignWholeOf(items, stack);
             reference.items.clear();
             for (CVQShape* s : items)
                 reference.Add(s);
@@ -157,7 +179,33 @@ TEST_P(SelectionSetRandom, KeepsTheMembersAndOrderOfAPlainList)
             ASSERT_TRUE(std::equal(selection.rbegin(), selection.rend(), reference.items.rbegin(),
                                    reference.items.rend()));
         }
+        answeredByAddress += selection.AnswersByAddress();
         ExpectSame(selection, reference, pool);
+        // Known to be the whole array only when it is, in Select All's order;
+        // the selected ones among objects a query of the array would give
+        // (each once, in the array's order) are those the plain list says,
+        // whether or not it is known.
+        if (selection.KnownWholeOf(stack)) {
+            ++knownWhole;
+            ASSERT_EQ(reference.items, std::vector<CVQShape*>(stack.Objects().rbegin(), stack.Objects().rend()));
+        }
+        // (Asked now and then: a question of order files the objects in the
+        // table, and the steps between ask the addresses.)
+        std::vector<CVQShape*> found;
+        for (CVQShape* s : stack)
+            if (random() % 3 != 0 && std::find(found.begin(), found.end(), s) == found.end())
+                found.push_back(s);
+        for (const bool newestFirst : {false, true}) {
+            if (step % 5 != 0)
+                break;
+            std::vector<CVQShape*> expected;
+            for (CVQShape* s : reference.items)
+                if (std::find(found.begin(), found.end(), s) != found.end())
+                    expected.push_back(s);
+            if (newestFirst)
+                std::reverse(expected.begin(), expected.end());
+            ASSERT_EQ(selection.SelectedAmongQueried(found, stack, newestFirst), expected) << "step " << step;
+        }
         // Known to lie in the array only when it does.
         if (selection.KnownHeldBy(stack)) {
             ++knownHeld;
@@ -172,11 +220,18 @@ TEST_P(SelectionSetRandom, KeepsTheMembersAndOrderOfAPlainList)
     // Known for a good share of the steps after the selection came from
     // the array: a removal keeps it known.
     EXPECT_GT(knownHeld, 50);
+    EXPECT_GT(knownWhole, 5);
+    // Membership answered from the addresses for a share of the steps (and
+    // never when that way is off).
+    if (byAddress)
+        EXPECT_GT(answeredByAddress, 100);
+    else
+        EXPECT_EQ(answeredByAddress, 0);
     stack.RemoveAll();
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SelectionSetRandom,
-                         ::testing::Combine(::testing::Range(1, 9), ::testing::Values(1, 13)));
+                         ::testing::Combine(::testing::Range(1, 9), ::testing::Values(1, 13), ::testing::Bool()));
 
 // The selection drawn back to front: the order a stable sort by position in
 // the layer's array gives, objects the array does not hold last.
@@ -249,8 +304,11 @@ TEST(SelectionSet, AssigningALargeListKeepsItsOrder)
         {"large, with a null", withInserted({nullptr})},
         {"large, with a repeat and a null", withInserted({shuffled[17], nullptr})},
     };
+    for (const bool byAddress : {true, false})
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(byAddress ? "membership by address" : "membership in the table");
+        const AddressesFrom addressesFrom(byAddress ? CViewSelection::s_addressesFrom : SIZE_MAX);
         ReferenceSelection reference;
         for (CVQShape* shape : c.list)
             if (shape)
@@ -259,6 +317,9 @@ TEST(SelectionSet, AssigningALargeListKeepsItsOrder)
         selection.Add(pool[5]);
         selection.Remove(pool[5]);
         selection.Assign(c.list);
+        // A large list with neither null nor repeat is known by its addresses.
+        EXPECT_EQ(selection.AnswersByAddress(), byAddress && c.list.size() == pool.size());
+        ExpectSame(selection, reference, pool);
         ASSERT_EQ(selection.Items(), reference.items);
         ExpectSame(selection, reference, pool);
         // Removals from the middle and a new addition afterwards.
@@ -336,8 +397,11 @@ TEST(SelectionSet, EmptyingAndRefillingALargeSelectionKeepsMembership)
          {Op::TakeBack, Op::AssignEvens, Op::TakeBack, Op::TakeAll, Op::TakeBack, Op::AssignAll, Op::Clear, Op::AddFew,
           Op::TakeBack, Op::Clear, Op::AssignLastCleared}},
     };
+    for (const bool byAddress : {true, false})
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(byAddress ? "membership by address" : "membership in the table");
+        const AddressesFrom addressesFrom(byAddress ? CViewSelection::s_addressesFrom : SIZE_MAX);
         CViewSelection selection;
         ReferenceSelection reference;
         // The large selection the last Clear kept aside, while it is kept,
