@@ -43,6 +43,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QPainterPath>
+#include <QScreen>
 
 #include <benchmark/benchmark.h>
 
@@ -738,6 +739,24 @@ void PressDragAndDrop(benchmark::State& state, int lockedEvery, DropDrag drag = 
         ~Locks() { Set(0); }
     } locks{shapes, lockedEvery};
     locks.Set(1);
+    // The outline drags drop into the window under the pointer: the other
+    // drawings' windows (at the same place) hidden meanwhile.
+    struct OthersHidden {
+        std::vector<CSolvaneView*> hidden;
+        explicit OthersHidden(const Scene& shown)
+        {
+            for (auto& [count, other] : Scenes())
+                if (&other != &shown && other.view && other.view->isVisible()) {
+                    other.view->hide();
+                    hidden.push_back(other.view.get());
+                }
+        }
+        ~OthersHidden()
+        {
+            for (CSolvaneView* view : hidden)
+                view->show();
+        }
+    } othersHidden(scene);
     const bool copy = drag == DropDrag::kOutlineCopy;
     PressAtFourTimes at(scene, copy);
     if (!at.found) {
@@ -746,10 +765,23 @@ void PressDragAndDrop(benchmark::State& state, int lockedEvery, DropDrag drag = 
     }
     const POINT client = at.client;
     CVQShape* const pressed = at.hit;
-    view.m_script = [client](ScriptedTrackSource& source) {
+    // Released 40 and 30 pixels on, or where the window and the screen
+    // hold the point (the outline drags drop into the window under the
+    // pointer, found on the screen).
+    const RECT window = view.GetClientRect();
+    const QRect screen = view.screen() ? view.screen()->geometry() : QRect(0, 0, 800, 600);
+    const QPoint corner = view.mapToGlobal(QPoint(0, 0));
+    const auto within = [](int at, int by, int low, int high) {
+        return at + by >= low + 10 && at + by < high - 10 ? by : (low + high) / 2 - at;
+    };
+    const int dx = within(client.x, 40, std::max(int(window.left), screen.left() - corner.x()),
+                          std::min(int(window.right), screen.right() - corner.x()));
+    const int dy = within(client.y, 30, std::max(int(window.top), screen.top() - corner.y()),
+                          std::min(int(window.bottom), screen.bottom() - corner.y()));
+    view.m_script = [client, dx, dy](ScriptedTrackSource& source) {
         source.SetCursorPos(client);
-        source.Add(TrackEvent::Move(client.x + 40, client.y + 30, MK_LBUTTON), 10);
-        source.Add(TrackEvent::Release(MK_LBUTTON, client.x + 40, client.y + 30), 10);
+        source.Add(TrackEvent::Move(client.x + dx, client.y + dy, MK_LBUTTON), 10);
+        source.Add(TrackEvent::Release(MK_LBUTTON, client.x + dx, client.y + dy), 10);
     };
     std::vector<std::chrono::steady_clock::time_point> stamps;
     view.m_stamps = &stamps;
