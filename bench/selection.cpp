@@ -727,17 +727,20 @@ void PressDragAndDrop(benchmark::State& state, int lockedEvery, DropDrag drag = 
     const int objects = int(state.range(0));
     Scene& scene = SharedScene(objects);
     ScriptedPressView& view = *scene.view;
-    CVQShapeArray& shapes = scene.doc->GetActiveLayer()->m_shapes;
+    // The layer's objects as they stand (an Undo by bytes rebuilds the
+    // drawing with new layers and objects).
+    const auto shapes = [&scene]() -> CVQShapeArray& { return scene.doc->GetActiveLayer()->m_shapes; };
     struct Locks {
-        CVQShapeArray& shapes;
+        Scene& scene;
         int every;
         void Set(BYTE locked)
         {
+            CVQShapeArray& shapes = scene.doc->GetActiveLayer()->m_shapes;
             for (int i = 0; every > 0 && i < shapes.GetSize(); i += every)
                 shapes.GetAt(i)->m_locked = locked;
         }
         ~Locks() { Set(0); }
-    } locks{shapes, lockedEvery};
+    } locks{scene, lockedEvery};
     locks.Set(1);
     // The outline drags drop into the window under the pointer: the other
     // drawings' windows (at the same place) hidden meanwhile.
@@ -764,7 +767,10 @@ void PressDragAndDrop(benchmark::State& state, int lockedEvery, DropDrag drag = 
         return;
     }
     const POINT client = at.client;
-    CVQShape* const pressed = at.hit;
+    // By its place: an Undo that rebuilds the drawing from its bytes makes
+    // new objects.
+    const int pressedPlace = at.hit ? shapes().Find(at.hit) : -1;
+    CVQShape* pressed = at.hit;
     // Released 40 and 30 pixels on, or where the window and the screen
     // hold the point (the outline drags drop into the window under the
     // pointer, found on the screen).
@@ -788,6 +794,8 @@ void PressDragAndDrop(benchmark::State& state, int lockedEvery, DropDrag drag = 
     // Select All, and for the copy the pressed object left out (the press
     // adds it back, last).
     const auto select = [&] {
+        if (pressedPlace >= 0)
+            pressed = shapes().GetAt(pressedPlace);
         view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         if (copy)
             view.Services().DeselectShape(pressed, true);
@@ -823,7 +831,7 @@ void PressDragAndDrop(benchmark::State& state, int lockedEvery, DropDrag drag = 
         state.PauseTiming();
         // Asked for the move and for the release, which ends the loop.
         if (stamps.size() < 2 || view.UndoHistory().GetUndoPosition() != levels + 1
-            || (copy && shapes.GetSize() != 2 * objects)) {
+            || (copy && shapes().GetSize() != 2 * objects)) {
             wrong = copy ? "the drag did not copy the selection" : "the drag did not move the selection";
             state.ResumeTiming();
             break;
