@@ -1552,19 +1552,53 @@ void CUndoHistory::BeginDeferredPendingUndo()
     m_pendingDeferred = true;
 }
 
+namespace {
+
+// The objects a planned level's selection names in its layer as it stands,
+// in its order; none where a place is not in the layer.
+std::vector<CVQShape*> SelectionOfLevel(const CSolvaneDoc& doc, const CUndoHistory::CUndoItem& level)
+{
+    std::vector<CVQShape*> selected;
+    const int layer = level.m_selectionLayer;
+    if (!level.m_selectionKnown || layer < 0 || layer >= doc.GetLayerCount() || !doc.GetLayer(layer))
+        return selected;
+    const std::vector<CVQShape*>& objects = doc.GetLayer(layer)->m_shapes.Objects();
+    selected.reserve(level.m_selection.size());
+    for (const int place : level.m_selection) {
+        if (place < 0 || std::size_t(place) >= objects.size())
+            return {};
+        selected.push_back(objects[std::size_t(place)]);
+    }
+    return selected;
+}
+
+}  // namespace
+
 void CUndoHistory::TakeDeferredPendingSnapshot()
 {
     if (m_pendingMove) {
-        // Moved or added already: the snapshot holds the drawing before.
+        // Moved or added already: the snapshot holds the drawing before,
+        // with its selection (copies added were selected instead, and are
+        // out of the drawing meanwhile).
         const std::unique_ptr<CUndoItem> level = std::move(m_pendingMove);
+        const bool added = level->m_deleteToNext != nullptr;
+        std::vector<CVQShape*> after;
+        if (added)
+            after = m_host.SelectedShapes();
         StepInPlace(*level, false);
         try {
+            if (added)
+                m_host.AssignSelection(SelectionOfLevel(*m_pDocument, *level));
             BeginPendingUndo();
         } catch (...) {
             StepInPlace(*level, true);
+            if (added)
+                m_host.AssignSelection(std::move(after));
             throw;
         }
         StepInPlace(*level, true);
+        if (added)
+            m_host.AssignSelection(std::move(after));
         return;
     }
     if (m_pendingDeferred)
@@ -1625,6 +1659,16 @@ void CUndoHistory::DiscardPendingUndo(bool restore)
         const std::unique_ptr<CUndoItem> level = std::move(m_pendingMove);
         if (restore) {
             StepInPlace(*level, false);
+            // The copies taken out leave the selection, which is again the
+            // one before them.
+            if (level->m_deleteToNext) {
+                std::vector<CVQShape*> before;
+                try {
+                    before = SelectionOfLevel(*m_pDocument, *level);
+                } catch (...) {
+                }
+                m_host.AssignSelection(std::move(before));
+            }
             m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintAttributes, nullptr);
         }
         return;

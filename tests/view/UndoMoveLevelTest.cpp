@@ -24,6 +24,7 @@ using namespace classictest;
 #include "dims/VQAssocDim.h"
 #include "dims/VQLineDim.h"
 #include "ids/CommandIds.h"
+#include "ids/StringIds.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
 #include "model/VQDimStr.h"
@@ -38,6 +39,7 @@ using namespace classictest;
 #include "undo/MoveLevel.h"
 #include "undo/PlaceList.h"
 #include "undo/UndoHistory.h"
+#include "view/ClipboardOperations.h"
 #include "view/SelectionOperations.h"
 
 #include <gtest/gtest.h>
@@ -1408,6 +1410,72 @@ TEST(MoveLevel, AnOutlineDragIsRecordedAsTheMoveOrTheObjectsAdded)
                 EXPECT_EQ(now, dropped) << step;
             }
             same(step);
+        }
+    }
+}
+
+
+// Copies held for a pending step (as a copy dropped by the outline drag
+// holds them): taking the snapshot after all takes the drawing and the
+// selection as they were before the copies, which stay in the drawing and
+// selected; discarding with restore takes them out and gives back the
+// selection before; committing records them as added. Each then undoes and
+// redoes to the bytes before and after.
+TEST(MoveLevel, CopiesHeldForAPendingStepComeOutExactly)
+{
+    const ScopedValue<int> indexed(CVQShapeArray::s_indexMinimum, 0);
+    enum class End { Snapshot, Discard, Commit };
+    for (const End end : {End::Snapshot, End::Discard, End::Commit}) {
+        SCOPED_TRACE(int(end));
+        EveryKindView d(true);
+        CSolvaneView& view = *d.view;
+        CUndoHistory& history = view.UndoHistory();
+        const CVQShapeArray& shapes = d.doc.GetActiveLayer()->m_shapes;
+        // Every third object but the locked one, newest last.
+        for (int i = shapes.GetSize() - 1; i >= 0; i -= 3)
+            if (!shapes.GetAt(i)->m_locked)
+                view.Services().SelectShape(shapes.GetAt(i), true, false);
+        ASSERT_GT(view.GetSelection().size(), 2u);
+        const QByteArray before = SnapshotOf(view);
+        const int count = shapes.GetSize();
+        history.BeginDeferredPendingUndo();
+        std::unique_ptr<CUndoHistory::CUndoItem> level = history.PlanAdd(0, view.GetSelection());
+        ASSERT_TRUE(level);
+        const QByteArray list = view.Clipboard().BuildShapeList(false);
+        view.Selecting().DeselectAll();
+        const POINT offset{7, 5};
+        ASSERT_TRUE(view.Clipboard().PasteShapes(list, false, &offset, true));
+        ASSERT_TRUE(history.NoteAdded(*level, view.GetSelection()));
+        history.HoldPendingAdd(std::move(level));
+        const QByteArray after = SnapshotOf(view);
+        ASSERT_NE(after, before);
+        switch (end) {
+        case End::Snapshot:
+            history.TakeDeferredPendingSnapshot();
+            EXPECT_EQ(SnapshotOf(view), after);
+            history.CommitPendingUndo(kUndoDuplicate);
+            ASSERT_EQ(history.GetUndoCount(), 1);
+            EXPECT_TRUE(history.GetUndoItem(0).HasBytes());
+            break;
+        case End::Discard:
+            history.DiscardPendingUndo(true);
+            EXPECT_EQ(SnapshotOf(view), before);
+            EXPECT_EQ(shapes.GetSize(), count);
+            EXPECT_EQ(history.GetUndoCount(), 0);
+            continue;
+        case End::Commit:
+            history.CommitPendingUndo(kUndoDuplicate);
+            ASSERT_EQ(history.GetUndoCount(), 1);
+            EXPECT_FALSE(history.GetUndoItem(0).HasBytes());
+            break;
+        }
+        for (int step = 0; step < 4; ++step) {
+            if (step % 2 == 0)
+                history.UndoAction();
+            else
+                history.RedoAction();
+            EXPECT_EQ(SnapshotOf(view), step % 2 == 0 ? before : after) << step;
+            EXPECT_EQ(shapes.GetSize(), step % 2 == 0 ? count : count + int(view.GetSelection().size())) << step;
         }
     }
 }
