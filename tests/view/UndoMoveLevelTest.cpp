@@ -275,6 +275,15 @@ void OutlineDrag(EveryKindView& d, bool copy, unsigned pick)
         d.view->m_from = POINT{p.x - o.x, p.y - o.y};
         d.view->m_to = POINT{p.x - o.x + 11 + int(pick % 29), p.y - o.y - 7 + int(pick % 17)};
         const bool shift = copy && (pick & 1) != 0;
+        // Ctrl and Alt pressed on a selected object drag the selection out as
+        // a library item instead: the copy is pressed where no selected
+        // object lies.
+        if (copy) {
+            const std::vector<CVQShape*> selected = d.view->GetSelection();
+            for (CVQShape* shape : selected)
+                if (shape->HitTest(p, d.view->Services().GetMapper()))
+                    d.view->Services().DeselectShape(shape, true);
+        }
         KeyState().SetDown(VK_CONTROL, true);
         KeyState().SetDown(VK_MENU, copy);
         KeyState().SetDown(VK_SHIFT, shift);
