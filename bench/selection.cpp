@@ -29,6 +29,7 @@
 #include "model/VQLineShape.h"
 #include "model/VQShape.h"
 #include "platform/File.h"
+#include "platform/KeyState.h"
 #include "platform/ScriptedTrackSource.h"
 #include "platform/TrackSource.h"
 #include "view/SolvaneView.h"
@@ -42,6 +43,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QPainterPath>
+#include <QScreen>
 
 #include <benchmark/benchmark.h>
 
@@ -568,8 +570,12 @@ struct PressAtFourTimes {
     POINT scrolled;
     POINT client{};   // where the press goes, in the window
     bool found = false;
+    // The object under the press (with alone, the only one there).
+    CVQShape* hit = nullptr;
 
-    explicit PressAtFourTimes(Scene& s)
+    // alone: a point where one object only is hit (a press there with Alt
+    // held finds no other selected object under it).
+    explicit PressAtFourTimes(Scene& s, bool alone = false)
         : scene(s), zoomFactor(s.doc->ZoomFactor()), zoomLevel(s.doc->ZoomLevel()),
           scrolled{s.view->Viewport().HorizontalPosition(), s.view->Viewport().VerticalPosition()}
     {
@@ -591,14 +597,21 @@ struct PressAtFourTimes {
             press = POINT{middle.x + dx, middle.y};
             if (!view.Selecting().SelectedNear(press, near))
                 near.assign(view.GetSelection().rbegin(), view.GetSelection().rend());
-            for (const CVQShape* shape : near) {
-                if (shape->FindHandleAt(press, view.Services().GetMapper()) >= 0)
-                    break;
-                if (shape->HitTest(press, view.Services().GetMapper())) {
-                    found = true;
+            int hits = 0;
+            bool handle = false;
+            for (CVQShape* shape : near) {
+                if (shape->FindHandleAt(press, view.Services().GetMapper()) >= 0) {
+                    handle = true;
                     break;
                 }
+                if (shape->HitTest(press, view.Services().GetMapper())) {
+                    ++hits;
+                    hit = shape;
+                    if (!alone)
+                        break;
+                }
             }
+            found = !handle && (alone ? hits == 1 : hits > 0);
         }
         client = POINT{press.x - origin.x, press.y - origin.y};
         view.Selecting().DeselectAll();
@@ -676,44 +689,118 @@ QByteArray SnapshotBytes(CSolvaneView& view)
     return QByteArray(bytes.constData(), length);
 }
 
+// The drags of the selection that end in a drop: the plain one (the
+// picture of the objects follows the pointer), the outline drag (Ctrl held:
+// only the selection's outline follows) and the outline copy (Ctrl and Alt,
+// pressed with Shift on an object left out of the selection, which the
+// press adds: the whole selection is copied where it is released).
+enum class DropDrag { kPlain, kOutline, kOutlineCopy };
+
+// The keys a drag is pressed with, held for its length.
+struct HeldKeys {
+    explicit HeldKeys(DropDrag drag)
+    {
+        KeyState().SetDown(VK_CONTROL, drag != DropDrag::kPlain);
+        KeyState().SetDown(VK_MENU, drag == DropDrag::kOutlineCopy);
+        KeyState().SetDown(VK_SHIFT, drag == DropDrag::kOutlineCopy);
+    }
+    ~HeldKeys()
+    {
+        for (UINT vk : {VK_CONTROL, VK_MENU, VK_SHIFT})
+            KeyState().SetDown(vk, false);
+    }
+};
+
 // The same drag dropped after its first move: Select All through the end of
-// the release, which moves every object and records the step, held as the
-// move (no snapshot of the drawing: the step's level holds no bytes)
-// (drop_ms: from the loop's taking the release on; drop_cpu_ms the same in
-// processor time of the thread). Then Undo of the drag and Redo of it
-// (undo_ms, redo_ms), each checked to give back the drawing's bytes and
-// selection as they were before the drag and after it. lockedEvery: one
-// object in that many locked (they stay where they are), or none.
-void PressDragAndDrop(benchmark::State& state, int lockedEvery)
+// the release, which moves (or copies) every object and records the step,
+// held as the move or as the objects added (no snapshot of the drawing: the
+// step's level holds no bytes) (drop_ms: from the loop's taking the release
+// on; drop_cpu_ms the same in processor time of the thread; first_drop_ms,
+// the drawing's first drop, apart from warm_drop_ms; drop_x_walk and
+// first_drop_x_walk against the plain walk). Then Undo of the drag and Redo
+// of it (undo_ms, redo_ms), each checked to give back the drawing's bytes
+// and selection as they were before the drag and after it. lockedEvery: one
+// object in that many locked (they stay where they are; copies come
+// unlocked), or none.
+void PressDragAndDrop(benchmark::State& state, int lockedEvery, DropDrag drag = DropDrag::kPlain)
 {
     const int objects = int(state.range(0));
     Scene& scene = SharedScene(objects);
     ScriptedPressView& view = *scene.view;
-    CVQShapeArray& shapes = scene.doc->GetActiveLayer()->m_shapes;
+    // The layer's objects as they stand (an Undo by bytes rebuilds the
+    // drawing with new layers and objects).
+    const auto shapes = [&scene]() -> CVQShapeArray& { return scene.doc->GetActiveLayer()->m_shapes; };
     struct Locks {
-        CVQShapeArray& shapes;
+        Scene& scene;
         int every;
         void Set(BYTE locked)
         {
+            CVQShapeArray& shapes = scene.doc->GetActiveLayer()->m_shapes;
             for (int i = 0; every > 0 && i < shapes.GetSize(); i += every)
                 shapes.GetAt(i)->m_locked = locked;
         }
         ~Locks() { Set(0); }
-    } locks{shapes, lockedEvery};
+    } locks{scene, lockedEvery};
     locks.Set(1);
-    PressAtFourTimes at(scene);
+    // The outline drags drop into the window under the pointer: the other
+    // drawings' windows (at the same place) hidden meanwhile.
+    struct OthersHidden {
+        std::vector<CSolvaneView*> hidden;
+        explicit OthersHidden(const Scene& shown)
+        {
+            for (auto& [count, other] : Scenes())
+                if (&other != &shown && other.view && other.view->isVisible()) {
+                    other.view->hide();
+                    hidden.push_back(other.view.get());
+                }
+        }
+        ~OthersHidden()
+        {
+            for (CSolvaneView* view : hidden)
+                view->show();
+        }
+    } othersHidden(scene);
+    const bool copy = drag == DropDrag::kOutlineCopy;
+    PressAtFourTimes at(scene, copy);
     if (!at.found) {
         state.SkipWithError("no body away from handles near the middle of the window");
         return;
     }
     const POINT client = at.client;
-    view.m_script = [client](ScriptedTrackSource& source) {
+    // By its place: an Undo that rebuilds the drawing from its bytes makes
+    // new objects.
+    const int pressedPlace = at.hit ? shapes().Find(at.hit) : -1;
+    CVQShape* pressed = at.hit;
+    // Released 40 and 30 pixels on, or where the window and the screen
+    // hold the point (the outline drags drop into the window under the
+    // pointer, found on the screen).
+    const RECT window = view.GetClientRect();
+    const QRect screen = view.screen() ? view.screen()->geometry() : QRect(0, 0, 800, 600);
+    const QPoint corner = view.mapToGlobal(QPoint(0, 0));
+    const auto within = [](int at, int by, int low, int high) {
+        return at + by >= low + 10 && at + by < high - 10 ? by : (low + high) / 2 - at;
+    };
+    const int dx = within(client.x, 40, std::max(int(window.left), screen.left() - corner.x()),
+                          std::min(int(window.right), screen.right() - corner.x()));
+    const int dy = within(client.y, 30, std::max(int(window.top), screen.top() - corner.y()),
+                          std::min(int(window.bottom), screen.bottom() - corner.y()));
+    view.m_script = [client, dx, dy](ScriptedTrackSource& source) {
         source.SetCursorPos(client);
-        source.Add(TrackEvent::Move(client.x + 40, client.y + 30, MK_LBUTTON), 10);
-        source.Add(TrackEvent::Release(MK_LBUTTON, client.x + 40, client.y + 30), 10);
+        source.Add(TrackEvent::Move(client.x + dx, client.y + dy, MK_LBUTTON), 10);
+        source.Add(TrackEvent::Release(MK_LBUTTON, client.x + dx, client.y + dy), 10);
     };
     std::vector<std::chrono::steady_clock::time_point> stamps;
     view.m_stamps = &stamps;
+    // Select All, and for the copy the pressed object left out (the press
+    // adds it back, last).
+    const auto select = [&] {
+        if (pressedPlace >= 0)
+            pressed = shapes().GetAt(pressedPlace);
+        view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+        if (copy)
+            view.Services().DeselectShape(pressed, true);
+    };
+    const UINT flags = MK_LBUTTON | (drag != DropDrag::kPlain ? MK_CONTROL : 0) | (copy ? MK_SHIFT : 0);
     double seconds = 0, firstMoveSeconds = 0, dropSeconds = 0, dropCpuSeconds = 0, undoSeconds = 0, redoSeconds = 0;
     // The first drop (the drawing's first drag) apart from the warm ones.
     std::vector<double> drops, firstDrop, warmDrops;
@@ -721,8 +808,11 @@ void PressDragAndDrop(benchmark::State& state, int lockedEvery)
     for (auto _ : state) {
         state.PauseTiming();
         // The state Undo of the drag gives back: everything selected (Select
-        // All records no step), nothing moved.
-        view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+        // All records no step; a copy's press adds its object last),
+        // nothing moved or added.
+        select();
+        if (copy)
+            view.Services().SelectShape(pressed, true, false);
         const QByteArray before = SnapshotBytes(view);
         view.Selecting().DeselectAll();
         view.UpdateWindow();
@@ -731,14 +821,18 @@ void PressDragAndDrop(benchmark::State& state, int lockedEvery)
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = ThreadCpuSeconds();
-        view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
-        view.OnLButtonDown(MK_LBUTTON, client);
+        {
+            const HeldKeys keys(drag);
+            select();
+            view.OnLButtonDown(flags, client);
+        }
         const double cpuEnd = ThreadCpuSeconds();
         const auto end = std::chrono::steady_clock::now();
         state.PauseTiming();
         // Asked for the move and for the release, which ends the loop.
-        if (stamps.size() < 2 || view.UndoHistory().GetUndoPosition() != levels + 1) {
-            wrong = "the drag did not move the selection";
+        if (stamps.size() < 2 || view.UndoHistory().GetUndoPosition() != levels + 1
+            || (copy && shapes().GetSize() != 2 * objects)) {
+            wrong = copy ? "the drag did not copy the selection" : "the drag did not move the selection";
             state.ResumeTiming();
             break;
         }
@@ -777,6 +871,8 @@ void PressDragAndDrop(benchmark::State& state, int lockedEvery)
         }
         view.UndoHistory().UndoAction();
         view.UndoHistory().FinishDrawingAside();
+        // The copies the redo level holds go here, not in the next drop.
+        view.UndoHistory().PushUndo(0);
         state.ResumeTiming();
     }
     // The steps recorded go.
@@ -792,8 +888,10 @@ void PressDragAndDrop(benchmark::State& state, int lockedEvery)
     state.counters["undo_ms"] = undoSeconds / runs * 1000.0;
     state.counters["redo_ms"] = redoSeconds / runs * 1000.0;
     const auto& walk = Baselines()["walk"];
-    if (const auto it = walk.find(objects); it != walk.end() && it->second > 0)
+    if (const auto it = walk.find(objects); it != walk.end() && it->second > 0) {
         state.counters["drop_x_walk"] = dropSeconds / runs / it->second;
+        state.counters["first_drop_x_walk"] = Median(firstDrop) / it->second;
+    }
     Report(state, objects, seconds, "painter");
 }
 
@@ -806,6 +904,18 @@ void BM_PressDragAndDrop(benchmark::State& state)
 void BM_PressDragAndDropBesideLocked(benchmark::State& state)
 {
     PressDragAndDrop(state, 97);
+}
+
+// The outline drag (Ctrl) of everything, dropped in the same window.
+void BM_PressOutlineDragAndDrop(benchmark::State& state)
+{
+    PressDragAndDrop(state, 0, DropDrag::kOutline);
+}
+
+// The outline copy (Ctrl and Alt) of everything, dropped in the same window.
+void BM_PressOutlineCopyAndDrop(benchmark::State& state)
+{
+    PressDragAndDrop(state, 0, DropDrag::kOutlineCopy);
 }
 
 // The same on the scattered drawing of LargeDrawing.h, whose density is that
@@ -999,7 +1109,13 @@ constexpr int kNudgeLevels = 5;
 //   nudges (nudge_ready_ms until the level's pieces compressed on other
 //   threads are done too; worst_nudge_ms the slowest);
 //   undo_ms, redo_ms: each step until the window may repaint (undo_ready_ms
-//   until its redo level is stored too);
+//   until its redo level is stored too; undo_shown_ms, the middle one, with
+//   the repaint it causes);
+//   repaint_ms, first_repaint_ms: the repaint a nudge causes, against a
+//   plain repaint of the whole window over the same drawing right after it
+//   (plain_repaint_ms; repaint_x_plain, first_repaint_x_plain), and the
+//   nudge and the Undo step with their repaints against it (shown_x_plain,
+//   undo_shown_x_plain);
 //   level_mb: each level's memory, the largest; left_pct: the memory in use
 //   once every level is undone, against where it was before the first nudge.
 // Against the plain walk of the same objects: nudge_x_walk, shown_x_walk and
@@ -1014,6 +1130,7 @@ void BM_NudgeUndoRedo(benchmark::State& state)
     double worstNudge = 0, worstUndo = 0, worstRedo = 0;
     double levelMb = 0, levelResidentMb = 0, leftPct = 0, leftResidentPct = 0;
     std::vector<double> first, firstShown, firstCpu, firstShownCpu, warm, warmShown, warmCpu, warmShownCpu;
+    std::vector<double> firstRepaint, warmRepaint, firstPlain, warmPlain, undoShown;
     int steps = 0;
     bool wrong = false;
     for (auto _ : state) {
@@ -1055,6 +1172,15 @@ void BM_NudgeUndoRedo(benchmark::State& state)
             (level == 0 ? firstShown : warmShown).push_back(shown);
             (level == 0 ? firstCpu : warmCpu).push_back(cpuStep);
             (level == 0 ? firstShownCpu : warmShownCpu).push_back(cpuShown);
+            (level == 0 ? firstRepaint : warmRepaint).push_back(shown - step);
+            // A plain repaint of the whole window over the same drawing
+            // with everything selected, as the baseline of the nudge's own.
+            state.PauseTiming();
+            view.Invalidate();
+            const auto plain = std::chrono::steady_clock::now();
+            view.UpdateWindow();
+            (level == 0 ? firstPlain : warmPlain).push_back(Seconds(plain));
+            state.ResumeTiming();
             if (level > 0)
                 worstNudge = std::max(worstNudge, step);
             levelMb = std::max(levelMb, (double(HeapBytes()) - double(heapBefore)) / 1e6);
@@ -1069,6 +1195,9 @@ void BM_NudgeUndoRedo(benchmark::State& state)
             const auto start = std::chrono::steady_clock::now();
             view.UndoHistory().UndoAction();
             const double step = Seconds(start);
+            // The window shown as the step left it.
+            view.UpdateWindow();
+            undoShown.push_back(Seconds(start));
             view.UndoHistory().FinishDrawingAside();
             undoReadySeconds += Seconds(start);
             undoSeconds += step;
@@ -1111,6 +1240,21 @@ void BM_NudgeUndoRedo(benchmark::State& state)
     state.counters["undo_ready_ms"] = ms(undoReadySeconds / std::max(steps, 1));
     state.counters["redo_ms"] = ms(redoSeconds / std::max(steps, 1));
     state.counters["worst_nudge_ms"] = ms(worstNudge);
+    // The repaint a nudge causes against a plain repaint of the whole window
+    // right after it (everything selected): first and warm.
+    state.counters["first_repaint_ms"] = ms(Median(firstRepaint));
+    state.counters["repaint_ms"] = ms(Median(warmRepaint));
+    state.counters["plain_repaint_ms"] = ms(Median(warmPlain));
+    if (Median(firstPlain) > 0)
+        state.counters["first_repaint_x_plain"] = Median(firstRepaint) / Median(firstPlain);
+    if (Median(warmPlain) > 0) {
+        state.counters["repaint_x_plain"] = Median(warmRepaint) / Median(warmPlain);
+        // What the user waits for over a nudge and its Undo (each with its
+        // repaint) against the plain repaint.
+        state.counters["shown_x_plain"] = Median(warmShown) / Median(warmPlain);
+        state.counters["undo_shown_x_plain"] = Median(undoShown) / Median(warmPlain);
+    }
+    state.counters["undo_shown_ms"] = ms(Median(undoShown));
     state.counters["worst_undo_ms"] = ms(worstUndo);
     state.counters["worst_redo_ms"] = ms(worstRedo);
     state.counters["level_mb"] = levelMb;
@@ -1403,6 +1547,7 @@ void Register(int objects)
         benchmark::RegisterBenchmark("BM_WalkBaseline", BM_WalkBaseline)->Arg(kSmall)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_NudgeUndoRedo", BM_NudgeUndoRedo)->Arg(kSmall)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_DeleteBaseline", BM_DeleteBaseline)->Arg(kSmall)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_DeleteAll", BM_DeleteAll)->Arg(kSmall)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_ClearCommand", BM_ClearCommand)->Arg(kSmall)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     add("BM_WalkBaseline", BM_WalkBaseline, 0);
@@ -1419,6 +1564,8 @@ void Register(int objects)
     add("BM_PressAndDragStart", BM_PressAndDragStart, million ? 3 : 5);
     add("BM_PressDragAndDrop", BM_PressDragAndDrop, million ? 3 : 5);
     add("BM_PressDragAndDropBesideLocked", BM_PressDragAndDropBesideLocked, million ? 3 : 5);
+    add("BM_PressOutlineDragAndDrop", BM_PressOutlineDragAndDrop, million ? 3 : 5);
+    add("BM_PressOutlineCopyAndDrop", BM_PressOutlineCopyAndDrop, million ? 3 : 5);
     add("BM_SelectAllAndDragStartScattered", BM_SelectAllAndDragStartScattered, million ? 3 : 5);
     add("BM_DeleteAll", BM_DeleteAll, million ? 2 : 3);
     add("BM_ClearCommand", BM_ClearCommand, million ? 2 : 3);

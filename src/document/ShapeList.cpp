@@ -121,8 +121,11 @@ QByteArray WriteShapeList(const CSolvaneDoc& doc, const std::vector<CVQShape*>& 
         copy->ReplaceInLinks(links, shape);
         copy->ResolvePaletteColors(doc, false);
         copy->MarkUsedPatterns(doc, used);
-        copies.shapes.insert(copies.shapes.begin(), copy.release());
+        // Gathered front first and turned round after: one insertion at the
+        // front per object would shift all gathered before it.
+        copies.shapes.push_back(copy.release());
     }
+    std::reverse(copies.shapes.begin(), copies.shapes.end());
     // Links still naming an object that did not travel as a copy go.
     {
         const std::unordered_set<const CVQShape*> copied = Reachable(copies.shapes);

@@ -953,6 +953,49 @@ std::unique_ptr<CUndoHistory::CUndoItem> CUndoHistory::PlanDelete(int layer, con
     return level;
 }
 
+std::unique_ptr<CUndoHistory::CUndoItem> CUndoHistory::PlanAdd(int layer, const std::vector<CVQShape*>& selection) const
+{
+    if (!MayPlanMove())
+        return nullptr;
+    if (layer < 0 || layer >= m_pDocument->GetLayerCount() || !m_pDocument->GetLayer(layer))
+        return nullptr;
+    // Links would come with the copies.
+    if (!m_pDocument->GetLayer(layer)->m_links.IsEmpty())
+        return nullptr;
+    auto level = std::make_unique<CUndoItem>();
+    if (!SelectionPlaces(layer, selection, level->m_selection))
+        return nullptr;
+    auto d = std::make_unique<CUndoItem::CDelete>();
+    d->layer = layer;
+    d->added = true;
+    MarkPlannedInPlace(*level, layer);
+    level->m_deleteToNext = std::move(d);
+    return level;
+}
+
+bool CUndoHistory::NoteAdded(CUndoItem& level, const std::vector<CVQShape*>& added) const
+{
+    if (!level.m_deleteToNext || !level.m_deleteToNext->added || added.empty())
+        return false;
+    CUndoItem::CDelete& d = *level.m_deleteToNext;
+    if (d.layer < 0 || d.layer >= m_pDocument->GetLayerCount() || !m_pDocument->GetLayer(d.layer))
+        return false;
+    if (!m_pDocument->GetLayer(d.layer)->m_links.IsEmpty())
+        return false;
+    for (const CVQShape* shape : added)
+        if (!shape || !movelevel::TakenOutExactly(*shape))
+            return false;
+    std::vector<int> places;
+    if (!SelectionPlaces(d.layer, added, places))
+        return false;
+    if (!std::is_sorted(places.begin(), places.end()))
+        std::sort(places.begin(), places.end());
+    if (std::adjacent_find(places.begin(), places.end()) != places.end())
+        return false;
+    d.places = std::move(places);
+    return true;
+}
+
 void CUndoHistory::PushDelete(int actionStringId, std::unique_ptr<CUndoItem> level)
 {
     FinishDrawingAside();
@@ -1086,11 +1129,11 @@ void CUndoHistory::StepByMove(int at, bool forward)
         || target.m_selectionLayer >= m_pDocument->GetLayerCount() || !m_pDocument->GetLayer(target.m_selectionLayer))
         throw CInvalidArgException();
     // The target's selection names places of the drawing the step leaves:
-    // a delete changes how many objects its layer holds.
+    // a delete or an addition changes how many objects its layer holds.
     int selectionSize = m_pDocument->GetLayer(target.m_selectionLayer)->m_shapes.GetSize();
     if (level.m_deleteToNext && target.m_selectionLayer == layer) {
         const int taken = int(level.m_deleteToNext->places.size());
-        selectionSize += forward ? -taken : taken;
+        selectionSize += forward != level.m_deleteToNext->added ? -taken : taken;
     }
     for (const int place : target.m_selection)
         if (place < 0 || place >= selectionSize)
@@ -1152,7 +1195,8 @@ void CUndoHistory::StepInPlace(CUndoItem& level, bool forward)
     CVQShapeArray& shapes = m_pDocument->GetLayer(d.layer)->m_shapes;
     const int size = shapes.GetSize();
     const std::size_t count = d.places.size();
-    if (forward) {
+    // Objects added go the other way: out on the way back, in on the way on.
+    if (forward != d.added) {
         // Out of the drawing, into the level.
         if (!d.kept.empty() || count > std::size_t(size) || (count > 0 && d.places.back() >= size))
             throw CInvalidArgException();
@@ -1508,21 +1552,53 @@ void CUndoHistory::BeginDeferredPendingUndo()
     m_pendingDeferred = true;
 }
 
+namespace {
+
+// The objects a planned level's selection names in its layer as it stands,
+// in its order; none where a place is not in the layer.
+std::vector<CVQShape*> SelectionOfLevel(const CSolvaneDoc& doc, const CUndoHistory::CUndoItem& level)
+{
+    std::vector<CVQShape*> selected;
+    const int layer = level.m_selectionLayer;
+    if (!level.m_selectionKnown || layer < 0 || layer >= doc.GetLayerCount() || !doc.GetLayer(layer))
+        return selected;
+    const std::vector<CVQShape*>& objects = doc.GetLayer(layer)->m_shapes.Objects();
+    selected.reserve(level.m_selection.size());
+    for (const int place : level.m_selection) {
+        if (place < 0 || std::size_t(place) >= objects.size())
+            return {};
+        selected.push_back(objects[std::size_t(place)]);
+    }
+    return selected;
+}
+
+}  // namespace
+
 void CUndoHistory::TakeDeferredPendingSnapshot()
 {
     if (m_pendingMove) {
-        // Moved already: the snapshot holds the drawing before the move.
+        // Moved or added already: the snapshot holds the drawing before,
+        // with its selection (copies added were selected instead, and are
+        // out of the drawing meanwhile).
         const std::unique_ptr<CUndoItem> level = std::move(m_pendingMove);
-        CUndoItem::CMove move = *level->m_moveToNext;
-        move.offset = m_pendingMoveOffset;
-        ShiftInPlace(move, -move.offset);
+        const bool added = level->m_deleteToNext != nullptr;
+        std::vector<CVQShape*> after;
+        if (added)
+            after = m_host.SelectedShapes();
+        StepInPlace(*level, false);
         try {
+            if (added)
+                m_host.AssignSelection(SelectionOfLevel(*m_pDocument, *level));
             BeginPendingUndo();
         } catch (...) {
-            ShiftInPlace(move, move.offset);
+            StepInPlace(*level, true);
+            if (added)
+                m_host.AssignSelection(std::move(after));
             throw;
         }
-        ShiftInPlace(move, move.offset);
+        StepInPlace(*level, true);
+        if (added)
+            m_host.AssignSelection(std::move(after));
         return;
     }
     if (m_pendingDeferred)
@@ -1533,15 +1609,37 @@ void CUndoHistory::HoldPendingMove(std::unique_ptr<CUndoItem> level, const LongP
 {
     if (!level || !level->m_moveToNext || !m_pendingDeferred || m_pPendingSnapshot)
         return;
+    auto move = std::make_shared<CUndoItem::CMove>(*level->m_moveToNext);
+    move->offset = offset;
+    level->m_moveToNext = std::move(move);
     m_pendingMove = std::move(level);
-    m_pendingMoveOffset = offset;
+}
+
+void CUndoHistory::HoldPendingAdd(std::unique_ptr<CUndoItem> level)
+{
+    if (!level || !level->m_deleteToNext || !level->m_deleteToNext->added || !m_pendingDeferred || m_pPendingSnapshot)
+        return;
+    m_pendingMove = std::move(level);
 }
 
 void CUndoHistory::CommitPendingUndo(int actionStringId)
 {
     if (m_pendingMove) {
         m_pendingDeferred = false;
-        PushMove(actionStringId, std::move(m_pendingMove), m_pendingMoveOffset);
+        FinishDrawingAside();
+        std::unique_ptr<CUndoItem> level = std::move(m_pendingMove);
+        if (level->m_moveToNext) {
+            const LongPoint offset = level->m_moveToNext->offset;
+            PushMove(actionStringId, std::move(level), offset);
+            return;
+        }
+        if (actionStringId == 0) {
+            // Nothing recorded: the objects stay in the drawing.
+            while (int(m_undoItems.size()) > m_undoPosition)
+                m_undoItems.pop_back();
+            return;
+        }
+        RecordPlanned(actionStringId, std::move(level));
         return;
     }
     // Nothing has changed since a deferred snapshot was opened, or it would
@@ -1556,10 +1654,21 @@ void CUndoHistory::DiscardPendingUndo(bool restore)
     // A deferred snapshot never taken: nothing changed, nothing to restore.
     m_pendingDeferred = false;
     if (m_pendingMove) {
-        // The move held instead: undone in place.
+        // The move or the objects added held instead: undone in place (the
+        // objects added then go with the level).
         const std::unique_ptr<CUndoItem> level = std::move(m_pendingMove);
         if (restore) {
-            ShiftInPlace(*level->m_moveToNext, -m_pendingMoveOffset);
+            StepInPlace(*level, false);
+            // The copies taken out leave the selection, which is again the
+            // one before them.
+            if (level->m_deleteToNext) {
+                std::vector<CVQShape*> before;
+                try {
+                    before = SelectionOfLevel(*m_pDocument, *level);
+                } catch (...) {
+                }
+                m_host.AssignSelection(std::move(before));
+            }
             m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintAttributes, nullptr);
         }
         return;

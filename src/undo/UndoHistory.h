@@ -85,7 +85,9 @@ public:
         // Objects of one layer taken out of the drawing by the action filed
         // under this level, and nothing else done: Undo into this level puts
         // the same objects back in their places, Redo out of it takes them
-        // out again, without the bytes.
+        // out again, without the bytes. With added, the other way round: the
+        // action put the objects in (a copy dropped), Undo takes them out
+        // and Redo puts the same ones back.
         struct CDelete {
             CDelete() = default;
             CDelete(const CDelete&) = delete;
@@ -93,11 +95,15 @@ public:
             // Frees the objects held.
             ~CDelete();
             int layer = 0;
-            // Their places in the layer of this level's state, increasing.
+            // The objects were put in by the action rather than taken out.
+            bool added = false;
+            // Their places in the layer of the state that holds them (this
+            // level's, or the next one's when added), increasing.
             std::vector<int> places;
-            // While the drawing is past this level the objects are out of it
-            // and held here, in the order of the places; otherwise none (the
-            // drawing holds them, at the places).
+            // While the drawing is in the state without them (past this
+            // level, or at or before it when added) the objects are out of
+            // it and held here, in the order of the places; otherwise none
+            // (the drawing holds them, at the places).
             std::vector<CVQShape*> kept;
             // With every object of the layer out: the layer's spatial index,
             // which files them again once they are back.
@@ -178,6 +184,17 @@ public:
     // the places and the selection.
     std::unique_ptr<CUndoItem> PlanDelete(int layer, const std::vector<CVQShape*>& deleting,
                                           const std::vector<CVQShape*>& selection) const;
+    // Objects about to be put into the layer (at its top) by a copy
+    // dropped there: the level holding the selection before it, or empty
+    // when the step must be recorded by bytes (a pending snapshot taken, a
+    // selected object elsewhere, links on the layer). The objects are named
+    // once they are in (NoteAdded).
+    std::unique_ptr<CUndoItem> PlanAdd(int layer, const std::vector<CVQShape*>& selection) const;
+    // The objects the planned step put into the layer, each of a kind that
+    // refers to no other object and that no other object refers to, each
+    // once: the level now holds their places (true); otherwise it is left
+    // as it was (false).
+    bool NoteAdded(CUndoItem& level, const std::vector<CVQShape*>& added) const;
     // Takes the planned objects out of the drawing and records the level,
     // which holds them (and no bytes) while the drawing is past it. The
     // caller has cleared the selection and marked the drawing modified.
@@ -236,6 +253,11 @@ public:
     // objects back, and taking the snapshot after all takes it of the
     // drawing before the move.
     void HoldPendingMove(std::unique_ptr<CUndoItem> level, const LongPoint& offset);
+    // The same for a copy dropped: the objects put in (PlanAdd, NoteAdded)
+    // stand for the snapshot; committing records the step of added objects,
+    // discarding with restore takes them out (and frees them), and taking
+    // the snapshot after all takes it without them.
+    void HoldPendingAdd(std::unique_ptr<CUndoItem> level);
     void CommitPendingUndo(int actionStringId);
     void DiscardPendingUndo(bool restore);
     bool HasPendingUndo() const { return m_pPendingSnapshot != nullptr || m_pendingDeferred; }
@@ -340,9 +362,9 @@ private:
     bool m_pendingDeferred = false;
     // The pending snapshot was taken of the state of the position.
     bool m_pendingExact = false;
-    // The move standing for it after a drop (HoldPendingMove), and by how much.
+    // The move or the objects added standing for it after a drop
+    // (HoldPendingMove, HoldPendingAdd); the move holds its offset.
     std::unique_ptr<CUndoItem> m_pendingMove;
-    LongPoint m_pendingMoveOffset;
     // The drawing the last step set aside, being written as its redo level.
     mutable std::unique_ptr<CDrawingAside> m_pAside;
     // Objects sampled with the last snapshot of the live drawing.

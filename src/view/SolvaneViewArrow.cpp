@@ -803,11 +803,8 @@ RECT CSolvaneView::CSelectionOperations::DragPictureRect(const RECT& shown)
 
 bool CSolvaneView::Impl::TrackSelectionDrag(int x, int y, bool onlyLast)
 {
-    if (KeyDown(VK_CONTROL)) {
-        // The outline drag may copy into another drawing as it goes.
-        TakeDeferredPendingSnapshot();
+    if (KeyDown(VK_CONTROL))
         return TrackSelectionOutline(x, y, onlyLast);
-    }
     m_view.UpdateWindow();
 
     LongPoint p0;
@@ -941,25 +938,7 @@ bool CSolvaneView::Impl::TrackSelectionDrag(int x, int y, bool onlyLast)
     const bool done = released && moved;
     if (done) {
         const LongPoint offset = Difference(d, p0);
-        // Under a deferred snapshot still to be taken, the drop is held as
-        // the move where it can be recorded so (the whole selection in one
-        // pass); else the snapshot is taken.
-        if (onlyLast || !MoveSelectionAsRecordedMove(offset, false)) {
-            std::unique_ptr<CUndoHistory::CUndoItem> level;
-            if (m_view.UndoHistory().HasPendingUndo() && !m_view.UndoHistory().HasPendingSnapshot())
-                level = PlanSelectionMove(m_view.UndoHistory(), m_view.m_pDocument->ActiveLayerIndex(),
-                                          m_view.GetActiveLinkList(), m_view.m_selection.Items(), onlyLast,
-                                          [this, dimensions = CAssocDimClasses()](CVQShape* shape) mutable {
-                                              return shape->m_locked
-                                                     || (dimensions.Of(*shape)
-                                                         && !m_view.Selecting().IsDimensionMovable(shape));
-                                          });
-            if (!level)
-                TakeDeferredPendingSnapshot();
-            m_view.Selecting().MoveSelectionBy(offset, onlyLast);
-            if (level)
-                m_view.UndoHistory().HoldPendingMove(std::move(level), offset);
-        }
+        DropSelectionMove(offset, onlyLast);
         if (m_duplicateOffsetSet)
             m_view.m_duplicateOffset = LongPoint{Clamped(std::int64_t(m_view.m_duplicateOffset.x) + offset.x),
                                                  Clamped(std::int64_t(m_view.m_duplicateOffset.y) + offset.y)};
@@ -968,6 +947,67 @@ bool CSolvaneView::Impl::TrackSelectionDrag(int x, int y, bool onlyLast)
     m_view.SetTrackingCursor(kCursorArrow);
     m_view.ClearSizeFields();
     return done;
+}
+
+void CSolvaneView::Impl::DropSelectionMove(const LongPoint& offset, bool onlyLast)
+{
+    // Under a deferred snapshot still to be taken, the drop is held as the
+    // move where it can be recorded so (the whole selection in one pass);
+    // else the snapshot is taken.
+    if (!onlyLast && MoveSelectionAsRecordedMove(offset, false))
+        return;
+    std::unique_ptr<CUndoHistory::CUndoItem> level;
+    if (m_view.UndoHistory().HasPendingUndo() && !m_view.UndoHistory().HasPendingSnapshot())
+        level = PlanSelectionMove(m_view.UndoHistory(), m_view.m_pDocument->ActiveLayerIndex(),
+                                  m_view.GetActiveLinkList(), m_view.m_selection.Items(), onlyLast,
+                                  [this, dimensions = CAssocDimClasses()](CVQShape* shape) mutable {
+                                      return shape->m_locked
+                                             || (dimensions.Of(*shape) && !m_view.Selecting().IsDimensionMovable(shape));
+                                  });
+    if (!level)
+        TakeDeferredPendingSnapshot();
+    m_view.Selecting().MoveSelectionBy(offset, onlyLast);
+    if (level)
+        m_view.UndoHistory().HoldPendingMove(std::move(level), offset);
+}
+
+void CSolvaneView::Impl::DropSelectionCopy(const POINT& offset)
+{
+    CUndoHistory& history = m_view.UndoHistory();
+    CSolvaneDoc& doc = *m_view.m_pDocument;
+    const std::vector<CVQShape*>& selection = m_view.m_selection.Items();
+    // The copies are recorded as objects added where taking them out again
+    // gives back the drawing exactly: copies of objects that refer to no
+    // other and that none refers to, on a layer without links, pasted with
+    // the drawing's tables as they are (patterns and gradients of the same
+    // drawing are found, not appended). Otherwise the snapshot is taken.
+    std::unique_ptr<CUndoHistory::CUndoItem> level;
+    if (history.HasPendingUndo() && !history.HasPendingSnapshot() && doc.Tables().m_archiveVersion == 2
+        && std::all_of(selection.begin(), selection.end(),
+                       [](const CVQShape* shape) { return shape && movelevel::TakenOutExactly(*shape); }))
+        level = history.PlanAdd(doc.ActiveLayerIndex(), selection);
+    if (!level)
+        TakeDeferredPendingSnapshot();
+    const QByteArray list = m_view.Clipboard().BuildShapeList(false);
+    const DrawingTables& tables = doc.Tables();
+    const int patterns = tables.m_patternCount, gradients = tables.m_gradientCount;
+    const std::size_t items = tables.m_packedItems.size();
+    m_view.Selecting().DeselectAll();
+    m_view.Clipboard().PasteShapes(list, false, &offset, true);
+    if (!level)
+        return;
+    // The copies are the selection the paste left (none when it refused
+    // the list: nothing changed, and the snapshot is of the drawing as it
+    // was). They are of the kinds copied, on the layer the level names.
+    if (!history.NoteAdded(*level, m_view.m_selection.Items())) {
+        TakeDeferredPendingSnapshot();
+        return;
+    }
+    history.HoldPendingAdd(std::move(level));
+    // A table that grew after all (nothing copied within one drawing adds
+    // to them): the snapshot, of the drawing without the copies, is kept.
+    if (tables.m_patternCount != patterns || tables.m_gradientCount != gradients || tables.m_packedItems.size() != items)
+        TakeDeferredPendingSnapshot();
 }
 
 // ---- the outline drag ---------------------------------------------------------------------------------
@@ -1030,18 +1070,18 @@ bool CSolvaneView::Impl::TrackSelectionOutline(int x, int y, bool onlyLast)
         LongPoint moveBy;
         m_view.m_viewport.Mapper().DPtoLPLength(moveBy.x, current.x - start.x);
         m_view.m_viewport.Mapper().DPtoLPLength(moveBy.y, current.y - start.y);
-        if (copy) {
-            const QByteArray list = m_view.Clipboard().BuildShapeList(false);
-            m_view.Selecting().DeselectAll();
-            const POINT offset{current.x - start.x, current.y - start.y};
-            m_view.Clipboard().PasteShapes(list, false, &offset, true);
-        } else {
-            m_view.Selecting().MoveSelectionBy(moveBy, onlyLast);
-        }
+        if (copy)
+            DropSelectionCopy(POINT{current.x - start.x, current.y - start.y});
+        else
+            DropSelectionMove(moveBy, onlyLast);
         if (m_duplicateOffsetSet)
             m_view.m_duplicateOffset = LongPoint{Clamped(std::int64_t(m_view.m_duplicateOffset.x) + moveBy.x),
                                                  Clamped(std::int64_t(m_view.m_duplicateOffset.y) + moveBy.y)};
     } else if (target) {
+        // Another window of this drawing changes it too: the snapshot holds
+        // the drawing before.
+        if (target->m_pDocument == m_view.m_pDocument)
+            TakeDeferredPendingSnapshot();
         const QPoint corner = frame->mapToGlobal(QPoint(outline.left + 1, outline.top + 1));
         target->m_impl->DropShapeListAt(m_view.Clipboard().BuildShapeList(true), POINT{corner.x(), corner.y()});
     }

@@ -429,28 +429,50 @@ bool CSolvaneView::CClipboardOperations::PasteShapes(const QByteArray& data, boo
     m_view.Selecting().ClearSelectionList();
 
     // Backmost first, each in front of the last: the objects keep their
-    // order and lie in front of everything.
-    for (CVQShape*& slot : list.m_shapes) {
-        CVQShape* shape = slot;
-        if (sameScale || scaleText || !IsText(*shape))
-            shape->Scale(ratio, factor);
-        CVQDimStr* label = shape->DetachLabel();
-        doc->AddShape(shape);
-        slot = nullptr;
-        if (label) {
-            std::erase(list.m_labels, label);
-            label->Scale(ratio, factor);
-            label->MoveBy(offset);
-            label->m_locked = 0;
-            doc->AddShape(label);
-            shape->SetAttachedLabel(label);
+    // order and lie in front of everything. They join the layer together
+    // once all are placed (one insertion, not one per object, which would
+    // shift the whole layer each time); should a step throw, those placed
+    // join it all the same.
+    std::vector<CVQShape*> added;
+    added.reserve(list.m_shapes.size() + list.m_labels.size());
+    const auto join = [&] {
+        if (added.empty())
+            return;
+        std::vector<std::pair<int, CVQShape*>> front;
+        front.reserve(added.size());
+        for (auto it = added.rbegin(); it != added.rend(); ++it)
+            front.emplace_back(0, *it);
+        layer->m_shapes.Splice(front);
+        doc->UpdateAllViews(nullptr, kHintShapeList, &added);
+        doc->SetModifiedFlag();
+    };
+    try {
+        for (CVQShape*& slot : list.m_shapes) {
+            CVQShape* shape = slot;
+            if (sameScale || scaleText || !IsText(*shape))
+                shape->Scale(ratio, factor);
+            CVQDimStr* label = shape->DetachLabel();
+            added.push_back(shape);
+            slot = nullptr;
+            if (label) {
+                std::erase(list.m_labels, label);
+                label->Scale(ratio, factor);
+                label->MoveBy(offset);
+                label->m_locked = 0;
+                added.push_back(label);
+                shape->SetAttachedLabel(label);
+            }
+            shape->m_locked = 0;
+            shape->UpdateMeasureText(m_view);
+            shape->UpdateExtents();
+            shape->MoveBy(offset);
+            m_view.SelectShape(shape, true, false);
         }
-        shape->m_locked = 0;
-        shape->UpdateMeasureText(m_view);
-        shape->UpdateExtents();
-        shape->MoveBy(offset);
-        m_view.SelectShape(shape, true, false);
+    } catch (...) {
+        join();
+        throw;
     }
+    join();
 
     // Each group of links gets a fresh key from the layer's counter; a
     // dimension's stays negative.

@@ -120,6 +120,15 @@ struct CSolvaneView::Impl {
     // over this view it moves the selection (copies it with Alt), over
     // another drawing view it copies the selection into that drawing.
     bool TrackSelectionOutline(int x, int y, bool onlyLast);
+    // The drop of a drag that moves the selection by the offset: under a
+    // deferred pending snapshot not taken yet, held as the move where it
+    // can be recorded so; else the snapshot is taken first.
+    void DropSelectionMove(const LongPoint& offset, bool onlyLast);
+    // The drop of a drag that copies the selection, shifted by the offset in
+    // pixels: the copies pasted in front and selected. Under a deferred
+    // pending snapshot not taken yet, held as the objects added where they
+    // can be recorded so; else the snapshot is taken first.
+    void DropSelectionCopy(const POINT& offset);
     // A shape list dragged in from another view, placed with its reference
     // point at a screen point and selected (unscaled with Shift held).
     void DropShapeListAt(const QByteArray& block, POINT screen);

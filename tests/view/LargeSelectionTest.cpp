@@ -323,8 +323,7 @@ TEST_P(LargeSelectionPaint, APressMeetsWhatTheWalkOfTheSelectionMeets)
         SCOPED_TRACE(trimmed ? "some deselected" : "all selected");
         SCOPED_TRACE(fit ? "fit zoom" : "4x");
         if (!fit) {
-            m_drawing->doc.m_zoomFactor = 0.0;
-            m_drawing->doc.m_zoomLevel = 2;
+            m_drawing->doc.SetZoom(2, 0.0);
             m_drawing->doc.UpdateAllViews(nullptr, kHintZoom);
             view.ScrollTo(4 * 500, 4 * 700);
             SendCommand(view, kCmdSelectAll);

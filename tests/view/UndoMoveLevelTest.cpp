@@ -8,7 +8,8 @@
 // that stood on it. Deletes (Clear, Cut) are recorded the same way where
 // nothing else refers to the objects: the level keeps the objects themselves,
 // Undo puts the same objects back in their places and Redo takes them out
-// again.
+// again. The outline drags (Ctrl, Ctrl and Alt) are recorded as the move or
+// as the copies added, which Undo takes out and Redo puts back.
 
 #include "ViewTestSupport.h"
 #include "SnapshotBytes.h"
@@ -21,7 +22,9 @@ using namespace classictest;
 #include "document/LayerDisposal.h"
 
 #include "dims/VQAssocDim.h"
+#include "dims/VQLineDim.h"
 #include "ids/CommandIds.h"
+#include "ids/StringIds.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
 #include "model/VQDimStr.h"
@@ -36,6 +39,7 @@ using namespace classictest;
 #include "undo/MoveLevel.h"
 #include "undo/PlaceList.h"
 #include "undo/UndoHistory.h"
+#include "view/ClipboardOperations.h"
 #include "view/SelectionOperations.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +205,25 @@ void FillPlainObjects(CSolvaneDoc& doc)
     doc.SetModifiedFlag(false);
 }
 
+// A view whose drags follow a script.
+class DraggedView : public CSolvaneView {
+public:
+    using CSolvaneView::CSolvaneView;
+    std::unique_ptr<TrackSource> CaptureMouse() override
+    {
+        auto source = std::make_unique<ScriptedTrackSource>(m_clock);
+        source->SetCursorPos(m_from);
+        source->Add(TrackEvent::Move(m_to.x, m_to.y, MK_LBUTTON), 10);
+        source->Add(TrackEvent::Release(MK_LBUTTON, m_to.x, m_to.y), 10);
+        return source;
+    }
+    POINT m_from{};
+    POINT m_to{};
+
+private:
+    ManualTrackClock m_clock{1000};
+};
+
 // A drawing of every kind (or of plain objects) with a view over it, the
 // first layer active.
 struct EveryKindView {
@@ -211,14 +234,65 @@ struct EveryKindView {
         else
             classicdrawing::FillEveryKind(doc);
         doc.SetActiveLayerIndex(0);
-        view = std::make_unique<CSolvaneView>(&doc);
+        view = std::make_unique<DraggedView>(&doc);
         view->resize(800, 600);
         view->OnInitialUpdate();
         view->Selecting().ClearSelectionList();
     }
     CSolvaneDoc doc;
-    std::unique_ptr<CSolvaneView> view;
+    std::unique_ptr<DraggedView> view;
 };
+
+// The drag's window shown for its length, alone (the drop goes to the
+// window under the pointer).
+struct ShownForDrag {
+    explicit ShownForDrag(QWidget& w) : widget(w)
+    {
+        widget.show();
+    }
+    ~ShownForDrag() { widget.hide(); }
+    QWidget& widget;
+};
+
+// An outline drag (Ctrl) pressed at the middle of a line of the active
+// layer (the first unlocked one from the picked place on), or with copy
+// the outline copy (Ctrl and Alt, with Shift for odd picks), moved by
+// some pixels and released in the window.
+void OutlineDrag(EveryKindView& d, bool copy, unsigned pick)
+{
+    const ShownForDrag shown(*d.view);
+    const CVQShapeArray& shapes = d.doc.GetActiveLayer()->m_shapes;
+    const int size = shapes.GetSize();
+    for (int k = 0; k < size; ++k) {
+        auto* line = dynamic_cast<CVQLineShape*>(shapes.GetAt(int((pick + unsigned(k)) % unsigned(size))));
+        if (!line || line->m_locked)
+            continue;
+        const LongPoint middle{Fixed((std::int64_t(line->m_ends[0].x) + line->m_ends[1].x) / 2),
+                               Fixed((std::int64_t(line->m_ends[0].y) + line->m_ends[1].y) / 2)};
+        POINT p;
+        d.view->Services().GetMapper().LPtoDPPoint(p, middle);
+        const POINT o = d.view->Services().GetScrollOrigin(true);
+        d.view->m_from = POINT{p.x - o.x, p.y - o.y};
+        d.view->m_to = POINT{p.x - o.x + 11 + int(pick % 29), p.y - o.y - 7 + int(pick % 17)};
+        const bool shift = copy && (pick & 1) != 0;
+        // Ctrl and Alt pressed on a selected object drag the selection out as
+        // a library item instead: the copy is pressed where no selected
+        // object lies.
+        if (copy) {
+            const std::vector<CVQShape*> selected = d.view->GetSelection();
+            for (CVQShape* shape : selected)
+                if (shape->HitTest(p, d.view->Services().GetMapper()))
+                    d.view->Services().DeselectShape(shape, true);
+        }
+        KeyState().SetDown(VK_CONTROL, true);
+        KeyState().SetDown(VK_MENU, copy);
+        KeyState().SetDown(VK_SHIFT, shift);
+        d.view->OnLButtonDown(MK_LBUTTON | MK_CONTROL | (shift ? MK_SHIFT : 0), d.view->m_from);
+        for (UINT vk : {VK_SHIFT, VK_CONTROL, VK_MENU})
+            KeyState().SetDown(vk, false);
+        return;
+    }
+}
 
 // One Undo (or Redo) on both drawings: the first records moves and deletes
 // in place, the second only bytes.
@@ -293,7 +367,7 @@ void Step(EveryKindView& d, unsigned what, unsigned pick)
             if (order() % 3 == 0)
                 view.Services().SelectShape(shapes.GetAt(int(order() % unsigned(shapes.GetSize()))), true, false);
     };
-    switch (what % 17) {
+    switch (what % 19) {
     case 0:
     case 1:
         selectSome();
@@ -333,7 +407,12 @@ void Step(EveryKindView& d, unsigned what, unsigned pick)
     case 15:
         // Some of the objects deleted or cut.
         selectSome();
-        view.OnCmdMsg(what % 17 == 14 ? kCmdEditClear : kCmdEditCut, CCmdTarget::Code::Command, nullptr);
+        view.OnCmdMsg(what % 19 == 14 ? kCmdEditClear : kCmdEditCut, CCmdTarget::Code::Command, nullptr);
+        break;
+    case 17:
+    case 18:
+        // The selection's outline dragged, or an object copied by it.
+        OutlineDrag(d, what % 19 == 18, pick);
         break;
     default:
         // Area labels (objects that others then refer to), or what was cut
@@ -362,12 +441,13 @@ TEST(MoveLevel, RandomHistoriesLeaveWhatTheBytesOnlyHistoryLeaves)
         std::mt19937 random(seed);
         int moveLevels = 0;
         int deleteLevels = 0;
+        int addLevels = 0;
         for (int step = 0; step < 300; ++step) {
             const unsigned what = unsigned(random());
             const unsigned pick = unsigned(random());
             {
                 const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, true);
-                ASSERT_NO_THROW(Step(moves, what, pick)) << seed << " step " << step << " " << what % 17;
+                ASSERT_NO_THROW(Step(moves, what, pick)) << seed << " step " << step << " " << what % 19;
             }
             {
                 const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, false);
@@ -377,10 +457,11 @@ TEST(MoveLevel, RandomHistoriesLeaveWhatTheBytesOnlyHistoryLeaves)
             for (int i = 0; i < history.GetUndoCount(); ++i) {
                 moveLevels += history.GetUndoItem(i).m_moveToNext ? 1 : 0;
                 deleteLevels += history.GetUndoItem(i).m_deleteToNext ? 1 : 0;
+                addLevels += history.GetUndoItem(i).m_deleteToNext && history.GetUndoItem(i).m_deleteToNext->added ? 1 : 0;
             }
             ASSERT_EQ(history.GetUndoPosition(), bytes.view->UndoHistory().GetUndoPosition()) << seed << " " << step;
             ASSERT_EQ(history.GetUndoCount(), bytes.view->UndoHistory().GetUndoCount()) << seed << " " << step;
-            ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view)) << seed << " step " << step << " " << what % 17;
+            ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view)) << seed << " step " << step << " " << what % 19;
             ASSERT_EQ(SelectionPlaces(moves), SelectionPlaces(bytes)) << seed << " " << step;
             ASSERT_EQ(IndexPlaces(moves.doc), IndexPlaces(bytes.doc)) << seed << " " << step;
         }
@@ -389,6 +470,8 @@ TEST(MoveLevel, RandomHistoriesLeaveWhatTheBytesOnlyHistoryLeaves)
         EXPECT_GT(moveLevels, 20) << seed;
         if (plain) {
             EXPECT_GT(deleteLevels, 20) << seed;
+            // Copies dropped by the outline drag, recorded as added.
+            EXPECT_GT(addLevels, 5) << seed;
         }
     }
 }
@@ -865,9 +948,11 @@ TEST(MoveLevel, AChangeNoLevelRecordsBetweenTwoStepsIsUndoneAsByBytes)
 // Short scripts of steps on plain objects, changes no level records among
 // them, compared after every step with the bytes-only history: n nudges
 // (every other object when none is selected), c clears, x cuts, u undoes,
-// r redoes, L cycles a layer's state from the Layers window. A Redo that
-// goes by bytes (the drawing changed since) over a delete kept in place
-// leaves that level stepped to by its bytes from then on.
+// r redoes, L cycles a layer's state from the Layers window, m drags the
+// selection's outline (every other object when none is selected), k copies
+// a line by the outline drag, K copies the selection with it. A Redo that
+// goes by bytes (the drawing changed since) over a delete kept in place, or
+// over copies added, leaves that level stepped to by its bytes from then on.
 TEST(MoveLevel, ScriptsOfStepsAndChangesLeaveWhatTheBytesOnlyHistoryLeaves)
 {
     const ScopedValue<int> indexed(CVQShapeArray::s_indexMinimum, 0);
@@ -886,6 +971,9 @@ TEST(MoveLevel, ScriptsOfStepsAndChangesLeaveWhatTheBytesOnlyHistoryLeaves)
         case 'x': selectSome(); view.OnCmdMsg(kCmdEditCut, CCmdTarget::Code::Command, nullptr); break;
         case 'u': view.UndoHistory().UndoAction(); break;
         case 'r': view.UndoHistory().RedoAction(); break;
+        case 'm': selectSome(); OutlineDrag(d, false, 1); break;
+        case 'k': OutlineDrag(d, true, 2); break;
+        case 'K': selectSome(); OutlineDrag(d, true, 3); break;
         case 'L': {
             CLayerDoc layers;
             layers.Bind(&d.doc);
@@ -895,7 +983,8 @@ TEST(MoveLevel, ScriptsOfStepsAndChangesLeaveWhatTheBytesOnlyHistoryLeaves)
         default: FAIL() << op;
         }
     };
-    for (const char* script : {"cuLrur", "xuLrur", "nuLrur", "cnuuLrrur", "ncuuLrrur", "cuLruLrur", "nLcuuLrr"}) {
+    for (const char* script : {"cuLrur", "xuLrur", "nuLrur", "cnuuLrrur", "ncuuLrrur", "cuLruLrur", "nLcuuLrr", "muLrur",
+                               "kuLrur", "KuLrur", "kLur", "KmuuLrrur", "mKuuLrru", "kcuuLrrur", "kKuurrLuu"}) {
         SCOPED_TRACE(script);
         EveryKindView moves(true);
         EveryKindView bytes(true);
@@ -1033,25 +1122,6 @@ TEST(MoveLevel, DeletesKeptInPlaceRepaintWhereTheObjectsWere)
     }
 }
 
-// A view whose drags follow a script.
-class DraggedView : public CSolvaneView {
-public:
-    using CSolvaneView::CSolvaneView;
-    std::unique_ptr<TrackSource> CaptureMouse() override
-    {
-        auto source = std::make_unique<ScriptedTrackSource>(m_clock);
-        source->SetCursorPos(m_from);
-        source->Add(TrackEvent::Move(m_to.x, m_to.y, MK_LBUTTON), 10);
-        source->Add(TrackEvent::Release(MK_LBUTTON, m_to.x, m_to.y), 10);
-        return source;
-    }
-    POINT m_from{};
-    POINT m_to{};
-
-private:
-    ManualTrackClock m_clock{1000};
-};
-
 // Lines across a page, the selection dragged by one of them: the drop is
 // recorded as the move when nothing ties the objects (a level without bytes),
 // also beside a locked object of the selection (which stays), and steps back
@@ -1161,6 +1231,260 @@ TEST(MoveLevel, ADroppedDragIsRecordedAsTheMove)
             ASSERT_EQ(now, SnapshotOf(*bytes.view)) << step;
             EXPECT_EQ(now == dropped, step % 2 == 1) << step;
             same(step);
+        }
+    }
+}
+
+
+// The outline drags: with Ctrl the selection's outline is dragged and the
+// selection moved where it is released; with Ctrl and Alt, pressed on an
+// object not selected, the object (with Shift, the selection it joins) is
+// copied there. Each takes no snapshot of the drawing where it can be
+// recorded by what it changes: the move as the move, the copy as the
+// objects added (a level without bytes). Objects that other objects refer
+// to (a dimension tied to a line) go by bytes. Either way the drop, Undo,
+// Redo, Undo, Redo leave the bytes, the selection (its order), the
+// modified mark and the index's answers the bytes-only history leaves.
+TEST(MoveLevel, AnOutlineDragIsRecordedAsTheMoveOrTheObjectsAdded)
+{
+    const ScopedValue<int> indexed(CVQShapeArray::s_indexMinimum, 0);
+    const ScopedValue<std::size_t> shifted(CShapeIndex::s_shiftMinimum, 2);
+    enum class Picked { Everything, OneLine, Group, EverythingButTheLine };
+    struct Case {
+        const char* name;
+        bool copy;
+        Picked picked;
+        bool locked;
+        bool tiedDimension;
+        bool byBytes;
+    };
+    const Case cases[] = {
+        {"move everything", false, Picked::Everything, false, false, false},
+        {"move one line", false, Picked::OneLine, false, false, false},
+        {"move beside a locked line", false, Picked::Everything, true, false, false},
+        {"move a group", false, Picked::Group, false, false, false},
+        {"move with a dimension tied to a moved line", false, Picked::Everything, false, true, true},
+        {"copy one line", true, Picked::OneLine, false, false, false},
+        {"copy everything", true, Picked::EverythingButTheLine, false, false, false},
+        {"copy beside a locked line", true, Picked::EverythingButTheLine, true, false, false},
+        {"copy a group", true, Picked::Group, false, false, false},
+        {"copy with a dimension tied to a line", true, Picked::EverythingButTheLine, false, true, true},
+    };
+    struct Keys {
+        ~Keys()
+        {
+            for (UINT vk : {VK_SHIFT, VK_CONTROL, VK_MENU})
+                KeyState().SetDown(vk, false);
+        }
+    } keys;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Scene {
+            CSolvaneDoc doc;
+            std::unique_ptr<DraggedView> view;
+            CVQShape* grabbed = nullptr;
+            CVQShape* group = nullptr;
+        };
+        Scene moves;
+        Scene bytes;
+        for (Scene* d : {&moves, &bytes}) {
+            MakeMetricDrawing(d->doc);
+            CLayer& layer = *d->doc.GetActiveLayer();
+            for (int i = 0; i < 6; ++i)
+                d->doc.AddShape(new CVQLineShape(LongPoint{IntToFixed(100), IntToFixed(100 + 20 * i)},
+                                                 LongPoint{IntToFixed(300), IntToFixed(110 + 20 * i)}, 0));
+            d->grabbed = layer.m_shapes.GetAt(3);
+            auto* group = new CVQGroupShape(std::vector<CVQShape*>{
+                new CVQLineShape(At(400, 300), At(600, 300), 0), new CVQLineShape(At(400, 340), At(600, 360), 0)});
+            group->UpdateExtents();
+            d->doc.AddShape(group);
+            d->group = group;
+            d->view = std::make_unique<DraggedView>(&d->doc);
+            d->view->resize(800, 600);
+            d->view->OnInitialUpdate();
+            if (c.tiedDimension) {
+                auto* line = static_cast<CVQLineShape*>(layer.m_shapes.GetAt(5));
+                auto* dim = new CVQLineDim(d->doc.DefaultDimStandard(), d->doc.DefaultDimFormats()[0], 6, 6, CVQLineDim::kHorizontal, 0);
+                dim->m_geometry.m_p0 = line->m_ends[0];
+                dim->m_geometry.m_anchor2 = line->m_ends[1];
+                dim->m_geometry.m_location = At(200, 60);
+                dim->ApplyDimFormat(d->view->Services().GetMapper());
+                dim->UpdateMeasureText(*d->view);
+                dim->SetDatumCode(CVQShape::kDatumDefault);
+                d->doc.AddShape(dim);
+                for (int end = 0; end < 2; ++end) {
+                    const std::int32_t key = ++layer.m_lastLinkKey;
+                    layer.m_links.AddTail(new CLinkVertex(key, dim, end));
+                    layer.m_links.AddTail(new CLinkVertex(key, line, end));
+                }
+            }
+            if (c.locked)
+                layer.m_shapes.GetAt(layer.m_shapes.Find(d->grabbed) + 1)->m_locked = 1;
+            d->doc.SetModifiedFlag(false);
+        }
+        ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view));
+        // The objects as they were (Undo gives them back, with the selection
+        // the press began from).
+        const QByteArray original = DrawingSnapshotBytes(moves.doc);
+        for (Scene* d : {&moves, &bytes}) {
+            const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
+            CVQShape* pressed = c.picked == Picked::Group ? d->group : d->grabbed;
+            switch (c.picked) {
+            case Picked::Everything:
+                d->view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+                break;
+            case Picked::EverythingButTheLine:
+                d->view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+                d->view->Services().DeselectShape(pressed, true);
+                break;
+            case Picked::OneLine:
+            case Picked::Group:
+                // A copy is pressed on an object not selected, which the
+                // press selects; a move on the object selected.
+                if (!c.copy)
+                    d->view->Services().SelectShape(pressed, false, false);
+                break;
+            }
+            // On the line (the group's first), away from its ends and from
+            // the handles (the group's at its corners and the middles of its
+            // sides).
+            const LongPoint a = c.picked == Picked::Group ? At(400, 300) : pressed->GetShapePoint(0);
+            const LongPoint on{a.x + IntToFixed(c.picked == Picked::Group ? 50 : 100),
+                               a.y + IntToFixed(c.picked == Picked::Group ? 0 : 5)};
+            POINT p;
+            d->view->Services().GetMapper().LPtoDPPoint(p, on);
+            const POINT o = d->view->Services().GetScrollOrigin(true);
+            d->view->m_from = POINT{p.x - o.x, p.y - o.y};
+            d->view->m_to = POINT{p.x - o.x + 37, p.y - o.y + 23};
+            const bool shift = c.picked == Picked::EverythingButTheLine;
+            const ShownForDrag shown(*d->view);
+            KeyState().SetDown(VK_CONTROL, true);
+            KeyState().SetDown(VK_MENU, c.copy);
+            KeyState().SetDown(VK_SHIFT, shift);
+            d->view->OnLButtonDown(MK_LBUTTON | MK_CONTROL | (shift ? MK_SHIFT : 0), d->view->m_from);
+            for (UINT vk : {VK_SHIFT, VK_CONTROL, VK_MENU})
+                KeyState().SetDown(vk, false);
+            ASSERT_EQ(d->view->UndoHistory().GetUndoCount(), 1);
+        }
+        const CUndoHistory& history = moves.view->UndoHistory();
+        EXPECT_EQ(history.GetUndoItem(0).HasBytes(), c.byBytes);
+        if (!c.byBytes) {
+            EXPECT_EQ(bool(history.GetUndoItem(0).m_moveToNext), !c.copy);
+            EXPECT_EQ(bool(history.GetUndoItem(0).m_deleteToNext), c.copy);
+        }
+        const QByteArray dropped = SnapshotOf(*moves.view);
+        ASSERT_EQ(dropped, SnapshotOf(*bytes.view));
+        ASSERT_NE(DrawingSnapshotBytes(moves.doc), original);
+        const int before = 6 + 1 + (c.tiedDimension ? 1 : 0);
+        const std::size_t copied = c.picked == Picked::EverythingButTheLine ? std::size_t(before)
+                                   : c.copy                                 ? 1u
+                                                                            : 0u;
+        EXPECT_EQ(moves.doc.GetActiveLayer()->m_shapes.GetSize(), before + int(copied));
+        if (c.copy) {
+            EXPECT_EQ(moves.view->GetSelection().size(), copied);
+        }
+        const auto same = [&](int step) {
+            ASSERT_EQ(moves.view->GetSelection().size(), bytes.view->GetSelection().size()) << step;
+            for (std::size_t i = 0; i < moves.view->GetSelection().size(); ++i)
+                EXPECT_EQ(moves.doc.GetActiveLayer()->m_shapes.Find(moves.view->GetSelection()[i]),
+                          bytes.doc.GetActiveLayer()->m_shapes.Find(bytes.view->GetSelection()[i]))
+                    << step;
+            EXPECT_EQ(moves.doc.IsModified(), bytes.doc.IsModified()) << step;
+            // The index answers for strips across the objects, where they
+            // were and where they went.
+            const auto found = [](CSolvaneDoc& doc) {
+                const CVQShapeArray& shapes = doc.GetActiveLayer()->m_shapes;
+                std::vector<int> places;
+                for (int i = 0; i < 22; ++i) {
+                    std::vector<CVQShape*> near;
+                    const LongRect strip{IntToFixed(60 + 30 * i), IntToFixed(40), IntToFixed(75 + 30 * i), IntToFixed(420)};
+                    EXPECT_TRUE(shapes.QueryRect(strip, near));
+                    for (const CVQShape* shape : near)
+                        places.push_back(shapes.Find(shape));
+                    places.push_back(-1);
+                }
+                return places;
+            };
+            EXPECT_EQ(found(moves.doc), found(bytes.doc)) << step;
+        };
+        same(-1);
+        EXPECT_TRUE(moves.doc.IsModified());
+        for (int step = 0; step < 4; ++step) {
+            StepBoth(moves, bytes, step % 2 == 0);
+            const QByteArray now = SnapshotOf(*moves.view);
+            ASSERT_EQ(now, SnapshotOf(*bytes.view)) << step;
+            if (step % 2 == 0) {
+                EXPECT_EQ(DrawingSnapshotBytes(moves.doc), original) << step;
+            } else {
+                EXPECT_EQ(now, dropped) << step;
+            }
+            same(step);
+        }
+    }
+}
+
+
+// Copies held for a pending step (as a copy dropped by the outline drag
+// holds them): taking the snapshot after all takes the drawing and the
+// selection as they were before the copies, which stay in the drawing and
+// selected; discarding with restore takes them out and gives back the
+// selection before; committing records them as added. Each then undoes and
+// redoes to the bytes before and after.
+TEST(MoveLevel, CopiesHeldForAPendingStepComeOutExactly)
+{
+    const ScopedValue<int> indexed(CVQShapeArray::s_indexMinimum, 0);
+    enum class End { Snapshot, Discard, Commit };
+    for (const End end : {End::Snapshot, End::Discard, End::Commit}) {
+        SCOPED_TRACE(int(end));
+        EveryKindView d(true);
+        CSolvaneView& view = *d.view;
+        CUndoHistory& history = view.UndoHistory();
+        const CVQShapeArray& shapes = d.doc.GetActiveLayer()->m_shapes;
+        // Every third object but the locked one, newest last.
+        for (int i = shapes.GetSize() - 1; i >= 0; i -= 3)
+            if (!shapes.GetAt(i)->m_locked)
+                view.Services().SelectShape(shapes.GetAt(i), true, false);
+        ASSERT_GT(view.GetSelection().size(), 2u);
+        const QByteArray before = SnapshotOf(view);
+        const int count = shapes.GetSize();
+        history.BeginDeferredPendingUndo();
+        std::unique_ptr<CUndoHistory::CUndoItem> level = history.PlanAdd(0, view.GetSelection());
+        ASSERT_TRUE(level);
+        const QByteArray list = view.Clipboard().BuildShapeList(false);
+        view.Selecting().DeselectAll();
+        const POINT offset{7, 5};
+        ASSERT_TRUE(view.Clipboard().PasteShapes(list, false, &offset, true));
+        ASSERT_TRUE(history.NoteAdded(*level, view.GetSelection()));
+        history.HoldPendingAdd(std::move(level));
+        const QByteArray after = SnapshotOf(view);
+        ASSERT_NE(after, before);
+        switch (end) {
+        case End::Snapshot:
+            history.TakeDeferredPendingSnapshot();
+            EXPECT_EQ(SnapshotOf(view), after);
+            history.CommitPendingUndo(kUndoDuplicate);
+            ASSERT_EQ(history.GetUndoCount(), 1);
+            EXPECT_TRUE(history.GetUndoItem(0).HasBytes());
+            break;
+        case End::Discard:
+            history.DiscardPendingUndo(true);
+            EXPECT_EQ(SnapshotOf(view), before);
+            EXPECT_EQ(shapes.GetSize(), count);
+            EXPECT_EQ(history.GetUndoCount(), 0);
+            continue;
+        case End::Commit:
+            history.CommitPendingUndo(kUndoDuplicate);
+            ASSERT_EQ(history.GetUndoCount(), 1);
+            EXPECT_FALSE(history.GetUndoItem(0).HasBytes());
+            break;
+        }
+        for (int step = 0; step < 4; ++step) {
+            if (step % 2 == 0)
+                history.UndoAction();
+            else
+                history.RedoAction();
+            EXPECT_EQ(SnapshotOf(view), step % 2 == 0 ? before : after) << step;
+            EXPECT_EQ(shapes.GetSize(), step % 2 == 0 ? count : count + int(view.GetSelection().size())) << step;
         }
     }
 }
