@@ -190,6 +190,10 @@ SelectionDrawing CSolvaneView::CSelectionOperations::MakeSelectionDrawing()
         std::unique_ptr<CVQShape> copy = (*it)->CreateCopy();
         if (!copy)
             continue;
+        // Dimension texts stay behind, an object's own label with them: the
+        // copy brought one along that no layer would own.
+        if (copy->GetAttachedLabel())
+            copy->DeleteAttachedLabel();
         copy->MoveBy(back);
         copy->ReplaceInLinks(links, *it);
         copy->ResolvePaletteColors(*m_view.m_pDocument, false);

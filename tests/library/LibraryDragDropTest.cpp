@@ -7,6 +7,7 @@
 
 #include "LibraryTestSupport.h"
 
+#include "ids/CommandIds.h"
 #include "ids/LibraryIds.h"
 #include "kernel/Paint.h"
 #include "library/FolderFunctions.h"
@@ -18,6 +19,7 @@
 #include "library/LibraryTreeView.h"
 #include "library/ListEditBox.h"
 #include "model/LinkVertex.h"
+#include "model/VQRectangle.h"
 #include "model/LinkVertexList.h"
 #include "platform/KeyState.h"
 #include "platform/Language.h"
@@ -263,6 +265,35 @@ TEST_F(LibraryDragDrop, AnItemDraggedFromAGridIntoADrawingPlacesItsObjectsNamedA
     // The library keeps its item.
     EXPECT_EQ(grid->GetLibrary()->GetCount(), 1);
     EXPECT_EQ(ItemFolders(m_chairs), 1);
+}
+
+// An object showing its area is carried over without the label: dimension
+// texts stay behind, and the item's drawing holds nothing its layer does not own.
+TEST_F(LibraryDragDrop, AnObjectsAreaLabelStaysBehindInTheItem)
+{
+    auto* rect = new CVQRectangle(CVQRectangle::kCornerDrawn);
+    const LongRect box{100 * kPt, 100 * kPt, 160 * kPt, 140 * kPt};
+    for (int i = 0; i < 4; ++i)
+        rect->SetShapePoint(i, box.GetCorner(i));
+    rect->UpdateExtents();
+    m_drawing.AddShape(rect);
+    m_view->Services().SelectShape(rect, false, false);
+    m_view->OnCmdMsg(kCmdShowArea, CCmdTarget::Code::Command, nullptr);
+    ASSERT_NE(rect->GetAttachedLabel(), nullptr);
+    ASSERT_EQ(m_drawing.GetActiveLayer()->m_shapes.GetSize(), 2);
+    m_view->Selecting().ClearSelectionList();
+    m_view->Services().SelectShape(rect, false, false);
+
+    std::unique_ptr<CLibraryItem> item = CLibraryDragDrop::ItemOf(m_view->Selecting().MakeSelectionDrawing());
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->GetDrawing(), nullptr);
+    const CVQShapeArray& copied = item->GetDrawing()->GetLayer(0)->m_shapes;
+    ASSERT_EQ(copied.GetSize(), 1);
+    EXPECT_NE(copied[0]->GetShapePoint(2), rect->GetShapePoint(2));  // moved to the item's origin
+    EXPECT_EQ(copied[0]->GetAttachedLabel(), nullptr);
+    // The drawing's object keeps its label.
+    EXPECT_NE(rect->GetAttachedLabel(), nullptr);
+    EXPECT_EQ(m_drawing.GetActiveLayer()->m_shapes.GetSize(), 2);
 }
 
 TEST_F(LibraryDragDrop, ASelectionDroppedOnAGridBecomesANewItemOnDisk)
