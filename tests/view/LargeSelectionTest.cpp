@@ -7,6 +7,7 @@
 // new selection replacing a large one (the same pixels as a full repaint).
 
 #include "ViewTestSupport.h"
+#include "support/ScopedValue.h"
 
 #include "model/LinkVertex.h"
 #include "model/LinkVertexContext.h"
@@ -210,20 +211,6 @@ private:
     int m_saved;
 };
 
-// Membership of a selection assigned whole answered from the objects'
-// addresses from this many objects on, while it stands.
-class AddressesFrom {
-public:
-    explicit AddressesFrom(std::size_t from) : m_saved(CViewSelection::s_addressesFrom)
-    {
-        CViewSelection::s_addressesFrom = from;
-    }
-    ~AddressesFrom() { CViewSelection::s_addressesFrom = m_saved; }
-
-private:
-    std::size_t m_saved;
-};
-
 class LargeSelectionPaint : public ViewFixture, public ::testing::WithParamInterface<unsigned> {
 protected:
     // A drawing of 900 objects (enough that the handles go through the
@@ -260,7 +247,7 @@ TEST_P(LargeSelectionPaint, HandlesNearTheViewAreAllThatShow)
     // A selection made object by object; one made by Select All (known to
     // lie in the layer) with some objects taken out again; and Select All
     // as it stands (every object of the layer, known by its addresses).
-    const AddressesFrom addressesFrom(64);
+    const ScopedValue<std::size_t> addressesFrom(CViewSelection::s_addressesFrom, 64);
     const unsigned kind = GetParam() % 3;
     if (kind == 0) {
         SendCommand(view, kCmdSelectAll);
@@ -314,7 +301,7 @@ TEST_P(LargeSelectionPaint, APressMeetsWhatTheWalkOfTheSelectionMeets)
     Make(GetParam());
     CSolvaneView& view = *m_drawing->view;
     const IndexMinimum all(0);
-    const AddressesFrom addressesFrom(64);
+    const ScopedValue<std::size_t> addressesFrom(CViewSelection::s_addressesFrom, 64);
     std::mt19937 random(GetParam() + 9u);
     // The whole layer as Select All leaves it (known by its addresses,
     // every object near the point selected), then with some taken out.

@@ -4,6 +4,7 @@
 // array only while it does.
 
 #include "ViewTestSupport.h"
+#include "support/ScopedValue.h"
 
 #include "model/VQShapeArray.h"
 #include "view/ViewSelection.h"
@@ -47,20 +48,6 @@ struct Pool {
     std::vector<std::unique_ptr<SolidRect>> shapes;
 };
 
-// Membership answered from the objects' addresses from this many objects
-// on (1: every list assigned; SIZE_MAX: never) while it stands.
-class AddressesFrom {
-public:
-    explicit AddressesFrom(std::size_t from) : m_saved(CViewSelection::s_addressesFrom)
-    {
-        CViewSelection::s_addressesFrom = from;
-    }
-    ~AddressesFrom() { CViewSelection::s_addressesFrom = m_saved; }
-
-private:
-    std::size_t m_saved;
-};
-
 void ExpectSame(const CViewSelection& selection, const ReferenceSelection& reference, const Pool& pool)
 {
     ASSERT_EQ(selection.Size(), reference.items.size());
@@ -81,7 +68,8 @@ class SelectionSetRandom : public ::testing::TestWithParam<std::tuple<int, int, 
 TEST_P(SelectionSetRandom, KeepsTheMembersAndOrderOfAPlainList)
 {
     const auto [seed, readEvery, byAddress] = GetParam();
-    const AddressesFrom addressesFrom(byAddress ? 1 : SIZE_MAX);
+    // Membership answered from the objects' addresses for every list assigned (1) or never (SIZE_MAX).
+    const ScopedValue<std::size_t> addressesFrom(CViewSelection::s_addressesFrom, byAddress ? 1 : SIZE_MAX);
     std::mt19937 random{unsigned(seed)};
     Pool pool(48);
     CViewSelection selection;
@@ -308,7 +296,7 @@ TEST(SelectionSet, AssigningALargeListKeepsItsOrder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SCOPED_TRACE(byAddress ? "membership by address" : "membership in the table");
-        const AddressesFrom addressesFrom(byAddress ? CViewSelection::s_addressesFrom : SIZE_MAX);
+        const ScopedValue<std::size_t> addressesFrom(CViewSelection::s_addressesFrom, byAddress ? CViewSelection::s_addressesFrom : SIZE_MAX);
         ReferenceSelection reference;
         for (CVQShape* shape : c.list)
             if (shape)
@@ -401,7 +389,7 @@ TEST(SelectionSet, EmptyingAndRefillingALargeSelectionKeepsMembership)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SCOPED_TRACE(byAddress ? "membership by address" : "membership in the table");
-        const AddressesFrom addressesFrom(byAddress ? CViewSelection::s_addressesFrom : SIZE_MAX);
+        const ScopedValue<std::size_t> addressesFrom(CViewSelection::s_addressesFrom, byAddress ? CViewSelection::s_addressesFrom : SIZE_MAX);
         CViewSelection selection;
         ReferenceSelection reference;
         // The large selection the last Clear kept aside, while it is kept,

@@ -308,6 +308,35 @@ void StepBoth(Drawing& moves, Drawing& bytes, bool undo)
     }
 }
 
+// The two drawings select the same places in the same order and carry the
+// same modified mark, and their indexes answer alike for strips across the
+// objects (strips 15 points wide, 30 apart from x = 60, between top and
+// bottom), where the objects were and where they went.
+template <class Drawing>
+void ExpectSameSelectionAndIndex(Drawing& moves, Drawing& bytes, int step, int strips, int top, int bottom)
+{
+    ASSERT_EQ(moves.view->GetSelection().size(), bytes.view->GetSelection().size()) << step;
+    for (std::size_t i = 0; i < moves.view->GetSelection().size(); ++i)
+        EXPECT_EQ(moves.doc.GetActiveLayer()->m_shapes.Find(moves.view->GetSelection()[i]),
+                  bytes.doc.GetActiveLayer()->m_shapes.Find(bytes.view->GetSelection()[i]))
+            << step;
+    EXPECT_EQ(moves.doc.IsModified(), bytes.doc.IsModified()) << step;
+    const auto found = [&](CSolvaneDoc& doc) {
+        const CVQShapeArray& shapes = doc.GetActiveLayer()->m_shapes;
+        std::vector<int> places;
+        for (int i = 0; i < strips; ++i) {
+            std::vector<CVQShape*> near;
+            const LongRect strip{IntToFixed(60 + 30 * i), IntToFixed(top), IntToFixed(75 + 30 * i), IntToFixed(bottom)};
+            EXPECT_TRUE(shapes.QueryRect(strip, near));
+            for (const CVQShape* shape : near)
+                places.push_back(shapes.Find(shape));
+            places.push_back(-1);
+        }
+        return places;
+    };
+    EXPECT_EQ(found(moves.doc), found(bytes.doc)) << step;
+}
+
 // Both drawings read from the first one's bytes, so that values a drawing
 // made in memory holds (a text's measured layout) are alike in both.
 void SameDrawing(EveryKindView& a, EveryKindView& b)
@@ -1199,30 +1228,7 @@ TEST(MoveLevel, ADroppedDragIsRecordedAsTheMove)
             EXPECT_NE(moved.GetAt(3)->GetShapePoint(0).x, IntToFixed(100));
             EXPECT_EQ(moved.GetAt(3)->GetShapePoint(0).x, before.GetAt(3)->GetShapePoint(0).x);
         }
-        const auto same = [&](int step) {
-            ASSERT_EQ(moves.view->GetSelection().size(), bytes.view->GetSelection().size()) << step;
-            for (std::size_t i = 0; i < moves.view->GetSelection().size(); ++i)
-                EXPECT_EQ(moves.doc.GetActiveLayer()->m_shapes.Find(moves.view->GetSelection()[i]),
-                          bytes.doc.GetActiveLayer()->m_shapes.Find(bytes.view->GetSelection()[i]))
-                    << step;
-            EXPECT_EQ(moves.doc.IsModified(), bytes.doc.IsModified()) << step;
-            // The index answers for strips across the lines, where they
-            // were and where they went.
-            const auto found = [](CSolvaneDoc& doc) {
-                const CVQShapeArray& shapes = doc.GetActiveLayer()->m_shapes;
-                std::vector<int> places;
-                for (int i = 0; i < 10; ++i) {
-                    std::vector<CVQShape*> near;
-                    const LongRect strip{IntToFixed(60 + 30 * i), IntToFixed(80), IntToFixed(75 + 30 * i), IntToFixed(260)};
-                    EXPECT_TRUE(shapes.QueryRect(strip, near));
-                    for (const CVQShape* shape : near)
-                        places.push_back(shapes.Find(shape));
-                    places.push_back(-1);
-                }
-                return places;
-            };
-            EXPECT_EQ(found(moves.doc), found(bytes.doc)) << step;
-        };
+        const auto same = [&](int step) { ExpectSameSelectionAndIndex(moves, bytes, step, 10, 80, 260); };
         same(-1);
         EXPECT_TRUE(moves.doc.IsModified());
         for (int step = 0; step < 4; ++step) {
@@ -1383,30 +1389,7 @@ TEST(MoveLevel, AnOutlineDragIsRecordedAsTheMoveOrTheObjectsAdded)
         if (c.copy) {
             EXPECT_EQ(moves.view->GetSelection().size(), copied);
         }
-        const auto same = [&](int step) {
-            ASSERT_EQ(moves.view->GetSelection().size(), bytes.view->GetSelection().size()) << step;
-            for (std::size_t i = 0; i < moves.view->GetSelection().size(); ++i)
-                EXPECT_EQ(moves.doc.GetActiveLayer()->m_shapes.Find(moves.view->GetSelection()[i]),
-                          bytes.doc.GetActiveLayer()->m_shapes.Find(bytes.view->GetSelection()[i]))
-                    << step;
-            EXPECT_EQ(moves.doc.IsModified(), bytes.doc.IsModified()) << step;
-            // The index answers for strips across the objects, where they
-            // were and where they went.
-            const auto found = [](CSolvaneDoc& doc) {
-                const CVQShapeArray& shapes = doc.GetActiveLayer()->m_shapes;
-                std::vector<int> places;
-                for (int i = 0; i < 22; ++i) {
-                    std::vector<CVQShape*> near;
-                    const LongRect strip{IntToFixed(60 + 30 * i), IntToFixed(40), IntToFixed(75 + 30 * i), IntToFixed(420)};
-                    EXPECT_TRUE(shapes.QueryRect(strip, near));
-                    for (const CVQShape* shape : near)
-                        places.push_back(shapes.Find(shape));
-                    places.push_back(-1);
-                }
-                return places;
-            };
-            EXPECT_EQ(found(moves.doc), found(bytes.doc)) << step;
-        };
+        const auto same = [&](int step) { ExpectSameSelectionAndIndex(moves, bytes, step, 22, 40, 420); };
         same(-1);
         EXPECT_TRUE(moves.doc.IsModified());
         for (int step = 0; step < 4; ++step) {
