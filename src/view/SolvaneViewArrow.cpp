@@ -394,12 +394,7 @@ void CSolvaneView::Impl::OnArrowPress(UINT flags, POINT page)
         // press outside the text starts or edits a text, as that tool does),
         // and the tool palette shows it.
         if (!body->m_locked && !hideText && IsShapeKind<CVQText>(*body)) {
-            BeginToolChange(false);
-            m_view.EndModeTool();
-            m_view.m_currentTool = kToolText;
-            m_view.m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
-            m_view.SetCursorHint(0);
-            EndToolChange();
+            MakeToolCurrent(kToolText, false);
             {
                 const CSelectionOnlyRepaint selectionOnly(m_view);
                 m_view.SelectShape(body, false, false);
@@ -980,7 +975,9 @@ void CSolvaneView::Impl::DropSelectionCopy(const POINT& offset)
     // gives back the drawing exactly: copies of objects that refer to no
     // other and that none refers to, on a layer without links, pasted with
     // the drawing's tables as they are (patterns and gradients of the same
-    // drawing are found, not appended). Otherwise the snapshot is taken.
+    // drawing are found, not appended), in a drawing already of the current
+    // archive version (a paste brings an older one's up, which taking the
+    // copies out would not undo). Otherwise the snapshot is taken.
     std::unique_ptr<CUndoHistory::CUndoItem> level;
     if (history.HasPendingUndo() && !history.HasPendingSnapshot() && doc.Tables().m_archiveVersion == 2
         && std::all_of(selection.begin(), selection.end(),

@@ -296,6 +296,10 @@ struct CSolvaneView::Impl {
     // editing and the mode ended, then the tool with snapping 2 and no hint.
     void BeginToolChange(bool endEditing);
     void EndToolChange();
+    // Makes the tool current, the mode tool ended, with no hint and point
+    // snapping to objects or the grid (ending any text editing first when
+    // asked); the palette is told.
+    void MakeToolCurrent(UINT toolId, bool endEditing);
     void ForgetDatumEditShape();
     void RunCommand(UINT id);
     // Feedback drawing.

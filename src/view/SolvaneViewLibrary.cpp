@@ -39,14 +39,7 @@ void CSolvaneView::CClipboardOperations::BeginPlaceSymbol(const QByteArray& shap
     m_view.m_impl->m_placeSymbol = shapeList;
     m_view.m_impl->m_bPlaceSymbolUnscaled = unscaled;
     m_view.m_mistakes.Reset();
-    m_view.m_impl->BeginToolChange(true);
-    if (m_view.m_currentTool == kToolDatumEdit)
-        m_view.m_impl->ForgetDatumEditShape();
-    m_view.EndModeTool();
-    m_view.m_currentTool = kToolPlaceSymbol;
-    m_view.m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
-    m_view.SetCursorHint(0);
-    m_view.m_impl->EndToolChange();
+    m_view.m_impl->MakeToolCurrent(kToolPlaceSymbol, true);
 }
 
 void CSolvaneView::Impl::OnPlaceSymbolPress(POINT page)

@@ -693,16 +693,21 @@ bool CSolvaneView::IsToolAvailable(UINT toolId)
     return FindToolInfo(toolId).kind == ToolKind::Sketcher && m_impl->Tools().IsTool(toolId);
 }
 
+void CSolvaneView::Impl::MakeToolCurrent(UINT toolId, bool endEditing)
+{
+    BeginToolChange(endEditing);
+    if (m_view.m_currentTool == kToolDatumEdit)
+        ForgetDatumEditShape();
+    m_view.EndModeTool();
+    m_view.m_currentTool = toolId;
+    m_view.m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
+    m_view.SetCursorHint(0);
+    EndToolChange();
+}
+
 void CSolvaneView::SelectArrowTool()
 {
-    m_impl->BeginToolChange(true);
-    if (m_currentTool == kToolDatumEdit)
-        m_impl->ForgetDatumEditShape();
-    EndModeTool();
-    m_currentTool = kToolArrow;
-    m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
-    SetCursorHint(0);
-    m_impl->EndToolChange();
+    m_impl->MakeToolCurrent(kToolArrow, true);
 }
 
 void CSolvaneView::BeginModeTool(UINT toolId, UINT hintId, PointSnapMode::Value snapMode)
