@@ -91,7 +91,7 @@ void Paint(QImage& image, const Shapes& shapes)
     // The zoom that fits the drawing's width into the image.
     CFactorMapper mapper(kWidth / kDrawingWidth, LongPoint{});
     CDC dc(image);
-    CDrawContext ctx(&dc, &mapper, &doc);
+    CDrawContext ctx(&dc, &mapper, &doc.Tables());
     for (const auto& shape : shapes)
         shape->Draw(ctx);
 }

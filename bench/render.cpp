@@ -117,7 +117,7 @@ void DrawThroughContext(QImage& image)
     CSolvaneDoc doc;
     CMapper mapper;
     CDC dc(image);
-    CDrawContext ctx(&dc, &mapper, &doc);
+    CDrawContext ctx(&dc, &mapper, &doc.Tables());
     PenModel pen;
     for (const Scene::Line& line : scene.lines) {
         pen.m_value = std::int32_t(line.color);

@@ -535,7 +535,7 @@ void DrawSegmentsThroughContext(QImage& image, int width, int dash)
     CSolvaneDoc doc;
     CMapper mapper;
     CDC dc(image);
-    CDrawContext ctx(&dc, &mapper, &doc);
+    CDrawContext ctx(&dc, &mapper, &doc.Tables());
     PenModel pen;
     pen.m_kind = kPaintColor;
     for (const Segment& s : Segments()) {

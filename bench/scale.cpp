@@ -423,7 +423,7 @@ void DrawStrokesThroughContext(QImage& image, StrokeKind kind)
     CSolvaneDoc doc;
     CMapper mapper;
     CDC dc(image);
-    CDrawContext ctx(&dc, &mapper, &doc);
+    CDrawContext ctx(&dc, &mapper, &doc.Tables());
     PenModel pen;
     pen.m_kind = kPaintColor;
     for (const Stroke& s : Strokes()) {

@@ -51,20 +51,20 @@ SOLVANE_NO_COVERAGE inline void ResetToConstructed(CSolvaneDoc& doc, bool withTa
     doc.SetPathName(made->GetPathName());
     doc.SetTitle(made->GetTitle());
     doc.SetModifiedFlag(made->IsModified());
-    doc.m_archiveVersion = made->m_archiveVersion;
+    doc.Tables().m_archiveVersion = made->Tables().m_archiveVersion;
     if (withTables) {
-        for (CPackedDIB& pattern : doc.m_patterns) {
+        for (CPackedDIB& pattern : doc.Tables().m_patterns) {
             if (!pattern.IsEmpty())
                 pattern.Free();
         }
-        doc.m_patternHashes = made->m_patternHashes;
-        for (CGradientPack& gradient : doc.m_gradients) {
+        doc.Tables().m_patternHashes = made->Tables().m_patternHashes;
+        for (CGradientPack& gradient : doc.Tables().m_gradients) {
             if (!gradient.IsEmpty())
                 gradient.Empty();
         }
-        doc.m_packedItems.clear();
-        doc.m_patternCount = made->m_patternCount;
-        doc.m_gradientCount = made->m_gradientCount;
+        doc.Tables().m_packedItems.clear();
+        doc.Tables().m_patternCount = made->Tables().m_patternCount;
+        doc.Tables().m_gradientCount = made->Tables().m_gradientCount;
     }
     doc.SetUnitCode(made->UnitCode());
     doc.SetHideMetric(made->HideMetric());
@@ -98,8 +98,8 @@ SOLVANE_NO_COVERAGE inline void ResetToConstructed(CSolvaneDoc& doc, bool withTa
     doc.SetDefaultDimFormats(made->DefaultDimFormats());
     doc.SetDefaultDimEndMarks(made->DefaultDimEndMarks());
     doc.SetFieldNames(made->FieldNames());
-    doc.m_hideFills = made->m_hideFills;
-    doc.m_dashTable = made->m_dashTable;
+    doc.Tables().m_hideFills = made->Tables().m_hideFills;
+    doc.Tables().m_dashTable = made->Tables().m_dashTable;
     doc.SetPrinterSettings(made->PrinterSettings());
     doc.SetPrintRegistrationMarks(made->PrintRegistrationMarks());
     doc.SetCustomScale(made->CustomScaleNumerator(), made->CustomScaleDenominator());

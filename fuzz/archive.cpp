@@ -404,7 +404,7 @@ void WriteSeeds(const std::string& folder)
         holder.m_members = {first, second};
         {
             CVersionDoc doc;
-            doc.m_archiveVersion = version;
+            doc.Tables().m_archiveVersion = version;
             CArchive ar(&file, CArchive::store);
             if (version)
                 ar.m_pDocument = &doc;
@@ -487,7 +487,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ar >> count;
         CodePage::SetSystem(count & 0x20 ? CodePage::Japanese : CodePage::Western);
         if (const int version = (count >> 3) & 3) {
-            doc.m_archiveVersion = version == 1 ? 1 : 2;
+            doc.Tables().m_archiveVersion = version == 1 ? 1 : 2;
             ar.m_pDocument = &doc;
         }
         for (int i = 0; i < (count & 7); ++i)

@@ -121,8 +121,8 @@ void WriteSeeds(const std::string& folder)
     small.SetFactoryTables();
     const PALETTEENTRY colors[] = {{1, 2, 3, 0}, {4, 5, 6, 0}};
     small.SetPaletteEntries(colors, 2);
-    small.m_patternCount = 1;
-    small.m_gradientCount = 1;
+    small.Tables().m_patternCount = 1;
+    small.Tables().m_gradientCount = 1;
     snap = small.AngleSnap();
     snap.SetAngleFormat(-256);
     snap.Select(6);

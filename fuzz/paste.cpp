@@ -68,8 +68,8 @@ void WriteSeeds(const std::string& folder)
     square->m_fill.m_kind = kPaintPattern;
     square->m_fill.m_value = 24;
     square->UpdateExtents();
-    CGradientPack gradient = doc.m_gradients[1];
-    const int item = doc.AppendPackedItem(CPackedItem::kGradient, doc.AddGradient(gradient));
+    CGradientPack gradient = doc.Tables().m_gradients[1];
+    const int item = doc.Tables().AppendPackedItem(CPackedItem::kGradient, doc.Tables().AddGradient(gradient));
     line->m_pen.m_kind = kPaintPattern;
     line->m_pen.m_value = item;
     auto* label = new CVQArea(true, square);

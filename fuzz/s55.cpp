@@ -204,7 +204,7 @@ void MakeDrawing(CSolvaneDoc& doc)
         CDC dc;
         dc.CreateCompatibleDC(nullptr);
         CDocMapper mapper(&doc);
-        CDrawContext context(&dc, &mapper, &doc);
+        CDrawContext context(&dc, &mapper, &doc.Tables());
         context.m_pDimStandard = &standard;
         linear->GetDimStr()->SetTexts(context, CString("A\xD8"), CString(), CString());
         linear->ApplyDimFormat(mapper);

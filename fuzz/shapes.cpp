@@ -124,7 +124,7 @@ void LoadLayer(const uint8_t* data, size_t size, CVersionDoc& doc, Layer& layer,
     BYTE version = 0;
     ar >> version;
     if (version & 3) {
-        doc.m_archiveVersion = (version & 3) == 1 ? 1 : 2;
+        doc.Tables().m_archiveVersion = (version & 3) == 1 ? 1 : 2;
         ar.m_pDocument = &doc;
     }
     layer.Serialize(ar);
@@ -279,15 +279,15 @@ struct Scratch {
 
 void ClearTables(CVersionDoc& doc)
 {
-    for (int i = 0; i < std::clamp(doc.m_patternCount, 0, CVersionDoc::kTableSize); ++i) {
-        doc.m_patterns[size_t(i)].Free();
-        doc.m_patternHashes[size_t(i)] = 0;
+    for (int i = 0; i < std::clamp(doc.Tables().m_patternCount, 0, CVersionDoc::kTableSize); ++i) {
+        doc.Tables().m_patterns[size_t(i)].Free();
+        doc.Tables().m_patternHashes[size_t(i)] = 0;
     }
-    for (int i = 0; i < std::clamp(doc.m_gradientCount, 0, CVersionDoc::kTableSize); ++i)
-        doc.m_gradients[size_t(i)].Empty();
-    doc.m_patternCount = 0;
-    doc.m_gradientCount = 0;
-    doc.m_packedItems.clear();
+    for (int i = 0; i < std::clamp(doc.Tables().m_gradientCount, 0, CVersionDoc::kTableSize); ++i)
+        doc.Tables().m_gradients[size_t(i)].Empty();
+    doc.Tables().m_patternCount = 0;
+    doc.Tables().m_gradientCount = 0;
+    doc.Tables().m_packedItems.clear();
 }
 
 // What an input has its shapes put through, chosen by bits 2-7 of its first
@@ -442,28 +442,28 @@ void Transforms(const CVQShape& shape, Scratch& scratch)
     std::unique_ptr<CVQShape> travelling = shape.CreateCopy();
     CVersionDoc& doc = scratch.doc;
     ClearTables(doc);
-    doc.m_patterns[0].SetFromDib(Dib::Create(8, 8, 1));
-    doc.m_patternCount = 1;
-    doc.m_gradientCount = 1;
+    doc.Tables().m_patterns[0].SetFromDib(Dib::Create(8, 8, 1));
+    doc.Tables().m_patternCount = 1;
+    doc.Tables().m_gradientCount = 1;
     for (int kind : {CPackedItem::kPattern, CPackedItem::kGradient}) {
         CPackedItem item;
         item.SetKind(kind);
-        item.SetTableEntry(&doc, 0);
-        doc.m_packedItems.push_back(std::move(item));
+        item.SetTableEntry(&doc.Tables(), 0);
+        doc.Tables().m_packedItems.push_back(std::move(item));
     }
     std::vector<int>& used = scratch.used;
     std::fill(used.begin(), used.end(), 0);
-    travelling->MarkUsedPatterns(doc, used);
+    travelling->MarkUsedPatterns(doc.Tables(), used);
     const std::vector<int> map{1, 0, 7};
-    travelling->DetachPatterns(doc.m_packedItems, map);
-    travelling->RemapPatterns(doc, map);
+    travelling->DetachPatterns(doc.Tables().m_packedItems, map);
+    travelling->RemapPatterns(doc.Tables(), map);
     std::vector<CPackedItem> library;
     std::vector<int> attached(3, -1);
-    travelling->AttachPatterns(library, doc, attached);
+    travelling->AttachPatterns(library, doc.Tables(), attached);
     CVersionDoc& other = scratch.other;
     ClearTables(other);
     try {
-        travelling->CopyPatternsTo(other, doc);
+        travelling->CopyPatternsTo(other.Tables(), doc.Tables());
     } catch (const CInvalidArgException&) {
     }
     CVQShape::DeleteCopy(travelling.release());
@@ -791,7 +791,7 @@ void WriteSeeds(const std::string& folder)
         layer.links.AddTail(new CLinkVertex(-9, spline, 2));
 
         CVersionDoc doc;
-        doc.m_archiveVersion = version ? version : 2;
+        doc.Tables().m_archiveVersion = version ? version : 2;
         const QByteArray bytes = StoreLayer(layer, version ? &doc : nullptr, version);
         // And each object alone with its label, unlinked: an input of one
         // object runs many times faster than the whole layer, so the

@@ -45,7 +45,7 @@ void WriteSeeds(const std::string& folder)
     // items' count. Pens and fills are written in that version's form.
     CSymbolLibraryDoc old;
     old.m_symbols.push_back(new CSymLibEntry(new CVQLineShape(LongPoint{0, 0}, LongPoint{9, 9}, 0), 86, 2));
-    old.m_archiveVersion = 1;
+    old.Tables().m_archiveVersion = 1;
     CMemFile file(1024);
     CArchive ar(&file, CArchive::store, 4096);
     ar.m_pDocument = &old;
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CSymbolLibraryDoc doc;
     FileProblem problem;
     if (!doc.OpenBytes(bytes, problem)) {
-        if (!doc.m_symbols.empty() || !doc.m_packedItems.empty() || doc.m_gradientCount != 0 || doc.m_patternCount != 0)
+        if (!doc.m_symbols.empty() || !doc.Tables().m_packedItems.empty() || doc.Tables().m_gradientCount != 0 || doc.Tables().m_patternCount != 0)
             std::abort();
         return 0;
     }

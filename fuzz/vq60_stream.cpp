@@ -117,13 +117,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 try {
                     ar.LoadPatterns(table, *doc);
                 } catch (const VQ60Error&) {
-                    if (!doc->m_packedItems.empty())
+                    if (!doc->Tables().m_packedItems.empty())
                         std::abort();
                     break;
                 }
                 CMemFile out;
                 VQ60Archive writer(&out);
-                for (const CPackedItem& item : doc->m_packedItems)
+                for (const CPackedItem& item : doc->Tables().m_packedItems)
                     writer.WritePattern(item);
             }
             break;

@@ -65,7 +65,7 @@ bool RenderPicture(CSolvaneDoc& document, CMapper& mapper, const RECT& pixels, Q
     CDC dc(out);
     dc.SetViewportOrg(-pixels.left, -pixels.top);
     dc.IntersectClipRect(pixels);
-    CDrawContext context(&dc, &mapper, &document);
+    CDrawContext context(&dc, &mapper, &document.Tables());
     for (int i = 0; i < document.GetLayerCount(); ++i) {
         if (const CLayer* layer = document.GetLayer(i))
             layer->Draw(&context, true, document.HideText() != 0, nullptr);

@@ -107,10 +107,10 @@ void AddEditedGradient(CSolvaneDoc& doc, const CGradientPack& start, QWidget* pa
     const int result = RunModalDialog(dialog);
     if (result != QDialog::Accepted && result != CGradientDlg::kApplyToSelected)
         return;
-    const int index = doc.AddGradient(edited);
+    const int index = doc.Tables().AddGradient(edited);
     if (index < 0)
         return;
-    doc.AppendPackedItem(CPackedItem::kGradient, index);
+    doc.Tables().AppendPackedItem(CPackedItem::kGradient, index);
     // A drawing with a new gradient has changed: it must not close unasked.
     doc.SetModifiedFlag();
     if (result == CGradientDlg::kApplyToSelected)
@@ -553,10 +553,10 @@ void CMainFrame::OnNewPattern()
     const QImage edited = EditPattern(*doc, MakePattern(8, true), this);
     if (edited.isNull())
         return;
-    const int index = doc->AddPattern(PatternToDib(edited));
+    const int index = doc->Tables().AddPattern(PatternToDib(edited));
     if (index < 0)
         return;
-    doc->AppendPackedItem(CPackedItem::kPattern, index);
+    doc->Tables().AppendPackedItem(CPackedItem::kPattern, index);
     doc->UpdateAllViews(nullptr, kHintAttributes, nullptr);
     doc->SetModifiedFlag();
 }
@@ -587,7 +587,7 @@ void CMainFrame::OnEditPattern(UINT id)
     const QImage edited = EditPattern(*doc, pattern, this);
     if (edited.isNull() || !doc->Tables().m_patterns[size_t(index)].SetFromDib(PatternToDib(edited)))
         return;
-    doc->RehashPattern(index);
+    doc->Tables().RehashPattern(index);
     doc->UpdateAllViews(nullptr, kHintAttributes, nullptr);
     doc->SetModifiedFlag();
 }
@@ -617,10 +617,10 @@ void CMainFrame::OnDuplicatePattern(UINT id)
     const QImage edited = EditPattern(*doc, pattern, this);
     if (edited.isNull())
         return;
-    const int added = doc->AddPattern(PatternToDib(edited));
+    const int added = doc->Tables().AddPattern(PatternToDib(edited));
     if (added < 0)
         return;
-    doc->AppendPackedItem(CPackedItem::kPattern, added);
+    doc->Tables().AppendPackedItem(CPackedItem::kPattern, added);
     doc->UpdateAllViews(nullptr, kHintAttributes, nullptr);
     doc->SetModifiedFlag();
 }

@@ -133,29 +133,30 @@ void DocumentDefaultsSection::FieldNames(CArchive& ar, CSolvaneDoc& doc)
 
 void DocumentDefaultsSection::FillPatternsColors(CArchive& ar, CSolvaneDoc& doc)
 {
+    DrawingTables& tables = doc.Tables();
     constexpr int kTableSize = CVersionDoc::kTableSize;
     if (ar.IsStoring()) {
         ar << doc.DefaultFill();
-        const int colors = doc.m_palette.GetEntryCount();
+        const int colors = tables.m_palette.GetEntryCount();
         ar << std::int32_t(colors);
         for (int i = colors - 1; i >= 0; --i) {
             PALETTEENTRY e{};
-            doc.m_palette.GetPaletteEntries(UINT(i), 1, &e);
+            tables.m_palette.GetPaletteEntries(UINT(i), 1, &e);
             ar << e.peRed << e.peGreen << e.peBlue << e.peFlags;
         }
-        const int patterns = std::clamp(doc.m_patternCount, 0, kTableSize);
+        const int patterns = std::clamp(tables.m_patternCount, 0, kTableSize);
         ar << std::int32_t(patterns);
         for (int i = 0; i < patterns; ++i)
-            ar << doc.m_patterns[size_t(i)];
-        const int gradients = std::clamp(doc.m_gradientCount, 0, kTableSize);
+            ar << tables.m_patterns[size_t(i)];
+        const int gradients = std::clamp(tables.m_gradientCount, 0, kTableSize);
         ar << std::int32_t(gradients);
         for (int i = 0; i < gradients; ++i)
-            ar << doc.m_gradients[size_t(i)];
-        ar << std::int32_t(doc.m_packedItems.size());
-        for (const CPackedItem& item : doc.m_packedItems) {
+            ar << tables.m_gradients[size_t(i)];
+        ar << std::int32_t(tables.m_packedItems.size());
+        for (const CPackedItem& item : tables.m_packedItems) {
             const int kind = item.GetKind();
             const bool table = kind == CPackedItem::kPattern || kind == CPackedItem::kGradient;
-            ar << std::int32_t(kind) << std::int32_t(table ? item.GetTableIndex(&doc) : -1);
+            ar << std::int32_t(kind) << std::int32_t(table ? item.GetTableIndex(&tables) : -1);
         }
         return;
     }
@@ -212,28 +213,28 @@ void DocumentDefaultsSection::FillPatternsColors(CArchive& ar, CSolvaneDoc& doc)
     doc.SetDefaultFill(fill);
     doc.SetPaletteEntries(entries.data(), colors);
     for (int i = 0; i < kTableSize; ++i) {
-        doc.m_patterns[size_t(i)].Free();
-        doc.m_patternHashes[size_t(i)] = 0;
-        doc.m_gradients[size_t(i)].Empty();
+        tables.m_patterns[size_t(i)].Free();
+        tables.m_patternHashes[size_t(i)] = 0;
+        tables.m_gradients[size_t(i)].Empty();
     }
     for (int i = 0; i < patternCount; ++i) {
-        doc.m_patterns[size_t(i)].CopyFrom(patterns[size_t(i)]->GetBlock());
-        doc.RehashPattern(i);
+        tables.m_patterns[size_t(i)].CopyFrom(patterns[size_t(i)]->GetBlock());
+        tables.RehashPattern(i);
     }
     for (int i = 0; i < gradientCount; ++i)
-        doc.m_gradients[size_t(i)] = gradients[size_t(i)];
-    doc.m_patternCount = patternCount;
-    doc.m_gradientCount = gradientCount;
-    doc.m_packedItems.clear();
+        tables.m_gradients[size_t(i)] = gradients[size_t(i)];
+    tables.m_patternCount = patternCount;
+    tables.m_gradientCount = gradientCount;
+    tables.m_packedItems.clear();
     for (const auto& [kind, index] : items)
-        doc.AppendPackedItem(kind, index);
+        tables.AppendPackedItem(kind, index);
 }
 
 void DocumentDefaultsSection::LineSettings(CArchive& ar, CSolvaneDoc& doc)
 {
     if (ar.IsStoring()) {
         ar << doc.DefaultPen();
-        ar.Write(doc.m_dashTable.data(), UINT(sizeof doc.m_dashTable));
+        ar.Write(doc.Tables().m_dashTable.data(), UINT(sizeof doc.Tables().m_dashTable));
         return;
     }
     PenModel pen;
@@ -241,7 +242,7 @@ void DocumentDefaultsSection::LineSettings(CArchive& ar, CSolvaneDoc& doc)
     DashTable dashes;
     ar.ReadExact(dashes.data(), UINT(sizeof dashes));
     doc.SetDefaultPen(pen);
-    doc.m_dashTable = dashes;
+    doc.Tables().m_dashTable = dashes;
 }
 
 void DocumentDefaultsSection::ScaleAndLayerSetup(CArchive& ar, CSolvaneDoc& doc)

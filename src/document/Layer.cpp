@@ -470,7 +470,7 @@ void CLayer::ResolvePaletteColors(const CSolvaneDoc& doc)
 {
     for (CVQShape* shape : m_shapes) {
         if (!IsShapeKind<CVQDimStr>(*shape))
-            shape->ResolvePaletteColors(doc, true);
+            shape->ResolvePaletteColors(doc.Tables(), true);
     }
 }
 

@@ -119,8 +119,8 @@ QByteArray WriteShapeList(const CSolvaneDoc& doc, const std::vector<CVQShape*>& 
         if (!copy)
             continue;
         copy->ReplaceInLinks(links, shape);
-        copy->ResolvePaletteColors(doc, false);
-        copy->MarkUsedPatterns(doc, used);
+        copy->ResolvePaletteColors(doc.Tables(), false);
+        copy->MarkUsedPatterns(doc.Tables(), used);
         // Gathered front first and turned round after: one insertion at the
         // front per object would shift all gathered before it.
         copies.shapes.push_back(copy.release());
@@ -154,9 +154,9 @@ QByteArray WriteShapeList(const CSolvaneDoc& doc, const std::vector<CVQShape*>& 
     for (size_t i = 0; i < used.size(); ++i) {
         if (!used[i])
             continue;
-        if (i >= doc.m_packedItems.size())
+        if (i >= doc.Tables().m_packedItems.size())
             throw CInvalidArgException("pattern position beyond the item list");
-        ar << std::int32_t(i) << doc.m_packedItems[i];
+        ar << std::int32_t(i) << doc.Tables().m_packedItems[i];
     }
 
     ar << std::int32_t(copies.shapes.size());

@@ -35,8 +35,8 @@ const std::array<CGradientPack, kFactoryGradientCount>& FactoryGradients()
 CSolvaneDoc::CSolvaneDoc()
 {
     // The tables hold the factory counts; OnNewDocument or a file fills them.
-    m_patternCount = kFactoryPatternCount;
-    m_gradientCount = kFactoryGradientCount;
+    Tables().m_patternCount = kFactoryPatternCount;
+    Tables().m_gradientCount = kFactoryGradientCount;
 }
 
 CSolvaneDoc::~CSolvaneDoc()
@@ -48,49 +48,51 @@ CSolvaneDoc::~CSolvaneDoc()
 
 SOLVANE_NO_COVERAGE void CSolvaneDoc::SetFactoryTables()
 {
+    DrawingTables& tables = Tables();
     SetPaletteEntries(FactoryPalette().data(), kFactoryPaletteSize);
 
     // Only the entries in use are touched: a new document's thousands of
     // entries are empty already.
-    for (CPackedDIB& pattern : m_patterns) {
+    for (CPackedDIB& pattern : tables.m_patterns) {
         if (!pattern.IsEmpty())
             pattern.Free();
     }
-    m_patternHashes.fill(0);
+    tables.m_patternHashes.fill(0);
     // The factory gradients' entries are assigned over below, keeping the
     // room a drawing made again in the same document already has for them.
-    for (size_t i = kFactoryGradientCount; i < m_gradients.size(); ++i) {
-        if (!m_gradients[i].IsEmpty())
-            m_gradients[i].Empty();
+    for (size_t i = kFactoryGradientCount; i < tables.m_gradients.size(); ++i) {
+        if (!tables.m_gradients[i].IsEmpty())
+            tables.m_gradients[i].Empty();
     }
-    m_patternCount = 0;
-    m_gradientCount = 0;
-    m_packedItems.clear();
+    tables.m_patternCount = 0;
+    tables.m_gradientCount = 0;
+    tables.m_packedItems.clear();
     // The entries AddPattern would make, with the hashes already known.
     for (const FactoryPattern& pattern : FactoryPatterns()) {
         if (pattern.packed.IsEmpty())
             break;
-        m_patterns[size_t(m_patternCount)].Share(pattern.packed.GetBlock());
-        m_patternHashes[size_t(m_patternCount)] = pattern.hash;
-        ++m_patternCount;
+        tables.m_patterns[size_t(tables.m_patternCount)].Share(pattern.packed.GetBlock());
+        tables.m_patternHashes[size_t(tables.m_patternCount)] = pattern.hash;
+        ++tables.m_patternCount;
     }
     for (const CGradientPack& gradient : FactoryGradients())
-        AddGradient(gradient);
-    m_packedItems.reserve(size_t(m_patternCount + m_gradientCount));
-    AppendMissingPackedItems();
+        tables.AddGradient(gradient);
+    tables.m_packedItems.reserve(size_t(tables.m_patternCount + tables.m_gradientCount));
+    tables.AppendMissingPackedItems();
 
-    m_dashTable = FactoryDashTable();
+    tables.m_dashTable = FactoryDashTable();
 }
 
 void CSolvaneDoc::SetPaletteEntries(const PALETTEENTRY* entries, int count)
 {
-    m_palette.DeleteObject();
+    CPalette& palette = Tables().m_palette;
+    palette.DeleteObject();
     // A palette of one entry, grown to the count, as a loaded palette is made.
     const PALETTEENTRY first{};
-    m_palette.CreatePalette(&first, 1);
-    m_palette.ResizePalette(UINT(std::max(count, 0)));
+    palette.CreatePalette(&first, 1);
+    palette.ResizePalette(UINT(std::max(count, 0)));
     if (count > 0)
-        m_palette.SetPaletteEntries(0, UINT(count), entries);
+        palette.SetPaletteEntries(0, UINT(count), entries);
 }
 
 // ---- reports and saved views --------------------------------------------------
@@ -200,5 +202,5 @@ void CSolvaneDoc::DeleteContents()
         delete report;
     m_reports.clear();
     m_pCurrentReport = nullptr;
-    m_palette.DeleteObject();
+    Tables().m_palette.DeleteObject();
 }

@@ -210,7 +210,7 @@ struct StoredItem {
 
 StoredItem StoredItemOf(const CVersionDoc& doc, const CPackedItem& item)
 {
-    const int index = item.GetTableIndex(&doc);
+    const int index = item.GetTableIndex(&doc.Tables());
     const bool names = (item.GetKind() == CPackedItem::kPattern || item.GetKind() == CPackedItem::kGradient) && index >= 0;
     return names ? StoredItem{item.GetKind(), index} : StoredItem{CPackedItem::kNone, -1};
 }
@@ -221,11 +221,12 @@ StoredItem StoredItemOf(const CVersionDoc& doc, const CPackedItem& item)
 // and every undo snapshot asks.)
 bool IsRebuiltList(const CVersionDoc& doc)
 {
-    const int patterns = std::clamp(doc.m_patternCount, 0, CVersionDoc::kTableSize);
-    const int gradients = std::clamp(doc.m_gradientCount, 0, CVersionDoc::kTableSize);
+    const DrawingTables& tables = doc.Tables();
+    const int patterns = std::clamp(tables.m_patternCount, 0, CVersionDoc::kTableSize);
+    const int gradients = std::clamp(tables.m_gradientCount, 0, CVersionDoc::kTableSize);
     const size_t morePatterns = size_t(std::max(patterns - kFactoryPatternCount, 0));
     const size_t moreGradients = size_t(std::max(gradients - kFactoryGradientCount, 0));
-    const std::vector<CPackedItem>& items = doc.m_packedItems;
+    const std::vector<CPackedItem>& items = tables.m_packedItems;
     if (items.size() != size_t(kFactoryPatternCount + kFactoryGradientCount) + morePatterns + moreGradients)
         return false;
     size_t at = 0;
@@ -246,11 +247,11 @@ void WriteItemList(CArchive& ar, const CVersionDoc& doc)
 {
     if (IsRebuiltList(doc))
         return;
-    const size_t count = std::min(doc.m_packedItems.size(), size_t(kMaxStoredItems));
+    const size_t count = std::min(doc.Tables().m_packedItems.size(), size_t(kMaxStoredItems));
     ar.Write(kItemListTag, UINT(sizeof kItemListTag));
     ar << std::int32_t(count);
     for (size_t i = 0; i < count; ++i) {
-        const StoredItem item = StoredItemOf(doc, doc.m_packedItems[i]);
+        const StoredItem item = StoredItemOf(doc, doc.Tables().m_packedItems[i]);
         ar << item.kind << item.index;
     }
 }
@@ -336,9 +337,10 @@ bool TakeArchivedPreviousView(CSolvaneDoc& doc, const char* archive, std::size_t
 
 void CSolvaneDoc::StoreArchive(CArchive& ar, bool withItemList)
 {
+    DrawingTables& tables = Tables();
     ar.m_pDocument = this;
-    m_archiveVersion = 2;
-    ar << std::int16_t(m_unitCode) << std::int16_t(m_archiveVersion) << flag(m_hideMetric);
+    tables.m_archiveVersion = 2;
+    ar << std::int16_t(m_unitCode) << std::int16_t(tables.m_archiveVersion) << flag(m_hideMetric);
     ar << std::int32_t(m_lengthPrecision) << std::int32_t(m_angleSnap.GetAngleFormat())
        << std::int32_t(m_angleSnap.GetSelection()) << std::int32_t(m_anglePrecision);
     ar << flag(m_hidePageBreaks) << flag(m_hideGridLines) << flag(m_rulersShown) << flag(m_standardRulers)
@@ -354,7 +356,7 @@ void CSolvaneDoc::StoreArchive(CArchive& ar, bool withItemList)
     ar << std::int32_t(m_defaultLayerScale);
     if (m_defaultLayerScale < 0)
         ar << std::int32_t(m_customScaleDenominator) << std::int32_t(m_customScaleNumerator);
-    ar << flag(m_hideFills) << flag(m_hideText);
+    ar << flag(tables.m_hideFills) << flag(m_hideText);
     ar << std::int32_t(m_activeLayer) << flag(m_activeLayerTempShown);
 
     SerializeObjects(ar, m_layers);
@@ -370,24 +372,24 @@ void CSolvaneDoc::StoreArchive(CArchive& ar, bool withItemList)
         ar << name;
 
     // The entries from the last down to the first.
-    const int colors = m_palette.GetEntryCount();
+    const int colors = tables.m_palette.GetEntryCount();
     ar << std::int32_t(colors);
     for (int i = colors - 1; i >= 0; --i) {
         PALETTEENTRY e{};
-        m_palette.GetPaletteEntries(UINT(i), 1, &e);
+        tables.m_palette.GetPaletteEntries(UINT(i), 1, &e);
         ar << e.peRed << e.peGreen << e.peBlue << e.peFlags;
     }
 
-    const int patterns = std::clamp(m_patternCount, 0, kTableSize);
+    const int patterns = std::clamp(tables.m_patternCount, 0, kTableSize);
     ar << std::int32_t(patterns);
     for (int i = 0; i < patterns; ++i)
-        ar << m_patterns[size_t(i)];
-    const int gradients = std::clamp(m_gradientCount, 0, kTableSize);
+        ar << tables.m_patterns[size_t(i)];
+    const int gradients = std::clamp(tables.m_gradientCount, 0, kTableSize);
     ar << std::int32_t(gradients);
     for (int i = 0; i < gradients; ++i)
-        ar << m_gradients[size_t(i)];
+        ar << tables.m_gradients[size_t(i)];
 
-    ar.Write(m_dashTable.data(), UINT(sizeof m_dashTable));
+    ar.Write(tables.m_dashTable.data(), UINT(sizeof tables.m_dashTable));
     m_printerSettings.Serialize(ar);
     if (withItemList)
         WriteItemList(ar, *this);
@@ -395,10 +397,12 @@ void CSolvaneDoc::StoreArchive(CArchive& ar, bool withItemList)
 
 void CSolvaneDoc::LoadArchive(CArchive& ar, bool withItemList)
 {
+    DrawingTables& tables = Tables();
     // The drawing is read aside; the settings a load compares with or leaves
     // alone start as this document's own.
     const StagedDrawing loaded = MakeStagedDrawing();
     CSolvaneDoc& doc = *loaded;
+    DrawingTables& loadedTables = doc.Tables();
     doc.m_angleSnap = m_angleSnap;
     // The archive names the document read aside while it is read, and this
     // one again afterwards, whatever happens.
@@ -415,17 +419,17 @@ void CSolvaneDoc::LoadArchive(CArchive& ar, bool withItemList)
     if (version > kArchiveVersion)
         refuse("Serialize");
     doc.m_unitCode = unitCode;
-    doc.m_archiveVersion = version;
+    loadedTables.m_archiveVersion = version;
     if (version < 2) {
         // Older archives leave the gradients and the pattern count as they
         // were, and the patterns past the ones they hold.
         for (int i = 0; i < kTableSize; ++i) {
-            doc.m_patterns[size_t(i)].CopyFrom(m_patterns[size_t(i)].GetBlock());
-            doc.m_patternHashes[size_t(i)] = m_patternHashes[size_t(i)];
-            doc.m_gradients[size_t(i)] = m_gradients[size_t(i)];
+            loadedTables.m_patterns[size_t(i)].CopyFrom(tables.m_patterns[size_t(i)].GetBlock());
+            loadedTables.m_patternHashes[size_t(i)] = tables.m_patternHashes[size_t(i)];
+            loadedTables.m_gradients[size_t(i)] = tables.m_gradients[size_t(i)];
         }
-        doc.m_patternCount = m_patternCount;
-        doc.m_gradientCount = m_gradientCount;
+        loadedTables.m_patternCount = tables.m_patternCount;
+        loadedTables.m_gradientCount = tables.m_gradientCount;
     }
 
     doc.m_hideMetric = readFlag(ar);
@@ -462,7 +466,7 @@ void CSolvaneDoc::LoadArchive(CArchive& ar, bool withItemList)
         doc.m_customScaleNumerator = m_customScaleNumerator;
         doc.m_customScaleDenominator = m_customScaleDenominator;
     }
-    doc.m_hideFills = readFlag(ar);
+    loadedTables.m_hideFills = readFlag(ar);
     doc.m_hideText = readFlag(ar);
     doc.m_activeLayer = readInt(ar);
     doc.m_activeLayerTempShown = readFlag(ar);
@@ -498,24 +502,24 @@ void CSolvaneDoc::LoadArchive(CArchive& ar, bool withItemList)
     int patternsRead = kVersion1Patterns;
     if (version >= 2) {
         patternsRead = readTableCount(ar, "pattern count out of range");
-        doc.m_patternCount = patternsRead;
+        loadedTables.m_patternCount = patternsRead;
     }
     // Each pattern takes at least its block size.
     ar.CheckCount(ULONGLONG(patternsRead), sizeof(std::int32_t));
     for (int i = 0; i < patternsRead; ++i) {
-        ar >> doc.m_patterns[size_t(i)];
-        doc.RehashPattern(i);
+        ar >> loadedTables.m_patterns[size_t(i)];
+        loadedTables.RehashPattern(i);
     }
     int gradientsRead = 0;
     if (version >= 2) {
         gradientsRead = readTableCount(ar, "gradient count out of range");
         ar.CheckCount(ULONGLONG(gradientsRead), 2 * sizeof(std::int32_t));
         for (int i = 0; i < gradientsRead; ++i)
-            ar >> doc.m_gradients[size_t(i)];
-        doc.m_gradientCount = gradientsRead;
+            ar >> loadedTables.m_gradients[size_t(i)];
+        loadedTables.m_gradientCount = gradientsRead;
     }
 
-    ar.ReadExact(doc.m_dashTable.data(), UINT(sizeof doc.m_dashTable));
+    ar.ReadExact(loadedTables.m_dashTable.data(), UINT(sizeof loadedTables.m_dashTable));
     doc.m_printerSettings.Serialize(ar);
     std::optional<std::vector<StoredItem>> items;
     if (withItemList)
@@ -529,18 +533,18 @@ void CSolvaneDoc::LoadArchive(CArchive& ar, bool withItemList)
     TakeArchivedMembers(doc);
     // The unused entries past what an archive holds keep what they had.
     for (int i = 0; i < std::max(patternsRead, version < 2 ? kTableSize : 0); ++i) {
-        m_patterns[size_t(i)].CopyFrom(doc.m_patterns[size_t(i)].GetBlock());
-        m_patternHashes[size_t(i)] = doc.m_patternHashes[size_t(i)];
+        tables.m_patterns[size_t(i)].CopyFrom(loadedTables.m_patterns[size_t(i)].GetBlock());
+        tables.m_patternHashes[size_t(i)] = loadedTables.m_patternHashes[size_t(i)];
     }
     for (int i = 0; i < std::max(gradientsRead, version < 2 ? kTableSize : 0); ++i)
-        m_gradients[size_t(i)] = doc.m_gradients[size_t(i)];
+        tables.m_gradients[size_t(i)] = loadedTables.m_gradients[size_t(i)];
     if (items) {
-        m_packedItems.clear();
+        tables.m_packedItems.clear();
         for (const StoredItem& item : *items) {
             if (item.kind == CPackedItem::kNone)
-                m_packedItems.emplace_back();
+                tables.m_packedItems.emplace_back();
             else
-                AppendPackedItem(item.kind, item.index);
+                tables.AppendPackedItem(item.kind, item.index);
         }
     }
     RefreshDimUnit();
@@ -548,31 +552,35 @@ void CSolvaneDoc::LoadArchive(CArchive& ar, bool withItemList)
 
 std::unique_ptr<CSolvaneDoc> CSolvaneDoc::TakeDrawingAside()
 {
+    const DrawingTables& tables = Tables();
     auto aside = std::make_unique<CSolvaneDoc>();
     aside->TakeArchivedMembers(*this);
+    DrawingTables& asideTables = aside->Tables();
     // Its reports went with the drawing.
     m_pCurrentReport = nullptr;
     // The entries in use, which the archive writes and a load takes over
     // apart from the other members.
-    for (int i = 0; i < std::clamp(m_patternCount, 0, kTableSize); ++i) {
-        aside->m_patterns[size_t(i)].CopyFrom(m_patterns[size_t(i)].GetBlock());
-        aside->m_patternHashes[size_t(i)] = m_patternHashes[size_t(i)];
+    for (int i = 0; i < std::clamp(tables.m_patternCount, 0, kTableSize); ++i) {
+        asideTables.m_patterns[size_t(i)].CopyFrom(tables.m_patterns[size_t(i)].GetBlock());
+        asideTables.m_patternHashes[size_t(i)] = tables.m_patternHashes[size_t(i)];
     }
-    for (int i = 0; i < std::clamp(m_gradientCount, 0, kTableSize); ++i)
-        aside->m_gradients[size_t(i)] = m_gradients[size_t(i)];
+    for (int i = 0; i < std::clamp(tables.m_gradientCount, 0, kTableSize); ++i)
+        asideTables.m_gradients[size_t(i)] = tables.m_gradients[size_t(i)];
     return aside;
 }
 
 void CSolvaneDoc::PutDrawingBack(CSolvaneDoc& aside)
 {
+    DrawingTables& tables = Tables();
+    const DrawingTables& asideTables = aside.Tables();
     CVQReport* const current = m_pCurrentReport;
     TakeArchivedMembers(aside);
-    for (int i = 0; i < std::clamp(m_patternCount, 0, kTableSize); ++i) {
-        m_patterns[size_t(i)].CopyFrom(aside.m_patterns[size_t(i)].GetBlock());
-        m_patternHashes[size_t(i)] = aside.m_patternHashes[size_t(i)];
+    for (int i = 0; i < std::clamp(tables.m_patternCount, 0, kTableSize); ++i) {
+        tables.m_patterns[size_t(i)].CopyFrom(asideTables.m_patterns[size_t(i)].GetBlock());
+        tables.m_patternHashes[size_t(i)] = asideTables.m_patternHashes[size_t(i)];
     }
-    for (int i = 0; i < std::clamp(m_gradientCount, 0, kTableSize); ++i)
-        m_gradients[size_t(i)] = aside.m_gradients[size_t(i)];
+    for (int i = 0; i < std::clamp(tables.m_gradientCount, 0, kTableSize); ++i)
+        tables.m_gradients[size_t(i)] = asideTables.m_gradients[size_t(i)];
     if (std::find(m_reports.begin(), m_reports.end(), current) != m_reports.end())
         m_pCurrentReport = current;
     RefreshDimUnit();
@@ -580,8 +588,10 @@ void CSolvaneDoc::PutDrawingBack(CSolvaneDoc& aside)
 
 void CSolvaneDoc::TakeArchivedMembers(CSolvaneDoc& loaded)
 {
+    DrawingTables& tables = Tables();
+    DrawingTables& from = loaded.Tables();
     m_unitCode = loaded.m_unitCode;
-    m_archiveVersion = loaded.m_archiveVersion;
+    tables.m_archiveVersion = from.m_archiveVersion;
     m_hideMetric = loaded.m_hideMetric;
     m_lengthPrecision = loaded.m_lengthPrecision;
     m_angleSnap = loaded.m_angleSnap;
@@ -607,7 +617,7 @@ void CSolvaneDoc::TakeArchivedMembers(CSolvaneDoc& loaded)
     m_defaultLayerScale = loaded.m_defaultLayerScale;
     m_customScaleNumerator = loaded.m_customScaleNumerator;
     m_customScaleDenominator = loaded.m_customScaleDenominator;
-    m_hideFills = loaded.m_hideFills;
+    tables.m_hideFills = from.m_hideFills;
     m_hideText = loaded.m_hideText;
     m_activeLayer = loaded.m_activeLayer;
     m_activeLayerTempShown = loaded.m_activeLayerTempShown;
@@ -627,11 +637,11 @@ void CSolvaneDoc::TakeArchivedMembers(CSolvaneDoc& loaded)
     m_dimFormats = loaded.m_dimFormats;
     m_dimEndMarks = loaded.m_dimEndMarks;
     m_fieldNames = loaded.m_fieldNames;
-    m_palette.DeleteObject();
-    m_palette.Attach(loaded.m_palette.Detach());
-    m_patternCount = loaded.m_patternCount;
-    m_gradientCount = loaded.m_gradientCount;
-    m_dashTable = loaded.m_dashTable;
+    tables.m_palette.DeleteObject();
+    tables.m_palette.Attach(from.m_palette.Detach());
+    tables.m_patternCount = from.m_patternCount;
+    tables.m_gradientCount = from.m_gradientCount;
+    tables.m_dashTable = from.m_dashTable;
     m_printerSettings = loaded.m_printerSettings;
 }
 
@@ -733,7 +743,7 @@ bool CSolvaneDoc::ReadArchiveFile(CFile& file)
     }
     // The item list of the menus is not stored: entries the file brought
     // that no item names yet join the end of the list.
-    AppendMissingPackedItems();
+    Tables().AppendMissingPackedItems();
     return true;
 }
 

@@ -85,7 +85,7 @@ bool CSolvaneDoc::OnNewDocument(const DocumentDefaultsSource* defaults)
             m_dimEndMarks = {kFactoryEndMark, kFactoryEndMark};
     }
 
-    m_packedItems.clear();
+    Tables().m_packedItems.clear();
     if (!load(Section::kFillPatternsColors)) {
         SetFactoryTables();
         m_fill = FillModel();
@@ -93,9 +93,9 @@ bool CSolvaneDoc::OnNewDocument(const DocumentDefaultsSource* defaults)
         m_fill.m_value = std::int32_t(PaletteColor(0));
     }
     if (!load(Section::kLineSettings))
-        m_dashTable = FactoryDashTable();
+        Tables().m_dashTable = FactoryDashTable();
 
-    m_hideFills = 0;
+    Tables().m_hideFills = 0;
     m_hideText = 0;
     m_hidePageBreaks = saved && saved->HidePageBreaks() ? 1 : 0;
     m_hideGridLines = saved && saved->HideGridLines() ? 1 : 0;

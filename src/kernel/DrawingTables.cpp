@@ -22,23 +22,24 @@ const DrawingTables* DrawingTables::OfArchive(const CArchive& ar)
     if (!doc)
         return nullptr;
     // Asked for every pen and fill of a drawing read or written, always of
-    // the same document: where a document class keeps its tables (if it
-    // has them) is found once per class, as a cast through the hierarchy
-    // costs more than reading the attributes themselves. The place is the
-    // same in every object of one class.
+    // the same document: where a document class keeps its owner interface
+    // (if it has one) is found once per class, as a cast through the
+    // hierarchy costs more than reading the attributes themselves. The place
+    // is the same in every object of one class.
     thread_local const std::type_info* lastClass = nullptr;
     thread_local bool lastHasTables = false;
     thread_local std::ptrdiff_t lastOffset = 0;
     const std::type_info& cls = typeid(*doc);
     if (&cls != lastClass) {
-        const auto* tables = dynamic_cast<const DrawingTables*>(doc);
-        lastHasTables = tables != nullptr;
-        lastOffset = tables ? reinterpret_cast<const char*>(tables) - reinterpret_cast<const char*>(doc) : 0;
+        const auto* owner = dynamic_cast<const DrawingTablesOwner*>(doc);
+        lastHasTables = owner != nullptr;
+        lastOffset = owner ? reinterpret_cast<const char*>(owner) - reinterpret_cast<const char*>(doc) : 0;
         lastClass = &cls;
     }
     if (!lastHasTables)
         return nullptr;
-    return reinterpret_cast<const DrawingTables*>(reinterpret_cast<const char*>(doc) + lastOffset);
+    const auto* owner = reinterpret_cast<const DrawingTablesOwner*>(reinterpret_cast<const char*>(doc) + lastOffset);
+    return &owner->Tables();
 }
 
 void DrawingTables::CreatePackedItemBitmap(int index, CGdiObject* target, int opacity)

@@ -35,7 +35,7 @@ public:
     DrawingTables& operator=(const DrawingTables&) = delete;
 
     // The tables of the document an archive reads or writes, when that
-    // document keeps them; else null.
+    // document keeps them (is a DrawingTablesOwner); else null.
     static const DrawingTables* OfArchive(const CArchive& ar);
 
     // Attaches to the target the picture that the item at that position of
@@ -86,3 +86,23 @@ public:
     // Preference > Hide Fills: objects are drawn without their fills.
     BYTE m_hideFills = 0;
 };
+
+// What a document that keeps a drawing's tables offers of them: the pen and
+// fill records an archive reads or writes for such a document find the
+// archive version there (DrawingTables::OfArchive).
+class DrawingTablesOwner {
+public:
+    virtual DrawingTables& Tables() = 0;
+    virtual const DrawingTables& Tables() const = 0;
+
+protected:
+    DrawingTablesOwner() = default;
+    ~DrawingTablesOwner() = default;
+    DrawingTablesOwner(const DrawingTablesOwner&) = default;
+    DrawingTablesOwner& operator=(const DrawingTablesOwner&) = default;
+};
+
+// The tables an owner keeps, or null for no owner: for the drawing code,
+// which takes the tables of whatever document it draws for, if any.
+inline DrawingTables* TablesOf(DrawingTablesOwner* owner) { return owner ? &owner->Tables() : nullptr; }
+inline const DrawingTables* TablesOf(const DrawingTablesOwner* owner) { return owner ? &owner->Tables() : nullptr; }

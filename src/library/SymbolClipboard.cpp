@@ -95,7 +95,7 @@ CSymLibEntry* AddTextSymbol(CSymbolLibraryDoc& library, const QString& text)
     {
         QImage scratch(1, 1, QImage::Format_RGB32);
         CDC dc(scratch);
-        CDrawContext context(&dc, &mapper, nullptr, &library);
+        CDrawContext context(&dc, &mapper, nullptr, &library.Tables());
         context.MeasureStyledText(&body, params, measured, true, 0);
     }
     LongRect r;
@@ -125,7 +125,7 @@ QImage RenderSymbolPicture(const CSymbolLibraryDoc& library, const CVQShape& obj
     image.fill(Qt::white);
     CDC dc(image);
     dc.SetViewportOrg(-r.left, -r.top);
-    CDrawContext context(&dc, &mapper, nullptr, const_cast<CSymbolLibraryDoc*>(&library));
+    CDrawContext context(&dc, &mapper, nullptr, &const_cast<CSymbolLibraryDoc&>(library).Tables());
     object.Draw(context);
     return image;
 }
@@ -134,7 +134,7 @@ QByteArray WriteSymbolShapeList(const CSymbolLibraryDoc& library, const CSymLibE
 {
     std::array<int, kShapeListPatternSlots> used{};
     if (entry.m_pObject)
-        entry.m_pObject->MarkUsedPatterns(library, used);
+        entry.m_pObject->MarkUsedPatterns(library.Tables(), used);
     CMemFile file(1024);
     CArchive ar(&file, CArchive::store, 4096);
     ar << entry.m_resolution << entry.m_scaleIndex;
@@ -144,11 +144,11 @@ QByteArray WriteSymbolShapeList(const CSymbolLibraryDoc& library, const CSymLibE
     // none is left without paint by whoever reads the list.
     std::int32_t marked = 0;
     for (size_t i = 0; i < used.size(); ++i)
-        marked += used[i] && i < library.m_packedItems.size() ? 1 : 0;
+        marked += used[i] && i < library.Tables().m_packedItems.size() ? 1 : 0;
     ar << marked;
     for (size_t i = 0; i < used.size(); ++i) {
-        if (used[i] && i < library.m_packedItems.size())
-            ar << std::int32_t(i) << library.m_packedItems[i];
+        if (used[i] && i < library.Tables().m_packedItems.size())
+            ar << std::int32_t(i) << library.Tables().m_packedItems[i];
     }
     ar << std::int32_t(entry.m_pObject ? 1 : 0);
     if (entry.m_pObject)
@@ -173,12 +173,12 @@ CSymLibEntry* PasteSymbolShapeList(CSymbolLibraryDoc& library, const QByteArray&
         if (!gradient)
             continue;
         bool found = false;
-        for (const CPackedItem& item : library.m_packedItems)
+        for (const CPackedItem& item : library.Tables().m_packedItems)
             found = found || (item.GetKind() == CPackedItem::kGradient && item.GetGradient() &&
                               item.GetGradient()->IsEqual(*gradient));
         newGradients += found ? 0 : 1;
     }
-    if (library.m_gradientCount + newGradients > CVersionDoc::kTableSize)
+    if (library.Tables().m_gradientCount + newGradients > CVersionDoc::kTableSize)
         throw CArchiveException(CArchiveException::badIndex, "more gradients than the table holds");
 
     // Source positions are checked below the table size by the reader.
@@ -188,7 +188,7 @@ CSymLibEntry* PasteSymbolShapeList(CSymbolLibraryDoc& library, const QByteArray&
     for (ShapeListPattern& pattern : list.m_patterns) {
         const size_t at = size_t(pattern.sourceIndex);
         if (pattern.item.GetKind() == CPackedItem::kGradient && pattern.item.GetGradient())
-            map[at] = FindOrAppendGradient(library, *pattern.item.GetGradient());
+            map[at] = FindOrAppendGradient(library.Tables(), *pattern.item.GetGradient());
         local[at] = std::move(pattern.item);
     }
 

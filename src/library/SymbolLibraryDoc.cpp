@@ -87,33 +87,35 @@ void CSymbolLibraryDoc::DeleteContents()
 
 void CSymbolLibraryDoc::ResetTables()
 {
-    m_packedItems.clear();
-    for (int i = 0; i < std::clamp(m_patternCount, 0, kTableSize); ++i) {
-        m_patterns[size_t(i)].Free();
-        m_patternHashes[size_t(i)] = 0;
+    DrawingTables& tables = Tables();
+    tables.m_packedItems.clear();
+    for (int i = 0; i < std::clamp(tables.m_patternCount, 0, kTableSize); ++i) {
+        tables.m_patterns[size_t(i)].Free();
+        tables.m_patternHashes[size_t(i)] = 0;
     }
-    for (int i = 0; i < std::clamp(m_gradientCount, 0, kTableSize); ++i)
-        m_gradients[size_t(i)].Empty();
-    m_patternCount = 0;
-    m_gradientCount = 0;
+    for (int i = 0; i < std::clamp(tables.m_gradientCount, 0, kTableSize); ++i)
+        tables.m_gradients[size_t(i)].Empty();
+    tables.m_patternCount = 0;
+    tables.m_gradientCount = 0;
 }
 
 void CSymbolLibraryDoc::Serialize(CArchive& ar)
 {
+    DrawingTables& tables = Tables();
     if (ar.IsStoring()) {
-        m_archiveVersion = 2;
+        tables.m_archiveVersion = 2;
         ar << std::int32_t(2);
         ar.WriteCount(DWORD(m_symbols.size()));
         for (const CSymLibEntry* entry : m_symbols)
             ar.WriteObject(entry);
-        ar << std::int32_t(m_packedItems.size());
-        for (const CPackedItem& item : m_packedItems)
+        ar << std::int32_t(tables.m_packedItems.size());
+        for (const CPackedItem& item : tables.m_packedItems)
             ar << item;
         return;
     }
     std::int32_t version = 0;
     ar >> version;
-    m_archiveVersion = version;
+    tables.m_archiveVersion = version;
     if (version < 0)
         return;
     if (version > 2)
@@ -138,6 +140,7 @@ void CSymbolLibraryDoc::SerializeVersion1(CArchive& ar)
 
 void CSymbolLibraryDoc::ReadItems(CArchive& ar)
 {
+    DrawingTables& tables = Tables();
     std::int32_t count = 0;
     ar >> count;
     if (count < 0)
@@ -150,21 +153,21 @@ void CSymbolLibraryDoc::ReadItems(CArchive& ar)
         // the item keeps the position the file gave it; a file that needs
         // more slots than the tables have is refused rather than cut.
         if (item.GetKind() == CPackedItem::kGradient) {
-            if (m_gradientCount >= kTableSize)
+            if (tables.m_gradientCount >= kTableSize)
                 Refuse("more gradients than the table holds", CArchiveException::badIndex);
-            const int slot = m_gradientCount++;
-            m_gradients[size_t(slot)] = *item.GetGradient();
-            item.SetTableEntry(this, slot);
+            const int slot = tables.m_gradientCount++;
+            tables.m_gradients[size_t(slot)] = *item.GetGradient();
+            item.SetTableEntry(&tables, slot);
         } else if (item.GetKind() == CPackedItem::kPattern) {
-            if (m_patternCount >= kTableSize)
+            if (tables.m_patternCount >= kTableSize)
                 Refuse("more patterns than the table holds", CArchiveException::badIndex);
-            const int slot = m_patternCount++;
-            m_patterns[size_t(slot)].CopyFrom(item.GetPattern()->GetBlock());
-            RehashPattern(slot);
-            item.SetTableEntry(this, slot);
+            const int slot = tables.m_patternCount++;
+            tables.m_patterns[size_t(slot)].CopyFrom(item.GetPattern()->GetBlock());
+            tables.RehashPattern(slot);
+            item.SetTableEntry(&tables, slot);
         }
         // Other kinds keep their own gradient and are written back as read.
-        m_packedItems.push_back(std::move(item));
+        tables.m_packedItems.push_back(std::move(item));
     }
 }
 
@@ -210,7 +213,7 @@ bool CSymbolLibraryDoc::OpenBytes(const QByteArray& bytes, FileProblem& problem)
                 if (pass == 1) {
                     Serialize(ar);
                 } else {
-                    m_archiveVersion = 1;
+                    Tables().m_archiveVersion = 1;
                     SerializeVersion1(ar);
                 }
                 left = ar.BytesLeft();
@@ -218,7 +221,7 @@ bool CSymbolLibraryDoc::OpenBytes(const QByteArray& bytes, FileProblem& problem)
                 left = ar.BytesLeft();
                 throw;
             }
-            if (pass == 1 && m_archiveVersion < 0) {
+            if (pass == 1 && Tables().m_archiveVersion < 0) {
                 ar.Abort();
                 DeleteContents();
                 ResetTables();
@@ -231,19 +234,19 @@ bool CSymbolLibraryDoc::OpenBytes(const QByteArray& bytes, FileProblem& problem)
             DeleteContents();
             ResetTables();
             problem = FileProblem::FromArchiveException(e, ULONGLONG(bytes.size()) - left);
-            if (m_archiveVersion > 2)
+            if (Tables().m_archiveVersion > 2)
                 problem = FileProblem(FileProblem::Cause::NewerVersion);
-            m_archiveVersion = 2;
+            Tables().m_archiveVersion = 2;
             return false;
         } catch (const std::exception&) {
             DeleteContents();
             ResetTables();
             problem = FileProblem(FileProblem::Cause::Damaged);
-            m_archiveVersion = 2;
+            Tables().m_archiveVersion = 2;
             return false;
         }
     }
-    m_archiveVersion = 2;
+    Tables().m_archiveVersion = 2;
     SetModifiedFlag(false);
     return true;
 }

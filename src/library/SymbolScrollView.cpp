@@ -155,7 +155,7 @@ QImage CSymbolScrollView::RenderPane(QSize size) const
     const QPoint offset = ScrollOffset();
     dc.SetViewportOrg(-offset.x(), -offset.y());
     CMapper mapper;
-    CDrawContext context(&dc, &mapper, nullptr, &m_library);
+    CDrawContext context(&dc, &mapper, nullptr, &m_library.Tables());
     m_pObject->Draw(context);
     if (m_bEditing) {
         m_pObject->DrawHandles(context);

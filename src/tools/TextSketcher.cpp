@@ -27,7 +27,7 @@ bool CTextSketcher::Complete(CDC* dc, const LongPoint& point)
     {
         CDC measuring;
         measuring.CreateCompatibleDC(nullptr);
-        CDrawContext context(&measuring, &m_pView->GetMapper(), doc);
+        CDrawContext context(&measuring, &m_pView->GetMapper(), TablesOf(doc));
         context.SelectFont(params, 0, false);
         TEXTMETRIC tm{};
         context.GetTextMetrics(&tm);

@@ -195,7 +195,7 @@ void drawAll(QImage& picture, POINT origin, CMapper& mapper, CSolvaneDoc* doc, c
 {
     CDC dc(picture);
     dc.SetViewportOrg(origin.x, origin.y);
-    CDrawContext context(&dc, &mapper, doc);
+    CDrawContext context(&dc, &mapper, TablesOf(doc));
     for (CVQShape* shape : shapes)
         shape->Draw(context);
 }
@@ -347,7 +347,7 @@ int DrawPicture(QImage& picture, POINT origin, CMapper& mapper, CSolvaneDoc* doc
             firstBrush.Attach(ThreadStockObject(WHITE_BRUSH));
             const CGDIObject<CPen> pen(&dc, &firstPen);
             const CGDIObject<CBrush> brush(&dc, &firstBrush);
-            CDrawContext context(&dc, &mapper, doc);
+            CDrawContext context(&dc, &mapper, TablesOf(doc));
             for (std::size_t i = 0; i < n; ++i) {
                 const std::uint32_t r = reach[i];
                 if (r == kNowhere || (r >> 16) > s1 || (r & 0xFFFF) < s0)

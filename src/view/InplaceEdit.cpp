@@ -90,7 +90,7 @@ std::unique_ptr<CInplaceEdit::Measure> CInplaceEdit::MakeMeasure() const
     if (!m->dc)
         return nullptr;
     m->context = std::make_unique<CDrawContext>(m->dc.get(), m_pMapper ? m_pMapper : &m_pView->Services().GetMapper(),
-                                                m_pView->Document());
+                                                TablesOf(m_pView->Document()));
     return m;
 }
 

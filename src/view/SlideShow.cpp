@@ -132,7 +132,7 @@ void CSlideShowView::OnPaint(CDC& dc)
     // A slide is never enlarged.
     const double factor = std::min(1.0, m_doc.GetFitFactor(SIZE{client.right, client.bottom}));
     CFactorMapper mapper(factor, LongPoint{0, 0});
-    CDrawContext context(&dc, &mapper, &m_doc);
+    CDrawContext context(&dc, &mapper, &m_doc.Tables());
     auto draw = [&](int index) {
         if (index >= 0 && index < m_doc.GetLayerCount() && m_doc.GetLayer(index))
             m_doc.GetLayer(index)->Draw(&context, true, false, nullptr);

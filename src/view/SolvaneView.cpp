@@ -357,10 +357,10 @@ void CSolvaneView::OnUpdate(CView* sender, long hint, void* object)
     case kHintApplyNewestItem:
         // A gradient just added with Apply to selected: the selection (or,
         // with none, the current fill) takes the newest item of the menus.
-        if (m_pDocument && !m_pDocument->m_packedItems.empty()) {
+        if (m_pDocument && !m_pDocument->Tables().m_packedItems.empty()) {
             FillModel fill;
             fill.m_kind = BYTE(kPaintPattern);
-            fill.m_value = std::int32_t(m_pDocument->m_packedItems.size()) - 1;
+            fill.m_value = std::int32_t(m_pDocument->Tables().m_packedItems.size()) - 1;
             fill.m_opacity = m_pDocument->DefaultFill().m_opacity;
             m_impl->ApplyFillAttributes(fill, false);
         }
@@ -698,7 +698,7 @@ ScalePair CSolvaneView::GetActiveLayerScale()
 
 DrawingTables* CSolvaneView::GetDrawingTables()
 {
-    return m_pDocument;
+    return TablesOf(m_pDocument);
 }
 
 std::optional<bool> CSolvaneView::GetEnglishUnits()

@@ -90,7 +90,7 @@ void CSolvaneView::CAttributeOperations::ApplyTextParams(const TextParams& param
     bool changed = false;
     if (!m_view.m_selection.Empty()) {
         std::unique_ptr<CDC> dc = m_view.GetClientDC();
-        CDrawContext context(dc.get(), &m_view.m_viewport.Mapper(), m_view.m_pDocument, nullptr);
+        CDrawContext context(dc.get(), &m_view.m_viewport.Mapper(), TablesOf(m_view.m_pDocument), nullptr);
         for (CVQShape* shape : m_view.m_selection) {
             if (shape->m_locked || !shape->HasTextParams(mask))
                 continue;

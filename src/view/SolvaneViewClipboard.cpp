@@ -286,7 +286,7 @@ CSolvaneView::CClipboardOperations::SelectionPicture CSolvaneView::Impl::BuildSe
         dc.IntersectClipRect(rect);
         dc.FillSolidRect(rect, RGB(255, 255, 255));
         dc.SelectPalette(&doc.Tables().m_palette, false);
-        CDrawContext context(&dc, &m_view.m_viewport.Mapper(), &doc, nullptr);
+        CDrawContext context(&dc, &m_view.m_viewport.Mapper(), &doc.Tables(), nullptr);
         for (const CVQShape* shape : backToFront)
             shape->Draw(context);
     };
@@ -401,11 +401,11 @@ bool CSolvaneView::CClipboardOperations::PasteShapes(const QByteArray& data, boo
             int position = -1;
             const CPackedItem& item = entry.item;
             if (item.GetKind() == CPackedItem::kGradient && item.GetGradient()) {
-                position = FindOrAppendGradient(*doc, *item.GetGradient());
+                position = FindOrAppendGradient(doc->Tables(), *item.GetGradient());
             } else if (item.GetKind() == CPackedItem::kPattern && item.GetPattern()) {
                 Dib pattern;
                 if (item.GetPattern()->Unpack(pattern)) {
-                    position = FindOrAppendPattern(*doc, pattern);
+                    position = FindOrAppendPattern(doc->Tables(), pattern);
                     if (position < 0)
                         throw CArchiveException(CArchiveException::genericException, "pattern cannot be kept");
                 }
@@ -413,7 +413,7 @@ bool CSolvaneView::CClipboardOperations::PasteShapes(const QByteArray& data, boo
             remap[size_t(entry.sourceIndex)] = position;
         }
         for (CVQShape* shape : list.m_shapes)
-            shape->RemapPatterns(*doc, remap);
+            shape->RemapPatterns(doc->Tables(), remap);
     } catch (const CException&) {
         tables.Restore();
         return false;
@@ -593,7 +593,7 @@ bool CSolvaneView::CClipboardOperations::PasteTextAt(const QString& plain, POINT
     RECT measured{};
     {
         std::unique_ptr<CDC> dc = m_view.GetClientDC();
-        CDrawContext context(dc.get(), &m_view.m_viewport.Mapper(), m_view.m_pDocument, nullptr);
+        CDrawContext context(dc.get(), &m_view.m_viewport.Mapper(), TablesOf(m_view.m_pDocument), nullptr);
         context.MeasureStyledText(&body, params, measured, true, 0);
     }
     // The measured box as drawing lengths from the paste point.

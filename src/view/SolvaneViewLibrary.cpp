@@ -189,8 +189,8 @@ SelectionDrawing CSolvaneView::CSelectionOperations::MakeSelectionDrawing()
             copy->DeleteAttachedLabel();
         copy->MoveBy(back);
         copy->ReplaceInLinks(links, *it);
-        copy->ResolvePaletteColors(*m_view.m_pDocument, false);
-        copy->CopyPatternsTo(*drawing, *m_view.m_pDocument);
+        copy->ResolvePaletteColors(m_view.m_pDocument->Tables(), false);
+        copy->CopyPatternsTo(drawing->Tables(), m_view.m_pDocument->Tables());
         copy->UpdateExtents();
         copies.push_back(copy.get());
         drawing->AddShape(copy.release());

@@ -472,7 +472,7 @@ void CSolvaneView::Impl::DrawOverlay(CDC* dc)
         DrawToolMarks(dc);
         DrawSelectionHandles(dc);
         if (m_view.m_bEditing) {
-            CDrawContext context(dc, &m_view.m_viewport.Mapper(), m_view.m_pDocument, nullptr);
+            CDrawContext context(dc, &m_view.m_viewport.Mapper(), TablesOf(m_view.m_pDocument), nullptr);
             m_view.m_edit.Draw(context);
         }
     }
@@ -821,7 +821,7 @@ void CSolvaneView::Impl::DrawPageBreaks(CDC* dc, int Ox, int Oy)
 void CSolvaneView::Impl::DrawLayers(CDC* dc)
 {
     CSolvaneDoc& doc = *m_view.m_pDocument;
-    CDrawContext context(dc, &m_view.m_viewport.Mapper(), &doc, nullptr);
+    CDrawContext context(dc, &m_view.m_viewport.Mapper(), &doc.Tables(), nullptr);
     const POINT O = m_view.GetScrollOrigin(true);
     RECT area = m_view.GetDrawingAreaRect();
     OffsetRect(area, O.x, O.y);
@@ -834,7 +834,7 @@ void CSolvaneView::Impl::DrawLayers(CDC* dc)
 
 void CSolvaneView::Impl::DrawToolMarks(CDC* dc)
 {
-    CDrawContext context(dc, &m_view.m_viewport.Mapper(), m_view.m_pDocument, nullptr);
+    CDrawContext context(dc, &m_view.m_viewport.Mapper(), TablesOf(m_view.m_pDocument), nullptr);
     // Greyed as the last layer drawn left the layers' context.
     for (int i = 0; i < m_view.m_pDocument->GetLayerCount(); ++i) {
         const CLayer* layer = m_view.m_pDocument->GetLayer(i);
@@ -911,7 +911,7 @@ private:
 
 void CSolvaneView::Impl::DrawSelectionHandles(CDC* dc)
 {
-    CDrawContext context(dc, &m_view.m_viewport.Mapper(), m_view.m_pDocument, nullptr);
+    CDrawContext context(dc, &m_view.m_viewport.Mapper(), TablesOf(m_view.m_pDocument), nullptr);
     if (m_view.m_selection.Size() <= s_handlesGatheredFrom) {
         DrawSelectionHandlesWith(context, [&](const CVQShape* shape) { shape->DrawHandles(context); });
         return;
@@ -983,7 +983,7 @@ void CSolvaneView::Impl::DrawSelectionHandles(CDC* dc)
         RunInParts(threads, threads, [&](std::size_t part, unsigned) {
             CHandleSquares& batch = batches[part].emplace(clip);
             batch.MapWith(scale);
-            CDrawContext own(dc, &m_view.m_viewport.Mapper(), m_view.m_pDocument, nullptr);
+            CDrawContext own(dc, &m_view.m_viewport.Mapper(), TablesOf(m_view.m_pDocument), nullptr);
             own.GatherHandles(&batch);
             CSquaresOnlyClasses classes;
             const std::size_t n = shown.size();
@@ -1039,7 +1039,7 @@ void CSolvaneView::Impl::DrawSelectionHandles(CDC* dc)
         RunInParts(runThreads, runThreads, [&](std::size_t part, unsigned) {
             CHandleSquares& batch = batches[part].emplace(clip);
             batch.MapWith(scale);
-            CDrawContext own(dc, &m_view.m_viewport.Mapper(), m_view.m_pDocument, nullptr);
+            CDrawContext own(dc, &m_view.m_viewport.Mapper(), TablesOf(m_view.m_pDocument), nullptr);
             own.GatherHandles(&batch);
             for (std::size_t i = begin + count * part / runThreads; i < begin + count * (part + 1) / runThreads; ++i)
                 shown[i]->DrawHandles(own);

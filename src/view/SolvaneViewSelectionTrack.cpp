@@ -17,7 +17,7 @@ void CSolvaneView::CSelectionOperations::DrawSelectionTrack(CDC* dc, const Track
         return;
     CMapper& mapper = m_view.m_viewport.Mapper();
     const int oldMode = dc->SetBkMode(TRANSPARENT);
-    CDrawContext context(dc, &mapper, m_view.m_pDocument);
+    CDrawContext context(dc, &mapper, TablesOf(m_view.m_pDocument));
     context.UseDefaultPen(false);
     for (CVQShape* shape : m_view.m_selection) {
         if (shape->m_locked)

@@ -95,7 +95,7 @@ void PrintPage(CDC& dc, CSolvaneDoc& doc, const PrintJob& job, int page)
     }
 
     CFactorMapper mapper(PrintScale(doc, job, width, height, dpi), place.origin);
-    CDrawContext context(&dc, &mapper, &doc);
+    CDrawContext context(&dc, &mapper, &doc.Tables());
     auto draw = [&](int index) {
         if (index >= 0 && index < doc.GetLayerCount() && doc.GetLayer(index))
             doc.GetLayer(index)->Draw(&context, true, false, nullptr);

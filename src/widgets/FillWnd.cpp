@@ -64,7 +64,7 @@ void CFillWnd::OnPaint(CDC& dc)
         break;
     }
     case kPaintPattern:
-        m_pDoc->DrawPackedItem(m_fill.m_value, &dc, client, m_fill.m_opacity);
+        m_pDoc->Tables().DrawPackedItem(m_fill.m_value, &dc, client, m_fill.m_opacity);
         break;
     default:
         break;

@@ -104,7 +104,7 @@ void CLineStyleWnd::OnPaint(CDC& dc)
     {
         NominalPenWidths nominal;
         const HGDIOBJ oldPalette = dc.SelectPalette(&m_pDoc->Tables().m_palette, false);
-        CDrawContext ctx(&dc, &m_mapper, m_pDoc);
+        CDrawContext ctx(&dc, &m_mapper, TablesOf(m_pDoc));
         ctx.SetPenModel(sample);
         CGDIObject<CPen> pen(&dc, ctx.GetGdiPen());
         CGDIObject<CBrush> brush(&dc, ctx.GetPenBrush());

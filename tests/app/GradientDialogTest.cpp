@@ -535,7 +535,7 @@ TEST_F(GradientCommands, NewAndDuplicateAddOnOkOrApplyAndApplyFillsTheSelection)
         if (row.added) {
             const CPackedItem& item = m_doc->Tables().m_packedItems.back();
             EXPECT_EQ(item.GetKind(), CPackedItem::kGradient);
-            EXPECT_EQ(item.GetTableIndex(m_doc), gradients);
+            EXPECT_EQ(item.GetTableIndex(&m_doc->Tables()), gradients);
             const CGradientPack& added = m_doc->Tables().m_gradients[size_t(gradients)];
             EXPECT_EQ(added.m_angle, 15);
             if (row.command == kCmdNewGradient) {

@@ -147,10 +147,10 @@ TEST_F(S55PatternsTest, OwnBitmapsTakeTheNumbersOfTheirElementsThroughRepeatedSa
         EXPECT_EQ(backGradient.m_kind, kPaintPattern);
         EXPECT_EQ(backGradient.m_value, gradientItem);
         // The two pictures, once each, after the document's patterns.
-        ASSERT_EQ(read->m_patternCount, patterns + 2);
+        ASSERT_EQ(read->Tables().m_patternCount, patterns + 2);
         EXPECT_EQ(CompareBitmapPixels(PatternOf(*read, patterns), penPicture), 0);
         EXPECT_EQ(CompareBitmapPixels(PatternOf(*read, patterns + 1), fillPicture), 0);
-        EXPECT_EQ(int(read->m_packedItems.size()), items);
+        EXPECT_EQ(int(read->Tables().m_packedItems.size()), items);
         file = WriteToBytes(*read);
     }
 }
@@ -167,7 +167,7 @@ TEST_F(S55PatternsTest, NumberPastTheItemsNamesItsElement)
     std::vector<Dib> extra;
     while (doc.Tables().m_patternCount < items + 3) {
         extra.push_back(Picture(int(extra.size())));
-        ASSERT_GE(doc.AddPattern(extra.back()), 0);
+        ASSERT_GE(doc.Tables().AddPattern(extra.back()), 0);
     }
     CVQRectangle* rect = Square();
     FillModel fill;
@@ -187,7 +187,7 @@ TEST_F(S55PatternsTest, NumberPastTheItemsNamesItsElement)
     const FillModel& back = read->GetLayer(0)->m_shapes[0]->GetFillModel();
     ASSERT_EQ(back.m_kind, kPaintBitmap);
     EXPECT_TRUE(SamePixels(back.OwnBitmap(), PatternOf(doc, int(number) - 1)));
-    ASSERT_GE(read->m_patternCount, doc.Tables().m_patternCount);
+    ASSERT_GE(read->Tables().m_patternCount, doc.Tables().m_patternCount);
     for (int i = 71; i < doc.Tables().m_patternCount; ++i)
         EXPECT_EQ(CompareBitmapPixels(PatternOf(*read, i), PatternOf(doc, i)), 0) << i;
 }
@@ -200,7 +200,7 @@ TEST_F(S55PatternsTest, FileWithoutFillItemsGetsItemsForWhatItHolds)
 {
     CSolvaneDoc source;
     NewDrawing(source);
-    source.m_gradientCount = 3;
+    source.Tables().m_gradientCount = 3;
     const Bytes written = WriteToBytes(source);
     const auto resources = Resources(written);
     const ResourceEntry* grad = FindResource(resources, Code("GRAD"), 128);
@@ -218,17 +218,17 @@ TEST_F(S55PatternsTest, FileWithoutFillItemsGetsItemsForWhatItHolds)
     std::unique_ptr<CSolvaneDoc> read = Read(file);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_EQ(read->m_gradientCount, 3);
-        const int patterns = read->m_patternCount;
-        ASSERT_EQ(read->m_packedItems.size(), std::size_t(patterns + 3));
+        ASSERT_EQ(read->Tables().m_gradientCount, 3);
+        const int patterns = read->Tables().m_patternCount;
+        ASSERT_EQ(read->Tables().m_packedItems.size(), std::size_t(patterns + 3));
         for (int i = 0; i < patterns + 3; ++i) {
-            const CPackedItem& item = read->m_packedItems[size_t(i)];
+            const CPackedItem& item = read->Tables().m_packedItems[size_t(i)];
             EXPECT_EQ(item.GetKind(), i < patterns ? CPackedItem::kPattern : CPackedItem::kGradient) << i;
-            EXPECT_EQ(item.GetTableIndex(read.get()), i < patterns ? i : i - patterns) << i;
+            EXPECT_EQ(item.GetTableIndex(&read->Tables()), i < patterns ? i : i - patterns) << i;
         }
         const FillModel& back = read->GetLayer(0)->m_shapes[0]->GetFillModel();
         ASSERT_EQ(back.m_kind, kPaintPattern);
-        EXPECT_EQ(read->m_packedItems.at(size_t(back.m_value)).GetTableIndex(read.get()), 4);
+        EXPECT_EQ(read->Tables().m_packedItems.at(size_t(back.m_value)).GetTableIndex(&read->Tables()), 4);
         read = Read(WriteToBytes(*read));
     }
 }
@@ -280,7 +280,7 @@ TEST_F(S55PatternsTest, FirstElementsReplaceTheDocumentsPatternsOfTheirPositions
         NewDrawing(doc);
         if (c.otherPictureThere) {
             ASSERT_TRUE(doc.Tables().m_patterns[size_t(entry)].SetFromDib(Picture(3)));
-            doc.RehashPattern(entry);
+            doc.Tables().RehashPattern(entry);
         }
         FileProblem problem;
         ASSERT_TRUE(ReadBytes(doc, file, problem));
@@ -291,7 +291,7 @@ TEST_F(S55PatternsTest, FirstElementsReplaceTheDocumentsPatternsOfTheirPositions
                 EXPECT_EQ(CompareBitmapPixels(PatternOf(doc, i), FactoryPatternDib(i)), 0) << i;
             }
         }
-        EXPECT_EQ(doc.Tables().m_patternCount, source.m_patternCount);
+        EXPECT_EQ(doc.Tables().m_patternCount, source.Tables().m_patternCount);
     }
 }
 
@@ -302,7 +302,7 @@ void OwnCopiesOfThePatterns(CSolvaneDoc& doc)
     for (int i = 0; i < doc.Tables().m_patternCount; ++i) {
         const Dib dib = PatternOf(doc, i);
         ASSERT_TRUE(doc.Tables().m_patterns[size_t(i)].SetFromDib(dib)) << i;
-        doc.RehashPattern(i);
+        doc.Tables().RehashPattern(i);
     }
 }
 

@@ -258,7 +258,7 @@ TEST_F(S55RoundTripTest, EveryKindComesBackAndWritesTheSameBytes)
     EXPECT_EQ(notes.m_links.GetCount(), 2u);
 
     // Colours the objects used joined the palette, which came back whole.
-    EXPECT_EQ(read.m_palette.GetEntryCount(), original.m_palette.GetEntryCount());
+    EXPECT_EQ(read.Tables().m_palette.GetEntryCount(), original.Tables().m_palette.GetEntryCount());
 
     ExpectSameBytes(WriteToBytes(read), first);
 }
@@ -280,15 +280,15 @@ TEST_F(S55RoundTripTest, PatternsFoundAmongTheDocumentsLeaveLaterOnesInPlace)
     // Past the patterns a file replaces: the first is found among the
     // document's own when read, the second (grey, unlike any pattern of a
     // new drawing) is appended.
-    const int repeated = doc.AddPattern(same);
-    const int later = doc.AddPattern(own);
+    const int repeated = doc.Tables().AddPattern(same);
+    const int later = doc.Tables().AddPattern(own);
     ASSERT_GE(repeated, 71);
     ASSERT_EQ(later, repeated + 1);
     const int item = int(doc.Tables().m_packedItems.size());
     for (const int pattern : {repeated, later}) {
         doc.Tables().m_packedItems.emplace_back();
         doc.Tables().m_packedItems.back().SetKind(CPackedItem::kPattern);
-        ASSERT_TRUE(doc.Tables().m_packedItems.back().SetTableEntry(&doc, pattern));
+        ASSERT_TRUE(doc.Tables().m_packedItems.back().SetTableEntry(&doc.Tables(), pattern));
     }
     auto* rect = WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(0, 0), P(4, 0), P(4, 4), P(0, 4)});
     FillModel fill;
@@ -305,13 +305,13 @@ TEST_F(S55RoundTripTest, PatternsFoundAmongTheDocumentsLeaveLaterOnesInPlace)
     const FillModel& back = read.GetLayer(0)->m_shapes[0]->GetFillModel();
     ASSERT_EQ(back.m_kind, kPaintPattern);
     ASSERT_EQ(back.m_value, item + 1);
-    ASSERT_LT(std::size_t(back.m_value), read.m_packedItems.size());
-    CPackedDIB* pattern = read.m_packedItems[std::size_t(back.m_value)].GetPattern();
+    ASSERT_LT(std::size_t(back.m_value), read.Tables().m_packedItems.size());
+    CPackedDIB* pattern = read.Tables().m_packedItems[std::size_t(back.m_value)].GetPattern();
     ASSERT_NE(pattern, nullptr);
     Dib picture;
     ASSERT_TRUE(pattern->Unpack(picture));
     EXPECT_EQ(CompareBitmapPixels(picture, own), 0);
-    EXPECT_EQ(read.m_patternCount, later);
+    EXPECT_EQ(read.Tables().m_patternCount, later);
 }
 
 // Writing the same drawing twice gives the same bytes: identifiers do not
@@ -778,7 +778,7 @@ TEST_F(S55RoundTripTest, AColourNumberPastThePaletteIsRefused)
 {
     CSolvaneDoc factory;
     NewDrawing(factory);
-    const unsigned entries = unsigned(factory.m_palette.GetEntryCount());
+    const unsigned entries = unsigned(factory.Tables().m_palette.GetEntryCount());
     ASSERT_LT(entries, 0xFFFFu - 500);
     const auto drawing = [](unsigned number) {
         const Bytes line = Framed([&] {

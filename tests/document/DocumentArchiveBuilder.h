@@ -62,7 +62,7 @@ struct DocumentArchiveFields {
 inline QByteArray BuildDocumentArchive(const DocumentArchiveFields& s)
 {
     CVersionDoc versionDoc;
-    versionDoc.m_archiveVersion = s.version;
+    versionDoc.Tables().m_archiveVersion = s.version;
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);

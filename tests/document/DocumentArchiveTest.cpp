@@ -116,14 +116,14 @@ TEST_F(DocumentArchive, FactoryDocumentSavesTheSameBytesAgain)
     EXPECT_EQ(copy.PreviousZoomLevel(), -2);
     EXPECT_EQ(copy.PreviousZoomFactor(), 0.0);
     EXPECT_EQ(copy.AngleSnap().GetDivisions(), 24);
-    EXPECT_EQ(copy.m_palette.GetEntryCount(), 83);
-    EXPECT_EQ(copy.m_patternCount, 71);
-    EXPECT_EQ(copy.m_gradientCount, 8);
-    EXPECT_TRUE(copy.m_gradients[6].IsEqual(FactoryGradient(6)));
-    EXPECT_EQ(copy.m_patternHashes[24], doc.Tables().m_patternHashes[24]);
-    EXPECT_EQ(copy.m_dashTable, doc.Tables().m_dashTable);
+    EXPECT_EQ(copy.Tables().m_palette.GetEntryCount(), 83);
+    EXPECT_EQ(copy.Tables().m_patternCount, 71);
+    EXPECT_EQ(copy.Tables().m_gradientCount, 8);
+    EXPECT_TRUE(copy.Tables().m_gradients[6].IsEqual(FactoryGradient(6)));
+    EXPECT_EQ(copy.Tables().m_patternHashes[24], doc.Tables().m_patternHashes[24]);
+    EXPECT_EQ(copy.Tables().m_dashTable, doc.Tables().m_dashTable);
     EXPECT_EQ(copy.PrinterSettings().GetDevModeBlock(), doc.PrinterSettings().GetDevModeBlock());
-    EXPECT_EQ(copy.m_archiveVersion, 2);
+    EXPECT_EQ(copy.Tables().m_archiveVersion, 2);
     EXPECT_EQ(copy.DimUnit().m_unitKind, doc.DimUnit().m_unitKind);
 }
 
@@ -227,7 +227,7 @@ TEST_F(DocumentArchive, PaletteIsWrittenFromTheLastEntry)
     ASSERT_TRUE(Read(copy, bytes));
     for (int i = 0; i < 83; ++i) {
         PALETTEENTRY e;
-        copy.m_palette.GetPaletteEntries(UINT(i), 1, &e);
+        copy.Tables().m_palette.GetPaletteEntries(UINT(i), 1, &e);
         EXPECT_EQ(e, FactoryPalette()[size_t(i)]) << i;
     }
 }
@@ -242,9 +242,9 @@ TEST_F(DocumentArchive, VersionOneArchives)
 
     CSolvaneDoc doc;
     MakeFactoryDocument(doc);
-    doc.AddGradient(FactoryGradient(3));
-    doc.AddPattern(FactoryPatternDib(9));
-    doc.AddPattern(FactoryPatternDib(10));
+    doc.Tables().AddGradient(FactoryGradient(3));
+    doc.Tables().AddPattern(FactoryPatternDib(9));
+    doc.Tables().AddPattern(FactoryPatternDib(10));
     ASSERT_TRUE(Read(doc, BuildDocumentArchive(fields)));
     EXPECT_EQ(doc.Tables().m_archiveVersion, 1);
     // 71 patterns without a count; the count and the rest stay.
@@ -375,12 +375,12 @@ TEST_F(DocumentArchive, OpeningAddsItemsForTheFilesOwnPatterns)
     MakeFactoryDocument(author);
     Dib own = FactoryPatternDib(2);
     own.ScanLine(0)[0] = 0x12;
-    author.AppendPackedItem(CPackedItem::kPattern, author.AddPattern(own));
+    author.Tables().AppendPackedItem(CPackedItem::kPattern, author.Tables().AddPattern(own));
     own.ScanLine(1)[0] = 0x34;
-    author.AppendPackedItem(CPackedItem::kPattern, author.AddPattern(own));
+    author.Tables().AppendPackedItem(CPackedItem::kPattern, author.Tables().AddPattern(own));
     CGradientPack gradient = FactoryGradient(0);
     gradient.m_angle = 12;
-    author.AppendPackedItem(CPackedItem::kGradient, author.AddGradient(gradient));
+    author.Tables().AppendPackedItem(CPackedItem::kGradient, author.Tables().AddGradient(gradient));
     FillModel fill = author.DefaultFill();
     fill.m_kind = 2;
     fill.m_value = 81;   // the gradient
@@ -391,12 +391,12 @@ TEST_F(DocumentArchive, OpeningAddsItemsForTheFilesOwnPatterns)
     CSolvaneDoc opened;
     MakeFactoryDocument(opened);
     ASSERT_TRUE(Read(opened, bytes));
-    ASSERT_EQ(opened.m_packedItems.size(), 82u);
+    ASSERT_EQ(opened.Tables().m_packedItems.size(), 82u);
     for (size_t i = 0; i < 82; ++i) {
-        EXPECT_EQ(opened.m_packedItems[i].GetKind(), author.m_packedItems[i].GetKind()) << i;
-        EXPECT_EQ(opened.m_packedItems[i].GetTableIndex(&opened), author.m_packedItems[i].GetTableIndex(&author)) << i;
+        EXPECT_EQ(opened.Tables().m_packedItems[i].GetKind(), author.Tables().m_packedItems[i].GetKind()) << i;
+        EXPECT_EQ(opened.Tables().m_packedItems[i].GetTableIndex(&opened.Tables()), author.Tables().m_packedItems[i].GetTableIndex(&author.Tables())) << i;
     }
-    const CGradientPack* filled = opened.m_packedItems[size_t(opened.DefaultFill().m_value)].GetGradient();
+    const CGradientPack* filled = opened.Tables().m_packedItems[size_t(opened.DefaultFill().m_value)].GetGradient();
     ASSERT_NE(filled, nullptr);
     EXPECT_TRUE(filled->IsEqual(gradient));
     // The file's bytes do not change.
@@ -409,8 +409,8 @@ TEST_F(DocumentArchive, OpeningAddsItemsForTheFilesOwnPatterns)
     CArchive ar(&file, CArchive::load);
     restored.Serialize(ar);
     ar.Close();
-    EXPECT_EQ(restored.m_packedItems.size(), 79u);
-    EXPECT_EQ(restored.m_patternCount, 73);
+    EXPECT_EQ(restored.Tables().m_packedItems.size(), 79u);
+    EXPECT_EQ(restored.Tables().m_patternCount, 73);
 }
 
 // Patterns and gradients added in turn give an item list that no reader
@@ -426,9 +426,9 @@ TEST_F(DocumentArchive, OpeningKeepsTheDrawingsOwnItemOrder)
     own.ScanLine(2)[0] = 0x21;
     CGradientPack second = FactoryGradient(5);
     second.m_angle = 77;
-    const int gradientItem = author.AppendPackedItem(CPackedItem::kGradient, author.AddGradient(gradient));
-    const int patternItem = author.AppendPackedItem(CPackedItem::kPattern, author.AddPattern(own));
-    const int secondItem = author.AppendPackedItem(CPackedItem::kGradient, author.AddGradient(second));
+    const int gradientItem = author.Tables().AppendPackedItem(CPackedItem::kGradient, author.Tables().AddGradient(gradient));
+    const int patternItem = author.Tables().AppendPackedItem(CPackedItem::kPattern, author.Tables().AddPattern(own));
+    const int secondItem = author.Tables().AppendPackedItem(CPackedItem::kGradient, author.Tables().AddGradient(second));
     ASSERT_EQ(gradientItem, 79);
     ASSERT_EQ(patternItem, 80);
     ASSERT_EQ(secondItem, 81);
@@ -448,20 +448,20 @@ TEST_F(DocumentArchive, OpeningKeepsTheDrawingsOwnItemOrder)
     MakeFactoryDocument(factory);
     CSolvaneDoc otherDefaults;
     MakeFactoryDocument(otherDefaults);
-    std::reverse(otherDefaults.m_packedItems.begin(), otherDefaults.m_packedItems.end());
+    std::reverse(otherDefaults.Tables().m_packedItems.begin(), otherDefaults.Tables().m_packedItems.end());
     for (CSolvaneDoc* opened : {&factory, &otherDefaults}) {
         ASSERT_TRUE(Read(*opened, bytes));
-        ASSERT_EQ(opened->m_packedItems.size(), author.m_packedItems.size());
-        for (size_t i = 0; i < author.m_packedItems.size(); ++i) {
-            EXPECT_EQ(opened->m_packedItems[i].GetKind(), author.m_packedItems[i].GetKind()) << i;
-            EXPECT_EQ(opened->m_packedItems[i].GetTableIndex(opened), author.m_packedItems[i].GetTableIndex(&author))
+        ASSERT_EQ(opened->Tables().m_packedItems.size(), author.Tables().m_packedItems.size());
+        for (size_t i = 0; i < author.Tables().m_packedItems.size(); ++i) {
+            EXPECT_EQ(opened->Tables().m_packedItems[i].GetKind(), author.Tables().m_packedItems[i].GetKind()) << i;
+            EXPECT_EQ(opened->Tables().m_packedItems[i].GetTableIndex(&opened->Tables()), author.Tables().m_packedItems[i].GetTableIndex(&author.Tables()))
                 << i;
         }
-        const CGradientPack* filled = opened->m_packedItems[size_t(opened->DefaultFill().m_value)].GetGradient();
+        const CGradientPack* filled = opened->Tables().m_packedItems[size_t(opened->DefaultFill().m_value)].GetGradient();
         ASSERT_NE(filled, nullptr);
         EXPECT_TRUE(filled->IsEqual(gradient));
         Dib penPattern;
-        CPackedDIB* pen = opened->m_packedItems[size_t(opened->DefaultPen().m_value)].GetPattern();
+        CPackedDIB* pen = opened->Tables().m_packedItems[size_t(opened->DefaultPen().m_value)].GetPattern();
         ASSERT_NE(pen, nullptr);
         ASSERT_TRUE(pen->Unpack(penPattern));
         EXPECT_EQ(CompareBitmapPixels(penPattern, own), 0);
@@ -504,19 +504,19 @@ TEST_F(DocumentArchive, OpeningKeepsTheDrawingsOwnItemOrder)
         EXPECT_EQ(Read(opened, drawing + c.after), c.reads);
         if (!c.reads) {
             EXPECT_EQ(opened.Layers().size(), 1u);
-            EXPECT_EQ(opened.m_packedItems.size(), 79u);
+            EXPECT_EQ(opened.Tables().m_packedItems.size(), 79u);
         }
     }
     CSolvaneDoc listed;
     MakeFactoryDocument(listed);
     ASSERT_TRUE(Read(listed, drawing + list(2, {2, 3, 1, 4})));
     // The two listed items, then those that the list leaves out.
-    ASSERT_GE(listed.m_packedItems.size(), 2u);
-    EXPECT_EQ(listed.m_packedItems[0].GetKind(), CPackedItem::kGradient);
-    EXPECT_EQ(listed.m_packedItems[0].GetTableIndex(&listed), 3);
-    EXPECT_EQ(listed.m_packedItems[1].GetKind(), CPackedItem::kPattern);
-    EXPECT_EQ(listed.m_packedItems[1].GetTableIndex(&listed), 4);
-    EXPECT_EQ(listed.m_packedItems.size(), 2u + 71 - 1 + 8 - 1);
+    ASSERT_GE(listed.Tables().m_packedItems.size(), 2u);
+    EXPECT_EQ(listed.Tables().m_packedItems[0].GetKind(), CPackedItem::kGradient);
+    EXPECT_EQ(listed.Tables().m_packedItems[0].GetTableIndex(&listed.Tables()), 3);
+    EXPECT_EQ(listed.Tables().m_packedItems[1].GetKind(), CPackedItem::kPattern);
+    EXPECT_EQ(listed.Tables().m_packedItems[1].GetTableIndex(&listed.Tables()), 4);
+    EXPECT_EQ(listed.Tables().m_packedItems.size(), 2u + 71 - 1 + 8 - 1);
 }
 
 // The list is written exactly when a reader would not rebuild it from the
@@ -530,12 +530,12 @@ TEST_F(DocumentArchive, TheItemListIsWrittenWhenNoReaderWouldRebuildIt)
         bool written;
     };
     const auto addPattern = [](CSolvaneDoc& doc) {
-        doc.AppendPackedItem(CPackedItem::kPattern, doc.AddPattern(FactoryPatternDib(9)));
+        doc.Tables().AppendPackedItem(CPackedItem::kPattern, doc.Tables().AddPattern(FactoryPatternDib(9)));
     };
     const auto addGradient = [](CSolvaneDoc& doc) {
         CGradientPack gradient = FactoryGradient(2);
         gradient.m_angle = 40;
-        doc.AppendPackedItem(CPackedItem::kGradient, doc.AddGradient(gradient));
+        doc.Tables().AppendPackedItem(CPackedItem::kGradient, doc.Tables().AddGradient(gradient));
     };
     const Case cases[] = {
         {"the factory list", [](CSolvaneDoc&) {}, false},
@@ -546,9 +546,9 @@ TEST_F(DocumentArchive, TheItemListIsWrittenWhenNoReaderWouldRebuildIt)
         {"two factory items swapped",
          [](CSolvaneDoc& doc) { std::swap(doc.Tables().m_packedItems[3], doc.Tables().m_packedItems[4]); }, true},
         {"an item naming nothing", [](CSolvaneDoc& doc) { doc.Tables().m_packedItems[71] = CPackedItem(); }, true},
-        {"a pattern without its item", [](CSolvaneDoc& doc) { doc.AddPattern(FactoryPatternDib(9)); }, true},
+        {"a pattern without its item", [](CSolvaneDoc& doc) { doc.Tables().AddPattern(FactoryPatternDib(9)); }, true},
         {"a gradient in use without its item",
-         [](CSolvaneDoc& doc) { doc.AddGradient(FactoryGradient(3)); }, true},
+         [](CSolvaneDoc& doc) { doc.Tables().AddGradient(FactoryGradient(3)); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -562,12 +562,12 @@ TEST_F(DocumentArchive, TheItemListIsWrittenWhenNoReaderWouldRebuildIt)
         CSolvaneDoc opened;
         MakeFactoryDocument(opened);
         ASSERT_TRUE(Read(opened, bytes));
-        ASSERT_GE(opened.m_packedItems.size(), doc.Tables().m_packedItems.size());
+        ASSERT_GE(opened.Tables().m_packedItems.size(), doc.Tables().m_packedItems.size());
         for (size_t i = 0; i < doc.Tables().m_packedItems.size(); ++i) {
-            EXPECT_EQ(opened.m_packedItems[i].GetKind(), doc.Tables().m_packedItems[i].GetKind()) << i;
-            EXPECT_EQ(opened.m_packedItems[i].GetTableIndex(&opened), doc.Tables().m_packedItems[i].GetTableIndex(&doc)) << i;
+            EXPECT_EQ(opened.Tables().m_packedItems[i].GetKind(), doc.Tables().m_packedItems[i].GetKind()) << i;
+            EXPECT_EQ(opened.Tables().m_packedItems[i].GetTableIndex(&opened.Tables()), doc.Tables().m_packedItems[i].GetTableIndex(&doc.Tables())) << i;
         }
-        if (opened.m_packedItems.size() == doc.Tables().m_packedItems.size()) {
+        if (opened.Tables().m_packedItems.size() == doc.Tables().m_packedItems.size()) {
             EXPECT_EQ(Save(opened), bytes);
         }
     }

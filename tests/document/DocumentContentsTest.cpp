@@ -127,7 +127,7 @@ std::unique_ptr<CVQShape> PatternPen(int item)
 int CarriedItem(CSolvaneDoc& target, const CSolvaneDoc& source, int item)
 {
     auto shape = PatternPen(item);
-    shape->CopyPatternsTo(target, source);
+    shape->CopyPatternsTo(target.Tables(), source.Tables());
     return shape->m_pen.m_value;
 }
 
@@ -141,40 +141,40 @@ TEST_F(Contents, PatternsCarriedBetweenDocuments)
     // A factory pattern and a factory gradient are found in the target.
     EXPECT_EQ(CarriedItem(target, source, 24), 24);
     EXPECT_EQ(CarriedItem(target, source, 75), 75);
-    EXPECT_EQ(target.m_packedItems.size(), 79u);
+    EXPECT_EQ(target.Tables().m_packedItems.size(), 79u);
 
     // A pattern and a gradient of the source's own are appended once.
     Dib own = FactoryPatternDib(24);
     own.ScanLine(0)[0] = 0x0F;
-    const int ownEntry = source.AddPattern(own);
+    const int ownEntry = source.Tables().AddPattern(own);
     ASSERT_EQ(ownEntry, 71);
-    const int ownItem = source.AppendPackedItem(CPackedItem::kPattern, ownEntry);
+    const int ownItem = source.Tables().AppendPackedItem(CPackedItem::kPattern, ownEntry);
     CGradientPack gradient = FactoryGradient(2);
     gradient.m_angle = 30;
-    const int gradientItem = source.AppendPackedItem(CPackedItem::kGradient, source.AddGradient(gradient));
+    const int gradientItem = source.Tables().AppendPackedItem(CPackedItem::kGradient, source.Tables().AddGradient(gradient));
 
     EXPECT_EQ(CarriedItem(target, source, gradientItem), 79);
     EXPECT_EQ(CarriedItem(target, source, ownItem), 80);
     EXPECT_EQ(CarriedItem(target, source, ownItem), 80);
     EXPECT_EQ(CarriedItem(target, source, gradientItem), 79);
-    ASSERT_EQ(target.m_packedItems.size(), 81u);
-    EXPECT_EQ(target.m_patternCount, 72);
-    EXPECT_EQ(target.m_gradientCount, 9);
-    EXPECT_EQ(target.m_packedItems[80].GetTableIndex(&target), 71);
+    ASSERT_EQ(target.Tables().m_packedItems.size(), 81u);
+    EXPECT_EQ(target.Tables().m_patternCount, 72);
+    EXPECT_EQ(target.Tables().m_gradientCount, 9);
+    EXPECT_EQ(target.Tables().m_packedItems[80].GetTableIndex(&target.Tables()), 71);
     Dib copied;
-    ASSERT_TRUE(target.m_patterns[71].Unpack(copied));
+    ASSERT_TRUE(target.Tables().m_patterns[71].Unpack(copied));
     EXPECT_EQ(CompareBitmapPixels(copied, own), 0);
-    EXPECT_EQ(target.m_patternHashes[71], HashBitmapPixels(own));
-    EXPECT_TRUE(target.m_gradients[8].IsEqual(gradient));
+    EXPECT_EQ(target.Tables().m_patternHashes[71], HashBitmapPixels(own));
+    EXPECT_TRUE(target.Tables().m_gradients[8].IsEqual(gradient));
 
     // Carried into a third document, which then saves and reads them back.
     CSolvaneDoc third;
     third.SetFactoryTables();
     EXPECT_EQ(CarriedItem(third, target, 80), 79);
-    EXPECT_EQ(third.m_patternCount, 72);
+    EXPECT_EQ(third.Tables().m_patternCount, 72);
 
     auto stray = PatternPen(500);
-    EXPECT_THROW(stray->CopyPatternsTo(target, source), CInvalidArgException);
+    EXPECT_THROW(stray->CopyPatternsTo(target.Tables(), source.Tables()), CInvalidArgException);
 }
 
 TEST_F(Contents, FullTablesTakeNoMore)
@@ -183,38 +183,38 @@ TEST_F(Contents, FullTablesTakeNoMore)
     source.SetFactoryTables();
     Dib own = FactoryPatternDib(3);
     own.ScanLine(7)[0] = 0x11;
-    const int item = source.AppendPackedItem(CPackedItem::kPattern, source.AddPattern(own));
+    const int item = source.Tables().AppendPackedItem(CPackedItem::kPattern, source.Tables().AddPattern(own));
 
     CSolvaneDoc target;
     target.SetFactoryTables();
-    target.m_patternCount = CVersionDoc::kTableSize;
-    EXPECT_EQ(target.AddPattern(own), -1);
+    target.Tables().m_patternCount = CVersionDoc::kTableSize;
+    EXPECT_EQ(target.Tables().AddPattern(own), -1);
     auto shape = PatternPen(item);
-    EXPECT_THROW(shape->CopyPatternsTo(target, source), CException);
-    EXPECT_EQ(target.m_packedItems.size(), 79u);
-    target.m_gradientCount = CVersionDoc::kTableSize;
-    EXPECT_EQ(target.AddGradient(FactoryGradient(0)), -1);
+    EXPECT_THROW(shape->CopyPatternsTo(target.Tables(), source.Tables()), CException);
+    EXPECT_EQ(target.Tables().m_packedItems.size(), 79u);
+    target.Tables().m_gradientCount = CVersionDoc::kTableSize;
+    EXPECT_EQ(target.Tables().AddGradient(FactoryGradient(0)), -1);
 }
 
 TEST_F(Contents, MissingItemsJoinTheEndOfTheList)
 {
     doc.SetFactoryTables();
     // Entries the list does not name: two patterns and a gradient.
-    doc.AddPattern(FactoryPatternDib(5));
-    doc.AddGradient(FactoryGradient(1));
-    doc.AddPattern(FactoryPatternDib(6));
+    doc.Tables().AddPattern(FactoryPatternDib(5));
+    doc.Tables().AddGradient(FactoryGradient(1));
+    doc.Tables().AddPattern(FactoryPatternDib(6));
     // An item the list already has past the factory ones keeps its place.
-    doc.AppendPackedItem(CPackedItem::kPattern, 72);
-    doc.AppendMissingPackedItems();
+    doc.Tables().AppendPackedItem(CPackedItem::kPattern, 72);
+    doc.Tables().AppendMissingPackedItems();
     ASSERT_EQ(doc.Tables().m_packedItems.size(), 82u);
-    EXPECT_EQ(doc.Tables().m_packedItems[79].GetTableIndex(&doc), 72);
+    EXPECT_EQ(doc.Tables().m_packedItems[79].GetTableIndex(&doc.Tables()), 72);
     EXPECT_EQ(doc.Tables().m_packedItems[80].GetKind(), CPackedItem::kPattern);
-    EXPECT_EQ(doc.Tables().m_packedItems[80].GetTableIndex(&doc), 71);
+    EXPECT_EQ(doc.Tables().m_packedItems[80].GetTableIndex(&doc.Tables()), 71);
     EXPECT_EQ(doc.Tables().m_packedItems[81].GetKind(), CPackedItem::kGradient);
-    EXPECT_EQ(doc.Tables().m_packedItems[81].GetTableIndex(&doc), 8);
+    EXPECT_EQ(doc.Tables().m_packedItems[81].GetTableIndex(&doc.Tables()), 8);
     for (int i = 0; i < 79; ++i)
-        EXPECT_EQ(doc.Tables().m_packedItems[size_t(i)].GetTableIndex(&doc), i < 71 ? i : i - 71);
-    doc.AppendMissingPackedItems();
+        EXPECT_EQ(doc.Tables().m_packedItems[size_t(i)].GetTableIndex(&doc.Tables()), i < 71 ? i : i - 71);
+    doc.Tables().AppendMissingPackedItems();
     EXPECT_EQ(doc.Tables().m_packedItems.size(), 82u);
 }
 

@@ -46,17 +46,17 @@ void ExpectSameBeyondTheArchive(const CSolvaneDoc& reset, const CSolvaneDoc& fre
     int gradientsApart = 0;
     for (int i = 0; i < CVersionDoc::kTableSize; ++i) {
         const auto at = size_t(i);
-        if (reset.m_patterns[at].IsEmpty() != fresh.m_patterns[at].IsEmpty() ||
-            reset.m_patternHashes[at] != fresh.m_patternHashes[at])
+        if (reset.Tables().m_patterns[at].IsEmpty() != fresh.Tables().m_patterns[at].IsEmpty() ||
+            reset.Tables().m_patternHashes[at] != fresh.Tables().m_patternHashes[at])
             ++patternsApart;
-        if (reset.m_gradients[at].IsEmpty() != fresh.m_gradients[at].IsEmpty() ||
-            !reset.m_gradients[at].IsEqual(fresh.m_gradients[at]))
+        if (reset.Tables().m_gradients[at].IsEmpty() != fresh.Tables().m_gradients[at].IsEmpty() ||
+            !reset.Tables().m_gradients[at].IsEqual(fresh.Tables().m_gradients[at]))
             ++gradientsApart;
     }
     EXPECT_EQ(patternsApart, 0);
     EXPECT_EQ(gradientsApart, 0);
-    EXPECT_EQ(reset.m_packedItems.size(), fresh.m_packedItems.size());
-    EXPECT_EQ(reset.m_archiveVersion, fresh.m_archiveVersion);
+    EXPECT_EQ(reset.Tables().m_packedItems.size(), fresh.Tables().m_packedItems.size());
+    EXPECT_EQ(reset.Tables().m_archiveVersion, fresh.Tables().m_archiveVersion);
     EXPECT_EQ(reset.IsModified(), fresh.IsModified());
     EXPECT_EQ(reset.GetPathName(), fresh.GetPathName());
     EXPECT_EQ(reset.GetTitle(), fresh.GetTitle());

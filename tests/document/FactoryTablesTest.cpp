@@ -117,7 +117,7 @@ TEST(FactoryTables, FactoryDocumentTables)
         const CPackedItem& item = doc.Tables().m_packedItems[size_t(i)];
         EXPECT_FALSE(item.IsOwned());
         EXPECT_EQ(item.GetKind(), i < 71 ? CPackedItem::kPattern : CPackedItem::kGradient) << i;
-        EXPECT_EQ(item.GetTableIndex(&doc), i < 71 ? i : i - 71) << i;
+        EXPECT_EQ(item.GetTableIndex(&doc.Tables()), i < 71 ? i : i - 71) << i;
     }
     for (int i = 0; i < 71; ++i) {
         Dib dib;
@@ -150,36 +150,36 @@ TEST(FactoryTables, NewDrawingsShareTheFactoryPatterns)
 
     Dib own = Dib::Create(8, 8, 1);
     own.bits.assign(own.bits.size(), 0x5A);
-    ASSERT_TRUE(changed->m_patterns[3].SetFromDib(own));
+    ASSERT_TRUE(changed->Tables().m_patterns[3].SetFromDib(own));
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
-        ar << changed->m_patterns[3];
+        ar << changed->Tables().m_patterns[3];
         ar.Close();
     }
     file.SeekToBegin();
     {
         CArchive ar(&file, CArchive::load);
-        ar >> changed->m_patterns[4];
+        ar >> changed->Tables().m_patterns[4];
         ar.Close();
     }
-    changed->m_patterns[5].CopyFrom(changed->m_patterns[3].GetBlock());
+    changed->Tables().m_patterns[5].CopyFrom(changed->Tables().m_patterns[3].GetBlock());
     for (int i : {3, 4, 5})
         EXPECT_EQ(CompareBitmapPixels(pixelsOf(*changed, i), own), 0) << i;
     for (int i : {3, 4, 5})
         EXPECT_EQ(CompareBitmapPixels(pixelsOf(untouched, i), FactoryPatternDib(i)), 0) << i;
 
     // Again from new over what it held, stale entries beyond the counts too.
-    ASSERT_TRUE(changed->m_patterns[100].SetFromDib(own));
-    changed->m_patternHashes[100] = 7;
-    changed->m_gradients[50] = FactoryGradient(2);
+    ASSERT_TRUE(changed->Tables().m_patterns[100].SetFromDib(own));
+    changed->Tables().m_patternHashes[100] = 7;
+    changed->Tables().m_gradients[50] = FactoryGradient(2);
     changed->SetFactoryTables();
-    EXPECT_TRUE(changed->m_patterns[100].IsEmpty());
-    EXPECT_EQ(changed->m_patternHashes[100], 0u);
-    EXPECT_TRUE(changed->m_gradients[50].IsEmpty());
+    EXPECT_TRUE(changed->Tables().m_patterns[100].IsEmpty());
+    EXPECT_EQ(changed->Tables().m_patternHashes[100], 0u);
+    EXPECT_TRUE(changed->Tables().m_gradients[50].IsEmpty());
     for (int i : {3, 4, 5}) {
         EXPECT_EQ(CompareBitmapPixels(pixelsOf(*changed, i), FactoryPatternDib(i)), 0) << i;
-        EXPECT_EQ(changed->m_patternHashes[size_t(i)], untouched.m_patternHashes[size_t(i)]) << i;
+        EXPECT_EQ(changed->Tables().m_patternHashes[size_t(i)], untouched.Tables().m_patternHashes[size_t(i)]) << i;
     }
     EXPECT_EQ(GlobalBlockCount(), blocks);
 
@@ -200,9 +200,9 @@ TEST(FactoryTables, ItemSwatches)
     image.fill(Qt::white);
     {
         CDC dc(image);
-        doc.DrawPackedItem(24, &dc, RECT{0, 0, 16, 8}, 255);   // the checkerboard
-        doc.DrawPackedItem(78, &dc, RECT{0, 8, 16, 16}, 255);  // the last gradient
-        doc.DrawPackedItem(79, &dc, RECT{0, 0, 16, 16}, 255);  // past the list: nothing
+        doc.Tables().DrawPackedItem(24, &dc, RECT{0, 0, 16, 8}, 255);   // the checkerboard
+        doc.Tables().DrawPackedItem(78, &dc, RECT{0, 8, 16, 16}, 255);  // the last gradient
+        doc.Tables().DrawPackedItem(79, &dc, RECT{0, 0, 16, 16}, 255);  // past the list: nothing
         EXPECT_EQ(dc.GetPixel(0, 0), RGB(0, 0, 0));
         EXPECT_EQ(dc.GetPixel(1, 0), RGB(255, 255, 255));
         EXPECT_EQ(dc.GetPixel(9, 1), RGB(0, 0, 0));

@@ -130,7 +130,7 @@ TEST(LayerDrawPixels, TheLayerPaintsWhatItsObjectsPaintEachAlone)
 
         Picture whole;
         {
-            CDrawContext context(&whole.dc, &mapper, &doc);
+            CDrawContext context(&whole.dc, &mapper, &doc.Tables());
             EXPECT_FALSE(layer->Draw(&context, !c.greyed, false, nullptr));
         }
         EXPECT_EQ(whole.dc.GetCurrentPen(), whole.pen.GetSafeHandle());
@@ -139,7 +139,7 @@ TEST(LayerDrawPixels, TheLayerPaintsWhatItsObjectsPaintEachAlone)
         Picture alone;
         const auto& shapes = layer->m_shapes.Objects();
         for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
-            CDrawContext context(&alone.dc, &mapper, &doc);
+            CDrawContext context(&alone.dc, &mapper, &doc.Tables());
             context.m_bGreyed = c.greyed;
             (*it)->Draw(context);
         }

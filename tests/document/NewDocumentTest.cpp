@@ -273,10 +273,10 @@ TEST_F(NewDocument, EverySavedSectionIsTaken)
     EXPECT_EQ(doc.DefaultFill(), custom.DefaultFill());
     EXPECT_EQ(doc.Tables().m_palette.GetEntryCount(), 84);
     EXPECT_EQ(doc.Tables().m_packedItems.size(), 78u);
-    EXPECT_EQ(doc.Tables().m_packedItems[3].GetTableIndex(&doc), 3);
-    EXPECT_EQ(doc.Tables().m_patternHashes[5], custom.m_patternHashes[5]);
+    EXPECT_EQ(doc.Tables().m_packedItems[3].GetTableIndex(&doc.Tables()), 3);
+    EXPECT_EQ(doc.Tables().m_patternHashes[5], custom.Tables().m_patternHashes[5]);
     EXPECT_EQ(doc.DefaultPen(), custom.DefaultPen());
-    EXPECT_TRUE(doc.Tables().m_dashTable == custom.m_dashTable);
+    EXPECT_TRUE(doc.Tables().m_dashTable == custom.Tables().m_dashTable);
     EXPECT_EQ(doc.DefaultText().m_hJustify, 2);
     EXPECT_FALSE(doc.IsModified());
 }
@@ -435,7 +435,7 @@ TEST_F(NewDocument, DamagedSectionsAreRefusedAndTheFactoryTaken)
     EXPECT_EQ(doc.Tables().m_patternCount, 2);
     EXPECT_EQ(doc.Tables().m_gradientCount, 2);
     ASSERT_EQ(doc.Tables().m_packedItems.size(), 1u);
-    EXPECT_EQ(doc.Tables().m_packedItems[0].GetTableIndex(&doc), 1);
+    EXPECT_EQ(doc.Tables().m_packedItems[0].GetTableIndex(&doc.Tables()), 1);
     EXPECT_EQ(doc.Tables().m_palette.GetEntryCount(), 1);
 }
 

@@ -126,7 +126,7 @@ TEST(SymbolClipboardTest, ASymbolPlacedOrCopiedCarriesTheGradientsItUses)
     ASSERT_EQ(list.m_patterns.size(), 1u);
     EXPECT_EQ(list.m_patterns[0].sourceIndex, 1);
     ASSERT_NE(list.m_patterns[0].item.GetGradient(), nullptr);
-    EXPECT_TRUE(list.m_patterns[0].item.GetGradient()->IsEqual(*library.m_packedItems[1].GetGradient()));
+    EXPECT_TRUE(list.m_patterns[0].item.GetGradient()->IsEqual(*library.Tables().m_packedItems[1].GetGradient()));
     ASSERT_EQ(list.m_shapes.size(), 1u);
     EXPECT_EQ(list.m_shapes[0]->GetFillModel().m_value, 1);
 }
@@ -149,8 +149,8 @@ TEST(SymbolClipboardTest, CopyAndPasteBetweenLibrariesGivesTheSameObject)
     EXPECT_EQ(Name(pasted->m_pObject), "Tile");
     // The gradient joined the target's list as its first item, and the fill
     // names it there.
-    ASSERT_EQ(target.m_packedItems.size(), 1u);
-    EXPECT_EQ(target.m_gradientCount, 1);
+    ASSERT_EQ(target.Tables().m_packedItems.size(), 1u);
+    EXPECT_EQ(target.Tables().m_gradientCount, 1);
     EXPECT_EQ(pasted->m_pObject->GetFillModel().m_kind, kPaintPattern);
     EXPECT_EQ(pasted->m_pObject->GetFillModel().m_value, 0);
     // The same object otherwise: its record with the fill put back reads the same.
@@ -162,8 +162,8 @@ TEST(SymbolClipboardTest, CopyAndPasteBetweenLibrariesGivesTheSameObject)
 
     // A second paste shares the equal gradient; the name is kept.
     ASSERT_NE(PasteSymbolShapeList(target, copied), nullptr);
-    EXPECT_EQ(target.m_packedItems.size(), 1u);
-    EXPECT_EQ(target.m_gradientCount, 1);
+    EXPECT_EQ(target.Tables().m_packedItems.size(), 1u);
+    EXPECT_EQ(target.Tables().m_gradientCount, 1);
     EXPECT_EQ(target.m_symbols[1]->m_pObject->GetFillModel().m_value, 0);
     // And the library is saved and read back with both.
     CSymbolLibraryDoc reread;

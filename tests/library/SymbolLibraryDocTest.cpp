@@ -108,7 +108,7 @@ TEST(SymbolLibraryDocTest, ReadsTheCurrentFormPutTogetherByHand)
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(doc.Tables().m_packedItems[size_t(i)].GetKind(), CPackedItem::kGradient);
         EXPECT_FALSE(doc.Tables().m_packedItems[size_t(i)].IsOwned());
-        EXPECT_EQ(doc.Tables().m_packedItems[size_t(i)].GetTableIndex(&doc), i);
+        EXPECT_EQ(doc.Tables().m_packedItems[size_t(i)].GetTableIndex(&doc.Tables()), i);
     }
     EXPECT_EQ(doc.Tables().m_archiveVersion, 2);
     EXPECT_FALSE(doc.IsModified());
@@ -204,7 +204,7 @@ TEST(SymbolLibraryDocTest, ALibraryWrittenAndReadBackHoldsTheSameSymbolsAndFills
     EXPECT_EQ(readRect->GetFillModel().m_kind, kPaintPattern);
     ASSERT_EQ(readRect->GetFillModel().m_value, 1);
     // The fill still names the same gradient.
-    const CGradientPack* gradient = back.m_packedItems[1].GetGradient();
+    const CGradientPack* gradient = back.Tables().m_packedItems[1].GetGradient();
     ASSERT_NE(gradient, nullptr);
     EXPECT_TRUE(gradient->IsEqual(*doc.Tables().m_packedItems[1].GetGradient()));
     EXPECT_FALSE(gradient->IsEqual(*doc.Tables().m_packedItems[0].GetGradient()));
@@ -220,7 +220,7 @@ TEST(SymbolLibraryDocTest, ReadingTheFileAgainDoesNotGrowTheTables)
         ASSERT_TRUE(doc.OpenBytes(file.data, problem)) << i;
     EXPECT_EQ(doc.Tables().m_gradientCount, 1);
     ASSERT_EQ(doc.Tables().m_packedItems.size(), 1u);
-    EXPECT_EQ(doc.Tables().m_packedItems[0].GetTableIndex(&doc), 0);
+    EXPECT_EQ(doc.Tables().m_packedItems[0].GetTableIndex(&doc.Tables()), 0);
     EXPECT_EQ(doc.m_symbols.size(), 1u);
 }
 

@@ -458,8 +458,8 @@ TEST_F(SymbolWindows, RevertReadsTheFileAgainWithoutGrowingTheTables)
         library.OnCmdMsg(kCmdRevert, CCmdTarget::Code::Command, nullptr);
         ASSERT_EQ(library.m_symbols.size(), 1u);
         EXPECT_EQ(NameOf(library.m_symbols[0]->m_pObject), "Tile");
-        EXPECT_EQ(library.m_gradientCount, 2);
-        EXPECT_EQ(library.m_packedItems.size(), 2u);
+        EXPECT_EQ(library.Tables().m_gradientCount, 2);
+        EXPECT_EQ(library.Tables().m_packedItems.size(), 2u);
         EXPECT_FALSE(library.IsModified());
         EXPECT_EQ(Names(form), QStringList{"Tile"});
         EXPECT_EQ(form.GetSelectedSymbol(), library.m_symbols[0]);
@@ -529,7 +529,7 @@ TEST_F(PlaceSymbol, PlaceHandsTheSymbolWithItsGradientToTheDrawing)
     ASSERT_LT(size_t(fill.m_value), m_doc.Tables().m_packedItems.size());
     const CGradientPack* gradient = m_doc.Tables().m_packedItems[size_t(fill.m_value)].GetGradient();
     ASSERT_NE(gradient, nullptr);
-    EXPECT_TRUE(gradient->IsEqual(*library.m_packedItems[1].GetGradient()));
+    EXPECT_TRUE(gradient->IsEqual(*library.Tables().m_packedItems[1].GetGradient()));
     // The symbol keeps its size in a drawing of the same scale.
     const LongRect r = placed->GetExtents();
     EXPECT_EQ(r.right - r.left, 2 * kOne * 65536);

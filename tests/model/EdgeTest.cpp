@@ -366,7 +366,7 @@ TEST_F(Edges, AListOfEdgesDrawsAsOneFigure)
     for (bool dashed : {false, true}) {
         Canvas canvas{120, 120};
         CMapper mapper;
-        CDrawContext ctx(canvas.dc.get(), &mapper, &canvas.doc);
+        CDrawContext ctx(canvas.dc.get(), &mapper, &canvas.doc.Tables());
         PenModel pen = ColorPen(RGB(0, 0, 0), 3);
         if (dashed)
             pen.m_flags = BYTE(pen.m_flags | 0x02);   // a dash style: no path bracket

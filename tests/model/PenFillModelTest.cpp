@@ -438,10 +438,10 @@ TEST_F(PenFillTest, VersionFollowsEachDocumentNamed)
     class PlainDoc : public CDocument {};
     class DerivedDoc : public CVersionDoc {};
     CVersionDoc v1, v2;
-    v1.m_archiveVersion = 1;
-    v2.m_archiveVersion = 2;
+    v1.Tables().m_archiveVersion = 1;
+    v2.Tables().m_archiveVersion = 2;
     DerivedDoc derived;
-    derived.m_archiveVersion = 1;
+    derived.Tables().m_archiveVersion = 1;
     PlainDoc plain;
     const struct {
         CDocument* doc;

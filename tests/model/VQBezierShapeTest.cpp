@@ -216,12 +216,12 @@ TEST_F(BezierShape, PictureWithHandleBars)
     auto curve = Curve({P(20, 150), P(20, 40), P(90, 40), P(100, 100), P(110, 160), P(180, 160), P(180, 50)});
     curve->m_pen = ColorPen(RGB(0, 0, 0));
     {
-        CDrawContext ctx(canvas.dc.get(), &mapper, &canvas.doc);
+        CDrawContext ctx(canvas.dc.get(), &mapper, &canvas.doc.Tables());
         curve->Draw(ctx);
     }
     QImage plain = canvas.image;
     {
-        CDrawContext ctx(canvas.dc.get(), &mapper, &canvas.doc);
+        CDrawContext ctx(canvas.dc.get(), &mapper, &canvas.doc.Tables());
         ctx.SetPenModel(ColorPen(RGB(0, 0, 0)));
         curve->DrawHandles(ctx);
     }
@@ -243,7 +243,7 @@ TEST_F(BezierShape, PictureWithHandleBars)
     // would have erased the first.
     Canvas single{60, 60};
     auto onAnchor = Curve({P(30, 30), P(30, 30), P(50, 10), P(50, 50)});
-    CDrawContext ctx(single.dc.get(), &mapper, &single.doc);
+    CDrawContext ctx(single.dc.get(), &mapper, &single.doc.Tables());
     onAnchor->DrawHandles(ctx);
     EXPECT_NE(single.At(30, 30), kWhitePixel);
 }

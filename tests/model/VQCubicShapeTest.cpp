@@ -346,7 +346,7 @@ TEST_F(CubicShape, PictureOfAnOpenCurveWithMarksAndAFilledLoop)
     loop->m_pen = ColorPen(RGB(0, 0, 0));
     loop->SetFillModel(ColorFill(kRedColor));
     {
-        CDrawContext ctx(canvas.dc.get(), &canvas.mapper, &canvas.doc);
+        CDrawContext ctx(canvas.dc.get(), &canvas.mapper, &canvas.doc.Tables());
         open->Draw(ctx);
         loop->Draw(ctx);
     }

@@ -509,7 +509,7 @@ TEST_F(Tracking, DrawingFillsInsideTheEdgesAndHitsFollowThem)
     shape->SetFillModel(ColorFill(kRedColor));
     shape->MoveBy(P(10, 10));
     {
-        CDrawContext ctx(canvas.dc.get(), &canvas.mapper, &canvas.doc);
+        CDrawContext ctx(canvas.dc.get(), &canvas.mapper, &canvas.doc.Tables());
         shape->Draw(ctx);
     }
     SavePicture(canvas.image, "compound-outline");

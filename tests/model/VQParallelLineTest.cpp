@@ -246,7 +246,7 @@ TEST(ParallelLine, PictureOfTheBandUnderItsLinesAndCaps)
         auto line = Band(P(10, 20), P(110, 20), attr);
         line->m_pen = ColorPen(RGB(0, 0, 0));
         {
-            CDrawContext ctx(canvas.dc.get(), &canvas.mapper, &canvas.doc);
+            CDrawContext ctx(canvas.dc.get(), &canvas.mapper, &canvas.doc.Tables());
             line->Draw(ctx);
         }
         SavePicture(canvas.image, QString("parallel-line-caps-%1").arg(caps));
@@ -286,7 +286,7 @@ int AddPattern(CVersionDoc& doc, const Dib& dib)
     doc.Tables().m_patternHashes[size_t(entry)] = HashBitmapPixels(dib);
     CPackedItem item;
     item.SetKind(CPackedItem::kPattern);
-    item.SetTableEntry(&doc, entry);
+    item.SetTableEntry(&doc.Tables(), entry);
     doc.Tables().m_packedItems.push_back(std::move(item));
     return int(doc.Tables().m_packedItems.size() - 1);
 }
@@ -300,7 +300,7 @@ int AddGradient(CVersionDoc& doc, COLORREF from, COLORREF to)
     doc.Tables().m_gradients[size_t(entry)] = g;
     CPackedItem item;
     item.SetKind(CPackedItem::kGradient);
-    item.SetTableEntry(&doc, entry);
+    item.SetTableEntry(&doc.Tables(), entry);
     doc.Tables().m_packedItems.push_back(std::move(item));
     return int(doc.Tables().m_packedItems.size() - 1);
 }
@@ -341,7 +341,7 @@ TEST(ParallelBandFill, PatternReferencesTravelWithTheShape)
     for (auto& shape : BandShapes(kPaintPattern, wanted)) {
         SCOPED_TRACE(shape->GetRuntimeClass()->m_lpszClassName);
         std::vector<int> used(CVersionDoc::kTableSize, 0);
-        shape->MarkUsedPatterns(source, used);
+        shape->MarkUsedPatterns(source.Tables(), used);
         EXPECT_EQ(used[size_t(wanted)], 1);
 
         // Copied into a document that has the same pattern elsewhere: the
@@ -351,15 +351,15 @@ TEST(ParallelBandFill, PatternReferencesTravelWithTheShape)
         AddPattern(target, Pattern(0x24));
         const int equal = AddPattern(target, Pattern(0x81));
         std::unique_ptr<CVQShape> copy = shape->CreateCopy();
-        copy->CopyPatternsTo(target, source);
+        copy->CopyPatternsTo(target.Tables(), source.Tables());
         EXPECT_EQ(BandFill(*copy).m_value, equal);
 
         // Detached into an own bitmap and remapped into another document.
         std::unique_ptr<CVQShape> travelling = shape->CreateCopy();
-        travelling->DetachPatterns(source.m_packedItems, std::vector<int>(3, -1));
+        travelling->DetachPatterns(source.Tables().m_packedItems, std::vector<int>(3, -1));
         ASSERT_EQ(BandFill(*travelling).m_kind, kPaintBitmap);
         CVersionDoc other;
-        travelling->RemapPatterns(other, std::vector<int>(3, -1));
+        travelling->RemapPatterns(other.Tables(), std::vector<int>(3, -1));
         ASSERT_EQ(BandFill(*travelling).m_kind, kPaintPattern);
         EXPECT_EQ(CompareBitmapPixels(ItemBitmap(other, BandFill(*travelling).m_value), Pattern(0x81)), 0);
     }
@@ -368,7 +368,7 @@ TEST(ParallelBandFill, PatternReferencesTravelWithTheShape)
         // Attached to a symbol library's list: the item goes there once.
         std::vector<CPackedItem> library;
         std::vector<int> map(3, -1);
-        shape->AttachPatterns(library, source, map);
+        shape->AttachPatterns(library, source.Tables(), map);
         ASSERT_EQ(library.size(), 1u);
         EXPECT_EQ(library[0].GetKind(), CPackedItem::kGradient);
         EXPECT_EQ(BandFill(*shape).m_value, 0);
@@ -383,7 +383,7 @@ TEST(ParallelBandFill, PaletteColoursAndStationeryPatterns)
     entries[258] = {1, 2, 3, 0};
     doc.Tables().m_palette.CreatePalette(entries.data(), int(entries.size()));
     for (auto& shape : BandShapes(kPaintColor, std::int32_t(PaletteColor(258)))) {
-        shape->ResolvePaletteColors(doc, false);
+        shape->ResolvePaletteColors(doc.Tables(), false);
         EXPECT_EQ(BandFill(*shape).m_value, std::int32_t(RGB(1, 2, 3)));
     }
     for (int i = 0; i < 71; ++i)
@@ -391,14 +391,14 @@ TEST(ParallelBandFill, PaletteColoursAndStationeryPatterns)
     const int pattern = AddPattern(doc, Pattern(0xC3));
     for (bool convert : {false, true})
         for (auto& shape : BandShapes(kPaintPattern, pattern)) {
-            shape->ResolvePaletteColors(doc, convert);
+            shape->ResolvePaletteColors(doc.Tables(), convert);
             ASSERT_EQ(BandFill(*shape).m_kind, convert ? kPaintBitmap : kPaintPattern);
             if (convert) {
                 EXPECT_EQ(CompareBitmapPixels(*BitmapTable::Find(BandFill(*shape).OwnBitmap()), Pattern(0xC3)), 0);
             }
         }
     for (auto& shape : BandShapes(kPaintPattern, 70)) {
-        shape->ResolvePaletteColors(doc, true);
+        shape->ResolvePaletteColors(doc.Tables(), true);
         EXPECT_EQ(BandFill(*shape).m_kind, kPaintPattern);   // a factory pattern stays
     }
 }

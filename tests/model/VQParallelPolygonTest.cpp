@@ -286,7 +286,7 @@ TEST(ParallelPolygon, TheRubberBandFollowsTheDraggedVertex)
     band->TrackMove(F(40), F(100), *track);
     Canvas canvas{160, 160};
     {
-        CDrawContext ctx(canvas.dc.get(), &mapper, &canvas.doc);
+        CDrawContext ctx(canvas.dc.get(), &mapper, &canvas.doc.Tables());
         ctx.SetPenModel(ColorPen(RGB(0, 0, 0)));
         band->TrackDraw(ctx, *track);
     }
@@ -312,7 +312,7 @@ TEST(ParallelPolygon, PictureOfTheBandTheOwnFillAndTheCaps)
     square->m_pen = ColorPen(RGB(0, 0, 0));
     square->SetFillModel(ColorFill(RGB(0, 0, 255)));
     {
-        CDrawContext ctx(canvas.dc.get(), &canvas.mapper, &canvas.doc);
+        CDrawContext ctx(canvas.dc.get(), &canvas.mapper, &canvas.doc.Tables());
         square->Draw(ctx);
     }
     SavePicture(canvas.image, "parallel-polygon-closed");
@@ -365,7 +365,7 @@ TEST(ParallelPolygon, WhereThePiecesOverlapTheBandIsPaintedOnce)
         auto band = Band(c.points, false, attr);
         band->m_pen.m_kind = kPaintNone;
         {
-            CDrawContext ctx(canvas.dc.get(), &canvas.mapper, &canvas.doc);
+            CDrawContext ctx(canvas.dc.get(), &canvas.mapper, &canvas.doc.Tables());
             band->Draw(ctx);
         }
         SavePicture(canvas.image, QString("parallel-polygon-overlap-%1").arg(&c - cases));

@@ -623,7 +623,7 @@ TEST(PolygonShape, AFillsPaletteColourResolvesThroughItsWholeIndex)
     doc.Tables().m_palette.CreatePalette(entries.data(), int(entries.size()));
     auto poly = Poly(CVQPolygonShape::kPolygon, kTriangle, true);
     poly->SetFillModel(ColorFill(PaletteColor(258)));
-    poly->ResolvePaletteColors(doc, false);
+    poly->ResolvePaletteColors(doc.Tables(), false);
     EXPECT_EQ(poly->GetFillModel().m_value, std::int32_t(RGB(1, 2, 3)));
 }
 
@@ -658,7 +658,7 @@ class Pictures : public ::testing::Test {
 protected:
     void Draw(const CVQShape& shape, const QString& name)
     {
-        CDrawContext ctx(canvas.dc.get(), &mapper, &canvas.doc);
+        CDrawContext ctx(canvas.dc.get(), &mapper, &canvas.doc.Tables());
         shape.Draw(ctx);
         SavePicture(canvas.image, name);
     }
@@ -744,7 +744,7 @@ TEST_F(Pictures, FilledClosedPolygonAndItsHits)
 TEST_F(Pictures, HandlesOfAPolygonIncludeTheEdgeMiddles)
 {
     auto poly = Poly(CVQPolygonShape::kPolygon, kPictureSquare, false);
-    CDrawContext ctx(canvas.dc.get(), &mapper, &canvas.doc);
+    CDrawContext ctx(canvas.dc.get(), &mapper, &canvas.doc.Tables());
     poly->DrawHandles(ctx);
     SavePicture(canvas.image, "polygon-handles");
     EXPECT_NE(canvas.At(100, 30), kWhitePixel);   // middle of edge 0

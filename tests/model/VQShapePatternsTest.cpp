@@ -40,7 +40,7 @@ int AddPattern(CVersionDoc& doc, const Dib& dib)
     doc.Tables().m_patternHashes[size_t(entry)] = HashBitmapPixels(dib);
     CPackedItem item;
     item.SetKind(CPackedItem::kPattern);
-    item.SetTableEntry(&doc, entry);
+    item.SetTableEntry(&doc.Tables(), entry);
     doc.Tables().m_packedItems.push_back(std::move(item));
     return int(doc.Tables().m_packedItems.size() - 1);
 }
@@ -51,7 +51,7 @@ int AddGradient(CVersionDoc& doc, const CGradientPack& gradient)
     doc.Tables().m_gradients[size_t(entry)] = gradient;
     CPackedItem item;
     item.SetKind(CPackedItem::kGradient);
-    item.SetTableEntry(&doc, entry);
+    item.SetTableEntry(&doc.Tables(), entry);
     doc.Tables().m_packedItems.push_back(std::move(item));
     return int(doc.Tables().m_packedItems.size() - 1);
 }
@@ -87,30 +87,30 @@ TEST(VQShapePatterns, CopyingReusesAnEqualPatternAndAppendsANewOneOnce)
     const int targetGradient = AddGradient(target, Gradient(0xFF, 0xFF00));
 
     PatternedShape first(shared, fresh);
-    first.CopyPatternsTo(target, source);
+    first.CopyPatternsTo(target.Tables(), source.Tables());
     EXPECT_EQ(first.m_pen.m_value, targetShared);
     ASSERT_EQ(first.m_fill.m_kind, kPaintPattern);
     EXPECT_EQ(first.m_fill.m_value, 3);   // appended after the gradient
-    EXPECT_EQ(target.m_patternCount, 3);
+    EXPECT_EQ(target.Tables().m_patternCount, 3);
     EXPECT_EQ(CompareBitmapPixels(ItemBitmap(target, 3), Pattern(0x33)), 0);
-    EXPECT_EQ(target.m_patternHashes[2], HashBitmapPixels(Pattern(0x33)));
+    EXPECT_EQ(target.Tables().m_patternHashes[2], HashBitmapPixels(Pattern(0x33)));
 
     PatternedShape second(fresh, sourceGradient);
-    second.CopyPatternsTo(target, source);
+    second.CopyPatternsTo(target.Tables(), source.Tables());
     EXPECT_EQ(second.m_pen.m_value, 3);                // the pattern appended before
     EXPECT_EQ(second.m_fill.m_value, targetGradient);   // an equal gradient
-    EXPECT_EQ(target.m_packedItems.size(), 4u);
+    EXPECT_EQ(target.Tables().m_packedItems.size(), 4u);
 
     // A gradient the target lacks is copied into its table.
-    source.m_gradients[0] = Gradient(0x1, 0x2);
+    source.Tables().m_gradients[0] = Gradient(0x1, 0x2);
     PatternedShape third(shared, sourceGradient);
-    third.CopyPatternsTo(target, source);
+    third.CopyPatternsTo(target.Tables(), source.Tables());
     EXPECT_EQ(third.m_fill.m_value, 4);
-    EXPECT_EQ(target.m_gradientCount, 2);
-    EXPECT_TRUE(target.m_gradients[1].IsEqual(Gradient(0x1, 0x2)));
+    EXPECT_EQ(target.Tables().m_gradientCount, 2);
+    EXPECT_TRUE(target.Tables().m_gradients[1].IsEqual(Gradient(0x1, 0x2)));
 
     PatternedShape outside(0, 99);
-    EXPECT_THROW(outside.CopyPatternsTo(target, source), CInvalidArgException);
+    EXPECT_THROW(outside.CopyPatternsTo(target.Tables(), source.Tables()), CInvalidArgException);
 }
 
 TEST(VQShapePatterns, AttachingTwoShapesOfOneSourceItemAppendsItOnce)
@@ -120,12 +120,12 @@ TEST(VQShapePatterns, AttachingTwoShapesOfOneSourceItemAppendsItOnce)
     const int item = AddPattern(source, Pattern(0x22));
     std::vector<CPackedItem> target;
     target.emplace_back();
-    std::vector<int> map(source.m_packedItems.size(), -1);
+    std::vector<int> map(source.Tables().m_packedItems.size(), -1);
 
     PatternedShape first(item, item);
     PatternedShape second(item, 0);
-    first.AttachPatterns(target, source, map);
-    second.AttachPatterns(target, source, map);
+    first.AttachPatterns(target, source.Tables(), map);
+    second.AttachPatterns(target, source.Tables(), map);
     EXPECT_EQ(first.m_pen.m_value, 1);
     EXPECT_EQ(first.m_fill.m_value, 1);
     EXPECT_EQ(second.m_pen.m_value, 1);
@@ -147,7 +147,7 @@ TEST(VQShapePatterns, MarkingDetachingAndRemappingThroughTheItems)
 
     PatternedShape shape(pattern, gradient);
     std::vector<int> used(2048, 0);
-    shape.MarkUsedPatterns(doc, used);
+    shape.MarkUsedPatterns(doc.Tables(), used);
     EXPECT_EQ(used[size_t(pattern)], 1);
     EXPECT_EQ(used[size_t(gradient)], 1);
     EXPECT_EQ(used[0], 0);
@@ -167,7 +167,7 @@ TEST(VQShapePatterns, MarkingDetachingAndRemappingThroughTheItems)
     const int equal = AddPattern(target, Pattern(0x22));
     shape.m_fill.m_value = 1;
     const std::vector<int> pasteMap{0, 0};
-    shape.RemapPatterns(target, pasteMap);
+    shape.RemapPatterns(target.Tables(), pasteMap);
     EXPECT_EQ(shape.m_pen.m_kind, kPaintPattern);
     EXPECT_EQ(shape.m_pen.m_value, equal);
     EXPECT_EQ(shape.m_fill.m_value, 0);
@@ -180,7 +180,7 @@ TEST(VQShapePatterns, PositionsFromOutsideThatNameNothingLeaveNoPaint)
     AddPattern(doc, Pattern(0x11));
     std::vector<int> used(2048, 0);
     PatternedShape shape(5000, -3);
-    shape.MarkUsedPatterns(doc, used);
+    shape.MarkUsedPatterns(doc.Tables(), used);
     EXPECT_EQ(std::count(used.begin(), used.end(), 1), 0);
 
     PatternedShape detached(5, -3);
@@ -190,14 +190,14 @@ TEST(VQShapePatterns, PositionsFromOutsideThatNameNothingLeaveNoPaint)
 
     // A map entry naming no item of the target is refused as well.
     PatternedShape remapped(0, 1);
-    remapped.RemapPatterns(doc, std::vector<int>{0, 9});
+    remapped.RemapPatterns(doc.Tables(), std::vector<int>{0, 9});
     EXPECT_EQ(remapped.m_pen.m_kind, kPaintPattern);
     EXPECT_EQ(remapped.m_fill.m_kind, kPaintNone);
 
     std::vector<CPackedItem> target;
     std::vector<int> map(1, -1);
     PatternedShape attached(0, 1);
-    attached.AttachPatterns(target, doc, map);
+    attached.AttachPatterns(target, doc.Tables(), map);
     EXPECT_EQ(attached.m_pen.m_value, 0);
     EXPECT_EQ(attached.m_fill.m_kind, kPaintNone);
 }
@@ -205,13 +205,13 @@ TEST(VQShapePatterns, PositionsFromOutsideThatNameNothingLeaveNoPaint)
 TEST(VQShapePatterns, AFullPatternTableRefusesTheAppend)
 {
     CVersionDoc target;
-    target.m_patternCount = CVersionDoc::kTableSize;
+    target.Tables().m_patternCount = CVersionDoc::kTableSize;
     CVQShape shape;
     shape.m_pen.SetOwnBitmap(BitmapTable::Add(Pattern(0x5A)));
     const DibHandle own = shape.m_pen.OwnBitmap();
-    EXPECT_THROW(shape.RemapPatterns(target, {}), CArchiveException);
+    EXPECT_THROW(shape.RemapPatterns(target.Tables(), {}), CArchiveException);
     EXPECT_EQ(shape.m_pen.OwnBitmap(), own);   // the pen keeps its bitmap
-    EXPECT_TRUE(target.m_packedItems.empty());
+    EXPECT_TRUE(target.Tables().m_packedItems.empty());
 }
 
 // ---- palette colours and stationery
@@ -228,7 +228,7 @@ TEST(VQShapePalette, PaletteColoursBecomeRGBByTheirSixteenBitIndex)
     shape.m_pen.m_value = std::int32_t(PaletteColor(258));
     shape.m_fill.m_kind = kPaintColor;
     shape.m_fill.m_value = std::int32_t(PaletteColor(1));
-    shape.ResolvePaletteColors(doc, false);
+    shape.ResolvePaletteColors(doc.Tables(), false);
     EXPECT_EQ(shape.m_pen.m_value, std::int32_t(RGB(1, 2, 3)));
     EXPECT_EQ(shape.m_fill.m_value, std::int32_t(RGB(10, 20, 30)));
 
@@ -237,7 +237,7 @@ TEST(VQShapePalette, PaletteColoursBecomeRGBByTheirSixteenBitIndex)
     plain.m_pen.m_value = 0x123456;
     plain.m_fill.m_kind = kPaintPattern;
     plain.m_fill.m_value = std::int32_t(PaletteColor(1));
-    plain.ResolvePaletteColors(doc, true);
+    plain.ResolvePaletteColors(doc.Tables(), true);
     EXPECT_EQ(plain.m_pen.m_value, 0x123456);
     EXPECT_EQ(plain.m_fill.m_value, std::int32_t(PaletteColor(1)));
 }
@@ -265,7 +265,7 @@ TEST(VQShapePalette, StationeryTurnsPatternItemsBeyondTheFactoryOnesIntoOwnBitma
         CVQShape shape;
         shape.m_pen.m_kind = kPaintPattern;
         shape.m_pen.m_value = c.position;
-        shape.ResolvePaletteColors(doc, c.convert);
+        shape.ResolvePaletteColors(doc.Tables(), c.convert);
         EXPECT_EQ(shape.m_pen.m_kind, c.kind) << c.position;
         if (c.kind == kPaintBitmap)
             EXPECT_EQ(CompareBitmapPixels(*BitmapTable::Find(shape.m_pen.OwnBitmap()), Pattern(0xC3)), 0);
@@ -277,7 +277,7 @@ TEST(VQShapePalette, StationeryTurnsPatternItemsBeyondTheFactoryOnesIntoOwnBitma
     CVQFillShape filled;
     filled.m_fill.m_kind = kPaintPattern;
     filled.m_fill.m_value = pattern;
-    filled.ResolvePaletteColors(doc, true);
+    filled.ResolvePaletteColors(doc.Tables(), true);
     EXPECT_EQ(filled.m_fill.m_kind, kPaintPattern);
 }
 

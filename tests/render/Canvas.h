@@ -135,7 +135,7 @@ public:
         mapper.SetScaleSource(&doc);
         dc = std::make_unique<CDC>(image);
         dc->SelectPalette(&doc.Tables().m_palette, false);
-        ctx = std::make_unique<CDrawContext>(dc.get(), &mapper, &doc);
+        ctx = std::make_unique<CDrawContext>(dc.get(), &mapper, &doc.Tables());
     }
 
     QRgb At(int x, int y) const { return image.pixel(x, y); }

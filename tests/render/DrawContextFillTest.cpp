@@ -54,12 +54,12 @@ TEST(DrawContextFill, PaletteColoursUseTheirSixteenBitIndex)
 TEST(DrawContextFill, HiddenFillsAndNoFillPaintNothing)
 {
     Canvas c;
-    c.doc.m_hideFills = 1;
+    c.doc.Tables().m_hideFills = 1;
     c.ctx->SetFillModel(ColorFill(kRedColor));
     RectRegion region(10, 10, 40, 40);
     c.ctx->FillWithFillPaint(&region);
     EXPECT_EQ(CountInk(c.image), 0);
-    c.doc.m_hideFills = 0;
+    c.doc.Tables().m_hideFills = 0;
     c.ctx->SetFillModel(FillModel());
     c.ctx->FillWithFillPaint(&region);
     EXPECT_EQ(CountInk(c.image), 0);
@@ -124,7 +124,7 @@ TEST(DrawContextFill, PrintedPatternPixelCoversOneDrawingUnit)
     Canvas c;
     c.dc->m_bPrinting = true;
     CFactorMapper mapper(3.0, LongPoint{});
-    CDrawContext ctx(c.dc.get(), &mapper, &c.doc);
+    CDrawContext ctx(c.dc.get(), &mapper, &c.doc.Tables());
     FillModel fill;
     fill.SetOwnBitmap(markedPattern());
     ctx.SetFillModel(fill);
@@ -164,7 +164,7 @@ TEST(DrawContextFill, PatternOverAFarReachingRegionTilesWhatIsVisible)
         Canvas c;
         c.dc->m_bPrinting = true;
         CFactorMapper mapper(3.0, LongPoint{});
-        CDrawContext ctx(c.dc.get(), &mapper, &c.doc);
+        CDrawContext ctx(c.dc.get(), &mapper, &c.doc.Tables());
         FillModel fill;
         fill.SetOwnBitmap(markedPattern());
         ctx.SetFillModel(fill);
@@ -438,7 +438,7 @@ TEST(DrawContextFill, AClosedPolygonFillsAsItsPathsRegion)
             const LongPoint before = Pt(1, 2);
             for (Canvas* c : {&direct, &traced}) {
                 c->doc.SetZoomLevel(setting.zoomLevel);
-                c->doc.m_hideFills = setting.hideFills ? 1 : 0;
+                c->doc.Tables().m_hideFills = setting.hideFills ? 1 : 0;
                 c->dc->SetViewportOrg(setting.origin.x, setting.origin.y);
                 c->dc->SetPolyFillMode(setting.fillMode);
                 c->ctx->SetPenModel(ColorPen(RGB(90, 90, 0), 3));

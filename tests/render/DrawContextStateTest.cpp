@@ -234,7 +234,7 @@ TEST(DrawContextState, KeptPensDrawAsFreshOnes)
     int i = 0;
     for (const Step& step : steps) {
         draw(*kept.ctx, kept, step, i);
-        CDrawContext ctx(fresh.dc.get(), &fresh.mapper, &fresh.doc);
+        CDrawContext ctx(fresh.dc.get(), &fresh.mapper, &fresh.doc.Tables());
         draw(ctx, fresh, step, i);
         ++i;
     }

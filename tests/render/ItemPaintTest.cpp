@@ -28,7 +28,7 @@ int addGradient(CSolvaneDoc& doc, bool radial, double angle, COLORREF first, COL
     g.m_colors = {first, last};
     CPackedItem item;
     item.SetKind(CPackedItem::kGradient);
-    item.SetTableEntry(&doc, doc.Tables().m_gradientCount++);
+    item.SetTableEntry(&doc.Tables(), doc.Tables().m_gradientCount++);
     doc.Tables().m_packedItems.push_back(std::move(item));
     return int(doc.Tables().m_packedItems.size()) - 1;
 }
@@ -38,7 +38,7 @@ int addPattern(CSolvaneDoc& doc, const Dib& dib)
     doc.Tables().m_patterns[size_t(doc.Tables().m_patternCount)].SetFromDib(dib);
     CPackedItem item;
     item.SetKind(CPackedItem::kPattern);
-    item.SetTableEntry(&doc, doc.Tables().m_patternCount++);
+    item.SetTableEntry(&doc.Tables(), doc.Tables().m_patternCount++);
     doc.Tables().m_packedItems.push_back(std::move(item));
     return int(doc.Tables().m_packedItems.size()) - 1;
 }
@@ -183,7 +183,7 @@ TEST(ItemPaint, PatternDocumentServesTheFill)
     Canvas c;
     CSolvaneDoc library;
     const int item = addGradient(library, false, 0, kRedColor, kRedColor);
-    CDrawContext ctx(c.dc.get(), &c.mapper, &c.doc, &library);
+    CDrawContext ctx(c.dc.get(), &c.mapper, &c.doc.Tables(), &library.Tables());
     ctx.SetFillModel(itemFill(item));
     RectRegion region(10, 10, 30, 30);
     ctx.FillWithFillPaint(&region);

@@ -55,7 +55,7 @@ TEST_F(PackedItemTest, NewItemNamesNothing)
     EXPECT_EQ(item.GetKind(), CPackedItem::kNone);
     EXPECT_EQ(item.GetPattern(), nullptr);
     EXPECT_EQ(item.GetGradient(), nullptr);
-    EXPECT_EQ(item.GetTableIndex(&doc), -1);
+    EXPECT_EQ(item.GetTableIndex(&doc.Tables()), -1);
     EXPECT_FALSE(item.CreateBitmap(255));
 }
 
@@ -78,14 +78,14 @@ TEST_F(PackedItemTest, TableEntriesByIndex)
     for (const Case& c : cases) {
         CPackedItem item;
         item.SetKind(c.kind);
-        EXPECT_EQ(item.SetTableEntry(&doc, c.index), c.pointed) << c.what;
-        EXPECT_EQ(item.GetTableIndex(&doc), c.pointed ? c.index : -1) << c.what;
+        EXPECT_EQ(item.SetTableEntry(&doc.Tables(), c.index), c.pointed) << c.what;
+        EXPECT_EQ(item.GetTableIndex(&doc.Tables()), c.pointed ? c.index : -1) << c.what;
         EXPECT_FALSE(item.IsOwned()) << c.what;
         EXPECT_EQ(item.GetKind(), c.kind) << c.what;
     }
     CPackedItem item;
     item.SetKind(CPackedItem::kGradient);
-    item.SetTableEntry(&doc, 7);
+    item.SetTableEntry(&doc.Tables(), 7);
     EXPECT_EQ(item.GetGradient(), &doc.Tables().m_gradients[7]);
     EXPECT_EQ(item.GetPattern(), nullptr);
 }
@@ -98,16 +98,16 @@ TEST_F(PackedItemTest, AReferenceLeavesItsEntryAlone)
     {
         CPackedItem item;
         item.SetKind(CPackedItem::kPattern);
-        ASSERT_TRUE(item.SetTableEntry(&doc, 2));
+        ASSERT_TRUE(item.SetTableEntry(&doc.Tables(), 2));
         item.Empty();
         item.SetKind(CPackedItem::kPattern);
-        item.SetTableEntry(&doc, 2);
+        item.SetTableEntry(&doc.Tables(), 2);
     }
     EXPECT_EQ(BlockBytes(doc.Tables().m_patterns[2]), before);
     // An owned object is not an entry of the tables.
     CPackedItem owned;
     owned.SetOwned(new CGradientPack);
-    EXPECT_EQ(owned.GetTableIndex(&doc), -1);
+    EXPECT_EQ(owned.GetTableIndex(&doc.Tables()), -1);
 }
 
 TEST_F(PackedItemTest, OwnedObjectsAreFreedOnceWhereverTheyGo)
@@ -127,10 +127,10 @@ TEST_F(PackedItemTest, OwnedObjectsAreFreedOnceWhereverTheyGo)
         EXPECT_EQ(GlobalBlockCount(), m_blocks + 1) << "the pattern assigned over is freed";
 
         // Pointing an owning item at a table entry gives up what it owned.
-        assigned.SetTableEntry(&doc, 4);
+        assigned.SetTableEntry(&doc.Tables(), 4);
         EXPECT_EQ(GlobalBlockCount(), m_blocks);
         EXPECT_FALSE(assigned.IsOwned());
-        EXPECT_EQ(assigned.GetTableIndex(&doc), 4);
+        EXPECT_EQ(assigned.GetTableIndex(&doc.Tables()), 4);
     }
     EXPECT_EQ(GlobalBlockCount(), m_blocks);
 }
@@ -175,7 +175,7 @@ TEST_F(PackedItemTest, AReferenceIsWrittenAsItsEntry)
     doc.Tables().m_gradients[3].m_colors = {RGB(7, 7, 7)};
     CPackedItem item;
     item.SetKind(CPackedItem::kGradient);
-    item.SetTableEntry(&doc, 3);
+    item.SetTableEntry(&doc.Tables(), 3);
     EXPECT_EQ(Store([&](CArchive& ar) { ar << item; }),
               QByteArray(Bytes().d(2)) + Store([&](CArchive& ar) { ar << doc.Tables().m_gradients[3]; }));
 }
@@ -232,7 +232,7 @@ TEST_F(PackedItemTest, KindTwoValuesArePositionsInTheItemList)
         doc.Tables().m_patterns[size_t(i)].CopyFrom(SolidPattern(colors[i])->GetBlock());
         doc.Tables().m_packedItems.emplace_back();
         doc.Tables().m_packedItems.back().SetKind(CPackedItem::kPattern);
-        doc.Tables().m_packedItems.back().SetTableEntry(&doc, i);
+        doc.Tables().m_packedItems.back().SetTableEntry(&doc.Tables(), i);
     }
     doc.Tables().m_patternCount = 3;
     for (int i = 0; i < 2; ++i) {
@@ -240,32 +240,32 @@ TEST_F(PackedItemTest, KindTwoValuesArePositionsInTheItemList)
         doc.Tables().m_gradients[size_t(i)].m_colors = {RGB(0, 0, 0), RGB(255, 255, 255)};
         doc.Tables().m_packedItems.emplace_back();
         doc.Tables().m_packedItems.back().SetKind(CPackedItem::kGradient);
-        doc.Tables().m_packedItems.back().SetTableEntry(&doc, i);
+        doc.Tables().m_packedItems.back().SetTableEntry(&doc.Tables(), i);
     }
     doc.Tables().m_gradientCount = 2;
     doc.Tables().m_patterns[3].CopyFrom(SolidPattern(qRgb(10, 20, 30))->GetBlock());
     doc.Tables().m_packedItems.emplace_back();
     doc.Tables().m_packedItems.back().SetKind(CPackedItem::kPattern);
-    doc.Tables().m_packedItems.back().SetTableEntry(&doc, 3);
+    doc.Tables().m_packedItems.back().SetTableEntry(&doc.Tables(), 3);
     doc.Tables().m_patternCount = 4;
 
     const int added = int(doc.Tables().m_packedItems.size()) - 1;
     EXPECT_EQ(added, 5);
-    EXPECT_EQ(doc.Tables().m_packedItems[size_t(added)].GetTableIndex(&doc), 3);
+    EXPECT_EQ(doc.Tables().m_packedItems[size_t(added)].GetTableIndex(&doc.Tables()), 3);
 
     CBitmap picture;
-    doc.CreatePackedItemBitmap(added, &picture, 255);
+    doc.Tables().CreatePackedItemBitmap(added, &picture, 255);
     ASSERT_TRUE(picture.HasHandle());
     EXPECT_EQ(QColor(picture.ToImage().pixel(0, 0)), QColor(10, 20, 30));
 
     // Pattern-table entry 3 as an item position is a gradient.
     CBitmap third;
-    doc.CreatePackedItemBitmap(3, &third, 255);
+    doc.Tables().CreatePackedItemBitmap(3, &third, 255);
     EXPECT_EQ(third.GetSize(), (SIZE{32, 32}));
 
     CBitmap outside;
-    doc.CreatePackedItemBitmap(6, &outside, 255);
-    doc.CreatePackedItemBitmap(-1, &outside, 255);
+    doc.Tables().CreatePackedItemBitmap(6, &outside, 255);
+    doc.Tables().CreatePackedItemBitmap(-1, &outside, 255);
     EXPECT_FALSE(outside.HasHandle());
 }
 

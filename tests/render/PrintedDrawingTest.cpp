@@ -56,7 +56,7 @@ TEST(PrintedDrawing, MakesAPdfPage)
         CDC dc(printer);
         CSolvaneDoc doc;
         CFactorMapper mapper(1.0, LongPoint{});
-        CDrawContext ctx(&dc, &mapper, &doc);
+        CDrawContext ctx(&dc, &mapper, &doc.Tables());
         drawScene(ctx);
     }
     const QImage page = rasterisePdf(pdf);

@@ -31,10 +31,10 @@ int redRun(const Canvas& c, int y, int x0, int x1)
 TEST(SegmentDrawer, StyleZeroIsSolidWhateverItsRecordHolds)
 {
     Canvas c;
-    c.doc.m_dashTable[0].count = 2;
-    c.doc.m_dashTable[0].lengths[0] = 2;
-    c.doc.m_dashTable[0].lengths[1] = 2;
-    CDrawContext ctx(c.dc.get(), &c.mapper, &c.doc);
+    c.doc.Tables().m_dashTable[0].count = 2;
+    c.doc.Tables().m_dashTable[0].lengths[0] = 2;
+    c.doc.Tables().m_dashTable[0].lengths[1] = 2;
+    CDrawContext ctx(c.dc.get(), &c.mapper, &c.doc.Tables());
     ctx.SetPenModel(ColorPen(kRedColor, 1, 0x10));
     ctx.MoveTo(Pt(10, 10));
     ctx.LineTo(Pt(110, 10));
@@ -88,10 +88,10 @@ TEST(SegmentDrawer, OddWideVerticalSolidBandCoversItsWidth)
     for (int width : {3, 5}) {
         for (bool down : {true, false}) {
             Canvas c;
-            c.doc.m_dashTable[5].count = 1;
-            c.doc.m_dashTable[5].lengths = {7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+            c.doc.Tables().m_dashTable[5].count = 1;
+            c.doc.Tables().m_dashTable[5].lengths = {7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-            CDrawContext ctx(c.dc.get(), &c.mapper, &c.doc);
+            CDrawContext ctx(c.dc.get(), &c.mapper, &c.doc.Tables());
             ctx.SetPenModel(ColorPen(kRedColor, width, 0x15));
             ctx.MoveTo(Pt(50, down ? 20 : 120));
             ctx.LineTo(Pt(50, down ? 120 : 20));

@@ -105,7 +105,7 @@ QImage Paint(const Case& c, const Draw& draw, bool direct)
     canvas.doc.SetZoomFactor(c.zoom.factor);
     const double zoom = c.zoom.factor != 0.0 ? c.zoom.factor : std::ldexp(1.0, c.zoom.level);
     CFactorMapper factorMapper(zoom, LongPoint{});
-    CDrawContext factorContext(canvas.dc.get(), &factorMapper, &canvas.doc);
+    CDrawContext factorContext(canvas.dc.get(), &factorMapper, &canvas.doc.Tables());
     CDrawContext& ctx = c.viewMapper ? *canvas.ctx : factorContext;
     canvas.dc->SetViewportOrg(c.origin);
     if (c.clipped)

@@ -243,8 +243,8 @@ TEST(WideArc, DashPatternsThatScaleToNothing)
     table[4].lengths[0] = 9;
     table[4].lengths[1] = 0xFF;
     Canvas c(220, 220);
-    c.doc.m_dashTable = table;
-    CDrawContext ctx(c.dc.get(), &c.mapper, &c.doc);
+    c.doc.Tables().m_dashTable = table;
+    CDrawContext ctx(c.dc.get(), &c.mapper, &c.doc.Tables());
     ctx.SetPenModel(ColorPen(kRedColor, 4, 0x13));
     ctx.DrawArc(Pt(110, 110), Pt(80, 80), Pt(190, 110), Pt(30, 110), kArcCounterClockwise, 0);
     EXPECT_EQ(CountInk(c.image), 0);

@@ -90,7 +90,7 @@ inline const std::vector<Setting>& Settings()
              d.SetDefaultPen(pen);
          },
          [](const CSolvaneDoc& d) {
-             return Show(int(d.DefaultPen().m_kind), d.m_palette.ResolveColor(COLORREF(d.DefaultPen().m_value)),
+             return Show(int(d.DefaultPen().m_kind), d.Tables().m_palette.ResolveColor(COLORREF(d.DefaultPen().m_value)),
                          int(d.DefaultPen().m_widthCode), int(d.DefaultPen().m_endMarks));
          }},
         {"fill",
@@ -101,7 +101,7 @@ inline const std::vector<Setting>& Settings()
              d.SetDefaultFill(fill);
          },
          [](const CSolvaneDoc& d) {
-             return Show(int(d.DefaultFill().m_kind), d.m_palette.ResolveColor(COLORREF(d.DefaultFill().m_value)));
+             return Show(int(d.DefaultFill().m_kind), d.Tables().m_palette.ResolveColor(COLORREF(d.DefaultFill().m_value)));
          }},
         {"parallel lines",
          [](CSolvaneDoc& d) {

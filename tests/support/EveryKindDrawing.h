@@ -253,7 +253,7 @@ inline void FillEveryKind(CSolvaneDoc& doc)
         CDC dc;
         dc.CreateCompatibleDC(nullptr);
         CDocMapper mapper(&doc);
-        CDrawContext context(&dc, &mapper, &doc);
+        CDrawContext context(&dc, &mapper, &doc.Tables());
         context.m_pDimStandard = &standard;
         linear->GetDimStr()->SetTexts(context, CString(format.m_label), CString(), CString());
         mark->GetDimStr()->SetTexts(context, CString(), CString(), CString());

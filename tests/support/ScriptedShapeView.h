@@ -56,7 +56,7 @@ public:
 
     CMapper& GetMapper() override { return m_mapper ? *m_mapper : m_identity; }
     CSolvaneDoc* GetDocument() override { return m_document; }
-    DrawingTables* GetDrawingTables() override { return m_document; }
+    DrawingTables* GetDrawingTables() override { return TablesOf(m_document); }
     std::unique_ptr<CDC> GetClientDC() override { return std::make_unique<CDC>(m_image); }
     void InvalidateShape(CVQShape* shape, bool) override { m_invalidated.push_back(shape); }
     void SelectShape(CVQShape* shape, bool extend, bool withoutLabel) override

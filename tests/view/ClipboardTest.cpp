@@ -243,23 +243,23 @@ TEST_F(Clipboard, PatternsAreReusedOrAppendedOnce)
     // A pattern and a gradient of the source's own, and factory ones.
     Dib own = FactoryPatternDib(24);
     own.ScanLine(0)[0] = 0x0F;
-    const int ownItem = source.doc.AppendPackedItem(CPackedItem::kPattern, source.doc.AddPattern(own));
+    const int ownItem = source.doc.Tables().AppendPackedItem(CPackedItem::kPattern, source.doc.Tables().AddPattern(own));
     CGradientPack gradient = FactoryGradient(2);
     gradient.m_angle = 30;
-    const int gradientItem = source.doc.AppendPackedItem(CPackedItem::kGradient, source.doc.AddGradient(gradient));
+    const int gradientItem = source.doc.Tables().AppendPackedItem(CPackedItem::kGradient, source.doc.Tables().AddGradient(gradient));
     source.Add(Square(0, 0, 10, ownItem));
     source.Add(Square(20, 0, 10, gradientItem));
     source.Add(Square(40, 0, 10, 24));
     ASSERT_TRUE(source.view->Clipboard().CopySelectionToClipboard());
 
-    const size_t items = target.doc.m_packedItems.size();
-    const int patterns = target.doc.m_patternCount;
-    const int gradients = target.doc.m_gradientCount;
+    const size_t items = target.doc.Tables().m_packedItems.size();
+    const int patterns = target.doc.Tables().m_patternCount;
+    const int gradients = target.doc.Tables().m_gradientCount;
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(target.view->Clipboard().PasteFromClipboard(false, nullptr));
-        EXPECT_EQ(target.doc.m_packedItems.size(), items + 2) << round;
-        EXPECT_EQ(target.doc.m_patternCount, patterns + 1) << round;
-        EXPECT_EQ(target.doc.m_gradientCount, gradients + 1) << round;
+        EXPECT_EQ(target.doc.Tables().m_packedItems.size(), items + 2) << round;
+        EXPECT_EQ(target.doc.Tables().m_patternCount, patterns + 1) << round;
+        EXPECT_EQ(target.doc.Tables().m_gradientCount, gradients + 1) << round;
     }
     const std::vector<CVQShape*> shapes = BackToFront(target.doc);
     ASSERT_EQ(shapes.size(), 6u);
@@ -267,12 +267,12 @@ TEST_F(Clipboard, PatternsAreReusedOrAppendedOnce)
         const FillModel& ownFill = shapes[round * 3]->GetFillModel();
         const FillModel& gradientFill = shapes[round * 3 + 1]->GetFillModel();
         ASSERT_EQ(ownFill.m_kind, kPaintPattern);
-        const CPackedItem& ownTarget = target.doc.m_packedItems[size_t(ownFill.m_value)];
+        const CPackedItem& ownTarget = target.doc.Tables().m_packedItems[size_t(ownFill.m_value)];
         ASSERT_EQ(ownTarget.GetKind(), CPackedItem::kPattern);
         Dib copied;
         ASSERT_TRUE(ownTarget.GetPattern()->Unpack(copied));
         EXPECT_EQ(CompareBitmapPixels(copied, own), 0);
-        const CPackedItem& gradientTarget = target.doc.m_packedItems[size_t(gradientFill.m_value)];
+        const CPackedItem& gradientTarget = target.doc.Tables().m_packedItems[size_t(gradientFill.m_value)];
         ASSERT_EQ(gradientTarget.GetKind(), CPackedItem::kGradient);
         EXPECT_TRUE(gradientTarget.GetGradient()->IsEqual(gradient));
         EXPECT_EQ(shapes[round * 3 + 2]->GetFillModel().m_value, 24);
@@ -750,9 +750,9 @@ TEST_F(Clipboard, PasteAndPlacedCopiesShareOneFindOrAppend)
     CGradientPack gradient = FactoryGradient(3);
     gradient.m_angle = 60;
     const int items[] = {
-        source.doc.AppendPackedItem(CPackedItem::kPattern, source.doc.AddPattern(own)),
-        source.doc.AppendPackedItem(CPackedItem::kPattern, source.doc.AddPattern(twin)),
-        source.doc.AppendPackedItem(CPackedItem::kGradient, source.doc.AddGradient(gradient)),
+        source.doc.Tables().AppendPackedItem(CPackedItem::kPattern, source.doc.Tables().AddPattern(own)),
+        source.doc.Tables().AppendPackedItem(CPackedItem::kPattern, source.doc.Tables().AddPattern(twin)),
+        source.doc.Tables().AppendPackedItem(CPackedItem::kGradient, source.doc.Tables().AddGradient(gradient)),
     };
     std::vector<CVQShape*> squares;
     for (int i = 0; i < 3; ++i)
@@ -764,7 +764,7 @@ TEST_F(Clipboard, PasteAndPlacedCopiesShareOneFindOrAppend)
         std::vector<std::int32_t> out;
         for (const CVQShape* square : squares) {
             std::unique_ptr<CVQShape> copy = square->CreateCopy();
-            copy->CopyPatternsTo(target, source.doc);
+            copy->CopyPatternsTo(target.Tables(), source.doc.Tables());
             out.push_back(copy->GetFillModel().m_value);
         }
         return out;
@@ -782,15 +782,15 @@ TEST_F(Clipboard, PasteAndPlacedCopiesShareOneFindOrAppend)
         SCOPED_TRACE(pasteFirst ? "paste first" : "placed first");
         Drawing target;
         Open(target, false, 4);
-        const size_t before = target.doc.m_packedItems.size();
+        const size_t before = target.doc.Tables().m_packedItems.size();
         const std::vector<std::int32_t> first = pasteFirst ? pasted(target) : placed(target.doc);
         EXPECT_EQ(first, (std::vector<std::int32_t>{std::int32_t(before), std::int32_t(before + 1),
                                                      std::int32_t(before + 2)}));
         const std::vector<std::int32_t> second = pasteFirst ? placed(target.doc) : pasted(target);
         EXPECT_EQ(second, first);
-        EXPECT_EQ(target.doc.m_packedItems.size(), before + 3);
-        EXPECT_EQ(target.doc.m_patternCount, 73);
-        EXPECT_EQ(target.doc.m_gradientCount, 9);
+        EXPECT_EQ(target.doc.Tables().m_packedItems.size(), before + 3);
+        EXPECT_EQ(target.doc.Tables().m_patternCount, 73);
+        EXPECT_EQ(target.doc.Tables().m_gradientCount, 9);
     }
 }
 
@@ -802,10 +802,10 @@ TEST_F(Clipboard, PatternsThatDoNotFitRefuseThePasteAndLeaveTheTables)
     // the pattern finds its table full.
     CGradientPack gradient = FactoryGradient(4);
     gradient.m_angle = 15;
-    const int gradientItem = source.doc.AppendPackedItem(CPackedItem::kGradient, source.doc.AddGradient(gradient));
+    const int gradientItem = source.doc.Tables().AppendPackedItem(CPackedItem::kGradient, source.doc.Tables().AddGradient(gradient));
     Dib own = FactoryPatternDib(5);
     own.ScanLine(3)[0] = 0x5A;
-    const int ownItem = source.doc.AppendPackedItem(CPackedItem::kPattern, source.doc.AddPattern(own));
+    const int ownItem = source.doc.Tables().AppendPackedItem(CPackedItem::kPattern, source.doc.Tables().AddPattern(own));
     ASSERT_LT(gradientItem, ownItem);
     source.Add(Square(0, 0, 10, ownItem));
     source.Add(Square(20, 0, 10, gradientItem));
@@ -813,15 +813,15 @@ TEST_F(Clipboard, PatternsThatDoNotFitRefuseThePasteAndLeaveTheTables)
 
     Drawing target;
     Open(target, false, 4);
-    target.doc.m_patternCount = CVersionDoc::kTableSize;
+    target.doc.Tables().m_patternCount = CVersionDoc::kTableSize;
     target.doc.SetModifiedFlag(false);
     const QByteArray before = Saved(target.doc);
-    const size_t items = target.doc.m_packedItems.size();
-    const int gradients = target.doc.m_gradientCount;
+    const size_t items = target.doc.Tables().m_packedItems.size();
+    const int gradients = target.doc.Tables().m_gradientCount;
     const POINT at{0, 0};
     EXPECT_FALSE(target.view->Clipboard().PasteShapes(bytes, false, &at, false));
-    EXPECT_EQ(target.doc.m_packedItems.size(), items);
-    EXPECT_EQ(target.doc.m_gradientCount, gradients);
+    EXPECT_EQ(target.doc.Tables().m_packedItems.size(), items);
+    EXPECT_EQ(target.doc.Tables().m_gradientCount, gradients);
     EXPECT_EQ(Saved(target.doc), before);
     EXPECT_EQ(target.Layer()->m_shapes.GetSize(), 0);
 }

@@ -237,7 +237,7 @@ TEST(PolygonHandles, DrawnAtEveryHandleGetHandleGives)
                     QImage image(200, 200, QImage::Format_RGB32);
                     image.fill(0xFFFFFFFFu);
                     CDC dc(image);
-                    CDrawContext context(&dc, &mapper, &doc);
+                    CDrawContext context(&dc, &mapper, &doc.Tables());
                     how(context);
                     return image;
                 };

@@ -182,7 +182,7 @@ void ExpectAsRebuiltFrom(CMemFile& level, Drawing& d, Drawing& rebuilt)
     rebuilt.doc.SetZoomLevel(d.doc.ZoomLevel());
     rebuilt.doc.SetZoomFactor(d.doc.ZoomFactor());
     rebuilt.doc.SetRulersShown(d.doc.RulersShown());
-    rebuilt.doc.m_hideFills = d.doc.m_hideFills;
+    rebuilt.doc.Tables().m_hideFills = d.doc.Tables().m_hideFills;
     rebuilt.view->UndoHistory().RestoreSnapshot(&level);
     ASSERT_EQ(SnapshotOf(*d.view), SnapshotOf(*rebuilt.view));
     const std::vector<CVQShape*> selected = d.view->GetSelection();

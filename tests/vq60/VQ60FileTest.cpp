@@ -632,7 +632,7 @@ TEST_F(VQ60FileTest, DocumentSettingsComeBack)
     EXPECT_EQ(read.GetLayer(1)->m_grayed, 1);
     EXPECT_EQ(read.GetLayer(1)->m_gridIndex, 3);
     EXPECT_EQ(read.ActiveLayerIndex(), 0);
-    EXPECT_EQ(read.m_palette.GetEntryCount(), original.m_palette.GetEntryCount());
+    EXPECT_EQ(read.Tables().m_palette.GetEntryCount(), original.Tables().m_palette.GetEntryCount());
 }
 
 // The drawing's own text settings (the header's text format) name a font
@@ -788,7 +788,7 @@ TEST_F(VQ60FileTest, OwnPatternBitmapsAreWritten)
 {
     CSolvaneDoc original;
     NewDrawing(original);
-    const std::size_t items = original.m_packedItems.size();
+    const std::size_t items = original.Tables().m_packedItems.size();
     auto* rectangle = WithPoints(new CVQRectangle(0), {P(0, 0), P(6, 0), P(6, 3), P(0, 3)});
     Dib pattern = Dib::Create(8, 8, 32);
     for (std::size_t b = 0; b < pattern.bits.size(); b += 4)
@@ -805,7 +805,7 @@ TEST_F(VQ60FileTest, OwnPatternBitmapsAreWritten)
     const FillModel& back = read.GetLayer(0)->m_shapes[0]->GetFillModel();
     EXPECT_EQ(back.m_kind, kPaintPattern);
     EXPECT_EQ(back.m_value, std::int32_t(items));
-    EXPECT_EQ(read.m_packedItems.size(), items + 1);
+    EXPECT_EQ(read.Tables().m_packedItems.size(), items + 1);
 }
 
 // ---- files built field by field
@@ -1320,7 +1320,7 @@ void LayOut(CSolvaneDoc& doc, CVQAssocDim& dim, const CString& value, const CStr
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     CDocMapper mapper(&doc);
-    CDrawContext context(&dc, &mapper, &doc);
+    CDrawContext context(&dc, &mapper, &doc.Tables());
     context.m_pDimStandard = &dim.m_standard;
     dim.GetDimStr()->SetTexts(context, value, tolerance1, tolerance2);
     dim.ApplyDimFormat(mapper);

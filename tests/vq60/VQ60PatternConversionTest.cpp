@@ -271,7 +271,7 @@ TEST(VQ60PatternConversion, ItemsSurviveARoundTrip)
     for (const auto& [kind, index] : order) {
         CPackedItem item;
         item.SetKind(kind);
-        ASSERT_TRUE(item.SetTableEntry(doc.get(), index));
+        ASSERT_TRUE(item.SetTableEntry(&doc->Tables(), index));
         elements.push_back(WriteItem(item));
         doc->Tables().m_packedItems.push_back(std::move(item));
     }
@@ -279,14 +279,14 @@ TEST(VQ60PatternConversion, ItemsSurviveARoundTrip)
     auto back = std::make_unique<CVersionDoc>();
     VQ60Archive ar;
     ar.LoadPatterns(ReadTable(elements).table, *back);
-    ASSERT_EQ(back->m_packedItems.size(), 4u);
+    ASSERT_EQ(back->Tables().m_packedItems.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(back->m_packedItems[i].GetKind(), order[i].first);
+        EXPECT_EQ(back->Tables().m_packedItems[i].GetKind(), order[i].first);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(back->m_gradients[i].IsEqual(doc->Tables().m_gradients[i])) << i;
+        EXPECT_TRUE(back->Tables().m_gradients[i].IsEqual(doc->Tables().m_gradients[i])) << i;
         Dib before, after;
         ASSERT_TRUE(doc->Tables().m_patterns[i].Unpack(before));
-        ASSERT_TRUE(back->m_patterns[i].Unpack(after));
+        ASSERT_TRUE(back->Tables().m_patterns[i].Unpack(after));
         EXPECT_EQ(after.BitCount(), 32);
         const QImage a = before.ToImage();
         const QImage b = after.ToImage();
@@ -298,7 +298,7 @@ TEST(VQ60PatternConversion, ItemsSurviveARoundTrip)
     // The colour pattern keeps its alpha too.
     Dib before, after;
     ASSERT_TRUE(doc->Tables().m_patterns[1].Unpack(before));
-    ASSERT_TRUE(back->m_patterns[1].Unpack(after));
+    ASSERT_TRUE(back->Tables().m_patterns[1].Unpack(after));
     EXPECT_EQ(after.bits, before.bits);
 }
 
@@ -419,7 +419,7 @@ TEST(VQ60PatternConversion, AWholeFactoryTableReadsAsItsPixelsWithTheirHashes)
     const std::size_t items = doc->Tables().m_packedItems.size();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
-        const std::int32_t found = FindOrAppendPattern(*doc, DibFromPatternPixels(e.width, e.height, e.pixels));
+        const std::int32_t found = FindOrAppendPattern(doc->Tables(), DibFromPatternPixels(e.width, e.height, e.pixels));
         EXPECT_EQ(found, std::int32_t(e.first < 0 ? int(i) : e.first)) << i;
     }
     EXPECT_EQ(doc->Tables().m_packedItems.size(), items);
@@ -437,11 +437,11 @@ TEST(VQ60PatternConversion, FactoryPatternsWriteAsTheirBitmaps)
     auto read = std::make_unique<CVersionDoc>();
     VQ60Archive ar;
     ar.LoadPatterns(ReadTable(elements).table, *read);
-    ASSERT_EQ(read->m_patternCount, kFactoryPatternCount);
+    ASSERT_EQ(read->Tables().m_patternCount, kFactoryPatternCount);
 
     for (int i = 0; i < kFactoryPatternCount; ++i) {
         const HGLOBAL blocks[] = {FactoryPatterns()[std::size_t(i)].packed.GetBlock(),
-                                  read->m_patterns[std::size_t(i)].GetBlock()};
+                                  read->Tables().m_patterns[std::size_t(i)].GetBlock()};
         for (HGLOBAL block : blocks) {
             CPackedItem shared;
             auto* sharing = new CPackedDIB;

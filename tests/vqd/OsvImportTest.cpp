@@ -208,9 +208,9 @@ TEST_F(OsvImportTest, HeaderLayersChainAndGroupsAreImported)
     // items that show them.
     ASSERT_EQ(doc.DefaultPen().m_kind, kPaintPattern);
     EXPECT_EQ(doc.DefaultPen().m_widthCode, 0x81);
-    EXPECT_EQ(doc.Tables().m_packedItems.at(std::size_t(doc.DefaultPen().m_value)).GetTableIndex(&doc), 4);
+    EXPECT_EQ(doc.Tables().m_packedItems.at(std::size_t(doc.DefaultPen().m_value)).GetTableIndex(&doc.Tables()), 4);
     ASSERT_EQ(doc.DefaultFill().m_kind, kPaintPattern);
-    EXPECT_EQ(doc.Tables().m_packedItems.at(std::size_t(doc.DefaultFill().m_value)).GetTableIndex(&doc), 1);
+    EXPECT_EQ(doc.Tables().m_packedItems.at(std::size_t(doc.DefaultFill().m_value)).GetTableIndex(&doc.Tables()), 1);
 
     // The palette: blue, green, red in the file; white from entry 10 on.
     PALETTEENTRY entries[12];

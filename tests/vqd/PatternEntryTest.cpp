@@ -75,7 +75,7 @@ TEST_F(PatternEntryTest, AnyDifferenceIsPackedWithItsHash)
 {
     CSolvaneDoc factory;
     NewDrawing(factory);
-    const Dib paletted = Unpacked(factory.m_patterns[3]);
+    const Dib paletted = Unpacked(factory.Tables().m_patterns[3]);
     ASSERT_LE(paletted.header.biBitCount, 8);
     ASSERT_FALSE(paletted.colors.empty());
     ASSERT_GT(paletted.bits.size(), 1u);
@@ -145,7 +145,7 @@ TEST_F(PatternEntryTest, ReadingAFileKeepsTheFactoryBlocksItHolds)
 {
     CSolvaneDoc source;
     NewDrawing(source);
-    Dib changed = Unpacked(source.m_patterns[6]);
+    Dib changed = Unpacked(source.Tables().m_patterns[6]);
     changed.bits.front() ^= 0xFF;
     ASSERT_TRUE(TakePatternEntry(source, 6, changed));
     const Bytes file = WriteToBytes(source);
@@ -156,18 +156,18 @@ TEST_F(PatternEntryTest, ReadingAFileKeepsTheFactoryBlocksItHolds)
     NewDrawing(read);
     FileProblem problem;
     ASSERT_TRUE(ReadBytes(read, file, problem));
-    ASSERT_EQ(read.m_patternCount, fresh.m_patternCount);
-    for (int index = 0; index < read.m_patternCount; ++index) {
+    ASSERT_EQ(read.Tables().m_patternCount, fresh.Tables().m_patternCount);
+    for (int index = 0; index < read.Tables().m_patternCount; ++index) {
         SCOPED_TRACE(index);
         const std::size_t i = std::size_t(index);
         if (index == 6) {
-            EXPECT_TRUE(read.m_patterns[i].IsOwned());
-            EXPECT_EQ(CompareBitmapPixels(Unpacked(read.m_patterns[i]), changed), 0);
-            EXPECT_EQ(read.m_patternHashes[i], HashBitmapPixels(changed));
-            EXPECT_NE(CompareBitmapPixels(Unpacked(read.m_patterns[i]), Unpacked(fresh.m_patterns[i])), 0);
+            EXPECT_TRUE(read.Tables().m_patterns[i].IsOwned());
+            EXPECT_EQ(CompareBitmapPixels(Unpacked(read.Tables().m_patterns[i]), changed), 0);
+            EXPECT_EQ(read.Tables().m_patternHashes[i], HashBitmapPixels(changed));
+            EXPECT_NE(CompareBitmapPixels(Unpacked(read.Tables().m_patterns[i]), Unpacked(fresh.Tables().m_patterns[i])), 0);
         } else {
-            EXPECT_EQ(read.m_patterns[i].GetBlock(), fresh.m_patterns[i].GetBlock());
-            EXPECT_EQ(read.m_patternHashes[i], fresh.m_patternHashes[i]);
+            EXPECT_EQ(read.Tables().m_patterns[i].GetBlock(), fresh.Tables().m_patterns[i].GetBlock());
+            EXPECT_EQ(read.Tables().m_patternHashes[i], fresh.Tables().m_patternHashes[i]);
         }
     }
 }
@@ -187,19 +187,19 @@ TEST_F(PatternEntryTest, ADrawingsOwnPatternIsReplacedByTheFilesFactoryPattern)
         SCOPED_TRACE(changedIndex);
         CSolvaneDoc read;
         NewDrawing(read);
-        ASSERT_GT(read.m_patternCount, changedIndex);
-        Dib own = Unpacked(read.m_patterns[std::size_t(changedIndex)]);
+        ASSERT_GT(read.Tables().m_patternCount, changedIndex);
+        Dib own = Unpacked(read.Tables().m_patterns[std::size_t(changedIndex)]);
         own.bits.front() ^= 0x3C;
         ASSERT_TRUE(TakePatternEntry(read, changedIndex, own));
         FileProblem problem;
         ASSERT_TRUE(ReadBytes(read, file, problem));
-        for (int index = 0; index < read.m_patternCount; ++index) {
+        for (int index = 0; index < read.Tables().m_patternCount; ++index) {
             SCOPED_TRACE(index);
             const std::size_t i = std::size_t(index);
-            EXPECT_EQ(CompareBitmapPixels(Unpacked(read.m_patterns[i]), Unpacked(fresh.m_patterns[i])), 0);
-            EXPECT_EQ(read.m_patternHashes[i], fresh.m_patternHashes[i]);
+            EXPECT_EQ(CompareBitmapPixels(Unpacked(read.Tables().m_patterns[i]), Unpacked(fresh.Tables().m_patterns[i])), 0);
+            EXPECT_EQ(read.Tables().m_patternHashes[i], fresh.Tables().m_patternHashes[i]);
             if (index != changedIndex) {
-                EXPECT_EQ(read.m_patterns[i].GetBlock(), fresh.m_patterns[i].GetBlock());
+                EXPECT_EQ(read.Tables().m_patterns[i].GetBlock(), fresh.Tables().m_patterns[i].GetBlock());
             }
         }
     }

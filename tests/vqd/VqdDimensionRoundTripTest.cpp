@@ -57,7 +57,7 @@ void LayOut(CSolvaneDoc& doc, CVQAssocDim& dim, const CString& value, const CStr
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     CDocMapper mapper(&doc);
-    CDrawContext context(&dc, &mapper, &doc);
+    CDrawContext context(&dc, &mapper, &doc.Tables());
     context.m_pDimStandard = &dim.m_standard;
     dim.GetDimStr()->SetTexts(context, value, tolerance1, tolerance2);
     dim.ApplyDimFormat(mapper);
@@ -79,7 +79,7 @@ void LayOutLabel(CSolvaneDoc& doc, CVQDimStr& label, const CString& value)
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     CDocMapper mapper(&doc);
-    CDrawContext context(&dc, &mapper, &doc);
+    CDrawContext context(&dc, &mapper, &doc.Tables());
     label.SetTexts(context, value, CString(), CString());
 }
 

@@ -237,7 +237,7 @@ TEST_F(VqdRoundTripTest, EveryKindComesBackAndWritesTheSameBytes)
     EXPECT_EQ(bitmap->m_source.left, 1);
     EXPECT_EQ(bitmap->m_source.bottom, 7);
 
-    EXPECT_EQ(read.m_palette.GetEntryCount(), original.m_palette.GetEntryCount());
+    EXPECT_EQ(read.Tables().m_palette.GetEntryCount(), original.Tables().m_palette.GetEntryCount());
     ExpectSameBytes(WriteToBytes(read), first);
 }
 
@@ -363,16 +363,16 @@ TEST_F(VqdRoundTripTest, PatternFillsTakeItemPositionsAndFallBackPastTheDocument
     // not be pattern indices.
     int itemOfPattern3 = -1;
     for (std::size_t p = 0; p < doc.Tables().m_packedItems.size(); ++p) {
-        if (doc.Tables().m_packedItems[p].GetKind() == CPackedItem::kPattern && doc.Tables().m_packedItems[p].GetTableIndex(&doc) == 3)
+        if (doc.Tables().m_packedItems[p].GetKind() == CPackedItem::kPattern && doc.Tables().m_packedItems[p].GetTableIndex(&doc.Tables()) == 3)
             itemOfPattern3 = int(p);
     }
     ASSERT_GE(itemOfPattern3, 0);
     Dib wide = Checker(8);
     wide.bits[4] = 0x55;
     while (doc.Tables().m_patternCount <= 75)
-        doc.AddPattern(Checker(8));
-    const int farIndex = doc.AddPattern(Dib(wide));
-    const int farItem = doc.AppendPackedItem(CPackedItem::kPattern, farIndex);
+        doc.Tables().AddPattern(Checker(8));
+    const int farIndex = doc.Tables().AddPattern(Dib(wide));
+    const int farItem = doc.Tables().AppendPackedItem(CPackedItem::kPattern, farIndex);
     ASSERT_GT(farIndex, 71);
 
     auto* near = WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(0, 0), P(4, 0), P(4, 4), P(0, 4)});
@@ -402,10 +402,10 @@ TEST_F(VqdRoundTripTest, PatternFillsTakeItemPositionsAndFallBackPastTheDocument
     const FillModel& back = read.GetLayer(0)->m_shapes[0]->GetFillModel();
     ASSERT_EQ(back.m_kind, kPaintPattern);
     ASSERT_GE(back.m_value, 0);
-    ASSERT_LT(std::size_t(back.m_value), read.m_packedItems.size());
-    const CPackedItem& item = read.m_packedItems[std::size_t(back.m_value)];
+    ASSERT_LT(std::size_t(back.m_value), read.Tables().m_packedItems.size());
+    const CPackedItem& item = read.Tables().m_packedItems[std::size_t(back.m_value)];
     EXPECT_EQ(item.GetKind(), CPackedItem::kPattern);
-    EXPECT_EQ(item.GetTableIndex(&read), 3);
+    EXPECT_EQ(item.GetTableIndex(&read.Tables()), 3);
     EXPECT_EQ(read.GetLayer(0)->m_shapes[1]->GetFillModel().m_kind, kPaintColor);
 }
 

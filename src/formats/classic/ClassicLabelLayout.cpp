@@ -30,7 +30,7 @@ void LayOutClassicTexts(ClassicPendingTexts& texts, CSolvaneDoc& doc)
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     CDocMapper mapper(&doc);
-    CDrawContext context(&dc, &mapper, &doc);
+    CDrawContext context(&dc, &mapper, &doc.Tables());
     for (auto& [label, value] : texts.labels) {
         label->SetTexts(context, value, CString(), CString());
         label->UpdateExtents();

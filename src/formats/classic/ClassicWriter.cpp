@@ -209,7 +209,7 @@ void WriteClassic(CSolvaneDoc& doc, CFile& file, const ClassicFileWriting& layou
         std::vector<FillItemEntry> items;
         items.reserve(doc.Tables().m_packedItems.size());
         for (const CPackedItem& item : doc.Tables().m_packedItems)
-            items.push_back(FillItemEntry{item.GetKind(), item.GetTableIndex(&doc)});
+            items.push_back(FillItemEntry{item.GetKind(), item.GetTableIndex(&doc.Tables())});
         resources.Append(ClassicResourceType::kFillItems, kFillItemsId, BuildFillItems(items));
     }
 

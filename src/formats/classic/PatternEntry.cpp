@@ -51,6 +51,6 @@ bool TakePatternEntry(CVersionDoc& doc, int index, const Dib& dib)
         return true;
     if (!entry.SetFromDib(dib))
         return false;
-    doc.RehashPattern(index);
+    doc.Tables().RehashPattern(index);
     return true;
 }

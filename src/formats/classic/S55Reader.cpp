@@ -167,7 +167,7 @@ void S55Paints::TakePatterns(CSolvaneDoc& doc)
         const int index = plan.index[e];
         if (e <= std::size_t(kReplacedPatterns)) {
             if (doc.Tables().m_patterns[size_t(index)].SetFromDib(*picture))
-                doc.RehashPattern(index);
+                doc.Tables().RehashPattern(index);
             doc.Tables().m_patternCount = std::max(doc.Tables().m_patternCount, index + 1);
             continue;
         }
@@ -175,7 +175,7 @@ void S55Paints::TakePatterns(CSolvaneDoc& doc)
             continue;
         // A picture that cannot be packed still takes its entry, so that the
         // entries after it stay where the paints expect them.
-        if (doc.AddPattern(*picture) != index) {
+        if (doc.Tables().AddPattern(*picture) != index) {
             doc.Tables().m_patterns[size_t(index)].Free();
             doc.Tables().m_patternHashes[size_t(index)] = 0;
         }
@@ -190,9 +190,9 @@ void S55Paints::TakeItems(CSolvaneDoc& doc)
     if (!m_items) {
         doc.Tables().m_packedItems.reserve(size_t(doc.Tables().m_patternCount + doc.Tables().m_gradientCount));
         for (int i = 0; i < doc.Tables().m_patternCount; ++i)
-            doc.AppendPackedItem(CPackedItem::kPattern, i);
+            doc.Tables().AppendPackedItem(CPackedItem::kPattern, i);
         for (int i = 0; i < doc.Tables().m_gradientCount; ++i)
-            doc.AppendPackedItem(CPackedItem::kGradient, i);
+            doc.Tables().AppendPackedItem(CPackedItem::kGradient, i);
         return;
     }
     doc.Tables().m_packedItems.resize(m_items->size());
@@ -206,7 +206,7 @@ void S55Paints::TakeItems(CSolvaneDoc& doc)
             index = m_plan.index[element];
         else if (entry.kind == CPackedItem::kGradient && entry.tableIndex >= 0 && entry.tableIndex < doc.Tables().m_gradientCount)
             index = entry.tableIndex;
-        item.SetTableEntry(&doc, index);
+        item.SetTableEntry(&doc.Tables(), index);
     }
 }
 

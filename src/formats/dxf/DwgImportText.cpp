@@ -409,7 +409,7 @@ int StyledTextBuilder::Build(bool& truncated)
 // The measuring context of the import's texts: a screen-like device context
 // with the document's mapper, made once an import.
 struct COpenDWGio::TextMeasure {
-    explicit TextMeasure(CSolvaneDoc* doc) : mapper(doc), context((dc.CreateCompatibleDC(nullptr), &dc), &mapper, doc)
+    explicit TextMeasure(CSolvaneDoc* doc) : mapper(doc), context((dc.CreateCompatibleDC(nullptr), &dc), &mapper, TablesOf(doc))
     {
     }
     CDC dc;

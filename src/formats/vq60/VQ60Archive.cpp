@@ -782,7 +782,7 @@ void VQ60Archive::LoadBitmapPattern(const PhBitmapPattern& element, CVersionDoc&
     }
     CPackedItem item;
     item.SetKind(CPackedItem::kPattern);
-    item.SetTableEntry(&doc, index);
+    item.SetTableEntry(&doc.Tables(), index);
     doc.Tables().m_packedItems.push_back(std::move(item));
     ++doc.Tables().m_patternCount;
     Tables().m_patternMap.push_back(std::uint16_t(index));
@@ -808,7 +808,7 @@ void VQ60Archive::LoadGradientPattern(const PhGradientPattern& element, CVersion
     }
     CPackedItem item;
     item.SetKind(CPackedItem::kGradient);
-    item.SetTableEntry(&doc, index);
+    item.SetTableEntry(&doc.Tables(), index);
     doc.Tables().m_packedItems.push_back(std::move(item));
     ++doc.Tables().m_gradientCount;
 }

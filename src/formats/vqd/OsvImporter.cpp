@@ -731,14 +731,14 @@ void Apply(OsvDrawing& d, CSolvaneDoc& doc)
         const CPackedItem& item = doc.Tables().m_packedItems[p];
         if (item.GetKind() != CPackedItem::kPattern)
             continue;
-        const int index = item.GetTableIndex(&doc);
+        const int index = item.GetTableIndex(&doc.Tables());
         if (index >= 0 && std::size_t(index) < map.size() && map[std::size_t(index)] < 0)
             map[std::size_t(index)] = int(p);
     }
     FillModel fill = d.fill;
     PenModel pen = d.pen;
-    RemapPattern(PaintRef{fill.m_kind, fill.m_value}, doc, map);
-    RemapPattern(PaintRef{pen.m_kind, pen.m_value}, doc, map);
+    RemapPattern(PaintRef{fill.m_kind, fill.m_value}, doc.Tables(), map);
+    RemapPattern(PaintRef{pen.m_kind, pen.m_value}, doc.Tables(), map);
     doc.SetDefaultFill(fill);
     doc.SetDefaultPen(pen);
 
@@ -746,7 +746,7 @@ void Apply(OsvDrawing& d, CSolvaneDoc& doc)
     parts.replaceLayers = true;
     for (OsvLayer& read : d.layers) {
         for (int i = 0; i < read.layer->m_shapes.GetSize(); ++i)
-            read.layer->m_shapes[i]->RemapPatterns(doc, map);
+            read.layer->m_shapes[i]->RemapPatterns(doc.Tables(), map);
         parts.layers.push_back(std::move(read.layer));
     }
     parts.activeLayer = d.activeLayer;

@@ -83,10 +83,10 @@ public:
                 doc.Tables().m_patternCount = std::max(doc.Tables().m_patternCount, index + 1);
         }
         for (const int index : m_context.m_newItems)
-            doc.AppendPackedItem(CPackedItem::kPattern, index);
+            doc.Tables().AppendPackedItem(CPackedItem::kPattern, index);
         for (std::size_t e = std::size_t(kVqdDocumentPatternNumbers) + 1; e < m_patternElements.size(); ++e) {
             if (m_patternElements[e])
-                FindOrAppendPattern(doc, *m_patternElements[e]);
+                FindOrAppendPattern(doc.Tables(), *m_patternElements[e]);
         }
     }
 

@@ -229,7 +229,7 @@ std::uint16_t VqdWriteState::PatternNumber(BYTE kind, std::int32_t value)
         const CPackedItem& item = items[std::size_t(value)];
         if (item.GetKind() != CPackedItem::kPattern)
             return 0;
-        const int index = item.GetTableIndex(&m_doc);
+        const int index = item.GetTableIndex(&m_doc.Tables());
         if (index < 0 || index + 1 > kVqdDocumentPatternNumbers)
             return 0;
         return std::uint16_t(index + 1);
@@ -350,7 +350,7 @@ std::int32_t VqdReadContext::ItemOfPattern(int index) const
         m_itemOfPattern.assign(kVqdDocumentPatternNumbers, -1);
         for (std::size_t i = 0; i < m_doc->Tables().m_packedItems.size(); ++i) {
             const CPackedItem& item = m_doc->Tables().m_packedItems[i];
-            const int entry = item.GetKind() == CPackedItem::kPattern ? item.GetTableIndex(m_doc) : -1;
+            const int entry = item.GetKind() == CPackedItem::kPattern ? item.GetTableIndex(TablesOf(m_doc)) : -1;
             if (entry >= 0 && entry < kVqdDocumentPatternNumbers && m_itemOfPattern[size_t(entry)] < 0)
                 m_itemOfPattern[size_t(entry)] = std::int32_t(i);
         }

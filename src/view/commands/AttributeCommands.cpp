@@ -135,7 +135,7 @@ HGDIOBJ MakePaintSample(CSolvaneDoc& doc, std::pair<int, int> paint, int opacity
             if (oldPalette)
                 dc.SelectGdiObject(oldPalette);
         } else if (paint.first == kPaintPattern) {
-            doc.DrawPackedItem(paint.second, &dc, all, opacity);
+            doc.Tables().DrawPackedItem(paint.second, &dc, all, opacity);
         }
     }
     return bitmap.Detach();
