@@ -1,6 +1,7 @@
 #include "app/AppDocumentDefaults.h"
 
-#include "app/SolvaneApp.h"
+#include "app/AppState.h"
+#include "app/Application.h"
 
 DocDefault DocDefaultOfSection(DocumentDefaultsSection::Kind section)
 {
@@ -22,29 +23,29 @@ DocDefault DocDefaultOfSection(DocumentDefaultsSection::Kind section)
 bool CAppDocumentDefaults::LoadSection(DocumentDefaultsSection::Kind section, CSolvaneDoc& doc) const
 {
     const DocDefault which = DocDefaultOfSection(section);
-    if (m_app.m_docDefaults[which] != 1)
+    if (m_app.State().m_docDefaults[which] != 1)
         return false;
     const DocDefaultEntry& entry = DocumentDefaultsTable()[size_t(which)];
-    const CSolvaneApp::DefaultsSectionIO* io = m_app.GetDocumentDefaultsSectionIO(which);
+    const IApplication::DefaultsSectionIO* io = m_app.GetDocumentDefaultsSectionIO(which);
     return io && m_app.LoadDocumentDefaults(QString::fromLatin1(entry.key), doc, *io);
 }
 
 bool CAppDocumentDefaults::HidePageBreaks() const
 {
-    return m_app.m_docDefaults[DocDefault::HidePageBreaks] != 0;
+    return m_app.State().m_docDefaults[DocDefault::HidePageBreaks] != 0;
 }
 
 bool CAppDocumentDefaults::HideGridLines() const
 {
-    return m_app.m_docDefaults[DocDefault::HideGridLines] != 0;
+    return m_app.State().m_docDefaults[DocDefault::HideGridLines] != 0;
 }
 
 bool CAppDocumentDefaults::ShowRulers() const
 {
-    return m_app.m_docDefaults[DocDefault::ShowRulers] != 0;
+    return m_app.State().m_docDefaults[DocDefault::ShowRulers] != 0;
 }
 
 bool CAppDocumentDefaults::SnapToObject() const
 {
-    return m_app.m_docDefaults[DocDefault::SnapToObject] != 0;
+    return m_app.State().m_docDefaults[DocDefault::SnapToObject] != 0;
 }

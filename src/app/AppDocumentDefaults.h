@@ -6,14 +6,14 @@
 #include "app/AppSettings.h"
 #include "document/DocumentDefaultsSection.h"
 
-class CSolvaneApp;
+class IApplication;
 
 // The switch of a section.
 DocDefault DocDefaultOfSection(DocumentDefaultsSection::Kind section);
 
 class CAppDocumentDefaults : public DocumentDefaultsSource {
 public:
-    explicit CAppDocumentDefaults(CSolvaneApp& app) : m_app(app) {}
+    explicit CAppDocumentDefaults(IApplication& app) : m_app(app) {}
 
     bool LoadSection(DocumentDefaultsSection::Kind section, CSolvaneDoc& doc) const override;
     bool HidePageBreaks() const override;
@@ -22,5 +22,5 @@ public:
     bool SnapToObject() const override;
 
 private:
-    CSolvaneApp& m_app;
+    IApplication& m_app;
 };

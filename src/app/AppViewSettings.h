@@ -4,11 +4,11 @@
 
 #include "view/ViewSettings.h"
 
-class CSolvaneApp;
+class IApplication;
 
 class CAppViewSettings final : public IViewSettings {
 public:
-    explicit CAppViewSettings(CSolvaneApp& app) : m_app(app) {}
+    explicit CAppViewSettings(IApplication& app) : m_app(app) {}
 
     bool CrossCursor() const override;
     bool ShowCursorPosition() const override;
@@ -23,5 +23,5 @@ public:
     void RunIdleWork() override;
 
 private:
-    CSolvaneApp& m_app;
+    IApplication& m_app;
 };

@@ -1,7 +1,6 @@
 #include "app/ChildFrame.h"
 
-#include "app/MainFrame.h"
-#include "app/SolvaneApp.h"
+#include "app/Application.h"
 #include "document/Layer.h"
 #include "document/ScaleTables.h"
 #include "document/SolvaneDoc.h"
@@ -17,22 +16,27 @@
 
 #include <algorithm>
 
-CChildFrame::CChildFrame(CDocTemplate& owner, CSolvaneDoc& document, CMainFrame& mainFrame)
-    : m_owner(owner), m_pDocument(&document), m_mainFrame(mainFrame), m_pView(new CSolvaneView(&document, nullptr, GetSolvaneApp() ? GetSolvaneApp()->GetViewSettings() : nullptr))
+CChildFrame::CChildFrame(CDocTemplate& owner, CSolvaneDoc& document, CFrameWnd& mainFrame, QMdiArea& area)
+    : m_owner(owner),
+      m_pDocument(&document),
+      m_mainFrame(mainFrame),
+      m_pMainWindow(mainFrame.GetWindow()),
+      m_area(area),
+      m_pView(new CSolvaneView(&document, nullptr, GetApplication() ? GetApplication()->GetViewSettings() : nullptr))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     // A drawing's window shows the drawings' picture in its corner.
     setWindowIcon(QIcon(QStringLiteral(":/images/shell-icon-1.png")));
     m_pView->setMinimumSize(kMinClientWidth, kMinClientHeight + kMenuBarHeight);
     setWidget(m_pView);
-    mainFrame.MDIClient()->addSubWindow(this);
+    area.addSubWindow(this);
     // The main window's title takes the active frame's once it is
     // maximised or restored: the area activates a window before it
     // maximises it, and a title made in between would name the drawing
     // twice once the area adds the frame's title to it. (The main window
     // lets go of these connections before it goes.)
-    connect(this, &QMdiSubWindow::windowStateChanged, &mainFrame, [this] {
-        if (m_mainFrame.MDIGetActive() == this)
+    connect(this, &QMdiSubWindow::windowStateChanged, m_pMainWindow, [this] {
+        if (m_area.currentSubWindow() == this)
             m_mainFrame.OnUpdateFrameTitle(true);
     });
 }
@@ -40,7 +44,7 @@ CChildFrame::CChildFrame(CDocTemplate& owner, CSolvaneDoc& document, CMainFrame&
 CChildFrame::~CChildFrame()
 {
     // The base class still changes the window's state as it goes.
-    disconnect(this, nullptr, &m_mainFrame, nullptr);
+    disconnect(this, nullptr, m_pMainWindow, nullptr);
 }
 
 CCmdTarget* CChildFrame::GetActiveView() const
@@ -69,11 +73,11 @@ void CChildFrame::InitialUpdateFrame(CDocument*, bool makeVisible)
 {
     if (makeVisible) {
         // The size it takes when restored: most of the drawing area.
-        const QSize area = m_mainFrame.MDIClient()->viewport()->size();
+        const QSize area = m_area.viewport()->size();
         resize(std::max(minimumSizeHint().width(), area.width() * 3 / 4),
                std::max(minimumSizeHint().height(), area.height() * 3 / 4));
         showMaximized();
-        m_mainFrame.MDIClient()->setActiveSubWindow(this);
+        m_area.setActiveSubWindow(this);
         m_pView->setFocus();
     }
     // The view starts once it has its place, so that it lays the drawing
@@ -88,7 +92,7 @@ void CChildFrame::ActivateFrame()
         showMaximized();
     else if (!isVisible())
         showMaximized();
-    m_mainFrame.MDIClient()->setActiveSubWindow(this);
+    m_area.setActiveSubWindow(this);
 }
 
 const CCommandMap& CChildFrame::CommandMap()

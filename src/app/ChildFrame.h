@@ -10,9 +10,9 @@
 #include <QMdiSubWindow>
 
 class CDocTemplate;
-class CMainFrame;
 class CSolvaneDoc;
 class CSolvaneView;
+class QMdiArea;
 
 class CChildFrame : public QMdiSubWindow, public CFrameWnd {
     Q_OBJECT
@@ -25,8 +25,9 @@ public:
     static constexpr int kMenuBarHeight = 20;
 
     // A frame with a new view of the document, inside the main window's
-    // drawing area; not shown yet.
-    CChildFrame(CDocTemplate& owner, CSolvaneDoc& document, CMainFrame& mainFrame);
+    // drawing area; not shown yet. The main window's title follows the
+    // frame's.
+    CChildFrame(CDocTemplate& owner, CSolvaneDoc& document, CFrameWnd& mainFrame, QMdiArea& area);
     ~CChildFrame() override;
 
     CSolvaneView* GetView() const { return m_pView; }
@@ -55,7 +56,11 @@ private:
 
     CDocTemplate& m_owner;
     CSolvaneDoc* m_pDocument;
-    CMainFrame& m_mainFrame;
+    CFrameWnd& m_mainFrame;
+    // The main window's widget, taken while it is whole: the frame may go
+    // while the main window is being destroyed.
+    QWidget* m_pMainWindow;
+    QMdiArea& m_area;
     CSolvaneView* m_pView;
 };
 

@@ -1,7 +1,7 @@
 #include "app/DrawingImport.h"
 
 #include "app/DrawingReaders.h"
-#include "app/SolvaneApp.h"
+#include "app/Application.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "exchange/PictureLibrary.h"
@@ -119,19 +119,20 @@ bool CopyLayer(const CLayer& from, CSolvaneDoc& fromDoc, CLayer& to, CSolvaneDoc
 
 bool ReadSourceDrawing(CSolvaneDoc& source, const QString& path)
 {
-    CSolvaneApp* app = GetSolvaneApp();
+    IApplication* app = GetApplication();
     if (!app)
         return false;
+    const DrawingReaders& readers = app->Readers();
     source.SetPageSizeFromPrinter(0);
     if (FileKindOfName(path).Serves(kReadAsArchive)) {
-        if (!app->m_readers.openArchive)
+        if (!readers.openArchive)
             return false;
-        return app->m_readers.openArchive(source, path);
+        return readers.openArchive(source, path);
     }
     if (!source.OnNewDocument(nullptr))
         return false;
     FileProblem problem(FileProblem::Cause::TypeNotSupported);
-    if (!app->m_readers.readVQD || !app->m_readers.readVQD(source, path, problem)) {
+    if (!readers.readVQD || !readers.readVQD(source, path, problem)) {
         ShowFileFailure(FileAction::Open, path, problem);
         return false;
     }

@@ -3,7 +3,8 @@
 #include "app/DWGUnitsDlg.h"
 #include "app/HostAppServicesEx.h"
 #include "app/ScaleUnitsDlg.h"
-#include "app/SolvaneApp.h"
+#include "app/AppState.h"
+#include "app/Application.h"
 #include "document/SolvaneDoc.h"
 #include "ids/StringIds.h"
 
@@ -125,24 +126,23 @@ DrawingReaders DefaultDrawingReaders()
     // The document's own open processing, with the application's defaults
     // when there is an application.
     readers.openArchive = [](CSolvaneDoc& document, const QString& path) {
-        if (CSolvaneApp* app = GetSolvaneApp())
+        if (IApplication* app = GetApplication())
             return app->OpenArchiveDrawing(document, path);
         return document.OnOpenDocument(path, nullptr, false);
     };
     // The program's own drawings; the application default RemoveLinks
     // keeps their vertex links from being read.
     readers.readS55 = [](CSolvaneDoc& document, const QString& path, FileProblem& problem) {
-        const CSolvaneApp* app = GetSolvaneApp();
-        return SayWhatWasPassedOver(path, ReadS55File(document, path, app && app->m_appDefaults.removeLinks != 0,
-                                                      problem),
-                                    problem);
+        IApplication* app = GetApplication();
+        const bool dropLinks = app && app->State().m_appDefaults.removeLinks != 0;
+        return SayWhatWasPassedOver(path, ReadS55File(document, path, dropLinks, problem), problem);
     };
     // Tovrine's classic .vqd drawings (a .s55 or .vq60 drawing given under
     // that name goes to its own reader).
     readers.readVQD = [](CSolvaneDoc& document, const QString& path, FileProblem& problem) {
-        const CSolvaneApp* app = GetSolvaneApp();
-        return SayWhatWasPassedOver(
-            path, ReadVQDFile(document, path, app && app->m_appDefaults.removeLinks != 0, problem), problem);
+        IApplication* app = GetApplication();
+        const bool dropLinks = app && app->State().m_appDefaults.removeLinks != 0;
+        return SayWhatWasPassedOver(path, ReadVQDFile(document, path, dropLinks, problem), problem);
     };
     // Tovrine's current .vq60 drawings.
     readers.readVQ60 = [](CSolvaneDoc& document, const QString& path, FileProblem& problem) {

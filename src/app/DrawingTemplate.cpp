@@ -1,20 +1,21 @@
 #include "app/DrawingTemplate.h"
 
+#include "app/Application.h"
 #include "app/ChildFrame.h"
+#include "app/DrawingReaders.h"
 #include "app/MainFrame.h"
-#include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
 #include "platform/FileProblem.h"
 #include "platform/WaitCursor.h"
 
-CDrawingTemplate::CDrawingTemplate(CSolvaneApp& app)
+CDrawingTemplate::CDrawingTemplate(IApplication& app)
     : CDocTemplate(
           kResourceId, [] { return new CSolvaneDoc(); },
           [&app](CDocTemplate& owner, CDocument& document) -> CFrameWnd* {
               CMainFrame* mainFrame = app.GetMainFrame();
               if (!mainFrame || !mainFrame->MDIClient())
                   return nullptr;
-              return new CChildFrame(owner, static_cast<CSolvaneDoc&>(document), *mainFrame);
+              return new CChildFrame(owner, static_cast<CSolvaneDoc&>(document), *mainFrame, *mainFrame->MDIClient());
           }),
       m_app(app)
 {
@@ -27,12 +28,13 @@ bool CDrawingTemplate::OnNewDocument(CDocument& document)
 
 bool CDrawingTemplate::OnOpenDocument(CDocument& document, const QString& path)
 {
-    if (!m_app.m_readers.openArchive) {
+    const DrawingReaders& readers = m_app.Readers();
+    if (!readers.openArchive) {
         ShowFileFailure(FileAction::Open, path, FileProblem(FileProblem::Cause::TypeNotSupported));
         return false;
     }
     const CWaitCursor busy;
-    return m_app.m_readers.openArchive(static_cast<CSolvaneDoc&>(document), path);
+    return readers.openArchive(static_cast<CSolvaneDoc&>(document), path);
 }
 
 bool CDrawingTemplate::SaveModified(CDocument& document)

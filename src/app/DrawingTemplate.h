@@ -7,13 +7,13 @@
 
 #include "platform/DocTemplate.h"
 
-class CSolvaneApp;
+class IApplication;
 
 class CDrawingTemplate : public CDocTemplate {
 public:
     static constexpr UINT kResourceId = 129;
 
-    explicit CDrawingTemplate(CSolvaneApp& app);
+    explicit CDrawingTemplate(IApplication& app);
 
     // An edit in progress is committed before the question, so that the
     // question knows of it.
@@ -30,5 +30,5 @@ protected:
     bool SaveDocument(CDocument& document) override;
 
 private:
-    CSolvaneApp& m_app;
+    IApplication& m_app;
 };

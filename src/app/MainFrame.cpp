@@ -3,6 +3,8 @@
 #include "app/DrawingImport.h"
 #include "app/AccPalette.h"
 #include "app/AlignPalette.h"
+#include "app/AppState.h"
+#include "app/Application.h"
 #include "app/CaptionBand.h"
 #include "app/FrameEdgeGrips.h"
 #include "app/ChildFrame.h"
@@ -14,7 +16,6 @@
 #include "app/RibbonBar.h"
 #include "app/ShellMenuBar.h"
 #include "app/ShowSizePalette.h"
-#include "app/SolvaneApp.h"
 #include "app/TabBar.h"
 #include "app/ToolPalette.h"
 #include "app/ViewTemplate.h"
@@ -24,7 +25,9 @@
 #include "ids/StringIds.h"
 #include "platform/ActionCmdUI.h"
 #include "platform/CodePage.h"
+#include "platform/CommandRouter.h"
 #include "platform/Profile.h"
+#include "platform/RecentFileList.h"
 #include "platform/Resources.h"
 #include "document/SavedView.h"
 #include "reports/ReportEditView.h"
@@ -72,13 +75,12 @@ const QString kPaletteSummarySection = QStringLiteral("PalleteState-Summary");
 const QString kPaletteSummaryKey = QStringLiteral("Display");
 
 // Some command target of the program has a handler for the command.
-bool IsCommandHandledByProgram(UINT id)
+bool IsCommandHandledByProgram(const IApplication& app, UINT id)
 {
-    if (CSolvaneView::HandlesCommand(id))
+    if (CSolvaneView::HandlesCommand(id) || app.HandlesCommand(id))
         return true;
     for (const CCommandMap* map : {&CChildFrame::CommandMap(), &CMainFrame::CommandMap(),
-                                   &CSolvaneApp::CommandMap(), &CReportEditView::CommandMap(),
-                                   &CReportPreView::CommandMap()}) {
+                                   &CReportEditView::CommandMap(), &CReportPreView::CommandMap()}) {
         if (map->Find(id, false))
             return true;
     }
@@ -126,7 +128,7 @@ std::vector<std::pair<UINT, QString>> CMainFrame::DrawingPopupItems(UINT submenu
     return DrawingSubmenuItems(submenu);
 }
 
-CMainFrame::CMainFrame(CSolvaneApp& app) : m_app(app)
+CMainFrame::CMainFrame(IApplication& app) : m_app(app)
 {
     setAcceptDrops(true);
     // Pictures dropped on a drawing are placed in it; drawings dropped
@@ -332,7 +334,8 @@ bool CMainFrame::CreateToolPalette()
     m_app.GetRouter().AddControl(palette, [palette](const CCommandRouter&) { palette->UpdateButtons(); });
     // A held text button offers the Text menu of the menu bar, its items
     // brought up to date first.
-    m_pTextMenu = BuildShellMenu(kTextTitle, this, m_app.GetRouter(), IsCommandHandledByProgram);
+    m_pTextMenu = BuildShellMenu(kTextTitle, this, m_app.GetRouter(),
+                                 [&app = m_app](UINT id) { return IsCommandHandledByProgram(app, id); });
     palette->SetTextMenu([this](QPoint at) {
         if (!m_pTextMenu)
             return;
@@ -380,7 +383,7 @@ void CMainFrame::ShowPalettesAtStart()
     if (m_bPalettesShown)
         return;
     m_bPalettesShown = true;
-    const ApplicationDefaults& defaults = m_app.m_appDefaults;
+    const ApplicationDefaults& defaults = m_app.State().m_appDefaults;
     const QRect area = DrawingAreaOnScreen();
     const int summary = GetProfileInt(kPaletteSummarySection, kPaletteSummaryKey, 0);
     for (const PalettePlace& place : PalettePlaces()) {
@@ -416,7 +419,7 @@ void CMainFrame::ShowPalettesAtStart()
 
 void CMainFrame::SavePaletteState() const
 {
-    if (m_app.m_appDefaults.toolSaveLocation == 1) {
+    if (m_app.State().m_appDefaults.toolSaveLocation == 1) {
         for (const PalettePlace& place : PalettePlaces()) {
             if (place.frame)
                 place.frame->SaveState(kPaletteStateProfile);
@@ -424,7 +427,7 @@ void CMainFrame::SavePaletteState() const
         return;
     }
     int summary = 0;
-    if (m_app.m_appDefaults.toolDisplay != 0) {
+    if (m_app.State().m_appDefaults.toolDisplay != 0) {
         for (const PalettePlace& place : PalettePlaces()) {
             if (place.frame && place.bit != 0 && place.frame->isVisible())
                 summary |= place.bit;
@@ -442,10 +445,10 @@ void CMainFrame::ShowToolInPalette(UINT toolId)
 void CMainFrame::CreateMenuBar()
 {
     // The bar keeps the commands the ribbon does not offer.
-    BuildShellMenuBar(menuBar(), m_app.GetRouter(), IsCommandHandledByProgram,
-                      [this] { return m_app.GetRecentFileList().Paths(); }, DrawingSubmenuItems,
-                      [this](UINT command) { return !IsOnRibbon(command); });
-    InstallShellShortcuts(this, m_app.GetRouter(), IsCommandHandledByProgram);
+    const auto isHandled = [&app = m_app](UINT id) { return IsCommandHandledByProgram(app, id); };
+    BuildShellMenuBar(menuBar(), m_app.GetRouter(), isHandled, [this] { return m_app.GetRecentFileList().Paths(); },
+                      DrawingSubmenuItems, [this](UINT command) { return !IsOnRibbon(command); });
+    InstallShellShortcuts(this, m_app.GetRouter(), isHandled);
     // The items' states follow the program's while the bar is shown, so a
     // shortcut reaches a command that became available since its menu was
     // last opened.
@@ -688,7 +691,7 @@ void CMainFrame::OnUpdateViewPalette(CCmdUI* ui)
 
 void CMainFrame::OnMoreWindows()
 {
-    CMoreWindowsDlg dialog(*this);
+    CMoreWindowsDlg dialog(m_pMdiArea, this);
     dialog.exec();
 }
 

@@ -24,11 +24,11 @@ class CLibraryFrame;
 class CFindReplaceDlg;
 class CLayerSetupDlg;
 class CSolvaneView;
-class CSolvaneApp;
 class CSolvaneDoc;
 class CTabBar;
 class CViewTemplate;
 class CFrameWnd;
+class IApplication;
 class CReportEditFrame;
 class CReportPreFrame;
 class CToolPalette;
@@ -50,7 +50,7 @@ public:
     static constexpr int kShowMinimized = 2;
     static constexpr int kShowMaximized = 3;
 
-    explicit CMainFrame(CSolvaneApp& app);
+    explicit CMainFrame(IApplication& app);
     ~CMainFrame() override;
 
     // Builds the window's parts (not shown yet); false when one fails.
@@ -269,7 +269,7 @@ private:
     std::vector<PalettePlace> PalettePlaces() const;
     void CreateLayerFrame();
 
-    CSolvaneApp& m_app;
+    IApplication& m_app;
     QMdiArea* m_pMdiArea = nullptr;
     QLabel* m_pMessagePane = nullptr;
     CCaptionBand* m_pCaption = nullptr;

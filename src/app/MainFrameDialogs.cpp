@@ -132,7 +132,7 @@ void EditGradientInPlace(CSolvaneDoc& doc, CGradientPack& gradient, QWidget* par
 
 bool IsDrawingOpen(CSolvaneDoc* doc)
 {
-    CSolvaneApp* app = GetSolvaneApp();
+    IApplication* app = GetApplication();
     return app && app->IsDrawingDocumentOpen(doc);
 }
 
@@ -507,7 +507,7 @@ void CMainFrame::OnRevert()
     // read leaves the drawing as it is instead of empty.
     CSolvaneDoc fresh;
     bool read = false;
-    const DrawingReaders& readers = m_app.m_readers;
+    const DrawingReaders& readers = m_app.Readers();
     FileProblem problem;
     if (fresh.OnNewDocument(&m_app.GetDocumentDefaults())) {
         const FileFormat format = OpenedFormat(FileKindOfFile(path));

@@ -5,15 +5,16 @@
 
 #include "app/MainFrame.h"
 
+#include "app/Application.h"
 #include "app/ChildFrame.h"
 #include "app/DrawingImport.h"
-#include "app/SolvaneApp.h"
 #include "app/ViewTemplate.h"
 #include "document/SolvaneDoc.h"
 #include "document/VQReport.h"
 #include "ids/CommandIds.h"
 #include "ids/ReportCommandIds.h"
 #include "platform/CodePage.h"
+#include "platform/CommandRouter.h"
 #include "platform/DocTemplate.h"
 #include "platform/ModalDialog.h"
 #include "platform/PopupMenu.h"
@@ -40,7 +41,7 @@ constexpr int kItemsPerColumn = 20;
 
 // A report window closes once its drawing has gone: the drawing goes with
 // its last drawing window, so each of them is watched.
-void CloseWithDrawing(CSolvaneApp& app, CSolvaneDoc& doc, QMdiSubWindow* reportWindow, const CView* view)
+void CloseWithDrawing(IApplication& app, CSolvaneDoc& doc, QMdiSubWindow* reportWindow, const CView* view)
 {
     CDocTemplate* drawings = app.GetDrawingTemplate();
     if (!drawings || !reportWindow)

@@ -4,10 +4,10 @@
 #include "app/MainFrame.h"
 
 #include "widgets/LineStyleMenu.h"
+#include "app/Application.h"
 #include "app/RibbonBar.h"
 #include "app/RibbonProperties.h"
 #include "app/ShellMenuBar.h"
-#include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
 #include "platform/CommandRouter.h"

@@ -1,7 +1,5 @@
 #include "app/MoreWindowsDlg.h"
 
-#include "app/ChildFrame.h"
-#include "app/MainFrame.h"
 #include "ids/StringIds.h"
 #include "platform/Resources.h"
 
@@ -17,8 +15,8 @@ constexpr int kWindowRole = Qt::UserRole;
 constexpr int kMaxTitle = 255;
 }  // namespace
 
-CMoreWindowsDlg::CMoreWindowsDlg(CMainFrame& mainFrame)
-    : QDialog(&mainFrame), m_mainFrame(mainFrame), m_pList(new QListWidget(this))
+CMoreWindowsDlg::CMoreWindowsDlg(QMdiArea* area, QWidget* parent)
+    : QDialog(parent), m_pArea(area), m_pList(new QListWidget(this))
 {
     setWindowTitle(LoadQString(kMoreWindowsCaption));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -29,7 +27,6 @@ CMoreWindowsDlg::CMoreWindowsDlg(CMainFrame& mainFrame)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_pList, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 
-    QMdiArea* area = mainFrame.MDIClient();
     if (!area)
         return;
     const QMdiSubWindow* active = area->activeSubWindow();
@@ -47,13 +44,13 @@ CMoreWindowsDlg::CMoreWindowsDlg(CMainFrame& mainFrame)
 void CMoreWindowsDlg::ActivateSelected()
 {
     QListWidgetItem* item = m_pList->currentItem();
-    if (!item || !item->isSelected())
+    if (!item || !item->isSelected() || !m_pArea)
         return;
     // The window may have gone while the list was shown: it is looked up
     // among those still open before it is touched.
     const QObject* chosen = item->data(kWindowRole).value<QObject*>();
     QMdiSubWindow* frame = nullptr;
-    for (QMdiSubWindow* window : m_mainFrame.MDIClient()->subWindowList()) {
+    for (QMdiSubWindow* window : m_pArea->subWindowList()) {
         if (window == chosen)
             frame = window;
     }
@@ -61,7 +58,7 @@ void CMoreWindowsDlg::ActivateSelected()
         return;
     if (frame->isMinimized())
         frame->showNormal();
-    m_mainFrame.MDIClient()->setActiveSubWindow(frame);
+    m_pArea->setActiveSubWindow(frame);
 }
 
 void CMoreWindowsDlg::accept()

@@ -6,13 +6,14 @@
 
 #include <QDialog>
 
-class CMainFrame;
 class QListWidget;
+class QMdiArea;
 
 class CMoreWindowsDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CMoreWindowsDlg(CMainFrame& mainFrame);
+    // The windows of the drawing area (none without one), over parent.
+    CMoreWindowsDlg(QMdiArea* area, QWidget* parent);
 
     QListWidget* GetList() const { return m_pList; }
     // Activates the window of the selected entry; nothing without one.
@@ -21,6 +22,6 @@ public:
     void accept() override;
 
 private:
-    CMainFrame& m_mainFrame;
+    QMdiArea* m_pArea;
     QListWidget* m_pList;
 };

@@ -5,7 +5,7 @@
 // the application and the commands apply the results.
 
 #include "app/AppSettings.h"
-#include "app/SolvaneApp.h"
+#include "app/DefaultsDialogs.h"
 #include "platform/Win32.h"
 
 #include <QColorDialog>

@@ -80,6 +80,11 @@ CSolvaneApp* GetSolvaneApp()
     return g_app;
 }
 
+IApplication* GetApplication()
+{
+    return g_app;
+}
+
 CSolvaneDoc* GetActiveDrawingDoc()
 {
     CSolvaneApp* app = GetSolvaneApp();
@@ -119,6 +124,11 @@ CSolvaneApp::CSolvaneApp() : m_readers(DefaultDrawingReaders()), m_writers(Defau
     m_copiedAttributes.m_parallelFill.m_kind = kPaintColor;
     m_copiedAttributes.m_parallelFill.m_value = std::int32_t(PaletteColor(0));
     m_copiedAttributes.m_parallelFill.m_opacity = 255;
+}
+
+bool CSolvaneApp::HandlesCommand(UINT id) const
+{
+    return CommandMap().Find(id, false) != nullptr;
 }
 
 IViewSettings* CSolvaneApp::GetViewSettings()

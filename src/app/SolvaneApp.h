@@ -4,12 +4,15 @@
 // command router and the single-instance endpoint, and runs the start-up,
 // the opening of files (by extension), the idle processing and the
 // shutdown. Its own commands are New, Open, Close All, Set Defaults, the
-// preference toggles, About, the online manual and the maker's pages.
+// preference toggles, About, the online manual and the maker's pages. Its
+// windows reach it through IApplication (app/Application.h).
 
 #include "app/AppSettings.h"
+#include "app/AppState.h"
+#include "app/Application.h"
+#include "app/DefaultsDialogs.h"
 #include "app/DrawingReaders.h"
 #include "app/DrawingWriters.h"
-#include "model/AttributeSet.h"
 #include "platform/CmdTarget.h"
 #include "platform/CommandRouter.h"
 #include "platform/RecentFileList.h"
@@ -41,30 +44,7 @@ class CSymbolTemplate;
 class SingleInstance;
 struct FileKind;
 
-// The dialogs of Set Defaults: Application Defaults (on the nine values
-// that have controls) and New Document Defaults.
-class CDefaultsDialogs {
-public:
-    // What New Document Defaults shows and gives back: the four display
-    // values, and which sections (and Snap To Object) were checked.
-    struct DocumentChoice {
-        int openAtCenter = 0;
-        int hidePageBreaks = 0;
-        int hideGridLines = 0;
-        int showRulers = 1;
-        // Indexed by DocDefault; only sections and SnapToObject are used.
-        std::array<bool, kDocDefaultCount> checked{};
-    };
-
-    virtual ~CDefaultsDialogs() = default;
-    // True on OK, with the values edited.
-    virtual bool RunApplicationDefaults(ApplicationDefaults& values) = 0;
-    // True on OK. The dialog's Application Defaults button calls
-    // editApplicationDefaults, whose true answer counts as a change.
-    virtual bool RunDocumentDefaults(DocumentChoice& choice, const std::function<bool()>& editApplicationDefaults) = 0;
-};
-
-class CSolvaneApp : public CCmdTarget {
+class CSolvaneApp : public CCmdTarget, public IApplication, public AppState {
 public:
     CSolvaneApp();
     ~CSolvaneApp() override;
@@ -75,14 +55,14 @@ public:
     bool InitInstance(const QStringList& arguments);
     // count 0: the visible controls show their commands' states; count 1:
     // the main window's idle update. True while more idle work is due.
-    bool OnIdle(int count);
+    bool OnIdle(int count) override;
     // Saves the recent files and lets go of the single-instance endpoint;
     // answers the exit code.
     int ExitInstance(int exitCode = 0);
 
     // Opens a file by its extension, or activates its window when it is open
     // already. Null when it was not opened (the reason has been shown).
-    virtual CDocument* OpenDocumentFile(const QString& path);
+    CDocument* OpenDocumentFile(const QString& path) override;
 
     // The endpoint of the single instance: the full socket path (set before
     // InitInstance; empty: every start runs on its own). Unset: the user's.
@@ -101,50 +81,46 @@ public:
     // section itself.
     void WriteDocumentDefaults(CSolvaneDoc& document);
 
-    // Stores or loads one section of a drawing's settings through an archive.
-    using DefaultsSectionIO = std::function<void(CSolvaneDoc&, CArchive&)>;
     void WriteDocumentDefaultsSection(const QString& section, CSolvaneDoc& document, const DefaultsSectionIO& writer);
     // False when no value is saved for the section.
-    bool LoadDocumentDefaults(const QString& section, CSolvaneDoc& document, const DefaultsSectionIO& reader);
+    bool LoadDocumentDefaults(const QString& section, CSolvaneDoc& document, const DefaultsSectionIO& reader) override;
     // The archive form of each section, where the program has one.
     void SetDocumentDefaultsSectionIO(DocDefault section, DefaultsSectionIO io);
-    const DefaultsSectionIO* GetDocumentDefaultsSectionIO(DocDefault section) const;
+    const DefaultsSectionIO* GetDocumentDefaultsSectionIO(DocDefault section) const override;
 
     void SetDefaultsDialogs(CDefaultsDialogs* dialogs) { m_pDefaultsDialogs = dialogs; }
     // What new drawings take from the saved defaults.
-    const DocumentDefaultsSource& GetDocumentDefaults() const;
+    const DocumentDefaultsSource& GetDocumentDefaults() const override;
     // A new drawing's processing: the resource check, its untitled title
     // and the defaults; false refuses the drawing.
-    bool InitNewDrawing(CSolvaneDoc& document);
+    bool InitNewDrawing(CSolvaneDoc& document) override;
     // A drawing or stationery file in the archive form read into a new
     // drawing, after the new drawing's defaults (its title stays); false
     // when it failed (after its message).
-    bool OpenArchiveDrawing(CSolvaneDoc& document, const QString& path);
+    bool OpenArchiveDrawing(CSolvaneDoc& document, const QString& path) override;
 
-    ApplicationDefaults m_appDefaults;
-    DocumentDefaultsFlags m_docDefaults;
-    // Copy Attributes and Apply Attributes.
-    AttributeSet m_copiedAttributes;
-    // Mirror: 1 mirrors copies of the selected objects, 0 the objects (Mirror Setup).
-    int m_mirrorCopy = 0;
+    // The preferences, the copied attributes and the Mirror choice are the
+    // application's own members (AppState), for the windows through State().
+    AppState& State() override { return *this; }
 
     // ---- documents
-    CDocTemplate* GetDrawingTemplate() const { return m_pDrawingTemplate.get(); }
+    CDocTemplate* GetDrawingTemplate() const override { return m_pDrawingTemplate.get(); }
     CSymbolTemplate* GetSymbolTemplate() const { return m_pSymbolTemplate.get(); }
     // Every document template, in registration order.
-    std::vector<CDocTemplate*> GetTemplates() const;
-    bool IsDrawingDocumentOpen(const CDocument* document) const;
+    std::vector<CDocTemplate*> GetTemplates() const override;
+    bool IsDrawingDocumentOpen(const CDocument* document) const override;
     // A new visible drawing; null when it could not be made.
     CSolvaneDoc* NewDrawing();
     // The files on the Open dialog's list, as (name, patterns) pairs.
     std::vector<std::pair<QString, QString>> OpenDialogFilters() const;
     // Offers to save every modified document; false when one was cancelled.
-    bool SaveAllModified();
-    void CloseAllDocuments();
-    CRecentFileList& GetRecentFileList() { return m_recentFiles; }
+    bool SaveAllModified() override;
+    void CloseAllDocuments() override;
+    CRecentFileList& GetRecentFileList() override { return m_recentFiles; }
 
     // The readers opening uses (tests put their own).
     DrawingReaders m_readers;
+    DrawingReaders& Readers() override { return m_readers; }
     // The writers saving uses, the same way.
     DrawingWriters m_writers;
 
@@ -163,15 +139,15 @@ public:
     // dialog; with saveAs always through the dialog. False when cancelled
     // or failed; a failure has been reported naming the file and the cause,
     // and the file that was there is as it was.
-    bool SaveDrawing(CSolvaneDoc& document, bool saveAs);
+    bool SaveDrawing(CSolvaneDoc& document, bool saveAs) override;
     // The name the Save As dialog proposes for the drawing.
     static QString ProposedSaveName(const CSolvaneDoc& document);
 
     // ---- windows and commands
-    CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
-    CCommandRouter& GetRouter() { return m_router; }
+    CMainFrame* GetMainFrame() const override { return m_pMainFrame.get(); }
+    CCommandRouter& GetRouter() override { return m_router; }
     // What the drawing views ask of the program; handed to each view made.
-    IViewSettings* GetViewSettings();
+    IViewSettings* GetViewSettings() override;
     // Shows the window in front of the user's others (a second start's
     // hand-over).
     void BringToFront();
@@ -181,6 +157,7 @@ public:
 
     // The commands this class handles.
     static const CCommandMap& CommandMap();
+    bool HandlesCommand(UINT id) const override;
 
     // ---- commands
     void OnFileNew();
@@ -279,9 +256,6 @@ private:
 // The application object of the process; null before it is made and after
 // it is gone.
 CSolvaneApp* GetSolvaneApp();
-
-// The document of the main window's active view when it is a drawing.
-CSolvaneDoc* GetActiveDrawingDoc();
 
 // The folder a file dialog starts in: the preferred one when it is there,
 // else the folder of the last file opened or saved through a dialog, else

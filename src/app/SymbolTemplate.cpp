@@ -1,10 +1,10 @@
 #include "app/SymbolTemplate.h"
 
+#include "app/Application.h"
 #include "app/ChildFrame.h"
 #include "ids/StringIds.h"
 #include "widgets/FileDialogEx.h"
 #include "app/MainFrame.h"
-#include "app/SolvaneApp.h"
 #include "app/SymbolFrame.h"
 #include "app/SymbolToolFrame.h"
 #include "app/SystemResources.h"
@@ -13,12 +13,13 @@
 #include "library/SymbolToolView.h"
 #include "platform/FileProblem.h"
 #include "platform/ModalDialog.h"
+#include "platform/RecentFileList.h"
 #include "platform/Resources.h"
 
 #include <QFileInfo>
 #include <QMdiArea>
 
-CSymbolTemplate::CSymbolTemplate(CSolvaneApp& app)
+CSymbolTemplate::CSymbolTemplate(IApplication& app)
     : CDocTemplate(
           kResourceId, [] { return new CSymbolLibraryDoc(); },
           [&app](CDocTemplate& owner, CDocument& document) -> CFrameWnd* {

@@ -8,7 +8,7 @@
 #include "platform/DocTemplate.h"
 
 class CMainFrame;
-class CSolvaneApp;
+class IApplication;
 class CSymbolFrame;
 class CSymbolLibraryDoc;
 class CSymbolToolFrame;
@@ -17,7 +17,7 @@ class CSymbolTemplate : public CDocTemplate {
 public:
     static constexpr UINT kResourceId = 131;
 
-    explicit CSymbolTemplate(CSolvaneApp& app);
+    explicit CSymbolTemplate(IApplication& app);
 
     // A further library window on the library, not shown yet; null without
     // a main window.
@@ -38,5 +38,5 @@ protected:
     bool SaveDocument(CDocument& document) override;
 
 private:
-    CSolvaneApp& m_app;
+    IApplication& m_app;
 };

@@ -262,7 +262,7 @@ TEST_F(Shell, OnlyTheLastWindowOfADrawingAsks)
     CSolvaneDoc* document = m_app->NewDrawing();
     document->SetModifiedFlag();
     CDocTemplate* drawings = m_app->GetDrawingTemplate();
-    auto* second = new CChildFrame(*drawings, *document, Frame());
+    auto* second = new CChildFrame(*drawings, *document, Frame(), *Frame().MDIClient());
     drawings->AddFrame(document, second);
     second->InitialUpdateFrame(document, true);
     ASSERT_EQ(drawings->GetFrames(document).size(), 2u);
@@ -290,7 +290,7 @@ TEST_F(Shell, SelectWindowListsTheWindowsTopmostFirstAndRestoresTheChosenOne)
     frameOf(b)->showMinimized();
     Frame().MDIClient()->setActiveSubWindow(frameOf(c));
 
-    CMoreWindowsDlg dialog(Frame());
+    CMoreWindowsDlg dialog(Frame().MDIClient(), &Frame());
     QListWidget* list = dialog.GetList();
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->item(0)->text(), frameOf(c)->windowTitle());

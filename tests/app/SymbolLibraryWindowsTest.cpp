@@ -132,7 +132,7 @@ TEST_F(SymbolLibraryWindows, ALibraryWindowOpensInsideTheAreaAndLeavesTheDrawing
         EXPECT_LE(placed.right(), inside.right());
     }
 
-    CMoreWindowsDlg dialog(Frame());
+    CMoreWindowsDlg dialog(Frame().MDIClient(), &Frame());
     QListWidget* list = dialog.GetList();
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->text(), library->windowTitle());
