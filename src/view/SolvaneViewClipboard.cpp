@@ -49,6 +49,7 @@
 #include <iterator>
 #include <memory>
 #include <numeric>
+#include <unordered_set>
 
 namespace {
 
@@ -446,6 +447,13 @@ bool CSolvaneView::CClipboardOperations::PasteShapes(const QByteArray& data, boo
         doc->UpdateAllViews(nullptr, kHintShapeList, &added);
         doc->SetModifiedFlag();
     };
+    // The labels that went with their objects leave the list in one pass
+    // (the list frees what it still holds), whatever happens.
+    std::unordered_set<const CVQDimStr*> takenLabels;
+    const auto dropTakenLabels = [&] {
+        if (!takenLabels.empty())
+            std::erase_if(list.m_labels, [&](const CVQDimStr* label) { return takenLabels.contains(label); });
+    };
     try {
         for (CVQShape*& slot : list.m_shapes) {
             CVQShape* shape = slot;
@@ -455,7 +463,7 @@ bool CSolvaneView::CClipboardOperations::PasteShapes(const QByteArray& data, boo
             added.push_back(shape);
             slot = nullptr;
             if (label) {
-                std::erase(list.m_labels, label);
+                takenLabels.insert(label);
                 label->Scale(ratio, factor);
                 label->MoveBy(offset);
                 label->m_locked = 0;
@@ -469,9 +477,11 @@ bool CSolvaneView::CClipboardOperations::PasteShapes(const QByteArray& data, boo
             m_view.SelectShape(shape, true, false);
         }
     } catch (...) {
+        dropTakenLabels();
         join();
         throw;
     }
+    dropTakenLabels();
     join();
 
     // Each group of links gets a fresh key from the layer's counter; a

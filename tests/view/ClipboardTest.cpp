@@ -33,7 +33,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -357,6 +359,46 @@ TEST_F(Clipboard, AreaLabelTravelsInsideItsObject)
     CMemFile file(bytes);
     CArchive ar(&file, CArchive::load);
     EXPECT_NO_THROW(reread.Serialize(ar));
+}
+
+// Several labelled objects with an unlabelled one among them: each label
+// comes back once, attached to its own object's copy, and nothing is freed
+// twice or left unowned (the checking build sees either).
+TEST_F(Clipboard, EachAreaLabelStaysWithItsOwnObject)
+{
+    Drawing source;
+    Open(source, false, 4);
+    for (int i = 0; i < 4; ++i) {
+        CVQPolygonShape* square = source.Add(Square(100 * i, 0, 72, 0));
+        square->m_fill.m_kind = kPaintNone;
+        if (i != 2)
+            square->ShowAreaLabel(true, *source.view);
+    }
+    SendCommand(*source.view, kCmdSelectAll);
+    ASSERT_TRUE(source.view->Clipboard().CopySelectionToClipboard());
+
+    Drawing target;
+    Open(target, false, 4);
+    ASSERT_TRUE(target.view->Clipboard().PasteFromClipboard(false, nullptr));
+    const std::vector<CVQShape*> shapes = BackToFront(target.doc);
+    ASSERT_EQ(shapes.size(), 7u);
+    std::set<const CVQShape*> labels;
+    int labelled = 0;
+    for (CVQShape* shape : shapes) {
+        EXPECT_TRUE(target.view->Selecting().IsShapeSelected(shape));
+        if (shape->IsKindOf(RUNTIME_CLASS(CVQArea))) {
+            const CVQShape* owner = static_cast<CVQArea*>(shape)->m_pOwner;
+            ASSERT_NE(owner, nullptr);
+            EXPECT_EQ(owner->GetAttachedLabel(), shape);
+            EXPECT_NE(std::find(shapes.begin(), shapes.end(), owner), shapes.end());
+            labels.insert(shape);
+        } else if (const CVQShape* label = shape->GetAttachedLabel()) {
+            ++labelled;
+            EXPECT_NE(std::find(shapes.begin(), shapes.end(), label), shapes.end());
+        }
+    }
+    EXPECT_EQ(labels.size(), 3u);
+    EXPECT_EQ(labelled, 3);
 }
 
 TEST_F(Clipboard, RepeatedPastePutsACopyAtEachClick)
