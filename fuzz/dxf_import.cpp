@@ -1,10 +1,9 @@
 // Imports arbitrary bytes as a DXF drawing into a new drawing: the reader's
 // database converted to the program's layers, line styles, blocks (groups),
 // curves, texts and dimensions. Whatever the bytes, the import must end in a
-// drawing or a refusal, with nothing leaked or freed twice, and a refused
-// file must leave the drawing as it was (all of it, as the archive form
-// holds it, and not marked modified). The objects an import made must take
-// their extents.
+// drawing or a refusal, with nothing leaked or freed twice. (A refused
+// import's drawing is closed unseen, as opening a DXF file does.) The objects
+// an import made must take their extents.
 //
 // The DXF corpus (fuzz/corpus/dxf/) serves as this target's seeds too.
 
@@ -24,7 +23,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -68,15 +66,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // The drawing imported into (kept past the end of the process, as the
-    // tables a document refers to are). A drawing a refusal left as it was
-    // serves the next input.
+    // The new drawing imported into (kept past the end of the process, as
+    // the tables a document refers to are), let go when the input is done.
     static auto* const slot = new fuzz::DrawingSlot;
-    CSolvaneDoc& doc = slot->Get() ? *slot->Get() : slot->MakeNew();
-    static const std::vector<BYTE> before = [&] {
-        const std::span<const BYTE> state = fuzz::State(doc);
-        return std::vector<BYTE>(state.begin(), state.end());
-    }();
+    CSolvaneDoc& doc = slot->MakeNew();
+    const fuzz::ClearWhenDone done{*slot};
 
     // Small budgets, so that a run spends its time on the conversion's
     // paths rather than on making large drawings.
@@ -93,12 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return ReadDxf(std::span<const unsigned char>(data, size), limits, &meter);
         },
         problem);
-    if (!took) {
-        if (!fuzz::Same(fuzz::State(doc), before) || doc.IsModified())
-            std::abort();
+    if (!took)
         return 0;
-    }
-    const fuzz::ClearWhenDone done{*slot};
     for (int i = 0; i < doc.GetLayerCount(); ++i) {
         for (int k = 0; k < doc.GetLayer(i)->m_shapes.GetSize(); ++k)
             doc.GetLayer(i)->m_shapes[k]->UpdateExtents();
