@@ -18,6 +18,7 @@
 #include "document/SavedView.h"
 #include "document/VQReport.h"
 #include "formats/vqd/VqdFile.h"
+#include "kernel/FixedMath.h"
 #include "kernel/PackedDIB.h"
 #include "kernel/PackedItem.h"
 #include "model/ArcEdge.h"
@@ -769,6 +770,60 @@ TEST_F(S55RoundTripTest, ATurnedEllipseKeepsItsSizeThroughSaves)
                                                      FileProblem problem;
                                                      return ReadBytes(doc, bytes, problem);
                                                  });
+}
+
+// A turned elliptic arc keeps its radii however often it is saved and read:
+// the corner a read makes gives the stored radii back exactly, so that a
+// drawing read and saved again saves to the same bytes each time.
+TEST_F(S55RoundTripTest, ATurnedEllipticArcKeepsItsRadiiThroughSaves)
+{
+    constexpr Fixed kOne = 0x10000;
+    struct Case {
+        Fixed rotation;
+        LongPoint radii;
+    };
+    const Case cases[] = {
+        {30 * kOne, {5 * kOne + 19661, 2 * kOne + 6554}},  {117 * kOne, {40 * kOne + 3, 9 * kOne + 77}},
+        {7 * kOne + 1234, {123457, 98765}},                {250 * kOne, {3 * kOne + 1, 11 * kOne + 5}},
+        {333 * kOne + 40000, {1000 * kOne + 7, 1 * kOne}}, {45 * kOne, {8 * kOne + 31, 8 * kOne + 29}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("turn " + std::to_string(c.rotation) + ", radii " + std::to_string(c.radii.x) + " and " +
+                     std::to_string(c.radii.y));
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        const LongPoint centre{50 * kOne + 321, 60 * kOne + 123};
+        auto* arc = new CVQArcShape(CVQArcShape::kElliptic);
+        arc->m_rotation = c.rotation;
+        arc->SetShapePoint(0, centre);
+        arc->SetShapePoint(1, centre + RotateVector(LongPoint{c.radii.x, 0}, c.rotation));
+        arc->SetShapePoint(2, centre + RotateVector(LongPoint{0, c.radii.y}, c.rotation));
+        arc->SetShapePoint(3, centre + RotateVector(c.radii, c.rotation));
+        arc->UpdateExtents();
+        doc.GetLayer(0)->m_shapes.Add(arc);
+
+        // Saved, read, saved and read again: both reads give the radii the
+        // first save stored, and the read drawings save to the same bytes.
+        const Bytes first = WriteToBytes(doc);
+        CSolvaneDoc read;
+        NewDrawing(read);
+        FileProblem problem;
+        ASSERT_TRUE(ReadBytes(read, first, problem));
+        const Bytes second = WriteToBytes(read);
+        CSolvaneDoc again;
+        NewDrawing(again);
+        ASSERT_TRUE(ReadBytes(again, second, problem));
+        ASSERT_EQ(read.GetLayer(0)->m_shapes.GetSize(), 1);
+        ASSERT_EQ(again.GetLayer(0)->m_shapes.GetSize(), 1);
+        const auto* back = dynamic_cast<const CVQArcShape*>(read.GetLayer(0)->m_shapes[0]);
+        const auto* backAgain = dynamic_cast<const CVQArcShape*>(again.GetLayer(0)->m_shapes[0]);
+        ASSERT_NE(back, nullptr);
+        ASSERT_NE(backAgain, nullptr);
+        EXPECT_EQ(back->GetRadii(), arc->GetRadii());
+        EXPECT_EQ(backAgain->GetRadii(), arc->GetRadii());
+        EXPECT_EQ(backAgain->GetShapePoint(3), back->GetShapePoint(3));
+        EXPECT_TRUE(WriteToBytes(again) == second);
+    }
 }
 
 // A pen colour number from 500 on names an entry of the palette; one past

@@ -1161,6 +1161,28 @@ std::unique_ptr<CVQShape> ReadArc(ClassicRecordIn& in)
     return arc;
 }
 
+// Gives the elliptic arc the corner of those radii under its turn. The turned
+// corner is rounded, and the radii a save takes back from it can come out a
+// unit short; a corner beside it that gives the stored radii back exactly is
+// taken instead, so that what was read saves as it was stored.
+static void SetEllipticArcCorner(CVQArcShape& arc, const LongPoint& centre, const LongPoint& radii, Fixed rotation)
+{
+    const LongPoint turned = centre + RotateVector(radii, rotation);
+    arc.m_rotation = NormalizeFixedAngle(rotation);
+    constexpr Fixed kReach = 2;
+    for (Fixed dy = 0; dy <= 2 * kReach; ++dy) {
+        for (Fixed dx = 0; dx <= 2 * kReach; ++dx) {
+            // Nearest first: the turned corner itself, then one unit off it.
+            const Fixed ox = (dx & 1) ? -(dx + 1) / 2 : dx / 2;
+            const Fixed oy = (dy & 1) ? -(dy + 1) / 2 : dy / 2;
+            arc.SetShapePoint(3, LongPoint{WrapAdd(turned.x, ox), WrapAdd(turned.y, oy)});
+            if (arc.GetRadii() == radii)
+                return;
+        }
+    }
+    arc.SetShapePoint(3, turned);
+}
+
 std::unique_ptr<CVQShape> ReadEllipticArc(ClassicRecordIn& in)
 {
     EllipticArcFields f;
@@ -1170,7 +1192,7 @@ std::unique_ptr<CVQShape> ReadEllipticArc(ClassicRecordIn& in)
     arc->SetShapePoint(0, centre);
     arc->SetShapePoint(1, f.points[0]);
     arc->SetShapePoint(2, f.points[1]);
-    arc->SetShapePoint(3, centre + RotateVector(LongPoint{f.radiiAndAngles[0], f.radiiAndAngles[1]}, in.rotation));
+    SetEllipticArcCorner(*arc, centre, LongPoint{f.radiiAndAngles[0], f.radiiAndAngles[1]}, in.rotation);
     // The ends were stored from the start to the end whatever the direction.
     arc->m_direction = CVQArcShape::kCounterClockwise;
     return arc;
