@@ -26,7 +26,9 @@ std::optional<FileProblem> DiskProblem(const QString& path)
         return std::nullopt;
     if (disk.f_flag & ST_RDONLY)
         return FileProblem(FileProblem::Cause::ReadOnlyDisk);
-    if (disk.f_bavail == 0 || disk.f_bfree == 0 || (disk.f_files > 0 && disk.f_favail == 0))
+    // A file system that keeps no blocks or no file slots at all (the
+    // kernel's own, such as /proc) says none are free: it is not full.
+    if ((disk.f_blocks > 0 && (disk.f_bavail == 0 || disk.f_bfree == 0)) || (disk.f_files > 0 && disk.f_favail == 0))
         return FileProblem(FileProblem::Cause::DiskFull);
     return std::nullopt;
 }

@@ -22,6 +22,7 @@
 #include <string>
 
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -176,6 +177,22 @@ TEST(AtomicSave, AReadOnlyDiskAndADeniedFolderAreNamed)
         GTEST_SKIP() << why;
     EXPECT_EQ(cause, int(FileProblem::Cause::AccessDenied));
     EXPECT_EQ(Contents(path), "old");
+}
+
+// A file system that keeps no blocks at all (the kernel's /proc says it has
+// none, and none free) takes no new file; that is not a full disk, and the
+// message must not send the user off to free room on it.
+TEST(AtomicSave, AFileSystemWithoutBlocksIsNotCalledFull)
+{
+    struct statvfs proc {};
+    if (::statvfs("/proc", &proc) != 0 || proc.f_blocks != 0)
+        GTEST_SKIP() << "/proc is not a file system without blocks here";
+    const QString path = QStringLiteral("/proc/solvane-atomic-save-test.s55");
+    FileProblem problem;
+    EXPECT_FALSE(SaveFileAtomically(path, problem, Writes(10)));
+    EXPECT_NE(problem.m_cause, FileProblem::Cause::DiskFull);
+    EXPECT_EQ(problem.m_cause, FileProblem::Cause::AccessDenied);
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 } // namespace

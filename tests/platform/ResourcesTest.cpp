@@ -1,6 +1,10 @@
 #include "platform/CodePage.h"
 #include "platform/Resources.h"
 
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -40,6 +44,50 @@ TEST(BuiltInStrings, EveryJapaneseTextHasAnEnglishOne)
     const StringTable& english = BuiltInStringTable(UiLanguage::English);
     for (UINT id : BuiltInStringTable(UiLanguage::Japanese).Ids())
         EXPECT_NE(english.Find(id), nullptr) << "id " << id << " is only in the Japanese table";
+}
+
+// What a Japanese user reads of each text: the Japanese table's, or the
+// English one where the Japanese table leaves a text out. Names read the same
+// in both languages (products, programs, formats, key caps), and so do file
+// names, patterns, paths and packages (a run with ".x", "/" or "@" in it);
+// any other Latin word of three letters or more is English left untranslated.
+TEST(BuiltInStrings, EveryTextReadsInJapaneseUnderAJapaneseInterface)
+{
+    static const QSet<QString> kNames = {
+        QStringLiteral("Solvane"), QStringLiteral("Tovrine"), QStringLiteral("Ostavine"),
+        QStringLiteral("Quorvelin"), QStringLiteral("Kelmora"), QStringLiteral("SymLib"),
+        QStringLiteral("LibreOffice"), QStringLiteral("Calc"), QStringLiteral("Office"),
+        QStringLiteral("Adobe"), QStringLiteral("Acrobat"), QStringLiteral("Reader"),
+        QStringLiteral("FreeImage"), QStringLiteral("libfreeimage"), QStringLiteral("node"),
+        QStringLiteral("nodejs"), QStringLiteral("npm"), QStringLiteral("soffice"), QStringLiteral("PATH"),
+        QStringLiteral("Web"), QStringLiteral("Windows"), QStringLiteral("Excel"), QStringLiteral("PNG"),
+        QStringLiteral("JPEG"), QStringLiteral("DXF"), QStringLiteral("DWG"), QStringLiteral("TIFF"),
+        QStringLiteral("BMP"), QStringLiteral("PDF"), QStringLiteral("ANSI"), QStringLiteral("HTML"),
+        QStringLiteral("CAP"), QStringLiteral("NUM"), QStringLiteral("SCRL"), QStringLiteral("Ctrl"),
+        QStringLiteral("Alt"), QStringLiteral("Shift"),
+    };
+    static const QRegularExpression run(QStringLiteral("[!-~]+"));
+    static const QRegularExpression fileLike(QStringLiteral("\\.[\\w*]|/|@"));
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{3,}"));
+    const StringTable& english = BuiltInStringTable(UiLanguage::English);
+    const StringTable& japanese = BuiltInStringTable(UiLanguage::Japanese);
+    for (UINT id : english.Ids()) {
+        const QString* own = japanese.Find(id);
+        const QString text = own ? *own : *english.Find(id);
+        QStringList left;
+        for (auto runs = run.globalMatch(text); runs.hasNext();) {
+            const QString piece = runs.next().captured();
+            if (fileLike.match(piece).hasMatch())
+                continue;
+            for (auto words = word.globalMatch(piece); words.hasNext();) {
+                const QString w = words.next().captured();
+                if (!kNames.contains(w))
+                    left.push_back(w);
+            }
+        }
+        EXPECT_TRUE(left.isEmpty()) << "id " << id << " reads \"" << text.toStdString() << "\": "
+                                    << left.join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 TEST_F(Resources, LoadsEnglishTexts)
