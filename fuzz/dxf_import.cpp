@@ -7,6 +7,7 @@
 //
 // The DXF corpus (fuzz/corpus/dxf/) serves as this target's seeds too.
 
+#include "FuzzGuiApp.h"
 #include "SanitizerOptions.h"
 #include "FuzzDrawing.h"
 
@@ -46,21 +47,9 @@ private:
 
 } // namespace
 
-// The font library keeps its configuration for the life of the process,
-// out of the leak checker's sight; that is not this program's memory.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
-// Texts are laid out with fonts, which need the application object.
-QGuiApplication* g_app = nullptr;
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    g_app = new QGuiApplication(*argc, *argv);
-    SetInterfaceLanguage(UiLanguage::English);
+    fuzz::StartGuiApp(argc, argv);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // twice, and a refused file must leave the document as it was (all of it,
 // as the archive form holds it).
 
+#include "FuzzGuiApp.h"
 #include "SanitizerOptions.h"
 #include "FuzzDrawing.h"
 
@@ -20,18 +21,9 @@
 #include <cstdlib>
 #include <vector>
 
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
-QGuiApplication* g_app = nullptr;
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    g_app = new QGuiApplication(*argc, *argv);
-    SetInterfaceLanguage(UiLanguage::English);
+    fuzz::StartGuiApp(argc, argv);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 // SOLVANE_WRITE_SEEDS=<folder> writes seed drawings into that folder and
 // exits (fuzz/corpus/s55/ was made so).
 
+#include "FuzzGuiApp.h"
 #include "SanitizerOptions.h"
 #include "FuzzDrawing.h"
 #include "FuzzFlags.h"
@@ -265,25 +266,12 @@ void WriteSeeds(const std::string& folder)
 
 } // namespace
 
-// The font library keeps its configuration for the life of the process,
-// out of the leak checker's sight; that is not this program's memory.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
-// New drawings ask the printer for their page, and labels are laid out
-// with fonts: both need the application object.
-QGuiApplication* g_app = nullptr;
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     // A rarity threshold of 16 ran about a fifth more inputs a second here
     // and reached as much coverage.
     fuzz::UseRarityThreshold(argc, argv);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    g_app = new QGuiApplication(*argc, *argv);
-    SetInterfaceLanguage(UiLanguage::English);
+    fuzz::StartGuiApp(argc, argv);
     if (const char* folder = std::getenv("SOLVANE_WRITE_SEEDS")) {
         WriteSeeds(folder);
         std::exit(0);

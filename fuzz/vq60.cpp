@@ -7,6 +7,7 @@
 // The seeds in fuzz/corpus/vq60 are built field by field by
 // scripts/make-vq60-seed.py.
 
+#include "FuzzGuiApp.h"
 #include "SanitizerOptions.h"
 #include "FuzzDrawing.h"
 
@@ -46,18 +47,9 @@ bool Read(CSolvaneDoc& doc, std::span<const BYTE> bytes)
 
 } // namespace
 
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
-QGuiApplication* g_app = nullptr;
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    g_app = new QGuiApplication(*argc, *argv);
-    SetInterfaceLanguage(UiLanguage::English);
+    fuzz::StartGuiApp(argc, argv);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 // SOLVANE_WRITE_SEEDS=<folder> writes seed drawings into that folder and
 // exits.
 
+#include "FuzzGuiApp.h"
 #include "SanitizerOptions.h"
 #include "FuzzDrawing.h"
 
@@ -194,18 +195,9 @@ void WriteSeed(const std::string& folder, const char* name, const QByteArray& by
 
 } // namespace
 
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
-QGuiApplication* g_app = nullptr;
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    g_app = new QGuiApplication(*argc, *argv);
-    SetInterfaceLanguage(UiLanguage::English);
+    fuzz::StartGuiApp(argc, argv);
     CSolvaneDoc doc;
     MakeDrawing(doc);
     const QByteArray bytes = Write(doc);
