@@ -18,12 +18,8 @@
 #include "formats/dxf/OpenDWGio.h"
 #include "model/VQShape.h"
 #include "platform/FileProblem.h"
-#include "platform/Language.h"
-
-#include <QGuiApplication>
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 

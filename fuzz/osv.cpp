@@ -13,9 +13,6 @@
 #include "model/VQShape.h"
 #include "platform/File.h"
 #include "platform/FileProblem.h"
-#include "platform/Language.h"
-
-#include <QGuiApplication>
 
 #include <cstdint>
 #include <cstdlib>

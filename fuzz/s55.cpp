@@ -41,11 +41,8 @@
 #include "platform/DC.h"
 #include "platform/File.h"
 #include "platform/FileProblem.h"
-#include "platform/Language.h"
 #include "render/DocMapper.h"
 #include "render/DrawContext.h"
-
-#include <QGuiApplication>
 
 #include <cstdint>
 #include <cstdio>

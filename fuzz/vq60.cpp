@@ -17,9 +17,6 @@
 #include "platform/Exceptions.h"
 #include "platform/File.h"
 #include "platform/FileProblem.h"
-#include "platform/Language.h"
-
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdint>

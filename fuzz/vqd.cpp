@@ -39,9 +39,6 @@
 #include "platform/BitmapTable.h"
 #include "platform/File.h"
 #include "platform/FileProblem.h"
-#include "platform/Language.h"
-
-#include <QGuiApplication>
 
 #include <cstdint>
 #include <cstdio>
