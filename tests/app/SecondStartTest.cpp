@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "document/SolvaneDoc.h"
 #include "platform/DocTemplate.h"
+#include "support/ChildTestRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,13 +60,12 @@ struct Start {
 
     void Launch(const QString& socket, const QStringList& args, const QString& workingDir)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The copy runs the one case its command line names, whatever share of
+        // the tests this run has.
+        QProcessEnvironment env = childtest::Environment();
         env.insert(kSocketVar, socket);
         env.insert(kArgsVar, args.join('\n'));
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        // The copy runs one test only, whatever share of the tests this run has.
-        env.remove("GTEST_TOTAL_SHARDS");
-        env.remove("GTEST_SHARD_INDEX");
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(workingDir);
         process.setProgram(QCoreApplication::applicationFilePath());

@@ -31,6 +31,7 @@
 #include "platform/FileProblem.h"
 #include "platform/Language.h"
 #include "platform/WholeFile.h"
+#include "support/ChildTestRun.h"
 #include "support/EveryKindDrawing.h"
 
 #include "model/VQPolygonShape.h"
@@ -1249,6 +1250,49 @@ TEST(DwgExport, AnUnnamedLayerTakesANameNoOtherLayerHas)
     EXPECT_NE(chosen, QStringLiteral("UNNAMED 2"));
 }
 
+// A drawing whose only unnamed layer meets no layer of that name: the layer
+// is named "Unnamed" itself, not a numbered form of it; a layer that another
+// of the drawing's names in another case takes the next free number.
+TEST(DwgExport, AnUnnamedLayerAloneIsNamedUnnamed)
+{
+    REQUIRE_INDEPENDENT_READERS();
+    const CodePageScope codePage(CodePage::Western);
+    struct Case {
+        const char* other;   // another layer's name, or none
+        const char* chosen;
+    };
+    for (const Case& c : {Case{nullptr, "Unnamed"}, Case{"Walls", "Unnamed"}, Case{"UNNAMED", "Unnamed 2"}}) {
+        SCOPED_TRACE(c.other ? c.other : "no other layer");
+        QTemporaryDir dir;
+        const OwnTempFolder temp;
+        CSolvaneDoc doc;
+        NewImportDrawing(doc);
+        doc.GetLayer(0)->m_name = "";
+        doc.GetLayer(0)->m_shapes.Add(new CVQLineShape(classicdrawing::P(0, 0), classicdrawing::P(50, 50), 0));
+        if (c.other) {
+            CLayer* layer = doc.AddLayer(c.other);
+            layer->m_shapes.Add(new CVQLineShape(classicdrawing::P(0, 10), classicdrawing::P(10, 20), 0));
+            layer->m_shapes.Add(new CVQLineShape(classicdrawing::P(0, 30), classicdrawing::P(10, 40), 0));
+        }
+        for (int i = 0; i < doc.GetLayerCount(); ++i)
+            for (CVQShape* s : doc.GetLayer(i)->m_shapes.Objects())
+                s->UpdateExtents();
+        const QString dwg = dir.filePath(QStringLiteral("plan.dwg"));
+        ScriptedImportHost host;
+        FileProblem problem;
+        ASSERT_TRUE(ExportDWG(doc, dwg, host, problem, InstalledWriter()))
+            << FileProblemText(FileAction::Save, dwg, problem).toStdString();
+        std::map<std::string, int> linesByLayer;
+        for (const QJsonValue& v : ReadDwgIndependently(dwg)["libredwg"].toObject()["entities"].toArray())
+            ++linesByLayer[v.toObject()["layer"].toString().toStdString()];
+        EXPECT_EQ(linesByLayer[c.chosen], 1) << "the unnamed layer's line is not on \"" << c.chosen << "\"";
+        if (c.other) {
+            EXPECT_EQ(linesByLayer[c.other], 2);
+        }
+        EXPECT_EQ(linesByLayer.size(), c.other ? 2u : 1u);
+    }
+}
+
 // Over a file the user may not write, as a user who is not root (root may
 // write any file): the export says the file cannot be written and leaves it
 // as it was. The test runs itself again as nobody (setpriv) for that part.
@@ -1291,13 +1335,14 @@ TEST(DwgExport, AFileTheUserMayNotWriteIsRefused)
         // The case runs this program again as nobody: a build inside a folder
         // only its owner may enter (a private temporary folder) cannot be.
         QProcess probe;
+        probe.setProcessEnvironment(childtest::Environment());
         probe.start(setpriv, asNobody + QStringList{QStringLiteral("--gtest_list_tests")});
         ASSERT_TRUE(probe.waitForFinished(120000));
         if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
             GTEST_SKIP() << "root may write any file, and this test program cannot be started as nobody from where "
                             "it was built (a folder above it is closed to other users)";
         QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = childtest::Environment();
         env.insert(QStringLiteral("SOLVANE_TEST_READ_ONLY_TARGET"), path);
         env.insert(QStringLiteral("TMPDIR"), folder);
         env.insert(QStringLiteral("HOME"), folder);

@@ -1,4 +1,5 @@
 #include "platform/ResourcePicture.h"
+#include "support/ChildTestRun.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -122,10 +123,10 @@ TEST(ResourcePicture, DISABLED_ReadInAProcessOfItsOwn)
 TEST(ResourcePicture, NoImagePluginIsLoadedToReadThem)
 {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The copy runs the one case its command line names, whatever share of
+    // the tests this run has.
+    QProcessEnvironment env = childtest::Environment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.remove("GTEST_TOTAL_SHARDS");
-    env.remove("GTEST_SHARD_INDEX");
     process.setProcessEnvironment(env);
     process.start(QCoreApplication::applicationFilePath(),
                   {"--gtest_also_run_disabled_tests", "--gtest_filter=ResourcePicture.DISABLED_ReadInAProcessOfItsOwn"});

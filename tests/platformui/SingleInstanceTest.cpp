@@ -1,4 +1,5 @@
 #include "platform/SingleInstance.h"
+#include "support/ChildTestRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -72,7 +73,9 @@ struct Start {
     void Launch(const QString& socket, const QStringList& args, const QString& workingDir, bool waitForHandOver,
                 const std::vector<std::pair<QString, QString>>& variables = {})
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The copy runs the one case its command line names, whatever share of
+    // the tests this run has.
+    QProcessEnvironment env = childtest::Environment();
         env.remove("XDG_ACTIVATION_TOKEN");
         env.remove("DESKTOP_STARTUP_ID");
         for (const auto& [name, value] : variables)
@@ -81,9 +84,6 @@ struct Start {
         env.insert(kArgsVar, args.join('\n'));
         env.insert(kWaitVar, waitForHandOver ? "1" : "0");
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        // The copy runs one test only, whatever share of the tests this run has.
-        env.remove("GTEST_TOTAL_SHARDS");
-        env.remove("GTEST_SHARD_INDEX");
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(workingDir);
         process.setProgram(QCoreApplication::applicationFilePath());
@@ -293,12 +293,12 @@ TEST(ActivationToken, OnX11TheWindowManagerIsAskedWithTheLaunchTime)
 
     const QString token = QStringLiteral("launcher \"7\"-host_TIME305419896");
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The copy runs the one case its command line names, whatever share of
+    // the tests this run has.
+    QProcessEnvironment env = childtest::Environment();
     env.insert("DISPLAY", display);
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert(kTokenVar, token);
-    env.remove("GTEST_TOTAL_SHARDS");
-    env.remove("GTEST_SHARD_INDEX");
     program.setProcessEnvironment(env);
     program.setProgram(QCoreApplication::applicationFilePath());
     program.setArguments({"--gtest_also_run_disabled_tests", "--gtest_filter=InstanceProcess.DISABLED_Activate"});
