@@ -142,4 +142,48 @@ TEST(DxfFileReach, TheExtentFollowsWhatWasSeen)
     }
 }
 
+// The edges of the extent: a value exactly as long as any may be, and one
+// a byte shorter ended by CR LF, lie within a line (bytes after the end
+// marker show that the extent is the marker's end, not the bytes seen); a
+// value a byte longer than any is the bytes seen. The end marker's code is
+// the number 0 however it is written ("00", "000", with blanks), never
+// another code whose value is EOF.
+TEST(DxfFileReach, TheExtentAtTheLongestValueAndTheMarkersForms)
+{
+    cad::Limits limits;
+    limits.maxValueLength = 16;
+    const auto extent = [&](const std::string& text, bool whole) {
+        return DxfReadExtent({reinterpret_cast<const unsigned char*>(text.data()), text.size()}, whole, limits);
+    };
+    const std::string after = "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n";   // what follows the marker, never read
+    struct Row {
+        const char* what;
+        std::string drawing;   // through its end, or all of it when it has none
+        std::optional<std::size_t> extent;
+    };
+    const std::string longest(16, 'x');
+    const std::string shorter(15, 'x');
+    const std::string longer(17, 'x');
+    const Row rows[] = {
+        {"the longest value, LF", "999\n" + longest + "\n0\nEOF\n", 27},
+        {"the longest value, CR LF", "999\r\n" + longest + "\r\n0\r\nEOF\r\n", 31},
+        {"a value a byte shorter, CR LF", "999\r\n" + shorter + "\r\n0\r\nEOF\r\n", 30},
+        {"the longest code line, CR LF", std::string(15, ' ') + "0\r\n" + "EOF\r\n", 23},
+        {"a value a byte longer, CR LF", "999\r\n" + longer + "\r\n0\r\nEOF\r\n", std::nullopt},
+        {"the marker's code written 00", "0\nSECTION\n00\nEOF\n", 17},
+        {"the marker's code written 000 with blanks, CR LF", "0\r\nSECTION\r\n 000 \r\nEOF\r\n", 24},
+        {"EOF as the value of code 10, then the marker", "10\nEOF\n0\nEOF\n", 13},
+        {"EOF as the value of code 100, then the marker", "100\nEOF\n0\nEOF\n", 14},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string seen = row.drawing + after;
+        // Without its own end the line too long reaches as far as was seen.
+        EXPECT_EQ(extent(seen, false), row.extent ? row.extent : std::optional<std::size_t>(seen.size()));
+        if (row.extent) {
+            EXPECT_EQ(*row.extent, row.drawing.size());
+        }
+    }
+}
+
 } // namespace
