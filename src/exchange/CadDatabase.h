@@ -35,6 +35,7 @@ struct Linetype {
 struct Layer {
     std::string name;
     std::int16_t colour = 7;    // the index, 1 .. 255, also while the layer is off
+    std::int32_t trueColour = -1;   // a colour of its own (0xRRGGBB) in place of the index; -1 none
     bool off = false;
     bool frozen = false;
     bool locked = false;
@@ -86,6 +87,9 @@ public:
     // Damage the reader found and read past (a DWG's checksums that do not
     // match, in its own words); empty when it reported none.
     std::string damage;
+    // Objects of paper space (the layouts) that the drawing held and the
+    // reader left out, viewports not counted.
+    std::size_t paperSpaceObjects = 0;
     Point3 extMin;
     Point3 extMax;
 

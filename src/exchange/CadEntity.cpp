@@ -329,6 +329,7 @@ std::unique_ptr<LwPolyline> Polyline2d::Outline() const
     out->layer = layer;
     out->linetype = linetype;
     out->colour = colour;
+    out->trueColour = trueColour;
     out->lineweight = lineweight;
     out->invisible = invisible;
     out->closed = closed;

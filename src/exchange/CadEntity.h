@@ -118,6 +118,9 @@ public:
     std::uint32_t layer = 0;                     // position in Database::layers
     std::int32_t linetype = kLinetypeByLayer;
     std::int16_t colour = kColourByLayer;
+    // A colour of its own (0xRRGGBB), which then stands in place of colour;
+    // -1 none.
+    std::int32_t trueColour = -1;
     std::int16_t lineweight = kWeightByLayer;
     bool invisible = false;
 

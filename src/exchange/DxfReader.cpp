@@ -396,6 +396,9 @@ void DxfReader::ReadLayer(const Groups& groups)
             layer.colour = (index >= 1 && index <= 255) ? std::int16_t(index) : std::int16_t(7);
             break;
         }
+        case 420:
+            layer.trueColour = std::int32_t(g.integer & 0xFFFFFF);
+            break;
         case 70:
             layer.frozen = (g.integer & 1) != 0;
             layer.locked = (g.integer & 4) != 0;
@@ -565,6 +568,10 @@ std::string_view DxfReader::ReadEntities(std::vector<std::unique_ptr<cad::Entity
         if (e && !(modelSpace && paperSpace)) {
             out.push_back(std::move(e));
         } else {
+            // Paper space is left out, and said to be; its viewports are
+            // views of the drawing, nothing of their own.
+            if (e && paperSpace && e->Type() != cad::EntityType::Viewport)
+                ++m_db->paperSpaceObjects;
             // An entity left out names no block any more.
             m_blockNames.resize(blockNames);
             m_dimensionBlocks.resize(dimensionBlocks);
@@ -637,6 +644,9 @@ bool DxfReader::Common(cad::Entity& e, const DxfPair& g, bool& paperSpace)
         e.colour = c <= 256 ? std::int16_t(c) : cad::kColourByLayer;
         return true;
     }
+    case 420:
+        e.trueColour = std::int32_t(g.integer & 0xFFFFFF);
+        return true;
     case 370:
         e.lineweight = ClampInt16(g.integer);
         return true;
@@ -1067,9 +1077,11 @@ std::unique_ptr<cad::Entity> DxfReader::MakeEntity(std::string_view type, const 
                 e->lineSpacingFactor = g.real;
                 break;
             case 50:
-                // Radians here; later 50s of newer files are column heights.
+                // Degrees, as for every other entity (what AutoCAD writes and
+                // every reader takes); later 50s of newer files are column
+                // heights.
                 if (!rotationGiven)
-                    rotation = g.real;
+                    rotation = g.real * (std::numbers::pi / 180.0);
                 rotationGiven = true;
                 break;
             case 71:

@@ -429,6 +429,7 @@ constexpr UINT kBlockWithoutName = 13021;   // "a block without a name"
 constexpr UINT kDamagedDrawingOpened = 13022;   // "The drawing is damaged: the DWG reader reports %1. What i..."
 constexpr UINT kDamagedBeyondReach = 13023;   // "the drawing is damaged (the DWG reader reports %1), and w..."
 constexpr UINT kTextsLosingChars = 13041;   // "Characters of %1 text(s) are in neither the Western nor t..."
+constexpr UINT kSplinesApproximated = 13990;   // "%1 spline(s) of a degree above 3 or with weights were dra..."
 
 // ---- formats: FileFormats
 constexpr UINT kStationeryOpenName = 1051;   // "Solvane Stationery (*.sls)"

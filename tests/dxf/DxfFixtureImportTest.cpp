@@ -276,8 +276,13 @@ TEST_P(DxfFixtureImport, EveryEntityBecomesItsObject)
             expectPoints(vertices);
         } else if (type == "SOLID" || type == "TRACE" || type == "3DFACE") {
             ASSERT_TRUE(dynamic_cast<CVQPolygonShape*>(shape));
+            // A solid's and a trace's corners lie crosswise (its outline runs
+            // 0, 1, 3, 2); a face's run round its outline as they stand.
             const std::vector<LongPoint> corners = points("corners");
-            expectPoints({corners[0], corners[1], corners[3], corners[2]});
+            if (type == "3DFACE")
+                expectPoints(corners);
+            else
+                expectPoints({corners[0], corners[1], corners[3], corners[2]});
             EXPECT_EQ(shape->GetFillModel().m_kind, kPaintColor);
             EXPECT_EQ(COLORREF(shape->GetFillModel().m_value), ExpectedPen(fixture, e));
         } else {

@@ -87,6 +87,42 @@ TEST(DxfStyledText, FormattingCodesBecomeCharactersAndStyles)
     }
 }
 
+// Codes that carry a value up to ";" (oblique angle, tracking, width, a
+// colour of its own) leave nothing of it in the text; "\~" is a space and
+// "\N", the end of a column, a line break.
+TEST(DxfStyledText, CodesWithAValueLeaveNoneOfItAndColumnsBreak)
+{
+    struct Case {
+        const char* in;
+        std::string chars;
+        int count;
+    };
+    const Case cases[] = {
+        {"\\Q15;\\T2;\\W2;wide", "wide", 4},
+        {"\\Q-10.5;oblique \\T1.2;track", "oblique track", 13},
+        {"\\c16711680;BLUE", "BLUE", 4},
+        {"a\\~b", "a b", 3},
+        {"text\\Ncolumn two", "text\ncolumn two", 14},
+        // Left open: plain text.
+        {"\\Q15", "\\Q15", 4},
+        {"\\c255", "\\c255", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        CStyledText t;
+        EXPECT_EQ(COpenDWGio::BuildStyledText(c.in, t, Initial()), c.count);
+        EXPECT_EQ(Chars(t), c.chars);
+    }
+    // The colour of its own: red in the low byte, so 0xFF0000 is blue.
+    CStyledText t;
+    COpenDWGio::BuildStyledText("{\\c16711680;B}\\c255;R", t, Initial());
+    CStyledTextStyle s;
+    t.GetStyleAt(0, s);
+    EXPECT_EQ(s.m_color, 0xFF0000u);
+    t.GetStyleAt(1, s);
+    EXPECT_EQ(s.m_color, 0x0000FFu);
+}
+
 TEST(DxfStyledText, StylesFollowTheCodesAndBracesRestoreThem)
 {
     CStyledTextStyle s;

@@ -9,7 +9,8 @@
 // decoded the drawing's strings from its code page, which the header still
 // names. It holds what the import reads: the header's units and extents,
 // the line type, layer and text style tables, the blocks, and model space.
-// Paper space is left out, as the import leaves it out.
+// Paper space is left out, as the import leaves it out (one marked point
+// stands for what it held, so that the import can say so).
 //
 // Exit status: 0 the DXF is on standard output; 2 the reader refused the
 // drawing (the cause on standard error); 3 the reader could not be loaded;
@@ -180,6 +181,8 @@ function common(e) {
   if (e.lineType) str(6, e.lineType);
   const colour = e.colorIndex;
   if (typeof colour === 'number' && colour >= 0 && colour < 256) int(62, colour);
+  // A colour of its own, where the entity has one.
+  if (typeof e.color === 'number' && e.color >= 0) int(420, e.color & 0xffffff);
   int(370, lineweight(e.lineweight));
   if (e.isVisible === false) int(60, 1);
 }
@@ -606,6 +609,10 @@ function writeTables(db) {
     int(70, (l.frozen ? 1 : 0) | (l.locked ? 4 : 0));
     const colour = Math.abs(num(l.colorIndex)) || 7;
     int(62, l.off ? -colour : colour);
+    // A colour of its own: the reader gives no index then (and white where
+    // the layer has neither).
+    if (num(l.colorIndex) === 256 && typeof l.color === 'number' && (l.color & 0xffffff) !== 0xffffff)
+      int(420, l.color & 0xffffff);
     str(6, l.lineType || 'Continuous');
     int(370, lineweight(l.lineweight));
   });
@@ -660,6 +667,15 @@ function writeEntities(records) {
   pair(2, 'ENTITIES');
   const model = records.find((b) => isModelSpace(b.name));
   for (const e of model?.entities ?? []) writeEntity(e);
+  // Paper space is left out; where it holds more than its viewports, one
+  // point marked as paper space's (group 67) lets the import say so.
+  const paper = records.filter((b) => isPaperSpace(b.name)).flatMap((b) => b.entities ?? []);
+  if (paper.some((e) => e.type !== 'VIEWPORT')) {
+    pair(0, 'POINT');
+    str(8, '0');
+    int(67, 1);
+    point(10, { x: 0, y: 0, z: 0 });
+  }
   pair(0, 'ENDSEC');
 }
 

@@ -46,6 +46,7 @@ struct SavedContext {
     AffineMatrix xform;
     std::vector<CVQShape*>* group;
     std::int16_t byBlockColor;
+    std::int32_t byBlockTrueColour;
     const cad::Layer* layerRecord;
     const cad::Layer* layerZeroTarget;
     const cad::BlockReference* blockRef;
@@ -54,8 +55,8 @@ struct SavedContext {
 
 SavedContext Save(const COpenDWGio& io)
 {
-    return {io.m_xform,          io.m_pGroup,    io.m_byBlockColor, io.m_pLayerRecord,
-            io.m_pLayerZeroTarget, io.m_pBlockRef, io.m_scale};
+    return {io.m_xform,         io.m_pGroup,           io.m_byBlockColor, io.m_byBlockTrueColour,
+            io.m_pLayerRecord,  io.m_pLayerZeroTarget, io.m_pBlockRef,    io.m_scale};
 }
 
 void Restore(COpenDWGio& io, const SavedContext& s)
@@ -63,6 +64,7 @@ void Restore(COpenDWGio& io, const SavedContext& s)
     io.m_xform = s.xform;
     io.m_pGroup = s.group;
     io.m_byBlockColor = s.byBlockColor;
+    io.m_byBlockTrueColour = s.byBlockTrueColour;
     io.m_pLayerRecord = s.layerRecord;
     io.m_pLayerZeroTarget = s.layerZeroTarget;
     io.m_pBlockRef = s.blockRef;
@@ -140,6 +142,7 @@ void COpenDWGio::ConvertBlockReference(const cad::BlockReference& e, CLayer* lay
     NoteMissingBlock(e);
     GroupMembers members;
     const SavedContext saved = Save(*this);
+    m_byBlockTrueColour = ResolveTrueColour(e, false);
     m_byBlockColor = ResolveColorIndex(e.colour, false);
     m_pGroup = members.List();
     m_pBlockRef = &e;
@@ -186,6 +189,7 @@ void COpenDWGio::ConvertMInsertBlock(const cad::MInsertBlock& e, CLayer* layer)
     const int rows = std::max(e.rows, 1);
     for (int i = 0; i < columns && !m_abort; ++i) {
         for (int j = 0; j < rows && !m_abort; ++j) {
+            m_byBlockTrueColour = ResolveTrueColour(e, false);
             m_byBlockColor = ResolveColorIndex(e.colour, false);
             m_pGroup = members.List();
             // The cell's offset along the turned row and column directions.
@@ -197,6 +201,7 @@ void COpenDWGio::ConvertMInsertBlock(const cad::MInsertBlock& e, CLayer* layer)
             ConvertBlockContents(e.block);
             m_xform = saved.xform;
             m_byBlockColor = saved.byBlockColor;
+            m_byBlockTrueColour = saved.byBlockTrueColour;
             m_pGroup = saved.group;
             m_pLayerRecord = record;
         }

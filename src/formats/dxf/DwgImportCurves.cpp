@@ -5,6 +5,7 @@
 
 #include "formats/dxf/OpenDWGio.h"
 
+#include "formats/dxf/BSplineToBezier.h"
 #include "formats/dxf/DwgImportMath.h"
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
@@ -250,12 +251,32 @@ CVQShape* COpenDWGio::ConvertSpline(const cad::Spline& e)
             cubic->SetShapePoint(i, ToLongPoint(e.fitPoints[std::size_t(i)], true));
         return cubic;
     }
-    const int count = int(e.controlPoints.size());
-    if (count < 2)
+    // The curve of its degree, knots and weights, as cubic pieces in
+    // drawing coordinates (the transform is affine, so the pieces of the
+    // transformed control points are the transformed pieces).
+    std::vector<PlanePoint> controls;
+    controls.reserve(e.controlPoints.size());
+    for (const cad::Point3& p : e.controlPoints) {
+        PlanePoint q;
+        m_xform.TransformPoint(p.x, p.y, q.x, q.y);
+        controls.push_back(q);
+    }
+    BezierChain chain;
+    if (!BSplineToBezier(e.degree, controls, e.knots, e.weights, (e.flags & 2) != 0, e.IsClosed(),
+                         kSplineTolerance, chain))
         return nullptr;
+    const int count = int(chain.points.size());
+    // Never a point count the Bézier curve's archive form refuses.
+    if (count < 4 || (count - 1) % 3 != 0)
+        return nullptr;
+    if (chain.approximated)
+        ++m_approximatedSplines;
     auto* bezier = new CVQBezierShape(count);
-    for (int i = 0; i < count; ++i)
-        bezier->SetShapePoint(i, ToLongPoint(e.controlPoints[std::size_t(i)], false));
+    for (int i = 0; i < count; ++i) {
+        const PlanePoint& q = chain.points[std::size_t(i)];
+        bezier->SetShapePoint(i, LongPoint{ImportFixed(q.x), ImportFixed(q.y)});
+    }
+    bezier->SetClosed(chain.closed);
     return bezier;
 }
 

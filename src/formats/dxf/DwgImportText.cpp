@@ -71,9 +71,10 @@ std::string FaceOfFontFile(std::string name)
 // A text's turn as seen from above, in the drawing's plane, and whether its
 // own plane seen from there mirrors it. Its x and y directions go through
 // the axes of its extrusion: a text on a plane tilted away is turned as its
-// up direction shows, and one seen from below (its plane's x running
-// against the world's) reads mirrored, so it is turned as its up direction
-// shows and set on the other side of its anchor, where its characters lie.
+// baseline shows, and one seen from below (its plane's x running against
+// the world's) reads mirrored, so it is turned to read along its baseline
+// the other way and set on the other side of its anchor, where its
+// characters lie.
 struct TextTurn {
     double rotation = 0.0;
     bool mirrored = false;
@@ -96,7 +97,13 @@ TextTurn TurnInPlan(const cad::Text& e)
             return {e.rotation, false};
         return {std::atan2(x.y, x.x), false};
     }
-    return {std::atan2(y.y, y.x) - std::numbers::pi / 2.0, x.x * y.y - x.y * y.x < 0.0};
+    const bool mirrored = x.x * y.y - x.y * y.x < 0.0;
+    // The characters run along the baseline as it shows (on a plane tilted
+    // away, the run and the up direction seen from above are no longer
+    // square); a mirrored text reads the other way along it.
+    if (std::hypot(x.x, x.y) > 1e-9)
+        return {mirrored ? std::atan2(-x.y, -x.x) : std::atan2(x.y, x.x), mirrored};
+    return {std::atan2(y.y, y.x) - std::numbers::pi / 2.0, mirrored};
 }
 
 // The frame of a text of width w and height h (16.16) at the anchor, by the
@@ -223,9 +230,25 @@ std::size_t StyledTextBuilder::Code(std::size_t i)
     const char d = m_s[i + 1];
     switch (d) {
     case 'A':
-    case 'H': {
+    case 'H':
+    case 'Q':
+    case 'T':
+    case 'W': {
+        // Alignment, height, oblique angle, tracking and width: each with
+        // its value up to ";", none of it text.
         const std::size_t end = Semicolon(i + 2);
         return end == npos ? npos : end + 1;
+    }
+    case 'c': {
+        // A colour of its own (red in the low byte, then green and blue).
+        const std::size_t end = Semicolon(i + 2);
+        if (end == npos)
+            return npos;
+        std::uint32_t rgb = 0;
+        const std::string_view digits = m_s.substr(i + 2, end - (i + 2));
+        std::from_chars(digits.data(), digits.data() + digits.size(), rgb);
+        m_style.m_color = COLORREF(rgb & 0xFFFFFF);
+        return end + 1;
     }
     case 'C': {
         const std::size_t end = Semicolon(i + 2);
@@ -269,7 +292,14 @@ std::size_t StyledTextBuilder::Code(std::size_t i)
     }
     case 'P':
     case 'p':
+    case 'N':
+        // A line break; "\N" ends a column, whose text the next follows on
+        // a line of its own.
         Append('\n');
+        return i + 2;
+    case '~':
+        // A space that does not break.
+        Append(' ');
         return i + 2;
     case 'S':
     case 's': {

@@ -287,6 +287,8 @@ bool COpenDWGio::Import(const DatabaseReader& read, FileProblem& problem)
     }
     if (m_textsLosingChars > 0)
         m_host.ShowError(LoadQString(kTextsLosingChars).arg(m_textsLosingChars));
+    if (m_approximatedSplines > 0)
+        m_host.ShowError(LoadQString(kSplinesApproximated).arg(m_approximatedSplines));
     return true;
 }
 
@@ -348,7 +350,11 @@ void COpenDWGio::ConvertDatabase(const cad::Database& db)
     m_pBlockRef = nullptr;
     m_pLayerRecord = nullptr;
 
+    if (db.paperSpaceObjects > 0)
+        ReportUnsupportedObject(kUnsupportedPaperSpace);
     for (const auto& entity : db.modelSpace) {
+        if (m_abort)
+            break;
         ConvertEntity(*entity);
         if (m_abort)
             break;
@@ -523,10 +529,18 @@ void COpenDWGio::ConvertEntity(const cad::Entity& entity)
         ConvertLeader(static_cast<const cad::Leader&>(entity), layer);
         break;
     case T::Trace:
-    case T::Solid:
-    case T::Face: {
+    case T::Solid: {
         const auto& quad = static_cast<const cad::QuadEntity&>(entity);
         const cad::Point3 corners[4] = {quad.corners[0], quad.corners[1], quad.corners[2], quad.corners[3]};
+        AddQuadPolygon(entity, layer, corners);
+        break;
+    }
+    case T::Face: {
+        // A face's corners run round its outline as they stand (only solids
+        // and traces store theirs crosswise): given as a solid's would be,
+        // so that the polygon takes them in their own order.
+        const auto& quad = static_cast<const cad::QuadEntity&>(entity);
+        const cad::Point3 corners[4] = {quad.corners[0], quad.corners[1], quad.corners[3], quad.corners[2]};
         AddQuadPolygon(entity, layer, corners);
         break;
     }
@@ -635,7 +649,7 @@ CVQShape* COpenDWGio::ConvertPoint(const cad::PointEntity& e)
 void COpenDWGio::AddQuadPolygon(const cad::Entity& entity, CLayer* layer, const cad::Point3 (&corners)[4])
 {
     auto polygon = std::make_unique<CVQPolygonShape>(CVQPolygonShape::kPolygon, 4, true);
-    // The corners run 0, 1, 3, 2 round the outline.
+    // The corners of a solid or trace run 0, 1, 3, 2 round the outline.
     static constexpr int kOrder[4] = {0, 1, 3, 2};
     for (int i = 0; i < 4; ++i)
         polygon->SetShapePoint(kOrder[i], ToLongPoint(corners[i], true));
@@ -667,6 +681,19 @@ std::int16_t COpenDWGio::ResolveColorIndex(std::int16_t colour, bool onLayerZero
     if (colour == 7)
         return 0;
     return colour;
+}
+
+std::int32_t COpenDWGio::ResolveTrueColour(const cad::Entity& entity, bool onLayerZero) const
+{
+    if (entity.trueColour >= 0)
+        return entity.trueColour;
+    if (entity.colour == cad::kColourByBlock)
+        return m_byBlockTrueColour;
+    if (entity.colour == cad::kColourByLayer) {
+        const cad::Layer* layer = LayerZeroOrRecord(onLayerZero);
+        return layer ? layer->trueColour : -1;
+    }
+    return -1;
 }
 
 const cad::Linetype* COpenDWGio::LayerLinetype(const cad::Layer* layer) const
@@ -749,7 +776,12 @@ void COpenDWGio::ApplyEntityAttributes(CVQShape& shape, const cad::Entity& entit
             pen.m_flags = BYTE((pen.m_flags & 0xF0) | style);
     }
 
-    const COLORREF rgb = index == 255 ? kGreyOf255 : AciToRGB(index);
+    // A colour of the entity's own (or its layer's, or its reference's)
+    // wins over the index that stands beside it for readers without them.
+    const std::int32_t own = ResolveTrueColour(entity, onLayerZero);
+    const COLORREF rgb = own >= 0 ? COLORREF(((own >> 16) & 0xFF) | (own & 0xFF00) | ((own & 0xFF) << 16))
+                         : index == 255 ? kGreyOf255
+                                        : AciToRGB(index);
     FillModel fill;
     pen.m_kind = kPaintColor;
     pen.m_value = std::int32_t(rgb);

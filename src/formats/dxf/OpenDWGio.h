@@ -63,12 +63,20 @@ enum : UINT {
     kUnsupportedMultileader = 6525,
     kUnsupportedShape = 6526,
     kUnsupportedControlSpline = 6527,
+    // Objects of paper space (the layouts): named once, before model space.
+    kUnsupportedPaperSpace = 6535,
 };
 
 // The most characters one text object takes from a text, attribute or
 // multiline text: what its table of character styles can name. A longer
 // text is cut there, once with message 62500 in an import.
 constexpr int kMaxImportedTextChars = 32767;
+
+// How far a spline's Bézier pieces may lie from the true curve where they
+// are fitted (a degree above 3, or weights), in drawing units (points of
+// the paper): 0.05 points is under 0.02 mm. The message that says so
+// (kSplinesApproximated) names the same figure.
+constexpr double kSplineTolerance = 0.05;
 
 class COpenDWGio {
 public:
@@ -117,6 +125,9 @@ public:
     void AddQuadPolygon(const cad::Entity& entity, CLayer* layer, const cad::Point3 (&corners)[4]);
     void ApplyEntityAttributes(CVQShape& shape, const cad::Entity& entity, bool keepFill, bool filled);
     std::int16_t ResolveColorIndex(std::int16_t colour, bool onLayerZero);
+    // The colour of its own (0xRRGGBB) the entity shows, through ByLayer
+    // and ByBlock as the index is resolved; -1 when it shows an index.
+    std::int32_t ResolveTrueColour(const cad::Entity& entity, bool onLayerZero) const;
     void ReportUnsupportedObject(UINT id);
     // A kind the database has no class for, by its name in the file: the
     // kinds of the table above by their string, any other by that name.
@@ -184,6 +195,9 @@ public:
     double m_scale = 1.0;
     double m_penScale = 1.0;
     std::int16_t m_byBlockColor = 0;
+    // The colour of its own that ByBlock colours take, -1 none (the index
+    // then holds).
+    std::int32_t m_byBlockTrueColour = -1;
     const cad::Layer* m_pLayerRecord = nullptr;
     const cad::Layer* m_pLayerZeroTarget = nullptr;
     const cad::BlockReference* m_pBlockRef = nullptr;
@@ -251,6 +265,9 @@ private:
     // The damage the reader read past (cad::Database::damage).
     std::string m_damage;
     int m_textsLosingChars = 0;
+    // Splines whose pieces were fitted, not converted exactly (said once
+    // when the import is done).
+    int m_approximatedSplines = 0;
     std::unique_ptr<TextMeasure, void (*)(TextMeasure*)> m_measure{nullptr, &DeleteTextMeasure};
 };
 
