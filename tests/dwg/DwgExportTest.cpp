@@ -34,6 +34,7 @@
 #include "support/ChildTestRun.h"
 #include "support/EveryKindDrawing.h"
 
+#include "model/VQEllipse.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
 #include "support/TestPaths.h"
@@ -324,13 +325,32 @@ std::unique_ptr<CSolvaneDoc> Import(const QString& path)
     return result == 1 ? std::move(doc) : nullptr;
 }
 
+// The file imported as the program opens it: in the units its header
+// declares (our files: inches), into a new drawing at its own scale.
+std::unique_ptr<CSolvaneDoc> ImportAsOpened(const QString& path)
+{
+    auto doc = std::make_unique<CSolvaneDoc>();
+    NewImportDrawing(*doc);
+    ScriptedImportHost host;
+    FileProblem problem;
+    const auto declared = [](double&, bool&) { return true; };
+    const int result = path.endsWith(QLatin1String(".dwg"))
+                           ? ImportDwgFile(*doc, path, 0.0, false, host, problem, InstalledReader(), declared)
+                           : ImportDxfFile(*doc, path, 0.0, false, host, problem, declared);
+    EXPECT_EQ(result, 1) << FileProblemText(FileAction::Open, path, problem).toStdString();
+    return result == 1 ? std::move(doc) : nullptr;
+}
+
 // What the reader's own entities are: per layer name, the kinds and their
-// counts, and the texts.
+// counts, and the texts. A polyline counts as one kind whether 2D (as the
+// DXF has it) or lightweight (as the DWG holds it).
 std::map<std::pair<std::string, cad::EntityType>, int> Kinds(const cad::Database& db)
 {
     std::map<std::pair<std::string, cad::EntityType>, int> out;
-    for (const auto& e : db.modelSpace)
-        ++out[{db.layers.at(e->layer).name, e->Type()}];
+    for (const auto& e : db.modelSpace) {
+        const cad::EntityType kind = e->Type() == cad::EntityType::Polyline2d ? cad::EntityType::LwPolyline : e->Type();
+        ++out[{db.layers.at(e->layer).name, kind}];
+    }
     return out;
 }
 
@@ -533,11 +553,12 @@ QJsonArray Sorted(const QJsonArray& entities)
 
 // LibreDWG's and libdxfrw's readings of the DWG against ezdxf's of the DXF
 // our writer makes of the same drawing: the same entities, each with the
-// same properties (LibreDWG's in the same order); the block records list as
-// many references as there are inserts and own every entity; neither reader
-// reports anything wrong with the file. libdxfrw lists the entities in an
-// order of its own and gives no vertices of a 2D polyline read from a DWG
-// (read-dwg.mjs), so its reading is compared in one order and without them.
+// same properties (LibreDWG's in the same order), the polylines' vertices
+// included; the block records list as many references as there are inserts
+// and own every entity; neither reader reports anything wrong with the
+// file. libdxfrw lists the entities in an order of its own, so its reading
+// is compared in one order; it gives the strings as the DWG holds them, so
+// a character the DWG holds escaped differs from ezdxf's, which decodes.
 void ExpectIndependentReadersAgree(const QString& dwg, const QString& dxf)
 {
     const QJsonObject fromDwg = ReadDwgIndependently(dwg);
@@ -568,15 +589,8 @@ void ExpectIndependentReadersAgree(const QString& dwg, const QString& dxf)
     const QJsonObject libdxfrw = fromDwg["libdxfrw"].toObject();
     EXPECT_TRUE(libdxfrw["read"].toBool()) << "libdxfrw stopped at stage " << libdxfrw["error"].toInt(-1);
     EXPECT_EQ(libdxfrw["error"].toInt(-1), 0);
-    QJsonArray withoutVertices = expected;
-    for (qsizetype i = 0; i < withoutVertices.size(); ++i) {
-        QJsonObject e = withoutVertices[i].toObject();
-        if (e["kind"].toString() == QLatin1String("POLYLINE"))
-            e.remove(QStringLiteral("points"));
-        withoutVertices[i] = e;
-    }
     where.clear();
-    EXPECT_TRUE(SameReading(Sorted(libdxfrw["entities"].toArray()), Sorted(withoutVertices), where))
+    EXPECT_TRUE(SameReading(Sorted(libdxfrw["entities"].toArray()), Sorted(expected), where))
         << "libdxfrw: entities" << where;
 }
 
@@ -707,6 +721,266 @@ TEST(DwgExport, ClosedAndWideOutlinesStayClosedAndWide)
     const std::unique_ptr<CSolvaneDoc> fromDxf = Import(dxf);
     ASSERT_TRUE(fromDwg && fromDxf);
     EXPECT_EQ(Described(Objects(*fromDwg)), Described(Objects(*fromDxf)));
+}
+
+// ezdxf's strict reading of a DXF (ezdxf.readfile, without recovery, which
+// refuses a file a strict reader refuses): the layer table's names, and
+// each entity's kind, layer, text and vertices.
+QJsonObject ReadDxfWithEzdxfStrictly(const QString& dxf)
+{
+    static const QString script = QStringLiteral(
+        "import sys, json, ezdxf\n"
+        "doc = ezdxf.readfile(sys.argv[1])\n"
+        "out = []\n"
+        "for e in doc.modelspace():\n"
+        "    d = {'kind': e.dxftype(), 'layer': e.dxf.layer}\n"
+        "    if e.dxftype() == 'TEXT':\n"
+        "        d['text'] = e.dxf.text\n"
+        "        d['points'] = [[e.dxf.insert[0], e.dxf.insert[1]]]\n"
+        "    if e.dxftype() == 'POLYLINE':\n"
+        "        d['points'] = len(e.vertices)\n"
+        "        d['closed'] = e.is_closed\n"
+        "    out.append(d)\n"
+        "print(json.dumps({'layers': [l.dxf.name for l in doc.layers], 'entities': out}))\n");
+    return RunForJson(Python(), {QStringLiteral("-c"), script, dxf}).object();
+}
+
+// The texts of a reading (one line of them), from left to right, joined;
+// the layers its entities are on.
+std::string JoinedTexts(const QJsonArray& entities)
+{
+    std::vector<std::pair<double, std::string>> texts;
+    for (const QJsonValue& v : entities) {
+        const QJsonObject e = v.toObject();
+        if (e["kind"].toString() == QLatin1String("TEXT"))
+            texts.emplace_back(e["points"].toArray()[0].toArray()[0].toDouble(), e["text"].toString().toStdString());
+    }
+    std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string out;
+    for (const auto& [x, text] : texts)
+        out += text;
+    return out;
+}
+
+std::set<std::string> EntityLayers(const QJsonArray& entities)
+{
+    std::set<std::string> out;
+    for (const QJsonValue& v : entities)
+        out.insert(v.toObject()["layer"].toString().toStdString());
+    return out;
+}
+
+// A one-line text of the runs (bytes, character set), in a frame wide
+// enough to hold it whole.
+CVQText* MixedText(const std::vector<std::pair<std::string, BYTE>>& runs, LongPoint at, int width = 400)
+{
+    auto* text = WithPoints(new CVQText(CVQText::kFixedFrame),
+                            {at, LongPoint{at.x + width * 0x10000, at.y},
+                             LongPoint{at.x + width * 0x10000, at.y + 12 * 0x10000}, LongPoint{at.x, at.y + 12 * 0x10000}});
+    CStyledTextStyle style;
+    style.m_font = TextParams().m_font;
+    for (const auto& [bytes, charSet] : runs) {
+        style.m_font.lfCharSet = charSet;
+        for (const char c : bytes)
+            text->GetBody().AppendChar(c, style);
+    }
+    text->UpdateExtents();
+    return text;
+}
+
+constexpr BYTE kWesternSet = 0;
+constexpr BYTE kJapaneseSet = 128;
+
+// A Japanese drawing saved under the English interface: the interface's
+// own default layer name ("レイヤー-1") on a layer that holds a polyline, a
+// Japanese text of 300 characters, and two layers whose names differ only
+// in case. ezdxf (strictly) and libdxfrw read the DXF, and libdxfrw the DWG,
+// each with the layer's name, the whole text and the polyline's vertices;
+// the two layers stay two, in every reader and in our own import.
+TEST(DwgExport, AJapaneseDrawingUnderEnglishReadsInEveryReader)
+{
+    REQUIRE_INDEPENDENT_READERS();
+    const CodePageScope codePage(CodePage::Western);
+    QTemporaryDir dir;
+    const OwnTempFolder temp;
+    CSolvaneDoc doc;
+    NewImportDrawing(doc);
+    using classicdrawing::P;
+    const std::string layerName = "\xE3\x83\xAC\xE3\x82\xA4\xE3\x83\xA4\xE3\x83\xBC-1";   // レイヤー-1
+    doc.GetLayer(0)->m_name = layerName;
+    auto* rectangle = WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(0, 0), P(60, 0), P(60, 30), P(0, 30)});
+    rectangle->UpdateExtents();
+    doc.GetLayer(0)->m_shapes.Add(rectangle);
+    std::string japanese;
+    for (int i = 0; i < 150; ++i)
+        japanese += "\x90\x51\x8E\xBA";   // 寝室
+    doc.GetLayer(0)->m_shapes.Add(MixedText({{japanese, kJapaneseSet}}, P(0, 60), 8000));
+    for (const char* name : {"Dup", "dup"}) {
+        CLayer* layer = doc.AddLayer(name);
+        auto* line = new CVQLineShape(P(0, 100), P(50, 120), 0);
+        line->UpdateExtents();
+        layer->m_shapes.Add(line);
+    }
+    doc.SetActiveLayerIndex(0);
+
+    const QString dwg = dir.filePath(QStringLiteral("plan.dwg"));
+    const QString dxf = dir.filePath(QStringLiteral("plan.dxf"));
+    ScriptedImportHost host;
+    FileProblem problem;
+    ASSERT_TRUE(ExportDWG(doc, dwg, host, problem, InstalledWriter()))
+        << FileProblemText(FileAction::Save, dwg, problem).toStdString();
+    ASSERT_TRUE(WriteDXFFile(doc, dxf, problem));
+
+    const std::string layerUtf8 = layerName;
+    const std::string textUtf8 = CodePage::ToUtf8(japanese, CodePage::Japanese);
+    const std::set<std::string> layers{layerUtf8, "Dup", "dup 2"};
+
+    const QJsonObject strict = ReadDxfWithEzdxfStrictly(dxf);
+    ASSERT_FALSE(strict.isEmpty()) << "ezdxf.readfile refused the DXF";
+    std::set<std::string> tableNames;
+    for (const QJsonValue& v : strict["layers"].toArray())
+        tableNames.insert(v.toString().toStdString());
+    EXPECT_TRUE(std::includes(tableNames.begin(), tableNames.end(), layers.begin(), layers.end()));
+    EXPECT_EQ(JoinedTexts(strict["entities"].toArray()), textUtf8);
+    EXPECT_EQ(EntityLayers(strict["entities"].toArray()), layers);
+
+    for (const QString& file : {dxf, dwg}) {
+        SCOPED_TRACE(file.toStdString());
+        const QJsonObject libdxfrw = ReadDwgIndependently(file)["libdxfrw"].toObject();
+        EXPECT_TRUE(libdxfrw["read"].toBool()) << "libdxfrw stopped at stage " << libdxfrw["error"].toInt(-1);
+        const QJsonArray entities = libdxfrw["entities"].toArray();
+        EXPECT_EQ(JoinedTexts(entities), textUtf8);
+        EXPECT_EQ(EntityLayers(entities), layers);
+        int polylines = 0;
+        for (const QJsonValue& v : entities) {
+            const QJsonObject e = v.toObject();
+            if (e["kind"].toString() != QLatin1String("POLYLINE"))
+                continue;
+            ++polylines;
+            EXPECT_EQ(e["points"].toArray().size(), 4);
+            EXPECT_TRUE(e["closed"].toBool());
+        }
+        EXPECT_EQ(polylines, 1);
+    }
+
+    // Our own import keeps the layers apart, of the DXF and of the DWG.
+    for (const QString& file : {dxf, dwg}) {
+        const std::unique_ptr<CSolvaneDoc> back = Import(file);
+        ASSERT_TRUE(back);
+        std::set<std::string> names;
+        for (const Object& o : Objects(*back))
+            names.insert(o.layer);
+        EXPECT_EQ(names, layers) << file.toStdString();
+    }
+}
+
+// A DWG holds its strings in Unicode: the characters that the DXF's code
+// page lacks, which the DXF escapes, are characters in the DWG, as its
+// readers see its raw strings (libdxfrw's, as LibreCAD shows them, and
+// LibreDWG's): a Japanese text with a sign typed into it, on a layer whose
+// name makes the file Western, and a layer named in a character of neither
+// code page.
+TEST(DwgExport, TheDwgHoldsTheCharactersThemselves)
+{
+    REQUIRE_INDEPENDENT_READERS();
+    const CodePageScope codePage(CodePage::Japanese);
+    QTemporaryDir dir;
+    const OwnTempFolder temp;
+    CSolvaneDoc doc;
+    NewImportDrawing(doc);
+    using classicdrawing::P;
+    doc.GetLayer(0)->m_name = "Walls \xC3\x84";   // "Walls Ä": a Western file
+    // "寝室 12 m²", the "²" typed as a Western run.
+    doc.GetLayer(0)->m_shapes.Add(MixedText({{"\x90\x51\x8E\xBA 12 m", kJapaneseSet}, {"\xB2", kWesternSet}}, P(0, 0)));
+    auto* line = new CVQLineShape(P(0, 40), P(50, 60), 0);
+    line->UpdateExtents();
+    doc.GetLayer(0)->m_shapes.Add(line);
+    CLayer* korean = doc.AddLayer("\xED\x95\x9C");   // 한
+    auto* other = new CVQLineShape(P(0, 80), P(50, 90), 0);
+    other->UpdateExtents();
+    korean->m_shapes.Add(other);
+    doc.SetActiveLayerIndex(0);
+
+    const QString dwg = dir.filePath(QStringLiteral("signs.dwg"));
+    ScriptedImportHost host;
+    FileProblem problem;
+    ASSERT_TRUE(ExportDWG(doc, dwg, host, problem, InstalledWriter()))
+        << FileProblemText(FileAction::Save, dwg, problem).toStdString();
+    const QJsonObject read = ReadDwgIndependently(dwg);
+    for (const char* reader : {"libdxfrw", "libredwg"}) {
+        SCOPED_TRACE(reader);
+        const QJsonArray entities = read[QLatin1String(reader)].toObject()["entities"].toArray();
+        EXPECT_EQ(JoinedTexts(entities), "\xE5\xAF\x9D\xE5\xAE\xA4 12 m\xC2\xB2");
+        EXPECT_EQ(EntityLayers(entities), (std::set<std::string>{"Walls \xC3\x84", "\xED\x95\x9C"}));
+    }
+}
+
+// The program's own drawing through DXF and DWG and back: each dash style
+// (1 to 5) of lines and outlines, each pen width of an outline, and a
+// closed ellipse come back as they were, where the dash ratio bucketed
+// the styles, every width came back as 0.24 pt and the ellipse open.
+TEST(DwgExport, OwnDashesWidthsAndClosedOutlinesComeBack)
+{
+    REQUIRE_DWG_HELPERS();
+    const CodePageScope codePage(CodePage::Western);
+    QTemporaryDir dir;
+    const OwnTempFolder temp;
+    CSolvaneDoc doc;
+    NewImportDrawing(doc);
+    using classicdrawing::P;
+    struct Expected {
+        bool line;
+        int dash;
+        BYTE width;   // of an outline
+        bool closed;
+    };
+    std::vector<Expected> expected;
+    const auto add = [&](CVQShape* s, int dash, BYTE width) {
+        PenModel pen = s->GetPenModel();
+        pen.m_flags = BYTE((pen.m_flags & 0xF0) | dash);
+        pen.m_widthCode = width;
+        s->SetPenModel(pen);
+        s->UpdateExtents();
+        doc.GetLayer(0)->m_shapes.Add(s);
+    };
+    const BYTE widths[] = {2, 3, 4, 6, 8};
+    for (int dash = 1; dash <= 5; ++dash) {
+        add(new CVQLineShape(P(0, 20 * dash), P(80, 20 * dash), 0), dash, 1);
+        expected.push_back({true, dash, 0, false});
+        const BYTE width = widths[dash - 1];
+        add(WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn),
+                       {P(100, 20 * dash), P(160, 20 * dash), P(160, 20 * dash + 10), P(100, 20 * dash + 10)}),
+            dash, width);
+        expected.push_back({false, dash, width, true});
+    }
+    add(WithPoints(new CVQEllipse(CVQRectangle::kCornerDrawn), {P(200, 0), P(300, 0), P(300, 40), P(200, 40)}), 3, 5);
+    expected.push_back({false, 3, 5, true});
+
+    const QString dwg = dir.filePath(QStringLiteral("pens.dwg"));
+    const QString dxf = dir.filePath(QStringLiteral("pens.dxf"));
+    ScriptedImportHost host;
+    FileProblem problem;
+    ASSERT_TRUE(ExportDWG(doc, dwg, host, problem, InstalledWriter()))
+        << FileProblemText(FileAction::Save, dwg, problem).toStdString();
+    ASSERT_TRUE(WriteDXFFile(doc, dxf, problem));
+    const auto key = [](const Expected& e) { return std::make_tuple(e.line, e.dash, e.width, e.closed); };
+    std::vector<std::tuple<bool, int, BYTE, bool>> wanted;
+    for (const Expected& e : expected)
+        wanted.push_back(key(e));
+    std::sort(wanted.begin(), wanted.end());
+    for (const QString& file : {dxf, dwg}) {
+        SCOPED_TRACE(file.toStdString());
+        const std::unique_ptr<CSolvaneDoc> back = ImportAsOpened(file);
+        ASSERT_TRUE(back);
+        std::vector<std::tuple<bool, int, BYTE, bool>> got;
+        for (const Object& o : Objects(*back)) {
+            const bool line = o.kind == typeid(CVQLineShape).name();
+            // A line's width is not in the file: only its dash comes back.
+            got.push_back(key({line, o.dash, line ? BYTE(0) : o.penWidth, o.closed}));
+        }
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, wanted);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,15 +5,22 @@
 // our writer makes of the same drawing.
 //
 //     node read-dwg.mjs TOOLS_DWG_FOLDER drawing.dwg
+//     node read-dwg.mjs TOOLS_DWG_FOLDER drawing.dxf   (libdxfrw alone)
 //
 // Prints one JSON object: { libredwg: { error, classes, entities: [...],
 // blocks: [...] }, libdxfrw: { read, error, entities: [...] } }: libdxfrw's
 // error is the stage it stopped at (0: none; 8: the classes; 9: the tables;
 // 12: the objects after the entities). Each entity is reduced to what the
 // readers give alike: kind, layer, colour, line type, closed flag, widths,
-// points, radius, angles, text and height. libdxfrw gives no vertices of a
-// 2D polyline read from a DWG (of any version; it gives them from the DXF of
-// the same drawing), so its polylines have no points.
+// points, radius, angles, text and height. A polyline is one of either
+// kind, 2D or lightweight, as the DXF has only the one. libdxfrw gives no
+// vertices of a 2D polyline read from a DWG (of any version; it gives them
+// from a DXF), so a 2D polyline in the DWG reads there without points and
+// fails the comparison: our DWGs hold lightweight ones.
+//
+// Strings are given as the DWG holds them, without decoding any \U+XXXX:
+// a DWG of this version holds Unicode strings, and a reader shows such an
+// escape as it stands.
 
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -50,6 +57,13 @@ function reduce(e) {
       out.kind = 'POLYLINE';
       out.closed = (e.flag & 1) !== 0;
       out.widths = [num(e.startWidth), num(e.endWidth)];
+      out.points = (e.vertices ?? []).map((v) => [...xy(v), num(v.bulge)]);
+      break;
+    case 'LWPOLYLINE':
+      // The DWG's flags: 512 closed.
+      out.kind = 'POLYLINE';
+      out.closed = (e.flag & 512) !== 0;
+      out.widths = [num(e.constantWidth), num(e.constantWidth)];
       out.points = (e.vertices ?? []).map((v) => [...xy(v), num(v.bulge)]);
       break;
     case 'ARC':
@@ -104,26 +118,40 @@ async function libredwg(bytes) {
 }
 
 // libdxfrw's kinds of entity (DRW::ETYPE) by their number.
-const LIBDXFRW_KINDS = { 1: 'ARC', 3: 'CIRCLE', 15: 'INSERT', 17: 'LINE', 20: 'POINT', 21: 'POLYLINE', 23: 'SOLID',
-  25: 'TEXT' };
-
-// libdxfrw hands strings over as the file has them, a character outside
-// the code page as \U+XXXX; LibreCAD turns those into the character when it
-// takes the drawing in, as is done here.
-const unescape = (text) => String(text ?? '').replace(/\\U\+([0-9A-Fa-f]{4})/g,
-  (_, hex) => String.fromCharCode(Number.parseInt(hex, 16)));
+const LIBDXFRW_KINDS = { 1: 'ARC', 3: 'CIRCLE', 15: 'INSERT', 17: 'LINE', 18: 'LWPOLYLINE', 20: 'POINT',
+  21: 'POLYLINE', 23: 'SOLID', 25: 'TEXT' };
 
 function reduceLibdxfrw(e) {
   const kind = LIBDXFRW_KINDS[e.eType?.value] ?? `TYPE ${e.eType?.value}`;
-  const out = { kind, layer: unescape(e.layer), colour: e.color ?? 256, linetype: String(e.lineType ?? '').toUpperCase() };
+  const out = { kind, layer: String(e.layer ?? ''), colour: e.color ?? 256,
+    linetype: String(e.lineType ?? '').toUpperCase() };
   switch (kind) {
     case 'LINE':
       out.points = [xy(e.basePoint), xy(e.secPoint)];
       break;
-    case 'POLYLINE':
+    case 'POLYLINE': {
       out.closed = (e.flags & 1) !== 0;
       out.widths = [num(e.defstawidth), num(e.defendwidth)];
+      const list = e.getVertexList?.();
+      out.points = [];
+      for (let i = 0; list && i < list.size(); i++) {
+        const v = list.get(i);
+        out.points.push([...xy(v.basePoint), num(v.bulge)]);
+      }
       break;
+    }
+    case 'LWPOLYLINE': {
+      out.kind = 'POLYLINE';
+      out.closed = (e.flags & 1) !== 0;
+      out.widths = [num(e.width), num(e.width)];
+      const list = e.getVertexList?.();
+      out.points = [];
+      for (let i = 0; list && i < list.size(); i++) {
+        const v = list.get(i);
+        out.points.push([num(v.x), num(v.y), num(v.bulge)]);
+      }
+      break;
+    }
     case 'ARC':
       out.points = [xy(e.basePoint)];
       out.radius = num(e.radius);
@@ -135,7 +163,7 @@ function reduceLibdxfrw(e) {
       break;
     case 'TEXT':
       out.points = [xy(e.basePoint)];
-      out.text = unescape(e.text);
+      out.text = String(e.text ?? '');
       out.height = num(e.height);
       out.angles = [((num(e.angle) % 360) + 360) % 360];
       break;
@@ -151,7 +179,7 @@ function reduceLibdxfrw(e) {
   return out;
 }
 
-async function libdxfrw(bytes) {
+async function libdxfrw(bytes, dxf) {
   const { default: createModule } = await import(
     pathToFileURL(join(modules, '@mlightcad', 'libdxfrw-web', 'dist', 'libdxfrw.js')).href);
   let error = 0;
@@ -165,7 +193,8 @@ async function libdxfrw(bytes) {
   handler.database = database;
   let read = false;
   try {
-    read = handler.fileImport(bytes, database, false, false);
+    // The last argument says the file is a DXF.
+    read = handler.fileImport(bytes, database, false, dxf);
   } catch {
     read = false;
     if (error === 0) error = -1;
@@ -177,5 +206,8 @@ async function libdxfrw(bytes) {
 }
 
 const bytes = readFileSync(path);
-const out = { libredwg: await libredwg(new Uint8Array(bytes)), libdxfrw: await libdxfrw(bytes) };
+// A DXF file (named .dxf) is read by libdxfrw alone, as LibreCAD reads one.
+const dxf = path.toLowerCase().endsWith('.dxf');
+const out = dxf ? { libdxfrw: await libdxfrw(bytes, true) }
+  : { libredwg: await libredwg(new Uint8Array(bytes)), libdxfrw: await libdxfrw(bytes, false) };
 log(JSON.stringify(out));

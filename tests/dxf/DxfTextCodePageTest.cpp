@@ -110,7 +110,8 @@ protected:
 };
 
 // One line of text, its runs side by side, in a frame wide enough for it:
-// the TEXT pieces read together are the whole text.
+// one TEXT, the whole text, in the code page the drawing needs (Japanese
+// when it holds Japanese, whatever the interface).
 TEST_F(DxfTextCodePageTest, EveryReaderGetsTheCharactersTheUserSeesUnderEitherInterface)
 {
     if (!HaveEzdxf())
@@ -122,15 +123,15 @@ TEST_F(DxfTextCodePageTest, EveryReaderGetsTheCharactersTheUserSeesUnderEitherIn
         const char* declared;
     };
     const Case cases[] = {
-        {"Western text under Japanese", CodePage::Japanese, {{"12.5 m\u00B2", ANSI_CHARSET}}, "ANSI_932"},
+        {"Western text under Japanese", CodePage::Japanese, {{"12.5 m\u00B2", ANSI_CHARSET}}, "ANSI_1252"},
         {"Japanese text under English",
          CodePage::Western,
          {{"\u5C45\u9593 12.5 \u33A1", SHIFTJIS_CHARSET}},
-         "ANSI_1252"},
+         "ANSI_932"},
         {"both in one text under English",
          CodePage::Western,
          {{"\u5BF8\u6CD5 ", SHIFTJIS_CHARSET}, {"\u00D8 90\u00B0 caf\u00E9", ANSI_CHARSET}},
-         "ANSI_1252"},
+         "ANSI_932"},
         {"both in one text under Japanese",
          CodePage::Japanese,
          {{"\u5BF8\u6CD5 ", SHIFTJIS_CHARSET}, {"\u00D8 90\u00B0 caf\u00E9", ANSI_CHARSET}},
@@ -176,7 +177,8 @@ TEST_F(DxfTextCodePageTest, EveryReaderGetsTheCharactersTheUserSeesUnderEitherIn
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         EXPECT_EQ(read.codePage.toStdString(), c.declared);
         EXPECT_TRUE(read.errors.isEmpty()) << read.errors.join(QLatin1Char('\n')).toStdString();
-        ASSERT_EQ(read.texts.size(), qsizetype(c.runs.size()));
+        // One TEXT for the line, whatever the character sets of its runs.
+        ASSERT_EQ(read.texts.size(), 1);
         EXPECT_EQ(read.texts.join(QString()).toStdString(), expected.toStdString());
     }
 }

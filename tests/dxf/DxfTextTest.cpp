@@ -284,6 +284,85 @@ TEST_F(DxfTextTest, JapaneseTextIsCutBetweenCharacters)
     EXPECT_EQ(joined, run);
 }
 
+// A text typed under one interface holds runs of the other character set
+// where a sign or a letter is not in its code page ("m\u00b2" under
+// Japanese, "\u00d8" and "\u00e4" in a Japanese text). Each line is one
+// TEXT all the same, its characters in the file's code page and the others
+// escaped, whichever interface writes it.
+TEST_F(DxfTextTest, RunsOfOtherCharacterSetsStayInTheTextOfTheirLine)
+{
+    for (const int codePage : {CodePage::Western, CodePage::Japanese}) {
+        SCOPED_TRACE(codePage);
+        CodePage::SetSystem(codePage);
+        NewDrawing(m_doc, "Text");
+        auto* frame = new CVQRectangle(CVQRectangle::kCornerDrawn);
+        const LongPoint corners[4] = {P(0, 0), P(720, 0), P(720, 360), P(0, 360)};
+        for (int i = 0; i < 4; ++i)
+            frame->SetShapePoint(i, corners[i]);
+        AddShape(*m_doc.GetLayer(0), frame);
+        CStyledTextStyle japanese = Style(m_doc, -16);
+        japanese.m_font.lfCharSet = SHIFTJIS_CHARSET;
+        CStyledTextStyle western = japanese;
+        western.m_font.lfCharSet = ANSI_CHARSET;
+        // "Living 12.5 m\u00b2", then on the next line "\u914d\u7ba1 \u00d850 W\u00e4nde".
+        CVQText& text = AddText(20, 600);
+        Append(text, "Living 12.5 m", japanese);
+        Append(text, "\xB2", western);
+        Append(text, "\n\x94\x7A\x8A\xC7 ", japanese);
+        Append(text, "\xD8", western);
+        Append(text, "50 W", japanese);
+        Append(text, "\xE4", western);
+        Append(text, "nde", japanese);
+
+        const DxfDrawing d = Written();
+        // The drawing holds Japanese: the file's code page is Japanese.
+        EXPECT_EQ(d.HeaderString("$DWGCODEPAGE", 3), "ANSI_932");
+        const auto pieces = d.Find("TEXT", "Text");
+        ASSERT_EQ(pieces.size(), 2u);
+        EXPECT_EQ(pieces[0]->Str(1), "Living 12.5 m\\U+00B2");
+        EXPECT_EQ(pieces[1]->Str(1), "\x94\x7A\x8A\xC7 \\U+00D850 W\\U+00E4nde");
+        // Each from the line's start, as wide as its characters are drawn,
+        // the second line below the first.
+        for (const DxfEntity* piece : pieces) {
+            EXPECT_TRUE(Near6(piece->Real(10), X(20 + 3)));
+            EXPECT_GT(Points(piece->Real(11) - piece->Real(10)), 50);
+        }
+        EXPECT_LT(pieces[1]->Real(20), pieces[0]->Real(20));
+    }
+}
+
+// A line longer than readers take in one string (libdxfrw reads about 2 KB,
+// older readers 255 characters) goes on in TEXTs of at most 255 bytes,
+// each just after the one before on the line's baseline, together the
+// line; under the English interface a Japanese text keeps its characters
+// as themselves (the file's code page is Japanese), not as escapes.
+TEST_F(DxfTextTest, ALongLineIsWrittenInStringsReadersTake)
+{
+    CStyledTextStyle japanese = Style(m_doc, -16);
+    japanese.m_font.lfCharSet = SHIFTJIS_CHARSET;
+    std::string line;
+    for (int i = 0; i < 300; ++i)
+        line += "\x90\x51\x8E\xBA";   // 寝室
+    CVQText& text = AddText(0, 30000);
+    Append(text, line, japanese);
+    const DxfDrawing d = Written();
+    EXPECT_EQ(d.HeaderString("$DWGCODEPAGE", 3), "ANSI_932");
+    const auto pieces = d.Find("TEXT", "Text");
+    ASSERT_GE(pieces.size(), 5u);
+    std::string joined;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const std::string bytes = pieces[i]->Str(1);
+        EXPECT_LE(bytes.size(), 255u);
+        EXPECT_EQ(bytes.find('\\'), std::string::npos);
+        joined += bytes;
+        EXPECT_TRUE(Near6(pieces[i]->Real(20), pieces[0]->Real(20)));
+        if (i > 0) {
+            EXPECT_TRUE(Near6(pieces[i]->Real(10), pieces[i - 1]->Real(11)));
+        }
+    }
+    EXPECT_EQ(joined, line);
+}
+
 TEST_F(DxfTextTest, AnEmptyTextWritesNothing)
 {
     AddText(20, 100);

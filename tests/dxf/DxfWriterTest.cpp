@@ -290,11 +290,12 @@ TEST_F(DxfWriterTest, EveryKindIsWrittenAsEntitiesTheCheckerReadsBack)
     EXPECT_TRUE(Near6(threePoint.Real(50), 0.0));
     EXPECT_TRUE(Near6(threePoint.Real(51), 180.0));
 
-    // The ellipse is closed by its own points: it ends where it starts.
+    // The ellipse is a closed polyline, its first point not repeated at its end.
     const DxfEntity& ellipse = *d.Find("POLYLINE", "Ellipse")[0];
     ASSERT_GE(ellipse.vertices.size(), 8u);
-    EXPECT_TRUE(Near6(ellipse.vertices.front().Real(10), ellipse.vertices.back().Real(10)));
-    EXPECT_TRUE(Near6(ellipse.vertices.front().Real(20), ellipse.vertices.back().Real(20)));
+    EXPECT_EQ(ellipse.Int(70), 1);
+    EXPECT_FALSE(Near6(ellipse.vertices.front().Real(10), ellipse.vertices.back().Real(10))
+                 && Near6(ellipse.vertices.front().Real(20), ellipse.vertices.back().Real(20)));
 
     // The group's members, from its tail to its head.
     const DxfEntity& member = *d.Find("CIRCLE", "Group")[0];
@@ -580,11 +581,12 @@ TEST_F(DxfWriterTest, StringsAreWrittenInTheDeclaredCodePage)
         {CodePage::Western, "W\xC3\xA4nde", "90\xB0", "ANSI_1252", "W\xE4nde"},
         // The layer "図面" and the label "あ寸法".
         {CodePage::Japanese, "\xE5\x9B\xB3\xE9\x9D\xA2", "\x82\xA0\x90\xA1\x96\x40", "ANSI_932", "\x90\x7D\x96\xCA"},
-        // A Japanese layer name in a Western file: escaped, not lost.
-        {CodePage::Western, "\xE5\x9B\xB3\xE9\x9D\xA2", "x", "ANSI_1252", "\\U+56F3\\U+9762"},
-        // An accented layer name in a Japanese file: escaped, not written as
-        // the plain letter the code page would take for it.
-        {CodePage::Japanese, "W\xC3\xA4nde", "x", "ANSI_932", "W\\U+00E4nde"},
+        // A Japanese layer name under the English interface: the file is
+        // Japanese, whatever the interface, so the name is itself.
+        {CodePage::Western, "\xE5\x9B\xB3\xE9\x9D\xA2", "x", "ANSI_932", "\x90\x7D\x96\xCA"},
+        // An accented layer name under the Japanese interface: the file is
+        // Western, the name not the plain letter 932 would take for it.
+        {CodePage::Japanese, "W\xC3\xA4nde", "x", "ANSI_1252", "W\xE4nde"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.declared);
@@ -618,12 +620,63 @@ TEST_F(DxfWriterTest, LayerNamesNeitherMergeNorBreakTheFile)
     NewDrawing(doc, "\xE5\x9B\xB3");           // 図
     doc.AddLayer("\xE9\x9D\xA2");              // 面
     doc.AddLayer("two\r\nlines");
+    doc.AddLayer("\xED\x95\x9C");              // 한, in neither code page
+    doc.AddLayer("\xEA\xB5\xAD");              // 국
     AddShape(*doc.GetLayer(2), new CVQLineShape(P(0, 0), P(10, 10), 0));
     const DxfDrawing d = ReadDxfForTest(WriteToString(doc));
     ASSERT_TRUE(d.errors.empty()) << JoinErrors(d);
-    EXPECT_EQ(d.LayerNames(), (std::vector<std::string>{"\\U+56F3", "\\U+9762", "two  lines"}));
+    EXPECT_EQ(d.LayerNames(),
+              (std::vector<std::string>{"\x90\x7D", "\x96\xCA", "two__lines", "\\U+D55C", "\\U+AD6D"}));
     ASSERT_EQ(d.entities.size(), 1u);
-    EXPECT_EQ(d.entities[0].Layer(), "two  lines");
+    EXPECT_EQ(d.entities[0].Layer(), "two__lines");
+}
+
+// Layer names as other programs take them: names that differ only in case
+// (one layer to every DXF and DWG reader) kept apart by a number, the
+// characters AutoCAD and ezdxf refuse made '_', blanks at the ends gone, a
+// name cut to 255 bytes (between characters), a numbered name never one
+// another layer has; each entity on its layer's name, and the current
+// layer's name in the header.
+TEST_F(DxfWriterTest, LayerNamesAreOnesOtherProgramsTakeAndStayApart)
+{
+    struct Case {
+        std::vector<std::string> names;   // UTF-8
+        std::vector<std::string> written;
+    };
+    const std::string longName(300, 'x');
+    std::string longJapanese;
+    for (int i = 0; i < 130; ++i)
+        longJapanese += "\xE5\x9B\xB3";   // 図
+    const Case cases[] = {
+        {{"Dup", "dup"}, {"Dup", "dup 2"}},
+        {{"Dup", "dup", "DUP 2"}, {"Dup", "dup 3", "DUP 2"}},
+        {{"a/b", "a:b", "a;b", "a<b>\"c\"?*=`|,\\"}, {"a_b", "a_b 2", "a_b 3", "a_b__c________"}},
+        {{" padded ", "tab\there", "padded"}, {"padded", "tab_here", "padded 2"}},
+        {{longName, longName + "y"}, {std::string(255, 'x'), std::string(253, 'x') + " 2"}},
+        {{longJapanese}, {[] {
+             std::string s;
+             for (int i = 0; i < 127; ++i)
+                 s += "\x90\x7D";
+             return s;
+         }()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written.front());
+        CSolvaneDoc doc;
+        NewDrawing(doc, c.names.front().c_str());
+        for (std::size_t i = 1; i < c.names.size(); ++i)
+            doc.AddLayer(c.names[i].c_str());
+        for (int i = 0; i < doc.GetLayerCount(); ++i)
+            AddShape(*doc.GetLayer(i), new CVQLineShape(P(0, 10 * i), P(10, 10 * i), 0));
+        doc.SetActiveLayerIndex(doc.GetLayerCount() - 1);
+        const DxfDrawing d = ReadDxfForTest(WriteToString(doc));
+        ASSERT_TRUE(d.errors.empty()) << JoinErrors(d);
+        EXPECT_EQ(d.LayerNames(), c.written);
+        EXPECT_EQ(d.HeaderString("$CLAYER", 8), c.written.back());
+        ASSERT_EQ(d.entities.size(), c.written.size());
+        for (std::size_t i = 0; i < c.written.size(); ++i)
+            EXPECT_EQ(d.entities[i].Layer(), c.written[i]);
+    }
 }
 
 TEST_F(DxfWriterTest, AFailedSaveLeavesThePreviousFile)

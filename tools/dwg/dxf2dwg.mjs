@@ -269,8 +269,9 @@ function declareStandardClasses(acad, doc) {
 // The vertices of a polyline read from a DXF of the older form, and the
 // marker that ends them, belong to the polyline but not to the document: the
 // writer would write them without handles, and the polyline would come back
-// without vertices. They are given to the document here.
-function adoptPolylineVertices(doc) {
+// without vertices. They are given to the document here (for a polyline
+// that stays one: those of a lightweight polyline are not entities).
+function adoptPolylineVertices(acad, doc) {
   if (typeof doc._addCadObject !== 'function') return;
   const adopt = (item) => {
     if (item && item.document == null) doc._addCadObject(item);
@@ -278,9 +279,114 @@ function adoptPolylineVertices(doc) {
   for (const record of doc.blockRecords ?? []) {
     for (const entity of record.entities ?? []) {
       const vertices = entity.vertices;
-      if (!Array.isArray(vertices)) continue;
+      if (!Array.isArray(vertices) || !(entity instanceof acad.Polyline)) continue;
       for (const vertex of vertices) adopt(vertex);
       adopt(vertices.seqend);
+    }
+  }
+}
+
+// ---- the characters the DXF escapes
+
+// Our DXF writes a character its code page lacks as \U+XXXX (four hex
+// digits; a character beyond them as its two UTF-16 halves), which readers
+// of a DXF decode. A DWG of this version holds its strings in Unicode and
+// readers show such an escape as it stands: every string the writer's
+// reader takes from the DXF is decoded here, as it is read.
+const ESCAPE = /\\U\+([0-9A-Fa-f]{4})/g;
+
+export function decodeEscapes(value) {
+  if (typeof value !== 'string' || !value.includes('\\U+')) return value;
+  return value.replace(ESCAPE, (_, hex) => String.fromCharCode(Number.parseInt(hex, 16)));
+}
+
+function decodeEscapesOnReading(acad) {
+  const base = acad.DxfStreamReaderBase?.prototype;
+  const decode = base?.decodeString;
+  if (typeof decode !== 'function') return;
+  base.decodeString = function decodeString(bytes) {
+    return decodeEscapes(decode.call(this, bytes));
+  };
+}
+
+// ---- the polylines as lightweight ones
+
+// A 2D polyline of the DXF is written to the DWG as a lightweight polyline
+// (LWPOLYLINE): readers of the DWG find the vertices of that kind in the
+// entity itself, where those of a 2D polyline are entities of their own that
+// some readers do not find (libdxfrw, as LibreCAD reads a DWG, gives each
+// such polyline no vertex at all). Our polylines are flat, of one width and
+// without fitted curves, which the lightweight kind holds whole: its layer,
+// colour, line type, line weight, closed flag, widths, elevation, thickness
+// and normal, and each vertex's point, widths and bulge. A polyline fitted
+// to a curve or a spline, which the lightweight kind cannot hold, stays as
+// it is. The entities keep their order.
+const FITTED = 2 | 4;
+
+function lightweight(acad, polyline) {
+  const { LwPolyline, LwPolylineVertex, XY } = acad;
+  const lw = new LwPolyline();
+  lw.layer = polyline.layer;
+  lw.lineType = polyline.lineType;
+  lw.color = polyline.color;
+  lw.lineWeight = polyline.lineWeight;
+  lw.lineTypeScale = polyline.lineTypeScale;
+  lw.isInvisible = polyline.isInvisible;
+  if (polyline.transparency !== undefined) lw.transparency = polyline.transparency;
+  lw.isClosed = polyline.isClosed;
+  lw.elevation = polyline.elevation ?? 0;
+  lw.thickness = polyline.thickness ?? 0;
+  if (polyline.normal) lw.normal = polyline.normal;
+  const start = polyline.startWidth ?? 0;
+  const end = polyline.endWidth ?? 0;
+  let constant = start === end;
+  const vertices = [];
+  for (const v of polyline.vertices ?? []) {
+    const vertex = new LwPolylineVertex(new XY(v.location?.x ?? 0, v.location?.y ?? 0));
+    vertex.bulge = v.bulge ?? 0;
+    // A vertex without widths of its own takes the polyline's.
+    const own = (v.startWidth ?? 0) !== 0 || (v.endWidth ?? 0) !== 0;
+    vertex.startWidth = own ? v.startWidth ?? 0 : start;
+    vertex.endWidth = own ? v.endWidth ?? 0 : end;
+    if (vertex.startWidth !== start || vertex.endWidth !== start) constant = false;
+    vertices.push(vertex);
+  }
+  lw.vertices = vertices;
+  lw.constantWidth = constant ? start : 0;
+  if (constant) {
+    for (const vertex of vertices) {
+      vertex.startWidth = 0;
+      vertex.endWidth = 0;
+    }
+  }
+  return lw;
+}
+
+function lightweightPolylines(acad, doc) {
+  const { Polyline2D, LwPolyline } = acad;
+  if (typeof Polyline2D !== 'function' || typeof LwPolyline !== 'function') return;
+  for (const record of doc.blockRecords ?? []) {
+    const entities = record.entities;
+    if (!entities) continue;
+    const list = [...entities];
+    const convert = (e) => e instanceof Polyline2D && ((e.flags ?? 0) & FITTED) === 0;
+    if (!list.some(convert)) continue;
+    const order = list.map((e) => (convert(e) ? lightweight(acad, e) : e));
+    const entries = entities._entries;
+    if (entries instanceof Set) {
+      // Only the polylines leave the document and their lightweight ones
+      // join it; then the list takes the drawing's order again, so that
+      // each takes its polyline's place.
+      for (let i = 0; i < list.length; i++) {
+        if (order[i] === list[i]) continue;
+        entities.remove(list[i]);
+        entities.add(order[i]);
+      }
+      entries.clear();
+      for (const e of order) entries.add(e);
+    } else {
+      entities.clear();
+      for (const e of order) entities.add(e);
     }
   }
 }
@@ -329,6 +435,7 @@ async function main() {
     return;
   }
   mendAcadTs(acad, version);
+  decodeEscapesOnReading(acad);
   const { DxfReader, DwgWriter, ACadVersion, DwgOutputBufferTooSmallError } = acad;
 
   let bytes;
@@ -345,7 +452,8 @@ async function main() {
     doc = DxfReader.readFromStream(new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength), null);
     completeTables(doc);
     declareStandardClasses(acad, doc);
-    adoptPolylineVertices(doc);
+    lightweightPolylines(acad, doc);
+    adoptPolylineVertices(acad, doc);
     doc.header.version = ACadVersion.AC1027;
   } catch (error) {
     fail(EXIT_REFUSED, `the DWG writer could not read the drawing: ${reason(error)}`);

@@ -302,7 +302,10 @@ CVQShape* COpenDWGio::ConvertPolyline(const cad::LwPolyline& e, CLayer* layer, b
             w = e.constantWidth * m_scale + 0.5;
         }
         PenModel pen = shape.GetPenModel();
-        pen.m_widthCode = DwgLineWeightToPenWidth(std::isfinite(w) ? int(std::clamp(w, -32768.0, 32767.0)) : 0);
+        // A width our writer gives a pen comes back as that pen.
+        const BYTE own = perVertexWidths ? BYTE(0) : OwnPolylinePenWidth(e.constantWidth * m_scale);
+        pen.m_widthCode =
+            own ? own : DwgLineWeightToPenWidth(std::isfinite(w) ? int(std::clamp(w, -32768.0, 32767.0)) : 0);
         shape.SetPenModel(pen);
     };
 

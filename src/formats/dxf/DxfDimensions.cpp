@@ -14,6 +14,7 @@
 #include "formats/dxf/DxfOutput.h"
 #include "model/VQArcShape.h"
 #include "model/VQLineShape.h"
+#include "platform/CodePage.h"
 #include "platform/DC.h"
 #include "platform/File.h"
 #include "platform/Font.h"
@@ -76,6 +77,8 @@ void WriteDXFObject(const DxfContext& c, const CVQDimStr& label)
     const double height = std::abs(double(font.lfHeight)) / c.divisor;
     const int colour = GetDXFColorIndex(label.m_pen.m_kind, label.m_pen.m_value, c.palette);
 
+    // The label's strings are made and drawn in the system code page.
+    const int textCodePage = CodePage::System();
     enum Which { kValue, kTolerance1, kTolerance2 };
     auto write = [&](const CString& text, Which which) {
         if (text.empty())
@@ -125,7 +128,7 @@ void WriteDXFObject(const DxfContext& c, const CVQDimStr& label)
         DxfInt3(c.out, 62, colour);
         WriteDXFCoordinates(c, 10, DxfPoint(x, y));
         DxfReal(c.out, 40, height);
-        DxfString(c.out, 1, text);
+        DxfString(c.out, 1, DxfTextString(text, textCodePage, c.codePage));
         if (label.m_rotation != 0)
             DxfReal(c.out, 50, label.m_rotation / 65536.0);
         DxfInt3(c.out, 72, 5);

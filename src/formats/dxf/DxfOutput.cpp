@@ -9,6 +9,7 @@
 #include "platform/Win32.h"
 #include "render/EndMarks.h"
 
+#include <QSet>
 #include <QString>
 
 #include <algorithm>
@@ -354,8 +355,10 @@ void WriteDXFPolylineHeader(const DxfContext& c, const PenModel& pen, bool close
     DxfInt3(c.out, 66, 1);
     DxfInt3(c.out, 70, closed ? 1 : 0);
     DxfInt3(c.out, 62, GetDXFColorIndex(pen.m_kind, pen.m_value, c.palette));
+    // Every pen's width, one point too: readers draw the polyline as wide
+    // as the pen, and our import takes the pen back from it.
     const int points = PenWidthCodeToPoints(pen.m_widthCode);
-    if (points > 1) {
+    if (points >= 1) {
         DxfReal(c.out, 40, points / c.divisor);
         DxfReal(c.out, 41, points / c.divisor);
     }
@@ -374,15 +377,21 @@ void WriteDXFSeqEnd(const DxfContext& c)
     DxfString(c.out, 8, c.layer);
 }
 
-void WriteDXFPointPolyline(const DxfContext& c, const PenModel& pen, const std::vector<LongPoint>& points)
+void WriteDXFPointPolyline(const DxfContext& c, const PenModel& pen, const std::vector<LongPoint>& points,
+                           bool closed)
 {
     if (points.empty())
         return;
     const int dash = pen.DashStyle();
-    WriteDXFPolylineHeader(c, pen, false);
+    // A closed outline is a closed polyline: its last point, back on the
+    // first, is the closing segment's end and is not written again.
+    size_t count = points.size();
+    if (closed && count > 2 && points.back() == points.front())
+        --count;
+    WriteDXFPolylineHeader(c, pen, closed);
     WriteDXFPoint(c, points.front(), dash);
-    for (const LongPoint& p : points)
-        WriteDXFVertex(c, p, dash);
+    for (size_t i = 0; i < count; ++i)
+        WriteDXFVertex(c, points[i], dash);
     WriteDXFSeqEnd(c);
 }
 
@@ -740,45 +749,166 @@ size_t DxfCharacterLength(std::string_view bytes, size_t pos, int codePage)
 
 namespace {
 
-// The characters of the text in the file's code page (the system's); a
-// character the code page holds only as a likeness ("\u00e4" as "a" under
-// 932) or not at all ('?') is written as its escape \U+XXXX, so that every
-// reader gets the character itself.
-CString InFileCodePage(const QString& text)
+// Whether the code page holds the character (one or two UTF-16 units) as
+// itself: its bytes read back as the same character.
+bool Holds(const QString& character, int codePage)
+{
+    return CodePage::ToQString(CodePage::FromQString(character, codePage), codePage) == character;
+}
+
+void AppendEscape(CString& out, char16_t unit)
+{
+    char escape[16];
+    std::snprintf(escape, sizeof escape, "\\U+%04X", unsigned(unit));
+    out += escape;
+}
+
+} // namespace
+
+CString DxfEncoded(const QString& text, int fileCodePage)
 {
     CString out;
     out.reserve(size_t(text.size()));
-    const int codePage = CodePage::System();
     for (qsizetype i = 0; i < text.size();) {
-        const char32_t ch = text.at(i).isHighSurrogate() && i + 1 < text.size()
-                                ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
-                                : char32_t(text.at(i).unicode());
-        const qsizetype units = ch > 0xFFFF ? 2 : 1;
+        const QChar ch = text.at(i);
+        // ASCII is the same in both code pages.
+        if (ch.unicode() < 0x80) {
+            out += char(ch.unicode());
+            ++i;
+            continue;
+        }
+        const qsizetype units = ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
         const QString character = text.mid(i, units);
-        const std::string bytes = CodePage::FromQString(character, codePage);
-        if (CodePage::ToQString(bytes, codePage) != character) {
-            char escape[16];
-            std::snprintf(escape, sizeof escape, "\\U+%04X", unsigned(ch));
-            out += escape;
+        if (Holds(character, fileCodePage)) {
+            out += CodePage::FromQString(character, fileCodePage);
         } else {
-            out += bytes;
+            for (qsizetype k = 0; k < units; ++k)
+                AppendEscape(out, char16_t(text.at(i + k).unicode()));
         }
         i += units;
     }
     return out;
 }
 
-} // namespace
-
-CString DxfLayerName(const CString& utf8)
-{
-    return InFileCodePage(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
-}
-
-CString DxfTextString(std::string_view bytes, int textCodePage)
+CString DxfTextString(std::string_view bytes, int textCodePage, int fileCodePage)
 {
     // Text of the file's own code page goes as it stands.
-    if (textCodePage == CodePage::System())
+    if (textCodePage == fileCodePage)
         return CString(bytes);
-    return InFileCodePage(CodePage::ToQString(bytes, textCodePage));
+    return DxfEncoded(CodePage::ToQString(bytes, textCodePage), fileCodePage);
+}
+
+void DxfCharacterNeeds::Add(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size() && !(japanese && western);) {
+        const QChar ch = text.at(i);
+        if (ch.unicode() < 0x80) {
+            ++i;
+            continue;
+        }
+        const qsizetype units = ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString character = text.mid(i, units);
+        const bool inWestern = Holds(character, CodePage::Western);
+        const bool inJapanese = Holds(character, CodePage::Japanese);
+        if (inJapanese && !inWestern)
+            japanese = true;
+        else if (inWestern && !inJapanese)
+            western = true;
+        i += units;
+    }
+}
+
+void DxfCharacterNeeds::Add(std::string_view bytes, int codePage)
+{
+    // Only text beyond ASCII can need anything.
+    if (std::none_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) >= 0x80; }))
+        return;
+    Add(CodePage::ToQString(bytes, codePage));
+}
+
+int DxfChooseCodePage(const DxfCharacterNeeds& names, const DxfCharacterNeeds& texts)
+{
+    if (names.japanese)
+        return CodePage::Japanese;
+    if (names.western)
+        return CodePage::Western;
+    return texts.japanese ? CodePage::Japanese : CodePage::Western;
+}
+
+namespace {
+
+// The characters AutoCAD and ezdxf refuse in a table name.
+bool RefusedInName(QChar ch)
+{
+    static constexpr std::u16string_view kRefused = u"<>/\\\":;?*=`|,";
+    return ch.unicode() < 0x20 || ch.unicode() == 0x7F || kRefused.find(char16_t(ch.unicode())) != std::u16string_view::npos;
+}
+
+// The name in the file's code page, cut between characters (never inside
+// one or its escape) to at most limit bytes.
+CString EncodedWithin(const QString& name, int fileCodePage, size_t limit)
+{
+    CString out;
+    for (qsizetype i = 0; i < name.size();) {
+        const qsizetype units =
+            name.at(i).isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const CString piece = DxfEncoded(name.mid(i, units), fileCodePage);
+        if (out.size() + piece.size() > limit)
+            break;
+        out += piece;
+        i += units;
+    }
+    // A cut never leaves a blank at the end.
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+// The case-blind key of a written name.
+QString NameKey(const CString& encoded, int fileCodePage)
+{
+    return CodePage::ToQString(encoded, fileCodePage).toCaseFolded();
+}
+
+} // namespace
+
+std::vector<CString> DxfLayerNames(const std::vector<CString>& utf8Names, int fileCodePage)
+{
+    std::vector<QString> acceptable;
+    acceptable.reserve(utf8Names.size());
+    QSet<QString> taken;
+    for (const CString& utf8 : utf8Names) {
+        QString name = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        for (QChar& ch : name) {
+            if (RefusedInName(ch))
+                ch = QLatin1Char('_');
+        }
+        acceptable.push_back(name.trimmed());
+    }
+    // First every name as it stands is taken, so that a numbered name never
+    // takes one a later layer has of its own.
+    for (const QString& name : acceptable)
+        taken.insert(NameKey(EncodedWithin(name, fileCodePage, kDxfStringLimit), fileCodePage));
+    std::vector<CString> out;
+    out.reserve(acceptable.size());
+    QSet<QString> used;
+    for (const QString& name : acceptable) {
+        CString encoded = EncodedWithin(name, fileCodePage, kDxfStringLimit);
+        QString key = NameKey(encoded, fileCodePage);
+        if (!encoded.empty() && used.contains(key)) {
+            for (int n = 2;; ++n) {
+                const CString suffix = " " + std::to_string(n);
+                CString numbered = EncodedWithin(name, fileCodePage, kDxfStringLimit - suffix.size()) + suffix;
+                const QString numberedKey = NameKey(numbered, fileCodePage);
+                if (!taken.contains(numberedKey) && !used.contains(numberedKey)) {
+                    encoded = std::move(numbered);
+                    key = numberedKey;
+                    break;
+                }
+            }
+        }
+        used.insert(key);
+        out.push_back(std::move(encoded));
+    }
+    return out;
 }

@@ -7,8 +7,8 @@
 //
 // A group is two lines, each ended by CR LF: the group code right-aligned in
 // three characters, then the value. Reals carry six decimals and a point,
-// whatever the locale. Strings are written in the file's code page (the
-// system code page, which the header declares); a line break inside a value
+// whatever the locale. Strings are written in the file's code page (chosen
+// from what the drawing holds, which the header declares); a line break inside a value
 // would end the value and start a forged group, so control characters in
 // strings are written as blanks.
 //
@@ -19,6 +19,8 @@
 #include "kernel/FixedMath.h"
 #include "kernel/LongRect.h"
 #include "platform/CString.h"
+
+#include <QString>
 
 #include <string_view>
 #include <vector>
@@ -38,6 +40,7 @@ struct DxfContext {
     int zoomShift;
     int resolution;         // 16.16 drawing units per inch or millimetre
     const CPalette& palette;
+    int codePage;           // the file's: 1252 or 932
 };
 
 // ---- the keyword table ----------------------------------------------------------------
@@ -92,14 +95,17 @@ void WriteDXFCoordinates(const DxfContext& c, int base, const DxfPoint& p);
 void WriteDXFPoint(const DxfContext& c, const DxfPoint& p, int dashStyle);
 void WriteDXFLine(const DxfContext& c, const PenModel& pen, const DxfPoint& start, const DxfPoint& end);
 void WriteDXFCircle(const DxfContext& c, const PenModel& pen, const DxfPoint& centre, double radius);
-// The POLYLINE head; groups 40 and 41 carry the pen width when it is wider
-// than one point.
+// The POLYLINE head; groups 40 and 41 carry the pen width (a pen of one
+// point or thinner as one point).
 void WriteDXFPolylineHeader(const DxfContext& c, const PenModel& pen, bool closed);
 void WriteDXFVertex(const DxfContext& c, const DxfPoint& p, int dashStyle);
 void WriteDXFSeqEnd(const DxfContext& c);
 // A whole polyline of the points: head, the first point as the head's own
-// point, one VERTEX per point, SEQEND. Nothing for no points.
-void WriteDXFPointPolyline(const DxfContext& c, const PenModel& pen, const std::vector<LongPoint>& points);
+// point, one VERTEX per point, SEQEND. Nothing for no points. A closed one
+// (an outline that returns to its first point) is flagged closed, its last
+// point left out where it repeats the first.
+void WriteDXFPointPolyline(const DxfContext& c, const PenModel& pen, const std::vector<LongPoint>& points,
+                           bool closed = false);
 
 // ---- line ends ------------------------------------------------------------------------
 
@@ -151,11 +157,42 @@ void WriteDXFRoundedCorners(const DxfContext& c, const LongPoint& p0, const Long
 // piece never ends inside a double-byte character.
 size_t DxfCharacterLength(std::string_view bytes, size_t pos, int codePage);
 
-// The layer names of the file: UTF-8 in the model, the file's code page in
-// DXF. A character the code page cannot hold is written as \U+XXXX, so two
-// names never merge into one.
-CString DxfLayerName(const CString& utf8);
+// ---- strings in the file's code page ---------------------------------------------------
+
+// A string readers take whole: libdxfrw reads a line of about 2 KB at most
+// and AutoCAD a name of 255 characters; no string the writer makes is
+// longer than this many bytes.
+constexpr size_t kDxfStringLimit = 255;
+
+// The text in the file's code page: each character the code page holds as
+// its bytes, one it holds only as a likeness ("\u00e4" as "a" under 932) or
+// not at all as the escape \U+XXXX (a character beyond four hex digits as
+// its two UTF-16 halves, each escaped), which readers of a DXF decode.
+CString DxfEncoded(const QString& text, int fileCodePage);
 // A text's bytes, kept in the code page of its own character set, as the
-// file's string: unchanged when that is the file's code page, else each
-// character in the file's code page or, where it has none, escaped as above.
-CString DxfTextString(std::string_view bytes, int textCodePage);
+// file's string: unchanged when that is the file's code page, else as above.
+CString DxfTextString(std::string_view bytes, int textCodePage, int fileCodePage);
+
+// What the characters of the drawing's strings need of a code page: one
+// that only Japanese holds (932, not 1252), one that only the Western
+// holds. Characters that neither holds, or both, need nothing.
+struct DxfCharacterNeeds {
+    bool japanese = false;
+    bool western = false;
+    void Add(const QString& text);
+    void Add(std::string_view bytes, int codePage);
+};
+// The file's code page: the one its layer names need (names are keys, which
+// escapes would make other readers refuse), else Japanese when its texts
+// need it, else Western.
+int DxfChooseCodePage(const DxfCharacterNeeds& names, const DxfCharacterNeeds& texts);
+
+// The layer names as the file writes them, one for each name of the model
+// (UTF-8), in the file's code page. Every name is one other readers take:
+// the characters AutoCAD and ezdxf refuse in a name (< > / \ " : ; ? * = `
+// | , and control characters such as a tab) become '_', blanks at either
+// end go, and a name is cut to kDxfStringLimit bytes. Names compare
+// without regard to case in a DXF or DWG: a name that one before it
+// already has (after the above) takes a number, "Dup 2", "Dup 3", as the
+// first that no name has. An empty name stays empty.
+std::vector<CString> DxfLayerNames(const std::vector<CString>& utf8Names, int fileCodePage);

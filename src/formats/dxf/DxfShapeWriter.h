@@ -50,9 +50,10 @@ void WriteDXFObject(const DxfContext& c, const CVQEllipse& ellipse);
 void WriteDXFObject(const DxfContext& c, const CVQCircle& circle);
 void WriteDXFObject(const DxfContext& c, const CVQArcShape& arc);
 void WriteDXFObject(const DxfContext& c, const CVQMetaPolyShape& compound);
-// One TEXT entity per piece of a style run: a run too wide for the frame
-// goes on in pieces on the lines below, each cut between two characters
-// (never inside a double-byte one).
+// One TEXT entity per part of a line in one style (runs that differ only
+// in their character set are one part): a run too wide for the frame goes
+// on in pieces on the lines below, each cut between two characters (never
+// inside a double-byte one).
 void WriteDXFObject(const DxfContext& c, const CVQText& text);
 void WriteDXFObject(const DxfContext& c, const CVQDimStr& label);
 // A dimension's label, framed when its format frames it.

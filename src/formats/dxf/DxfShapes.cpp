@@ -102,6 +102,12 @@ void WriteDXFObject(const DxfContext& c, const CVQPolygonShape& polygon)
     if (points.empty())
         return;
 
+    // A closed curve that one polyline holds is one closed polyline.
+    if (polygon.IsClosed() && points.size() <= 301 && points.size() > 3 && points.back() == points.front()) {
+        WriteDXFPointPolyline(c, polygon.m_pen, points, true);
+        return;
+    }
+
     // Polylines of at most 300 vertices, each starting on the last point of
     // the one before.
     size_t remaining = points.size();
@@ -149,8 +155,8 @@ void WriteDXFObject(const DxfContext& c, const CVQRectangle& rectangle)
     DxfInt3(c.out, 66, 1);
     DxfInt3(c.out, 70, 1);
     DxfInt3(c.out, 62, GetDXFColorIndex(rectangle.m_pen.m_kind, rectangle.m_pen.m_value, c.palette));
-    // Any code above a one-point pen, the thin codes included, carries its width.
-    if (rectangle.m_pen.m_widthCode > 1) {
+    // Every pen carries its width, the thin codes as one point.
+    if (PenWidthCodeToPoints(rectangle.m_pen.m_widthCode) >= 1) {
         const double width = PenWidthCodeToPoints(rectangle.m_pen.m_widthCode) / c.divisor;
         DxfReal(c.out, 40, width);
         DxfReal(c.out, 41, width);
@@ -173,7 +179,7 @@ void WriteDXFObject(const DxfContext& c, const CVQEllipse& ellipse)
     }
     std::vector<LongPoint> points;
     ArcToPolylinePoints(points, centre, rx, ry, 0, 0x1680000, ellipse.m_rotation, true, ellipse.m_pen);
-    WriteDXFPointPolyline(c, ellipse.m_pen, points);
+    WriteDXFPointPolyline(c, ellipse.m_pen, points, true);
 }
 
 void WriteDXFObject(const DxfContext& c, const CVQCircle& circle)

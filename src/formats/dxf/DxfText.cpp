@@ -13,9 +13,12 @@
 // second point at its width along the text's baseline, so a turned text
 // keeps its pieces' widths along its own direction.
 //
-// A piece's string is in the file's code page: a run made under the other
-// language (its character set says which) is converted, and what the file's
-// code page cannot hold is escaped, so the file reads as the drawing shows.
+// One TEXT entity is written for each part of a line in one style, whatever
+// the character sets of its characters: a piece's string is in the file's
+// code page, a run made under the other language (its character set says
+// which) converted, and what the file's code page cannot hold escaped, so
+// the file reads as the drawing shows. A part longer than readers take in
+// one string goes on in the next TEXT, placed just after it.
 
 #include "formats/dxf/DxfShapeWriter.h"
 
@@ -67,6 +70,14 @@ int RunColorIndex(COLORREF color, const CPalette& palette)
     if (nearest < 0)
         return GetDXFColorIndex(kPaintColor, std::int32_t(color & 0x00FFFFFF), palette);
     return GetDXFColorIndex(kPaintColor, std::int32_t(kPaletteIndexFlag | COLORREF(nearest)), palette);
+}
+
+// Whether two styles are the same but for their character set.
+bool SameButCharSet(CStyledTextStyle a, CStyledTextStyle b)
+{
+    a.m_font.lfCharSet = 0;
+    b.m_font.lfCharSet = 0;
+    return a == b;
 }
 
 // A line of the text as it is drawn, in points from the frame's corner 0
@@ -129,6 +140,14 @@ void WriteDXFObject(const DxfContext& c, const CVQText& text)
     const BYTE justify = text.m_textParams.m_hJustify;
     CString run;
     CStyledTextStyle style;
+    // The TEXT entity being gathered: its string in the file's code page,
+    // its drawn width in points and the style it is drawn in.
+    struct Piece {
+        CString string;
+        std::int64_t width = 0;
+        CStyledTextStyle style;
+        bool open = false;
+    };
     for (const TextLine& line : lines) {
         // Where the line is drawn: after the frame's margin, justified in
         // the width the lines fill.
@@ -141,6 +160,32 @@ void WriteDXFObject(const DxfContext& c, const CVQText& text)
         const Fixed down =
             Fixed(std::clamp<std::int64_t>(std::int64_t(PointsToFixed(kMarginPoints + line.baseline)) + lowered,
                                            INT32_MIN, INT32_MAX));
+        Piece piece;
+        // Writes the gathered piece at x, and moves x past it.
+        auto flush = [&] {
+            if (!piece.open)
+                return;
+            if (!piece.string.empty()) {
+                const LONG height =
+                    piece.style.m_font.lfHeight == INT32_MIN ? INT32_MAX : std::abs(piece.style.m_font.lfHeight);
+                const int size = MulDiv(height, 72, kScreenPixelsPerInch);
+                const LongPoint p0 =
+                    text.m_corners[0] + RotateVector(LongPoint{ClampToFixed(x), down}, text.m_rotation);
+                const LongPoint p1 = p0 + RotateVector(LongPoint{PointsToFixed(piece.width), 0}, text.m_rotation);
+                DxfString(c.out, 0, GetDxfName(616, 4));
+                DxfString(c.out, 8, c.layer);
+                DxfInt3(c.out, 62, RunColorIndex(piece.style.m_color, c.palette));
+                WriteDXFCoordinates(c, 10, p0);
+                DxfReal(c.out, 40, size * kCapHeightOfSize / c.divisor);
+                DxfString(c.out, 1, piece.string);
+                if (text.m_rotation != 0)
+                    DxfReal(c.out, 50, text.m_rotation / 65536.0);
+                DxfInt3(c.out, 72, 5);
+                WriteDXFCoordinates(c, 11, p1);
+                x = std::clamp<std::int64_t>(x + piece.width * 65536, INT32_MIN, INT32_MAX);
+            }
+            piece = Piece{};
+        };
         bool lineEnded = false;
         for (int p = line.start; p != -1 && !lineEnded;) {
             const int runStart = p;
@@ -156,33 +201,39 @@ void WriteDXFObject(const DxfContext& c, const CVQText& text)
                 lineEnded = true;
             if (length == 0)
                 continue;
+            // Runs that differ only in their character set (a sign or a
+            // letter the other language's code page lacks, typed into a
+            // text) are one piece: the TEXT's string holds characters of
+            // any set, in the file's code page or escaped.
+            if (piece.open && !SameButCharSet(piece.style, style))
+                flush();
+            if (!piece.open) {
+                piece.style = style;
+                piece.open = true;
+            }
             const std::string_view bytes(run.data(), length);
             // The run's bytes are in the code page of its own character set.
             const int codePage = CodePage::OfCharSet(style.m_font.lfCharSet);
             context.SelectRunFont(style.m_font, 0);
             // Drawn a character at a time: the piece is as wide as they are.
-            std::int64_t pieceWidth = 0;
             for (std::size_t i = 0; i < bytes.size();) {
                 const std::size_t n = DxfCharacterLength(bytes, i, codePage);
-                pieceWidth += context.GetTextExtent(bytes.data() + i, int(n)).cx;
+                const std::string_view character = bytes.substr(i, n);
+                const CString written = DxfTextString(character, codePage, c.codePage);
+                // A string readers take whole: a longer line goes on in the
+                // next TEXT, just after this one.
+                if (!piece.string.empty() && piece.string.size() + written.size() > kDxfStringLimit) {
+                    const CStyledTextStyle kept = piece.style;
+                    flush();
+                    piece.style = kept;
+                    piece.open = true;
+                }
+                piece.string += written;
+                piece.width += context.GetTextExtent(character.data(), int(n)).cx;
                 i += n;
             }
             context.RestoreFont();
-            const LONG height = style.m_font.lfHeight == INT32_MIN ? INT32_MAX : std::abs(style.m_font.lfHeight);
-            const int size = MulDiv(height, 72, kScreenPixelsPerInch);
-            const LongPoint p0 = text.m_corners[0] + RotateVector(LongPoint{ClampToFixed(x), down}, text.m_rotation);
-            const LongPoint p1 = p0 + RotateVector(LongPoint{PointsToFixed(pieceWidth), 0}, text.m_rotation);
-            DxfString(c.out, 0, GetDxfName(616, 4));
-            DxfString(c.out, 8, c.layer);
-            DxfInt3(c.out, 62, RunColorIndex(style.m_color, c.palette));
-            WriteDXFCoordinates(c, 10, p0);
-            DxfReal(c.out, 40, size * kCapHeightOfSize / c.divisor);
-            DxfString(c.out, 1, DxfTextString(bytes, codePage));
-            if (text.m_rotation != 0)
-                DxfReal(c.out, 50, text.m_rotation / 65536.0);
-            DxfInt3(c.out, 72, 5);
-            WriteDXFCoordinates(c, 11, p1);
-            x = std::clamp<std::int64_t>(x + pieceWidth * 65536, INT32_MIN, INT32_MAX);
         }
+        flush();
     }
 }

@@ -2,12 +2,18 @@
 
 #include "formats/dxf/DxfWriter.h"
 
+#include "dims/VQAssocDim.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "formats/dxf/DxfOutput.h"
 #include "formats/dxf/DxfShapeWriter.h"
+#include "model/ShapeVisitor.h"
+#include "model/VQDimStr.h"
+#include "model/VQGroupShape.h"
 #include "model/VQShape.h"
+#include "model/VQText.h"
 #include "platform/AtomicSave.h"
+#include "platform/CharSetCodePage.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/File.h"
@@ -42,6 +48,49 @@ int ResolutionValue(const CSolvaneDoc& doc)
     return int(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
+// What the drawing's texts need of the file's code page: the characters of
+// every text, and of every dimension's label, groups' members included.
+class TextNeeds final : public ShapeVisitor {
+public:
+    explicit TextNeeds(DxfCharacterNeeds& needs) : m_needs(needs) {}
+
+    bool VisitGroup(const CVQGroupShape& group) override
+    {
+        for (const CVQShape* member : group.GetMembers())
+            member->Accept(*this);
+        return true;
+    }
+    bool VisitText(const CVQText& text) override
+    {
+        CString run;
+        CStyledTextStyle style;
+        bool lineBreak = false;
+        for (int pos = text.GetBody().FirstCharIndex(); pos != -1 && !(m_needs.japanese && m_needs.western);) {
+            text.GetBody().GetStyleRun(pos, run, style, lineBreak);
+            m_needs.Add(run, CodePage::OfCharSet(style.m_font.lfCharSet));
+        }
+        return true;
+    }
+    bool VisitDimStr(const CVQDimStr& label) override
+    {
+        // Made and drawn in the system code page.
+        const int codePage = CodePage::System();
+        m_needs.Add(label.m_value, codePage);
+        m_needs.Add(label.m_tolerance1, codePage);
+        m_needs.Add(label.m_tolerance2, codePage);
+        return true;
+    }
+    bool VisitAssocDim(const CVQAssocDim& dim) override
+    {
+        if (dim.GetDimStr())
+            dim.GetDimStr()->Accept(*this);
+        return true;
+    }
+
+private:
+    DxfCharacterNeeds& m_needs;
+};
+
 const CLayer& ActiveLayer(const CSolvaneDoc& doc)
 {
     if (doc.ActiveLayerIndex() < 0 || doc.ActiveLayerIndex() >= doc.GetLayerCount() || !doc.GetLayer(doc.ActiveLayerIndex()))
@@ -65,9 +114,34 @@ std::string_view DxfCodePageName(int codePage)
     return codePage == CodePage::Japanese ? "ANSI_932" : "ANSI_1252";
 }
 
-void WriteDXFHeader(const CSolvaneDoc& doc, CFile& file)
+DxfFileForm DxfFormOf(const CSolvaneDoc& doc)
 {
-    const CLayer& active = ActiveLayer(doc);
+    std::vector<CString> names;
+    names.reserve(size_t(std::max(doc.GetLayerCount(), 0)));
+    DxfCharacterNeeds nameNeeds;
+    DxfCharacterNeeds textNeeds;
+    TextNeeds probe(textNeeds);
+    for (int i = 0; i < doc.GetLayerCount(); ++i) {
+        const CLayer* layer = doc.GetLayer(i);
+        names.push_back(layer ? layer->m_name : CString());
+        if (layer) {
+            nameNeeds.Add(QString::fromUtf8(layer->m_name.data(), qsizetype(layer->m_name.size())));
+            for (const CVQShape* shape : layer->m_shapes) {
+                if (textNeeds.japanese)
+                    break;
+                shape->Accept(probe);
+            }
+        }
+    }
+    DxfFileForm form;
+    form.codePage = DxfChooseCodePage(nameNeeds, textNeeds);
+    form.layerNames = DxfLayerNames(names, form.codePage);
+    return form;
+}
+
+void WriteDXFHeader(const CSolvaneDoc& doc, const DxfFileForm& form, CFile& file)
+{
+    ActiveLayer(doc);
     const LongRect extents = DrawingExtents(doc);
     const double unitsPerInch = DxfUnitsPerInch(doc.UnitCode());
     DxfString(file, 0, GetDxfName(196, 1));
@@ -75,17 +149,15 @@ void WriteDXFHeader(const CSolvaneDoc& doc, CFile& file)
     DxfString(file, 999, "Tovrine 4.0");
     DxfString(file, 9, GetDxfName(101, 1));
     DxfString(file, 1, "AC1006");
-    // The code page the strings are written in: the interface's. A drawing's
-    // texts are mostly made under the interface it is exported from, so
-    // they go as they stand; a text made under the other language, and
-    // layer names, are converted to it and escaped (\U+XXXX) where it has
-    // no form for a character. A fixed Japanese code page would send every
-    // Western text's accents and signs ("m\u00b2", "\u00b0") through escapes
-    // that older readers show raw.
+    // The code page the strings are written in: the one the drawing's
+    // layer names and texts need (DxfFormOf), whatever the interface, so
+    // that a Japanese drawing exported under English keeps its characters
+    // as themselves (an escape takes seven bytes, and readers take a
+    // string of a limited length) and a Western one its accents and signs.
     DxfString(file, 9, "$DWGCODEPAGE");
-    DxfString(file, 3, DxfCodePageName(CodePage::System()));
+    DxfString(file, 3, DxfCodePageName(form.codePage));
     DxfString(file, 9, GetDxfName(110, 1));
-    DxfString(file, 8, DxfLayerName(active.m_name));
+    DxfString(file, 8, form.layerNames.at(size_t(doc.ActiveLayerIndex())));
     DxfString(file, 9, GetDxfName(148, 1));
     DxfReal(file, 10, 0.0);
     DxfReal(file, 20, 0.0);
@@ -136,15 +208,14 @@ void WriteDXFLinetypeTable(const CSolvaneDoc& doc, CFile& file)
     DxfString(file, 0, GetDxfName(504, 2));
 }
 
-void WriteDXFLayerTable(const CSolvaneDoc& doc, CFile& file)
+void WriteDXFLayerTable(const CSolvaneDoc& doc, const DxfFileForm& form, CFile& file)
 {
     DxfString(file, 0, GetDxfName(509, 2));
     DxfString(file, 2, GetDxfName(506, 2));
     DxfInt(file, 70, doc.GetLayerCount());
     for (int i = 0; i < doc.GetLayerCount(); ++i) {
-        const CLayer* layer = doc.GetLayer(i);
         DxfString(file, 0, GetDxfName(506, 2));
-        DxfString(file, 2, layer ? DxfLayerName(layer->m_name) : CString());
+        DxfString(file, 2, form.layerNames.at(size_t(i)));
         DxfInt(file, 70, 0);
         DxfInt(file, 62, 7);
         DxfString(file, 6, GetDxfName(701, 5));
@@ -152,12 +223,12 @@ void WriteDXFLayerTable(const CSolvaneDoc& doc, CFile& file)
     DxfString(file, 0, GetDxfName(504, 2));
 }
 
-void WriteDXFTables(const CSolvaneDoc& doc, CFile& file)
+void WriteDXFTables(const CSolvaneDoc& doc, const DxfFileForm& form, CFile& file)
 {
     DxfString(file, 0, GetDxfName(507, 2));
     DxfString(file, 2, GetDxfName(510, 2));
     WriteDXFLinetypeTable(doc, file);
-    WriteDXFLayerTable(doc, file);
+    WriteDXFLayerTable(doc, form, file);
     // The one text style, as fixed text.
     static constexpr char kStyleTable[] =
         "  0\r\nTABLE\r\n"
@@ -190,7 +261,7 @@ void WriteDXFBlocks(const CSolvaneDoc&, CFile& file)
     DxfString(file, 0, GetDxfName(622, 4));
 }
 
-void WriteDXFEntities(const CSolvaneDoc& doc, CFile& file)
+void WriteDXFEntities(const CSolvaneDoc& doc, const DxfFileForm& form, CFile& file)
 {
     DxfString(file, 0, GetDxfName(624, 4));
     DxfString(file, 2, GetDxfName(623, 4));
@@ -201,8 +272,9 @@ void WriteDXFEntities(const CSolvaneDoc& doc, CFile& file)
         const CLayer* layer = doc.GetLayer(i);
         if (!layer || layer->m_shapes.GetSize() == 0)
             continue;
-        const CString name = DxfLayerName(layer->m_name);
-        const DxfContext context{file, name, extents, unitsPerInch, doc.ZoomLevel(), resolution, doc.Tables().m_palette};
+        const CString& name = form.layerNames.at(size_t(i));
+        const DxfContext context{file,       name, extents, unitsPerInch, doc.ZoomLevel(), resolution,
+                                 doc.Tables().m_palette, form.codePage};
         DxfShapeWriter writer(context);
         for (const CVQShape* shape : layer->m_shapes)
             shape->Accept(writer);
@@ -212,10 +284,12 @@ void WriteDXFEntities(const CSolvaneDoc& doc, CFile& file)
 
 void WriteDXF(const CSolvaneDoc& doc, CFile& file)
 {
-    WriteDXFHeader(doc, file);
-    WriteDXFTables(doc, file);
+    ActiveLayer(doc);
+    const DxfFileForm form = DxfFormOf(doc);
+    WriteDXFHeader(doc, form, file);
+    WriteDXFTables(doc, form, file);
     WriteDXFBlocks(doc, file);
-    WriteDXFEntities(doc, file);
+    WriteDXFEntities(doc, form, file);
     DxfString(file, 0, "EOF");
 }
 

@@ -5,16 +5,18 @@
 // entities, coordinates in drawing inches measured from the drawing's
 // extents.
 //
-// Strings are in the system code page, which $DWGCODEPAGE declares
-// ("ANSI_1252" or "ANSI_932"). Saving goes to a temporary file beside the
+// Strings are in the code page the drawing's names and texts need, which
+// $DWGCODEPAGE declares ("ANSI_1252" or "ANSI_932"). Saving goes to a temporary file beside the
 // target, which replaces the target only when all of it was written: a
 // failed save leaves the previous file as it was.
 
+#include "platform/CString.h"
 #include "platform/FileProblem.h"
 
 #include <QString>
 
 #include <string_view>
+#include <vector>
 
 class CFile;
 class CSolvaneDoc;
@@ -37,10 +39,19 @@ bool WriteDXFFile(const CSolvaneDoc& doc, const QString& path, FileProblem& prob
 // CInvalidArgException when the active layer names no layer.
 void WriteDXF(const CSolvaneDoc& doc, CFile& file);
 
+// What the file is written in, worked out once from the drawing: the code
+// page its strings need (DxfChooseCodePage) and the layer names as the file
+// writes them (DxfLayerNames), by layer index.
+struct DxfFileForm {
+    int codePage = 1252;
+    std::vector<CString> layerNames;
+};
+DxfFileForm DxfFormOf(const CSolvaneDoc& doc);
+
 // The sections, each writing complete groups.
-void WriteDXFHeader(const CSolvaneDoc& doc, CFile& file);
-void WriteDXFTables(const CSolvaneDoc& doc, CFile& file);
+void WriteDXFHeader(const CSolvaneDoc& doc, const DxfFileForm& form, CFile& file);
+void WriteDXFTables(const CSolvaneDoc& doc, const DxfFileForm& form, CFile& file);
 void WriteDXFLinetypeTable(const CSolvaneDoc& doc, CFile& file);
-void WriteDXFLayerTable(const CSolvaneDoc& doc, CFile& file);
+void WriteDXFLayerTable(const CSolvaneDoc& doc, const DxfFileForm& form, CFile& file);
 void WriteDXFBlocks(const CSolvaneDoc& doc, CFile& file);
-void WriteDXFEntities(const CSolvaneDoc& doc, CFile& file);
+void WriteDXFEntities(const CSolvaneDoc& doc, const DxfFileForm& form, CFile& file);

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 
 namespace {
@@ -118,6 +119,33 @@ BYTE DwgLineWeightToPenWidth(int value)
     if (v < 12)
         return 11;
     return 13;
+}
+
+int OwnLinetypeDashStyle(std::string_view name)
+{
+    constexpr std::string_view kPrefix = "LTYPE";
+    if (name.size() != kPrefix.size() + 2)
+        return -1;
+    for (size_t i = 0; i < kPrefix.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(name[i])) != kPrefix[i])
+            return -1;
+    }
+    const char tens = name[kPrefix.size()];
+    const char units = name[kPrefix.size() + 1];
+    if (tens < '0' || tens > '9' || units < '0' || units > '9')
+        return -1;
+    const int style = (tens - '0') * 10 + (units - '0');
+    return style >= 1 && style <= 15 ? style : -1;
+}
+
+BYTE OwnPolylinePenWidth(double points)
+{
+    if (!std::isfinite(points))
+        return 0;
+    const double whole = std::round(points);
+    if (whole < 1.0 || whole > 31.0 || std::fabs(points - whole) > 0.05)
+        return 0;
+    return BYTE(whole);
 }
 
 FileProblem FileProblemOfImport(const cad::ImportError& error)
@@ -751,9 +779,29 @@ void COpenDWGio::ApplyEntityAttributes(CVQShape& shape, const cad::Entity& entit
     const double scaled = double(w) * m_penScale * 0.01;
     const int weight = std::isfinite(scaled) ? int(std::clamp(scaled, -32768.0, 32767.0)) : 0;
     pen.m_widthCode = BYTE(DwgLineWeightToPenWidth(weight) + (mark ? 0x80 : 0));
+    // A 2D polyline of one width throughout draws with the pen of that
+    // width, as a lightweight polyline does (in place of the line weight's,
+    // which our files leave to the default): a width our writer gives a pen
+    // as that pen, any other as the lightweight polyline's width gives it.
+    if (entity.Type() == cad::EntityType::Polyline2d) {
+        const auto& polyline = static_cast<const cad::Polyline2d&>(entity);
+        const double width = polyline.vertices.empty() ? 0.0 : polyline.vertices.front().startWidth;
+        const bool constant = std::all_of(polyline.vertices.begin(), polyline.vertices.end(), [&](const auto& v) {
+            return v.startWidth == width && v.endWidth == width;
+        });
+        if (constant && width > 0.0) {
+            const double w = width * m_scale + 0.5;
+            const BYTE own = OwnPolylinePenWidth(width * m_scale);
+            pen.m_widthCode =
+                own ? own : DwgLineWeightToPenWidth(std::isfinite(w) ? int(std::clamp(w, -32768.0, 32767.0)) : 0);
+        }
+    }
 
-    // Dash style from the line type's dashes.
-    if (const cad::Linetype* linetype = EntityLinetype(entity)) {
+    // Dash style from the line type: a dash style of our own by its name,
+    // any other from its dashes.
+    if (const cad::Linetype* linetype = EntityLinetype(entity); linetype && OwnLinetypeDashStyle(linetype->name) >= 0) {
+        pen.m_flags = BYTE((pen.m_flags & 0xF0) | OwnLinetypeDashStyle(linetype->name));
+    } else if (linetype) {
         const int n = linetype->DashCount();
         const double length = linetype->patternLength;
         const double first = (length > 0.0 && n > 0) ? linetype->dashes.front() : 0.0;

@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -42,6 +43,15 @@ struct LOGFONTA;
 COLORREF AciToRGB(int index);
 // A pen width code for a line weight at the drawing's scale (16-bit signed).
 BYTE DwgLineWeightToPenWidth(int value);
+// The dash style of a line type our DXF writer names ("LTYPE01" to
+// "LTYPE15", in any case), or -1 for any other name: the drawing's own
+// dash styles come back as they were, where the dash ratio would bucket
+// several of them together.
+int OwnLinetypeDashStyle(std::string_view name);
+// The pen width code of a polyline's width in points when it is one our
+// writer writes for a pen (a whole number of points from 1 to 31, within a
+// twentieth of a point), else 0.
+BYTE OwnPolylinePenWidth(double points);
 
 // String ids of the unsupported kinds' names (message 6499 names them).
 enum : UINT {
