@@ -1567,6 +1567,60 @@ TEST(DwgExport, AnUnnamedLayerAloneIsNamedUnnamed)
     }
 }
 
+// The helper's own word for a file it cannot write, through the helper as
+// installed: a quota exceeded (EDQUOT) is a full disk to the user as no room
+// left (ENOSPC) is, and any other cause is named by its code; the file that
+// was there stays. Node.js runs the helper with its file writing made to
+// fail so, for the DWG alone.
+TEST(DwgExport, TheHelpersWriteFailuresAreNamedByTheirCause)
+{
+    REQUIRE_DWG_HELPERS();
+    const CodePageScope codePage(CodePage::Western);
+    struct Case {
+        const char* code;
+        Cause cause;
+        const char* inMessage;
+    };
+    for (const Case& c : {Case{"EDQUOT", Cause::DwgDiskFull, "\"Site plan.dwg\" cannot be written: the disk is full."},
+                          Case{"ENOSPC", Cause::DwgDiskFull, "\"Site plan.dwg\" cannot be written: the disk is full."},
+                          Case{"EIO", Cause::DwgWriterFailed, "cannot write the file: EIO"}}) {
+        SCOPED_TRACE(c.code);
+        QTemporaryDir dir;
+        const OwnTempFolder temp;
+        // A preload that makes writing a DWG (the bytes the writer made)
+        // fail with the code, and Node.js started with it.
+        const QString preload = dir.filePath(QStringLiteral("fail-write.cjs"));
+        WriteAll(preload, QByteArray("const fs = require('fs');\n"
+                                     "const write = fs.writeFileSync;\n"
+                                     "fs.writeFileSync = (file, data, ...rest) => {\n"
+                                     "  if (data && data.length > 6 && String.fromCharCode(...data.slice(0, 4)) === 'AC10') {\n"
+                                     "    const e = new Error('cannot write'); e.code = '")
+                                + c.code
+                                + QByteArray("'; throw e;\n"
+                                             "  }\n"
+                                             "  return write(file, data, ...rest);\n"
+                                             "};\n"
+                                             "require('module').syncBuiltinESMExports();\n"));
+        const QString node = dir.filePath(QStringLiteral("node"));
+        WriteAll(node, "#!/bin/sh\nexec '" + QFile::encodeName(InstalledWriter()->node) + "' --require '"
+                           + QFile::encodeName(preload) + "' \"$@\"\n");
+        ASSERT_TRUE(QFile::setPermissions(node, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        DwgWriterSetup setup = *InstalledWriter();
+        setup.node = node;
+        const QString path = dir.filePath(QStringLiteral("Site plan.dwg"));
+        WriteAll(path, "the older drawing");
+        CSolvaneDoc doc;
+        SmallDrawing(doc);
+        ScriptedImportHost host;
+        FileProblem problem;
+        EXPECT_FALSE(ExportDWG(doc, path, host, problem, &setup));
+        EXPECT_EQ(problem.m_cause, c.cause);
+        const QString text = FileFailureText(FileAction::Save, path, problem);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.inMessage))) << text.toStdString();
+        EXPECT_EQ(ReadAll(path), QByteArray("the older drawing"));
+    }
+}
+
 // Over a file the user may not write, as a user who is not root (root may
 // write any file): the export says the file cannot be written and leaves it
 // as it was. The test runs itself again as nobody (setpriv) for that part.

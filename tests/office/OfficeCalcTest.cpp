@@ -607,5 +607,37 @@ TEST_F(CalcLink, WithoutAnOfficeOnPathTheUserIsToldToInstallOne)
     EXPECT_TRUE(m_office.Workbooks().empty());
 }
 
+// Names given on a sheet whose name holds a quote ("Bob's", which the
+// office's notation doubles) reach their cells: one cell, and a row's cells
+// from one column to another (a row name spanning two cells or more).
+TEST_F(CalcLink, NamesOnASheetNamedWithAQuoteReachTheirCells)
+{
+    std::unique_ptr<SpreadsheetApplication> application = CurrentSpreadsheetConnector().Attach();
+    ASSERT_TRUE(application);
+    std::unique_ptr<SpreadsheetWorksheet> worksheet = application->Workbooks()->Add()->Worksheets()->Item(1);
+    worksheet->SetName("Bob's");
+    const struct {
+        const char* range;
+        const char* name;
+        std::array<int, 5> area;   // sheet, first column, first row, last column, last row
+    } names[] = {
+        {"C4", "Cell_C4", {0, 2, 3, 2, 3}},
+        {"A6:B6", "Row_6", {0, 0, 5, 1, 5}},
+        {"D8:F8", "Row_8", {0, 3, 7, 5, 7}},
+        {"AA10:AB10", "Row_10", {0, 26, 9, 27, 9}},
+    };
+    for (const auto& n : names)
+        worksheet->Range(n.range)->SetName(n.name);
+    application->SetVisible(true);
+    application.reset();
+
+    const Book book = OnlyWorkbook();
+    ASSERT_TRUE(book.is());
+    ASSERT_EQ(m_office.SheetNames(book).at(0), Q("Bob's"));
+    const Sheet sheet = m_office.Sheet(book, Q("Bob's"));
+    for (const auto& n : names)
+        EXPECT_EQ(m_office.NamedArea(sheet, Q(n.name)), (std::optional<std::array<int, 5>>(n.area))) << n.name;
+}
+
 } // namespace
 } // namespace office

@@ -293,6 +293,23 @@ std::optional<std::array<int, 3>> TestOffice::Named(const Reference<sheet::XSpre
     });
 }
 
+std::optional<std::array<int, 5>> TestOffice::NamedArea(const Reference<sheet::XSpreadsheet>& sheet, const QString& name)
+{
+    if (!Present(sheet))
+        return std::nullopt;
+    return Session().Call([&]() -> std::optional<std::array<int, 5>> {
+        Reference<sheet::XNamedRanges> names(
+            Reference<beans::XPropertySet>(sheet, uno::UNO_QUERY_THROW)->getPropertyValue(rtl::OUString("NamedRanges")),
+            uno::UNO_QUERY_THROW);
+        if (!names->hasByName(ToOUString(name)))
+            return std::nullopt;
+        Reference<sheet::XCellRangeReferrer> referrer(names->getByName(ToOUString(name)), uno::UNO_QUERY_THROW);
+        const table::CellRangeAddress at =
+            Reference<sheet::XCellRangeAddressable>(referrer->getReferredCells(), uno::UNO_QUERY_THROW)->getRangeAddress();
+        return std::array<int, 5>{at.Sheet, at.StartColumn, at.StartRow, at.EndColumn, at.EndRow};
+    });
+}
+
 std::vector<QString> TestOffice::Names(const Reference<sheet::XSpreadsheet>& sheet)
 {
     if (!Present(sheet))

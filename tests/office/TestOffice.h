@@ -77,6 +77,9 @@ public:
     // points to: {sheet position, column, row}; nothing when not named.
     std::optional<std::array<int, 3>> Named(const Reference<css::sheet::XSpreadsheetDocument>& book,
                                             const Reference<css::sheet::XSpreadsheet>& sheet, const QString& name);
+    // The cells a name of the sheet points to: {sheet position, first
+    // column, first row, last column, last row}; nothing when not named.
+    std::optional<std::array<int, 5>> NamedArea(const Reference<css::sheet::XSpreadsheet>& sheet, const QString& name);
     // The sheet's own names, sorted.
     std::vector<QString> Names(const Reference<css::sheet::XSpreadsheet>& sheet);
     // Moves one cell, or a rectangle ("A2:F2"), with its names, as a cut
