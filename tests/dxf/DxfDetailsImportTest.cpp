@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -133,6 +134,29 @@ TEST_F(DxfDetails, ATextOnATiltedPlaneRunsAlongItsBaselineSeenFromAbove)
     ASSERT_TRUE(text);
     const Fixed expected = WrapFixedAngle(Fixed(Entity("TEXT").value("baselineAngle").toDouble() * 65536.0 + 0.5));
     EXPECT_LE(std::abs(std::int64_t(text->m_rotation) - expected), 0x100) << text->m_rotation / 65536.0;
+}
+
+// An aligned text's characters are scaled to run between its two points
+// (within what whole font sizes allow), not left at their natural width.
+TEST_F(DxfDetails, AnAlignedTextRunsBetweenItsTwoPoints)
+{
+    ASSERT_TRUE(Import(Details()));
+    QJsonObject aligned;
+    for (const QJsonValue& v : Details().value("entities").toArray()) {
+        if (v.toObject().value("text").toString() == QLatin1String("Aligned"))
+            aligned = v.toObject();
+    }
+    ASSERT_EQ(aligned.value("halign").toInt(), 3);
+    const CVQText* text = TextOf("Aligned");
+    ASSERT_TRUE(text);
+    const LongPoint a = Expected(io.m_xform, JsonPoint(aligned.value("insert")));
+    const LongPoint b = Expected(io.m_xform, JsonPoint(aligned.value("align")));
+    const double run = std::hypot(double(b.x) - a.x, double(b.y) - a.y) / 65536.0;
+    const LongPoint c0 = text->GetShapePoint(0);
+    const LongPoint c1 = text->GetShapePoint(1);
+    // The frame holds a margin of 3 points on either side.
+    const double width = std::hypot(double(c1.x) - c0.x, double(c1.y) - c0.y) / 65536.0 - 6.0;
+    EXPECT_NEAR(width, run, run * 0.08);
 }
 
 TEST_F(DxfDetails, AFaceIsFilledWithItsCornersInTheirOwnOrder)

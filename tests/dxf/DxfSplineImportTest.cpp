@@ -162,4 +162,19 @@ TEST(BSplineToBezierTest, RefusesWhatHasNoCurveAndMakesWholePiecesOfTheRest)
     }
 }
 
+// A curve that no cubic fits closely enough (a tolerance never met) stops
+// splitting at the budget instead of growing without end.
+TEST(BSplineToBezierTest, FittingStopsAtTheBudgetOfPieces)
+{
+    std::vector<PlanePoint> points;
+    for (int i = 0; i < 300; ++i)
+        points.push_back({double(i), double((i * 7) % 13)});
+    BezierChain chain;
+    ASSERT_TRUE(BSplineToBezier(4, points, {}, {}, false, false, -1.0, chain));
+    EXPECT_TRUE(chain.approximated);
+    const std::size_t pieces = (chain.points.size() - 1) / 3;
+    EXPECT_GE(pieces, kMaxFittedBezierPieces);
+    EXPECT_LE(pieces, kMaxFittedBezierPieces + 2 * std::size_t(1 << kMaxBezierFitDepth));
+}
+
 } // namespace

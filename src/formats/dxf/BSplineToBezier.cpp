@@ -126,6 +126,8 @@ public:
         m_points.push_back(d);
     }
 
+    std::size_t Pieces() const { return m_points.empty() ? 0 : (m_points.size() - 1) / 3; }
+
 private:
     std::vector<PlanePoint>& m_points;
 };
@@ -152,7 +154,7 @@ void Fit(const std::vector<Weighted>& q, double s0, double s1, double tolerance,
         const double e = Distance(CubicAt(c, t), onCurve);
         error = std::isfinite(e) ? std::max(error, e) : tolerance * 2.0 + 1.0;
     }
-    if (error > tolerance && depth < kMaxBezierFitDepth) {
+    if (error > tolerance && depth < kMaxBezierFitDepth && chain.Pieces() < kMaxFittedBezierPieces) {
         const double mid = 0.5 * (s0 + s1);
         Fit(q, s0, mid, tolerance, depth + 1, chain);
         Fit(q, mid, s1, tolerance, depth + 1, chain);

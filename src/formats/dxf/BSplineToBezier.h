@@ -7,6 +7,7 @@
 // the curve at their ends with its tangents, split until no point of them
 // lies further than the tolerance from the true curve.
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct BezierChain {
 
 // The deepest split of one knot span while fitting: at most 2^10 pieces.
 constexpr int kMaxBezierFitDepth = 10;
+// Beyond this many pieces in one curve, fitted pieces are no longer split
+// (a hostile file's weights could otherwise ask for any number).
+constexpr std::size_t kMaxFittedBezierPieces = std::size_t(1) << 18;
 // The highest degree converted.
 constexpr int kMaxBSplineDegree = 32;
 

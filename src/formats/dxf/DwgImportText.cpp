@@ -591,6 +591,24 @@ void COpenDWGio::ConvertText(const cad::Text& e, CLayer* layer)
     TextMeasure& measure = Measure();
     RECT measured{};
     measure.context.MeasureStyledText(&text->GetBody(), params, measured, true, 0);
+    if (u == 3) {
+        // An aligned text fills the run between its two points: its
+        // characters are scaled, height and width alike, to that length.
+        const LongPoint end = ToLongPoint(e.alignmentPoint, true);
+        const double run = std::hypot(double(end.x) - anchor.x, double(end.y) - anchor.y) / 65536.0;
+        const double natural = double(measured.right) - measured.left;
+        const double factor = natural > 0.0 ? run / natural : 0.0;
+        if (std::isfinite(factor) && factor > 0.0 && std::fabs(factor - 1.0) > 1e-6) {
+            CStyledTextStyle scaled = initial;
+            scaled.m_font = TextFont(e.height * factor, e.style, size);
+            scaled.m_font.lfCharSet = initial.m_font.lfCharSet;
+            CStyledText fitted;
+            if (BuildStyledText(bytes, fitted, scaled) > 0) {
+                text->GetBody().CopyFrom(fitted);
+                measure.context.MeasureStyledText(&text->GetBody(), params, measured, true, 0);
+            }
+        }
+    }
     const std::int64_t w = (std::int64_t(measured.right) - measured.left + 6) * 65536;
     const std::int64_t h = (std::int64_t(measured.bottom) - measured.top + 6) * 65536;
     LongRect frame = FrameAt(anchor, w, h, justification, alignment);
