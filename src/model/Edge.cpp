@@ -109,7 +109,9 @@ bool CEdge::ProjectPoint(const LongPoint& p, LongPoint& out) const
 
 LongPoint& CEdge::GetMidPoint(LongPoint& out) const
 {
-    out = {WrapAdd(m_start.x, m_end.x) >> 1, WrapAdd(m_start.y, m_end.y) >> 1};
+    // The sum in 64 bits: far from the origin the two coordinates' sum
+    // passes the 32-bit range and would wrap to the other side of the plane.
+    out = {Fixed((std::int64_t(m_start.x) + m_end.x) >> 1), Fixed((std::int64_t(m_start.y) + m_end.y) >> 1)};
     return out;
 }
 

@@ -434,6 +434,19 @@ int OutlineProbe::Classify(const LongPoint& point) const
         const LongRect rayBox = MakeLongRect(ray.m_start, ray.m_end);
         CEdge::ResetPendingSide();
         int counter = 0;
+        // Whether the ray runs through a vertex where a curved edge meets
+        // it: where the ray only touches the outline there (a tangent
+        // point split into a vertex) the weights of the two edges need not
+        // cancel, and another ray decides.
+        bool throughCurvedVertex = false;
+        const auto onRay = [&](const LongPoint& v) {
+            if (r < 2) {
+                return std::llabs(std::int64_t(v.y) - point.y) <= kPointTolerance
+                       && (r == 0 ? v.x >= point.x : v.x <= point.x);
+            }
+            return std::llabs(std::int64_t(v.x) - point.x) <= kPointTolerance
+                   && (r == 2 ? v.y >= point.y : v.y <= point.y);
+        };
         // The edges in the order of the outline, those far from the ray
         // skipped: an edge whose box stays clear of the ray neither holds
         // the point nor meets the ray, and leaves the vertex pairing alone.
@@ -443,6 +456,8 @@ int OutlineProbe::Classify(const LongPoint& point) const
             CEdge& edge = *m_edges[i];
             if (edge.ContainsPoint(point))
                 return true;
+            if (edge.m_kind != CEdge::kStraight && (onRay(edge.m_start) || onRay(edge.m_end)))
+                throughCurvedVertex = true;
             counter += edge.IntersectAndSplit(ray, nullptr, nullptr, false);
             return false;
         };
@@ -462,7 +477,7 @@ int OutlineProbe::Classify(const LongPoint& point) const
         result = (counter & 2) ? kInside : kOutside;
         const bool paired = CEdge::PendingSide() == 0;
         CEdge::ResetPendingSide();
-        if (paired)
+        if (paired && !throughCurvedVertex)
             break;
     }
     return result;
@@ -519,16 +534,21 @@ std::unique_ptr<CVQShape> CMetaContext::CreateShapeFromEdges(const CVQShape* att
     if (m_edges.empty())
         return nullptr;
     if (join) {
+        // Never into one edge that ends where it starts: the two halves of
+        // a circle would become a whole-circle edge, which alone is no
+        // closed outline.
+        const auto mergeable = [](const CEdge& a, const CEdge& b) { return a.m_start != b.m_end; };
         auto previous = m_edges.begin();
         for (auto it = std::next(previous); it != m_edges.end();) {
-            if ((*previous)->MergeWith(**it)) {
+            if (mergeable(**previous, **it) && (*previous)->MergeWith(**it)) {
                 it = m_edges.erase(it);
             } else {
                 previous = it;
                 ++it;
             }
         }
-        if (previous != m_edges.begin() && (*previous)->MergeWith(*m_edges.front()))
+        if (previous != m_edges.begin() && mergeable(**previous, *m_edges.front())
+            && (*previous)->MergeWith(*m_edges.front()))
             m_edges.pop_front();
     }
     const bool closed = IsNearPoint(m_edges.front()->m_start, m_edges.back()->m_end);
@@ -565,18 +585,22 @@ std::unique_ptr<CVQShape> CMetaContext::CreateShapeFromEdges(const CVQShape* att
 
 // ---- the two-outline workspace --------------------------------------------------------------------
 
-bool CMetaContext::LoadAndSplit(const CVQShape& shape1, const CVQShape& shape0)
+bool CMetaContext::LoadAndSplit(const CVQShape& shape1, const CVQShape& shape0, bool sideBySide)
 {
     const CVQShape* shapes[2] = {&shape0, &shape1};
     for (int k = 0; k < 2; ++k) {
         m_pShapes[k] = shapes[k];
         m_edgeLists[k].clear();
+        m_ends[k].clear();
         m_outlines[k].Load(*shapes[k]);
+        long double area = 0;
         for (const auto& edge : m_outlines[k].Edges()) {
+            area += edge->GetAreaTerm(ScalePair{1, 1});
             std::unique_ptr<CEdge> copy = edge->Clone();
             const LongRect bounds = BoundsOf(*copy);
-            m_edgeLists[k].push_back(WorkEdge{std::move(copy), bounds});
+            m_edgeLists[k].push_back(WorkEdge{std::move(copy), bounds, kNotShared});
         }
+        m_orientation[k] = area > 0 ? 1 : area < 0 ? -1 : 0;
     }
 
     const bool shared = SnapToVerticesOfList0();
@@ -650,8 +674,7 @@ bool CMetaContext::LoadAndSplit(const CVQShape& shape1, const CVQShape& shape0)
         }
     }
     // Outlines whose every crossing lies on a vertex of both are cut there
-    // already; they cross when one runs both inside and outside the other.
-    // Cuts near vertices put the crossing on the vertex, a little off the
+    // already; whether they overlap is told below. Cuts near vertices put the crossing on the vertex, a little off the
     // edge they cut: the edges are classified against the outlines as the
     // lists now run, on which every piece lies.
     if (crossed || shared) {
@@ -663,9 +686,99 @@ bool CMetaContext::LoadAndSplit(const CVQShape& shape1, const CVQShape& shape0)
             m_outlines[k].Load(std::move(edges), Grown(m_pShapes[k]->GetExtents(), kPointTolerance));
         }
     }
-    if (!crossed && shared)
-        crossed = RunsInsideAndOutside();
-    return crossed;
+    if (!crossed && !shared)
+        return false;
+    MarkSharedEdges();
+    // Cuts where the outlines only touch (a corner on a side, a tangent
+    // point, a stretch along both) split edges without any crossing, and
+    // outlines side by side along whole edges share vertices without one.
+    return Overlap(sideBySide);
+}
+
+namespace {
+
+std::uint64_t PointKey(const LongPoint& p)
+{
+    return (std::uint64_t(std::uint32_t(p.x)) << 32) | std::uint32_t(p.y);
+}
+
+}  // namespace
+
+void CMetaContext::MarkSharedEdges()
+{
+    std::unordered_multimap<std::uint64_t, Position> starts;
+    starts.reserve(m_edgeLists[0].size());
+    for (auto it = m_edgeLists[0].begin(); it != m_edgeLists[0].end(); ++it) {
+        it->shared = kNotShared;
+        starts.emplace(PointKey(it->edge->m_start), it);
+    }
+    const bool sameOrientation = m_orientation[0] == m_orientation[1];
+    for (WorkEdge& w : m_edgeLists[1]) {
+        w.shared = kNotShared;
+        const CEdge& e1 = *w.edge;
+        // An edge round a whole circle has no stretch to share.
+        if (e1.m_start == e1.m_end)
+            continue;
+        LongPoint mid1;
+        e1.GetMidPoint(mid1);
+        for (const bool sameDirection : {true, false}) {
+            const LongPoint& from = sameDirection ? e1.m_start : e1.m_end;
+            const LongPoint& to = sameDirection ? e1.m_end : e1.m_start;
+            const auto [first, last] = starts.equal_range(PointKey(from));
+            for (auto it = first; it != last; ++it) {
+                const CEdge& e0 = *it->second->edge;
+                if (e0.m_end != to || e0.m_kind != e1.m_kind)
+                    continue;
+                LongPoint mid0;
+                if (e1.m_kind != CEdge::kStraight && !IsNearPoint(e0.GetMidPoint(mid0), mid1))
+                    continue;
+                // Run the same way round and their insides lie on one side.
+                const std::uint8_t side = sameDirection == sameOrientation ? kSharedSameSide : kSharedOppositeSides;
+                w.shared = side;
+                it->second->shared = side;
+                break;
+            }
+            if (w.shared != kNotShared)
+                break;
+        }
+    }
+}
+
+bool CMetaContext::Overlap(bool sideBySide) const
+{
+    for (int k = 0; k < 2; ++k) {
+        for (const WorkEdge& w : m_edgeLists[k]) {
+            if (sideBySide && w.shared == kSharedOppositeSides)
+                return true;
+            if (w.shared == kNotShared && ClassifyEdge(*w.edge, 1 - k) == kInside)
+                return true;
+        }
+    }
+    return false;
+}
+
+void CMetaContext::FileEdgeEnds()
+{
+    for (int k = 0; k < 2; ++k) {
+        m_ends[k].clear();
+        m_ends[k].reserve(2 * m_edgeLists[k].size());
+        for (auto it = m_edgeLists[k].begin(); it != m_edgeLists[k].end(); ++it) {
+            m_ends[k].emplace(PointKey(it->edge->m_start), it);
+            if (it->edge->m_end != it->edge->m_start)
+                m_ends[k].emplace(PointKey(it->edge->m_end), it);
+        }
+    }
+}
+
+std::optional<CMetaContext::Position> CMetaContext::FindAt(int k, const LongPoint& point, bool atStart)
+{
+    const auto [first, last] = m_ends[k].equal_range(PointKey(point));
+    for (auto it = first; it != last; ++it) {
+        const CEdge& edge = *it->second->edge;
+        if ((atStart ? edge.m_start : edge.m_end) == point)
+            return it->second;
+    }
+    return std::nullopt;
 }
 
 bool CMetaContext::SnapToVerticesOfList0()
@@ -757,25 +870,11 @@ bool CMetaContext::SnapToVerticesOfList0()
     return shared;
 }
 
-bool CMetaContext::RunsInsideAndOutside() const
-{
-    for (int k = 0; k < 2; ++k) {
-        bool inside = false, outside = false;
-        for (const WorkEdge& w : m_edgeLists[k]) {
-            const int where = ClassifyEdge(*w.edge, 1 - k);
-            inside = inside || where == kInside;
-            outside = outside || where == kOutside;
-            if (inside && outside)
-                return true;
-        }
-    }
-    return false;
-}
-
 void CMetaContext::EndPairOperation()
 {
     for (int k = 0; k < 2; ++k) {
         m_edgeLists[k].clear();
+        m_ends[k].clear();
         m_outlines[k].Clear();
         m_pShapes[k] = nullptr;
     }
@@ -807,6 +906,17 @@ int CMetaContext::ClassifyEdge(const CEdge& edge, int k) const
 std::unique_ptr<CEdge> CMetaContext::TakeEdge(Position& node, int k, bool reverse)
 {
     WorkList& list = m_edgeLists[k];
+    if (!m_ends[k].empty()) {
+        for (const LongPoint& p : {node->edge->m_start, node->edge->m_end}) {
+            const auto [first, last] = m_ends[k].equal_range(PointKey(p));
+            for (auto it = first; it != last; ++it) {
+                if (it->second == node) {
+                    m_ends[k].erase(it);
+                    break;
+                }
+            }
+        }
+    }
     std::unique_ptr<CEdge> edge = std::move(node->edge);
     if (!reverse) {
         node = list.erase(node);

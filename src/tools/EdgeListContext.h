@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 class CVQShape;
@@ -152,25 +154,38 @@ public:
 
 protected:
     // A working list's edge with its bounds, kept for the crossing search.
+    // Where the two outlines run along one stretch, each has an edge of
+    // exactly that stretch (the same ends and course); such an edge is
+    // marked with the side the two outlines' insides lie on.
+    enum Shared : std::uint8_t {
+        kNotShared = 0,
+        // Both insides on the same side of the stretch (one outline runs
+        // along the other's side from within).
+        kSharedSameSide = 1,
+        // The insides on either side (two outlines side by side).
+        kSharedOppositeSides = 2,
+    };
     struct WorkEdge {
         std::unique_ptr<CEdge> edge;
         LongRect bounds;
+        std::uint8_t shared = kNotShared;
     };
     using WorkList = std::list<WorkEdge>;
     using Position = WorkList::iterator;
 
     // Loads list 0 from shape0 and list 1 from shape1 and cuts both at
-    // every crossing of the two outlines. True when they cross.
-    bool LoadAndSplit(const CVQShape& shape1, const CVQShape& shape0);
+    // every crossing of the two outlines. True when they overlap: an edge
+    // of one runs inside the other, or (with sideBySide) the two run
+    // along a stretch with their insides on either side of it. Outlines
+    // that only touch (at a point, or along a stretch from outside when
+    // sideBySide is not set) do not count.
+    bool LoadAndSplit(const CVQShape& shape1, const CVQShape& shape0, bool sideBySide = false);
     // Deletes every edge left in the working lists and the chain.
     void EndPairOperation();
     // Moves each vertex of list 1 that lies within the point tolerance of a
     // vertex of list 0 onto it, so that the two outlines share the point a
     // walk goes on from. True when the lists share a vertex.
     bool SnapToVerticesOfList0();
-    // Whether either working list has edges inside the other outline and
-    // edges outside it.
-    bool RunsInsideAndOutside() const;
     // An edge against outline k: by its start point, else its end point,
     // else its midpoint; on the outline when all three lie on it.
     int ClassifyEdge(const CEdge& edge, int k) const;
@@ -179,9 +194,26 @@ protected:
     std::unique_ptr<CEdge> TakeEdge(Position& node, int k, bool reverse);
     // Whether the chain's first start is exactly its last end.
     bool ChainClosesExactly() const;
+    // Files the ends of the working lists' edges for FindAt; the walk then
+    // keeps the file up to date as it takes edges.
+    void FileEdgeEnds();
+    // The edge of list k that starts (atStart) or ends at the point, if any.
+    std::optional<Position> FindAt(int k, const LongPoint& point, bool atStart);
+    // +1 or -1 by the direction outline k was loaded in (the sign of its
+    // area), 0 for an outline without area.
+    int Orientation(int k) const { return m_orientation[k]; }
+
+    // Marks the edges of the two lists that run along the same stretch.
+    void MarkSharedEdges();
+    // Whether an edge of either list lies inside the other outline, or
+    // the two lists hold a stretch side by side.
+    bool Overlap(bool sideBySide) const;
 
     const CVQShape* m_pShapes[2] = {nullptr, nullptr};
     WorkList m_edgeLists[2];
+    int m_orientation[2] = {0, 0};
+    // The ends of each list's edges (FileEdgeEnds), by point.
+    std::unordered_multimap<std::uint64_t, Position> m_ends[2];
     // The two outlines as they were loaded (the working lists are cut and
     // emptied by the walk).
     OutlineProbe m_outlines[2];

@@ -4,6 +4,8 @@
 #include "model/VQShape.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 bool CAddContext::IsUnitable(const CVQShape& shape)
 {
@@ -59,9 +61,22 @@ void CAddContext::Unite(std::unique_ptr<CVQShape> shape, std::vector<CVQShape*>&
     results.push_back(std::move(shape));
 }
 
+namespace {
+
+// Where the two outlines run along one stretch, the union keeps it once
+// when both lie on the same side of it (from the union built so far,
+// list 0) and not at all when they lie on either side: it is then inside
+// the union.
+bool DropsShared(int k, std::uint8_t shared, std::uint8_t sameSide)
+{
+    return shared != 0 && (shared != sameSide || k == 1);
+}
+
+}  // namespace
+
 bool CAddContext::MergePair(const CVQShape& candidate, const CVQShape& unionShape)
 {
-    if (!LoadAndSplit(candidate, unionShape)) {
+    if (!LoadAndSplit(candidate, unionShape, true)) {
         EndPairOperation();
         return false;
     }
@@ -72,10 +87,11 @@ bool CAddContext::MergePair(const CVQShape& candidate, const CVQShape& unionShap
     bool reverse = false;
     Position node = m_edgeLists[1].begin();
     while (!m_edgeLists[k].empty()) {
+        const std::uint8_t shared = node->shared;
         std::unique_ptr<CEdge> edge = TakeEdge(node, k, reverse);
         if (reverse)
             edge->Reverse();
-        const int where = ClassifyEdge(*edge, 1 - k);
+        const int where = DropsShared(k, shared, kSharedSameSide) ? kInside : ClassifyEdge(*edge, 1 - k);
         if (where != kInside) {
             const LongPoint end = edge->m_end;
             m_edges.push_back(std::move(edge));
@@ -110,7 +126,34 @@ bool CAddContext::MergePair(const CVQShape& candidate, const CVQShape& unionShap
         }
     }
     EndPairOperation();
+    if (m_results.size() > 1)
+        SortOutHoles();
     return merged;
+}
+
+void CAddContext::SortOutHoles()
+{
+    // The union's outline is the largest; it goes last, to be the working
+    // union.
+    const auto largest = std::max_element(m_results.begin(), m_results.end(), [](const auto& a, const auto& b) {
+        return std::fabs(a->GetArea(ScalePair{1, 1})) < std::fabs(b->GetArea(ScalePair{1, 1}));
+    });
+    std::rotate(largest, std::next(largest), m_results.end());
+    OutlineProbe outer;
+    outer.Load(*m_results.back());
+    for (std::size_t i = 0; i + 1 < m_results.size(); ++i) {
+        CVQShape& ring = *m_results[i];
+        // The first point of its outline off the union's outline tells.
+        int where = kOnOutline;
+        for (int e = 0; e < ring.GetNumEdges() && where == kOnOutline; ++e) {
+            const std::unique_ptr<CEdge> edge = ring.CreateEdge(e);
+            LongPoint mid;
+            where = edge ? outer.Classify(edge->GetMidPoint(mid)) : kOnOutline;
+        }
+        // A hole: the union covers nothing there, and a fill would.
+        if (where == kInside)
+            ring.SetFillModel(FillModel{});
+    }
 }
 
 std::unique_ptr<CEdge> CAddContext::FindContinuation(const LongPoint& point, Position& node, int& k, bool& reverse)
@@ -126,7 +169,8 @@ std::unique_ptr<CEdge> CAddContext::FindContinuation(const LongPoint& point, Pos
         const CEdge& edge = *it->edge;
         if (edge.m_end != point && edge.m_start != point)
             continue;
-        const int where = ClassifyEdge(edge, k);
+        const int where = it->shared != kNotShared ? (DropsShared(j, it->shared, kSharedSameSide) ? kInside : kOutside)
+                                                   : ClassifyEdge(edge, k);
         if (where == kOnOutline && fallback == m_edgeLists[j].end()) {
             fallback = it;
             fallbackReverse = edge.m_end == point;

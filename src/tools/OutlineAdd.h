@@ -31,6 +31,10 @@ public:
     bool MergePair(const CVQShape& candidate, const CVQShape& unionShape);
 
 private:
+    // Of the outlines one merge built, the union's own (the largest) is
+    // put last; those inside it are holes the union encloses, left without
+    // a fill.
+    void SortOutHoles();
     // An edge of the other working list that lies outside the current
     // list's shape and starts or ends at the point; it becomes the walk's
     // list and direction.

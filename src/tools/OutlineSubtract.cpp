@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -140,24 +141,43 @@ bool CSubContext::CutPair(const CVQShape& target, const CVQShape& cutter)
         EndPairOperation();
         return false;
     }
+    FileEdgeEnds();
     m_edges.clear();
     int k = 1;
     bool reverse = false;
     Position node = m_edgeLists[1].begin();
     bool result = false;
+    // Appends an edge to the chain; then, where the other outline goes on
+    // from its end with an edge the walk keeps, the walk turns onto it.
+    // Where the outlines cross, the edge that would come next is not kept
+    // anyway; where they only touch (a cutter touching the target's
+    // outline from within), both may go on, and keeping to one outline
+    // would walk round a piece the cutter has cut off: each piece is
+    // walked round on its own.
+    const auto append = [&](std::unique_ptr<CEdge> edge) {
+        m_edges.push_back(std::move(edge));
+        while (!ChainClosesExactly()) {
+            std::unique_ptr<CEdge> next = TurnAt(m_edges.back()->m_end, node, k, reverse);
+            if (!next)
+                break;
+            if (reverse)
+                next->Reverse();
+            m_edges.push_back(std::move(next));
+        }
+    };
     while (!m_edgeLists[k].empty()) {
+        const std::uint8_t shared = node->shared;
         std::unique_ptr<CEdge> edge = TakeEdge(node, k, reverse);
         if (reverse)
             edge->Reverse();
-        const int where = ClassifyEdge(*edge, 1 - k);
-        if (Kept(k, where)) {
-            const LongPoint end = edge->m_end;
-            m_edges.push_back(std::move(edge));
-            if (m_edgeLists[k].empty()) {
-                if (std::unique_ptr<CEdge> next = FindContinuation(end, node, k, reverse)) {
+        const int where = shared != kNotShared ? kOnOutline : ClassifyEdge(*edge, 1 - k);
+        if (Kept(k, where, shared)) {
+            append(std::move(edge));
+            if (m_edgeLists[k].empty() && !ChainClosesExactly()) {
+                if (std::unique_ptr<CEdge> next = FindContinuation(m_edges.back()->m_end, node, k, reverse)) {
                     if (reverse)
                         next->Reverse();
-                    m_edges.push_back(std::move(next));
+                    append(std::move(next));
                 }
             }
         } else if (!m_edges.empty()) {
@@ -171,7 +191,7 @@ bool CSubContext::CutPair(const CVQShape& target, const CVQShape& cutter)
             }
             if (reverse)
                 next->Reverse();
-            m_edges.push_back(std::move(next));
+            append(std::move(next));
         }
         if (ChainClosesExactly()) {
             m_results.push_back(CreateShapeFromEdges(&target, true));
@@ -188,6 +208,26 @@ bool CSubContext::CutPair(const CVQShape& target, const CVQShape& cutter)
     return result;
 }
 
+std::unique_ptr<CEdge> CSubContext::TurnAt(const LongPoint& point, Position& node, int& k, bool& reverse)
+{
+    const int j = 1 - k;
+    // The target is walked in its own direction; the cutter against the
+    // target's where both run the same way round, so that every piece
+    // keeps the target's direction.
+    const bool against = j == 0 && Orientation(0) == Orientation(1);
+    const std::optional<Position> at = FindAt(j, point, !against);
+    if (!at)
+        return nullptr;
+    const WorkEdge& w = **at;
+    const int where = w.shared != kNotShared ? kOnOutline : ClassifyEdge(*w.edge, k);
+    if (!Kept(j, where, w.shared))
+        return nullptr;
+    k = j;
+    reverse = against;
+    node = *at;
+    return TakeEdge(node, k, reverse);
+}
+
 std::unique_ptr<CEdge> CSubContext::FindContinuation(const LongPoint& point, Position& node, int& k, bool& reverse)
 {
     reverse = false;
@@ -200,16 +240,15 @@ std::unique_ptr<CEdge> CSubContext::FindContinuation(const LongPoint& point, Pos
         const CEdge& edge = *it->edge;
         if (edge.m_end != point && edge.m_start != point)
             continue;
-        const int where = ClassifyEdge(edge, k);
-        if (where == kOnOutline) {
-            fallback = it;
-            fallbackReverse = edge.m_end == point;
-            continue;
-        }
-        if (Kept(j, where)) {
+        const int where = it->shared != kNotShared ? kOnOutline : ClassifyEdge(edge, k);
+        if (Kept(j, where, it->shared)) {
             chosen = it;
             chosenReverse = edge.m_end == point;
             break;
+        }
+        if (where == kOnOutline) {
+            fallback = it;
+            fallbackReverse = edge.m_end == point;
         }
     }
     if (chosen == m_edgeLists[j].end()) {

@@ -7,6 +7,7 @@
 #include "tools/EdgeListContext.h"
 #include "ids/StringIds.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -49,9 +50,21 @@ private:
     // An edge of the other working list that may follow the walk at the
     // point: one the walk keeps, else one along the shared boundary.
     std::unique_ptr<CEdge> FindContinuation(const LongPoint& point, Position& node, int& k, bool& reverse);
+    // Where the other outline goes on from the point with an edge the walk
+    // keeps, in the direction the pieces run, that edge; it becomes the
+    // walk's list and direction.
+    std::unique_ptr<CEdge> TurnAt(const LongPoint& point, Position& node, int& k, bool& reverse);
     // Whether an edge of list k of the given class is kept by the walk: a
     // target edge outside the cutter or a cutter edge inside the target.
-    static bool Kept(int k, int where) { return k == 1 ? where == kOutside : where == kInside; }
+    // Of a stretch both outlines run along, the target keeps its edge
+    // where the cutter lies on the other side of it (the cutter takes
+    // nothing there), and neither keeps one where both lie on one side.
+    static bool Kept(int k, int where, std::uint8_t shared)
+    {
+        if (shared != kNotShared)
+            return k == 1 && shared == kSharedOppositeSides;
+        return k == 1 ? where == kOutside : where == kInside;
+    }
 
     bool m_cutFailed = false;
 };

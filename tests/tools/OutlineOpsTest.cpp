@@ -4,6 +4,7 @@
 // the Attach, Add and Subtract commands of the view with their undo steps.
 
 #include "view/CommandTestSupport.h"
+#include "tools/OutlineChecks.h"
 
 #include "dims/VQDimLine.h"
 #include "ids/StringIds.h"
@@ -62,6 +63,12 @@ std::unique_ptr<CVQShape> Poly(bool closed, std::initializer_list<LongPoint> poi
 std::unique_ptr<CVQShape> Square(double left, double top, double side)
 {
     return Poly(true, {At(left, top), At(left + side, top), At(left + side, top + side), At(left, top + side)});
+}
+
+// A polygon of the rectangle's four corners.
+std::unique_ptr<CVQShape> RectPolygon(double left, double top, double right, double bottom)
+{
+    return Poly(true, {At(left, top), At(right, top), At(right, bottom), At(left, bottom)});
 }
 
 std::unique_ptr<CVQShape> Rect(double left, double top, double right, double bottom)
@@ -372,6 +379,7 @@ TEST(OutlineAdd, MergesOverlappingClosedObjectsIntoTheirUnion)
         const CVQShape& u = *results.back();
         EXPECT_EQ(typeid(u), row.type);
         EXPECT_TRUE(u.IsClosed());
+        EXPECT_TRUE(outline_checks::SoundOutline(u));
         if (row.points >= 0) {
             EXPECT_EQ(PointCount(u), row.points);
         }
@@ -480,6 +488,7 @@ TEST(OutlineSubtract, CutsTheCutterOutOfEachTarget)
             const CVQShape& result = *r;
             EXPECT_EQ(typeid(result), row.type);
             EXPECT_TRUE(r->IsClosed());
+            EXPECT_TRUE(outline_checks::SoundOutline(*r));
             EXPECT_TRUE(SamePen(r->GetPenModel(), target->GetPenModel()));
             EXPECT_TRUE(SameFill(r->GetFillModel(), target->GetFillModel()));
             areas.push_back(Area(*r));
@@ -536,16 +545,17 @@ TEST(OutlineSubtract, TargetsThatCannotBeCutContributeNothing)
     EXPECT_TRUE(CSubContext::IsSubtractable(*Line(0, 0, 1, 1)));
 }
 
-// Outlines that touch where the walk along the cut edges cannot go on: the
-// cut fails, and says so, rather than leaving the target out as if it had
-// not been cut.
+// Outlines that touch where the walk along the cut edges cannot go on (a
+// target that crosses itself, running along a stretch of the cutter's
+// side): the cut fails, and says so, rather than leaving the target out as
+// if it had not been cut.
 std::unique_ptr<CVQShape> TouchingTarget()
 {
-    return Poly(true, {At(90, 80), At(50, 60), At(20, 100), At(30, 80)});
+    return Poly(true, {At(20, 0), At(40, 0), At(30, 70), At(90, 40)});
 }
 std::unique_ptr<CVQShape> TouchingCutter()
 {
-    return Poly(true, {At(60, 10), At(90, 30), At(20, 90)});
+    return Poly(true, {At(0, 0), At(30, 0), At(70, 50)});
 }
 
 TEST(OutlineSubtract, AWalkThatCannotGoOnFailsTheCut)
@@ -1096,8 +1106,10 @@ TEST(OutlineSubtract, OutlinesOfManyShortEdgesAreCut)
             EXPECT_EQ(united.size(), 1u);
         }
         std::vector<double> areas;
-        for (const auto& u : united)
+        for (const auto& u : united) {
+            EXPECT_TRUE(outline_checks::SoundOutline(*u)) << "Add";
             areas.push_back(std::fabs(Area(*u)));
+        }
         std::sort(areas.begin(), areas.end());
         double both = areas.back();
         for (std::size_t k = 0; k + 1 < areas.size(); ++k)
@@ -1122,8 +1134,10 @@ TEST(OutlineSubtract, OutlinesOfManyShortEdgesAreCut)
                 EXPECT_EQ(results.size(), 1u) << cutterIs;
             }
             double area = 0;
-            for (const auto& r : results)
+            for (const auto& r : results) {
+                EXPECT_TRUE(outline_checks::SoundOutline(*r)) << cutterIs;
                 area += std::fabs(Area(*r));
+            }
             EXPECT_NEAR(area, both - std::fabs(Area(cutter)), both * 1e-6) << cutterIs;
             std::vector<OutlineProbe> probes(results.size());
             for (std::size_t k = 0; k < results.size(); ++k)
@@ -1359,6 +1373,8 @@ TEST(OutlineOps, FineOutlinesGiveWhatGeosGives)
         add.Unite(a.CreateCopy(), candidates, united);
         EXPECT_EQ(candidates.size(), 1u) << "nothing merged";
         EXPECT_TRUE(sameOutlines(RingsOf(united), expected.unionRings)) << "Add";
+        for (const auto& u : united)
+            EXPECT_TRUE(outline_checks::SoundOutline(*u)) << "Add";
 
         EXPECT_FALSE(expected.holes);
         for (const bool bLessA : {true, false}) {
@@ -1370,6 +1386,335 @@ TEST(OutlineOps, FineOutlinesGiveWhatGeosGives)
             EXPECT_EQ(targets.size(), 1u) << "nothing cut " << bLessA;
             EXPECT_TRUE(sameOutlines(RingsOf(pieces), bLessA ? expected.bMinusA : expected.aMinusB))
                 << "Subtract " << (bLessA ? "b less a" : "a less b");
+            for (const auto& p : pieces)
+                EXPECT_TRUE(outline_checks::SoundOutline(*p)) << (bLessA ? "b less a" : "a less b");
         }
     }
+}
+
+// ---- touching, shared, tangent and inscribed outlines ---------------------------------------------------
+
+namespace {
+
+using outline_checks::SoundOutline;
+
+std::unique_ptr<CVQShape> Shifted(std::unique_ptr<CVQShape> shape, double dx, double dy)
+{
+    shape->MoveBy(At(dx, dy));
+    shape->UpdateExtents();
+    return shape;
+}
+
+// What the drawing holds of the pair after an Add: the outlines built and
+// the candidate when it was not merged.
+std::vector<std::unique_ptr<CVQShape>> AddPair(const CVQShape& a, const CVQShape& b, bool& merged)
+{
+    std::vector<CVQShape*> candidates{const_cast<CVQShape*>(&b)};
+    std::vector<std::unique_ptr<CVQShape>> results;
+    CAddContext add;
+    add.Unite(a.CreateCopy(), candidates, results);
+    merged = !candidates.empty();
+    if (!merged)
+        results.push_back(b.CreateCopy());
+    return results;
+}
+
+// What the drawing holds of the target after a Subtract: its pieces, or
+// itself when it was not cut.
+std::vector<std::unique_ptr<CVQShape>> SubtractPair(const CVQShape& target, const CVQShape& cutter, bool& cut,
+                                                    bool& failed)
+{
+    std::vector<CVQShape*> targets{const_cast<CVQShape*>(&target)};
+    std::vector<std::unique_ptr<CVQShape>> results;
+    CSubContext subtract;
+    subtract.Subtract(cutter, targets, results);
+    failed = subtract.CutFailed();
+    cut = !targets.empty();
+    if (!cut)
+        results.push_back(target.CreateCopy());
+    return results;
+}
+
+std::vector<double> SortedAreas(const std::vector<Figure>& figures)
+{
+    std::vector<double> areas;
+    for (const Figure& f : figures)
+        areas.push_back(f.area);
+    std::sort(areas.begin(), areas.end());
+    return areas;
+}
+
+testing::AssertionResult SameAreas(const std::vector<double>& ours, const std::vector<double>& theirs, double slack)
+{
+    if (ours.size() != theirs.size())
+        return testing::AssertionFailure() << ours.size() << " outlines, expected " << theirs.size();
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        if (std::fabs(ours[i] - theirs[i]) > slack)
+            return testing::AssertionFailure() << "outline " << i << ": " << ours[i] << ", expected " << theirs[i];
+    return testing::AssertionSuccess();
+}
+
+struct PolygonPair {
+    std::string name;
+    std::function<std::unique_ptr<CVQShape>()> a, b;
+};
+
+std::vector<PolygonPair> TouchingPolygonPairs()
+{
+    std::vector<PolygonPair> pairs = {
+        // Side by side along a stretch.
+        {"a 100x50 rectangle in front of a 100x80 one, sharing part of a side", [] { return Poly(true, {At(0, 0), At(100, 0), At(100, 80), At(0, 80)}); },
+         [] { return Poly(true, {At(50, 80), At(150, 80), At(150, 130), At(50, 130)}); }},
+        {"100x30 beside 100x50 along a whole side", [] { return Poly(true, {At(0, 0), At(100, 0), At(100, 50), At(0, 50)}); },
+         [] { return Poly(true, {At(0, 50), At(100, 50), At(100, 80), At(0, 80)}); }},
+        {"a narrower rectangle on the middle of a side", [] { return Poly(true, {At(0, 0), At(100, 0), At(100, 50), At(0, 50)}); },
+         [] { return Poly(true, {At(30, 50), At(70, 50), At(70, 90), At(30, 90)}); }},
+        {"a rectangle jutting out past both ends of a side", [] { return Poly(true, {At(0, 0), At(100, 0), At(100, 50), At(0, 50)}); },
+         [] { return Poly(true, {At(-20, 50), At(140, 50), At(140, 100), At(-20, 100)}); }},
+        {"drawn the other way round", [] { return Poly(true, {At(0, 0), At(0, 80), At(100, 80), At(100, 0)}); },
+         [] { return Poly(true, {At(50, 80), At(150, 80), At(150, 130), At(50, 130)}); }},
+        {"a rectangle in the corner of an L, sharing two sides",
+         [] { return Poly(true, {At(0, 0), At(100, 0), At(100, 40), At(40, 40), At(40, 100), At(0, 100)}); },
+         [] { return Poly(true, {At(40, 40), At(100, 40), At(100, 100), At(40, 100)}); }},
+        {"triangles sharing a slanted side", [] { return Poly(true, {At(0, 0), At(100, 0), At(0, 100)}); },
+         [] { return Poly(true, {At(100, 0), At(100, 100), At(0, 100)}); }},
+        {"a triangle on part of a slanted side", [] { return Poly(true, {At(0, 0), At(100, 0), At(0, 100)}); },
+         [] { return Poly(true, {At(25, 75), At(50, 50), At(100, 100)}); }},
+        // Overlapping, with sides along one line.
+        {"overlapping, top sides on one line", [] { return Square(0, 0, 100); }, [] { return Square(50, 0, 100); }},
+        {"overlapping, two sides on their lines", [] { return Square(0, 0, 100); },
+         [] { return Poly(true, {At(0, 0), At(50, 0), At(50, 150), At(0, 150)}); }},
+        {"inside, along part of a side", [] { return Square(0, 0, 100); },
+         [] { return Poly(true, {At(20, 0), At(80, 0), At(80, 50), At(20, 50)}); }},
+        {"overlapping across a side, one side along it", [] { return Square(0, 0, 100); },
+         [] { return Poly(true, {At(50, 20), At(150, 20), At(150, 60), At(100, 60), At(100, 100), At(50, 100)}); }},
+        // Touching at a point.
+        {"corner to corner", [] { return Square(0, 0, 100); }, [] { return Square(100, 100, 50); }},
+        {"a corner on a side, from outside", [] { return Square(0, 0, 100); },
+         [] { return Poly(true, {At(100, 50), At(150, 20), At(200, 50), At(150, 80)}); }},
+        {"a corner on a side, from inside", [] { return Square(0, 0, 100); },
+         [] { return Poly(true, {At(50, 0), At(80, 50), At(20, 50)}); }},
+        // Two U shapes enclosing a hole.
+        {"two U shapes enclosing a hole",
+         [] { return Poly(true, {At(0, 0), At(100, 0), At(100, 20), At(20, 20), At(20, 80), At(100, 80), At(100, 100), At(0, 100)}); },
+         [] { return Poly(true, {At(80, 0), At(180, 0), At(180, 100), At(80, 100), At(80, 80), At(160, 80), At(160, 20), At(80, 20)}); }},
+        // Plainly overlapping, for the far-from-origin copies below.
+        {"overlapping squares", [] { return Square(0, 0, 100); }, [] { return Square(60, 30, 100); }},
+    };
+    // The same far from the origin, where coordinates are near the edge of
+    // what the drawing holds.
+    const std::size_t plain = pairs.size();
+    for (const std::pair<double, double>& shift :
+         {std::pair{16500.0, 16500.0}, std::pair{-20000.0, 20000.0}, std::pair{32000.0, -32000.0}}) {
+        const double dx = shift.first, dy = shift.second;
+        for (std::size_t i = 0; i < plain; ++i) {
+            const PolygonPair p = pairs[i];
+            pairs.push_back({p.name + " at " + std::to_string(int(dx)) + ", " + std::to_string(int(dy)),
+                             [p, dx, dy] { return Shifted(p.a(), dx, dy); },
+                             [p, dx, dy] { return Shifted(p.b(), dx, dy); }});
+        }
+    }
+    return pairs;
+}
+
+}  // namespace
+
+// Add and Subtract on polygons that touch, share a stretch of their sides,
+// run along one line, enclose a hole between them or lie far from the
+// origin give what GEOS gives on the same vertices, and every outline they
+// build is sound: closed, without a repeated or empty edge, never crossing
+// or touching itself but at a vertex. Outlines that only touch are left
+// as they are; where the union encloses a hole, the hole is an outline of
+// its own without a fill.
+TEST(OutlineOps, TouchingAndSharedOutlinesGiveWhatGeosGives)
+{
+    const std::vector<PolygonPair> cases = TouchingPolygonPairs();
+    std::vector<std::unique_ptr<CVQShape>> shapes;
+    std::vector<std::pair<const CVQShape*, const CVQShape*>> pairs;
+    for (const PolygonPair& c : cases) {
+        shapes.push_back(c.a());
+        shapes.push_back(c.b());
+        pairs.emplace_back(shapes[shapes.size() - 2].get(), shapes.back().get());
+    }
+    const std::optional<std::vector<GeosOutcome>> geos = AskGeos(pairs);
+    if (!geos)
+        GTEST_SKIP() << "python3-shapely is not installed";
+    ASSERT_EQ(geos->size(), cases.size());
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        const GeosOutcome& expected = (*geos)[k];
+        ASSERT_TRUE(expected.valid);
+        const CVQShape& a = *pairs[k].first;
+        const CVQShape& b = *pairs[k].second;
+
+        bool merged = false;
+        const auto united = AddPair(a, b, merged);
+        const double areaA = std::fabs(Area(a)), areaB = std::fabs(Area(b));
+        if (!merged && expected.unionRings.size() == 1) {
+            // One lies inside the other (touching it or not): nothing is
+            // merged, and the union is the outer one.
+            EXPECT_NEAR(expected.unionRings[0].area, std::max(areaA, areaB), 0.01) << "Add merged nothing";
+        } else {
+            EXPECT_TRUE(SameAreas(SortedAreas(RingsOf(united)), SortedAreas(expected.unionRings), 0.01)) << "Add";
+        }
+        // One outline holds the others: it alone is filled.
+        const auto largest = std::max_element(united.begin(), united.end(), [](const auto& x, const auto& y) {
+            return std::fabs(Area(*x)) < std::fabs(Area(*y));
+        });
+        for (const auto& u : united) {
+            EXPECT_TRUE(SoundOutline(*u)) << "Add";
+            if (merged && u != *largest) {
+                EXPECT_EQ(u->GetFillModel().m_kind, 0) << "a hole of the union is filled";
+            }
+        }
+        for (const bool bLessA : {true, false}) {
+            bool cut = false, failed = false;
+            const auto pieces = SubtractPair(bLessA ? b : a, bLessA ? a : b, cut, failed);
+            const char* which = bLessA ? "b less a" : "a less b";
+            EXPECT_FALSE(failed) << which;
+            std::vector<double> areas;
+            for (const auto& p : pieces) {
+                EXPECT_TRUE(SoundOutline(*p)) << which;
+                areas.push_back(std::fabs(Area(*p)));
+            }
+            std::sort(areas.begin(), areas.end());
+            const std::vector<Figure>& geosPieces = bLessA ? expected.bMinusA : expected.aMinusB;
+            if (geosPieces.empty()) {
+                // The cutter covers the target: nothing is cut, and the
+                // target stays as it was.
+                EXPECT_FALSE(cut) << which;
+                continue;
+            }
+            EXPECT_TRUE(SameAreas(areas, SortedAreas(geosPieces), 0.01)) << which;
+        }
+    }
+}
+
+// Curved outlines touching at one point, and a circle touching a square's
+// sides from within. A touch cuts and merges nothing; a cutter touching the
+// target from within cuts out every piece (or, where it cannot, says so).
+TEST(OutlineOps, TangentAndInscribedCurves)
+{
+    struct Row {
+        const char* name;
+        std::function<std::unique_ptr<CVQShape>()> target, cutter;
+        std::vector<double> pieces;   // areas of what the target becomes, ascending
+        bool merges;                  // whether Add merges the two
+        double united;                // the union's area when it does
+    };
+    const double corner = (10000 - kPi * 2500) / 4;
+    const Row rows[] = {
+        {"a rectangle touching a circle", [] { return Circle(0, 0, 50); }, [] { return Rect(50, -20, 100, 20); },
+         {kPi * 2500}, false, 0},
+        {"a square touching a circle from above", [] { return Circle(0, 0, 50); },
+         [] { return Square(-30, -80, 30); }, {kPi * 2500}, false, 0},
+        {"a rectangle touching an ellipse", [] { return Ellipse(0, 0, 80, 40); },
+         [] { return Rect(80, -10, 120, 10); }, {kPi * 80 * 40}, false, 0},
+        {"two circles touching", [] { return Circle(0, 0, 50); }, [] { return Circle(100, 0, 50); }, {kPi * 2500},
+         false, 0},
+        {"a circle inscribed in a square", [] { return Square(0, 0, 100); }, [] { return Circle(50, 50, 50); },
+         {corner, corner, corner, corner}, false, 0},
+        {"a circle inscribed in a rectangle object", [] { return Rect(0, 0, 100, 100); },
+         [] { return Circle(50, 50, 50); }, {corner, corner, corner, corner}, false, 0},
+        {"a circle touching one side from within", [] { return Square(0, 0, 100); }, [] { return Circle(50, 30, 30); },
+         {10000 - kPi * 900}, false, 0},
+        {"a circle touching two sides from within", [] { return Square(0, 0, 100); },
+         [] { return Circle(30, 30, 30); }, {900 - kPi * 900 / 4, 10000 - 900 - kPi * 900 * 3 / 4}, false, 0},
+        {"a circle touching a side from outside", [] { return Square(0, 0, 100); },
+         [] { return Circle(130, 50, 30); }, {10000}, false, 0},
+        {"a circle across a side", [] { return Square(0, 0, 100); }, [] { return Circle(100, 50, 30); },
+         {10000 - kPi * 900 / 2}, true, 10000 + kPi * 900 / 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto target = row.target();
+        const auto cutter = row.cutter();
+        bool cut = false, failed = false;
+        const auto pieces = SubtractPair(*target, *cutter, cut, failed);
+        if (failed) {
+            // Refused: the drawing is left as it was.
+            EXPECT_GT(row.pieces.size(), 1u) << "refused";
+            continue;
+        }
+        std::vector<double> areas;
+        for (const auto& p : pieces) {
+            EXPECT_TRUE(SoundOutline(*p));
+            areas.push_back(std::fabs(Area(*p)));
+        }
+        std::sort(areas.begin(), areas.end());
+        EXPECT_TRUE(SameAreas(areas, row.pieces, 0.5)) << "Subtract";
+        EXPECT_EQ(cut, row.pieces.size() > 1 || std::fabs(row.pieces[0] - std::fabs(Area(*target))) > 1);
+
+        bool merged = false;
+        const auto united = AddPair(*target, *cutter, merged);
+        EXPECT_EQ(merged, row.merges) << "Add";
+        for (const auto& u : united)
+            EXPECT_TRUE(SoundOutline(*u)) << "Add";
+        if (row.merges) {
+            ASSERT_EQ(united.size(), 1u);
+            EXPECT_NEAR(Area(*united[0]), row.united, 0.5);
+        }
+    }
+}
+
+TEST_F(OutlineCommands, AddOfRoomsSideBySideGivesOneOutlineAndUndoes)
+{
+    CVQShape* back = Put(RectPolygon(0, 0, 100, 80));
+    CVQShape* front = Put(RectPolygon(50, 80, 150, 130));
+    Select({back, front});
+    ASSERT_TRUE(Enabled(kCmdAdd));
+    const QByteArray before = DocBytes();
+    Run(kCmdAdd);
+    ASSERT_EQ(Order().size(), 1u);
+    EXPECT_NEAR(Area(*Order()[0]), 13000, 0.01);
+    EXPECT_TRUE(SoundOutline(*Order()[0]));
+    // The eight corners of the union, no point of the shared stretch between.
+    EXPECT_EQ(Order()[0]->GetNumShapePoints(), 8);
+    EXPECT_EQ(LastUndoId(), kUndoAdd);
+    m_view->UndoHistory().UndoAction();
+    EXPECT_EQ(DocBytes(), before);
+}
+
+TEST_F(OutlineCommands, ATangentCutterCutsNothingAndAnInscribedOneCutsEveryPiece)
+{
+    // A rectangle touching a circle: nothing to cut, no step, no message.
+    CVQShape* circle = Put(Circle(0, 0, 50));
+    CVQShape* touching = Put(Rect(50, -20, 100, 20));
+    Select({circle, touching});
+    m_doc.SetModifiedFlag(false);
+    QByteArray before = DocBytes();
+    int undoBefore = m_view->UndoHistory().GetUndoPosition();
+    Run(kCmdSubtract);
+    EXPECT_EQ(DocBytes(), before);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), undoBefore);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_FALSE(m_doc.IsModified());
+
+    // A circle inscribed in a square: the four corners.
+    m_view->Selecting().ClearSelectionList();
+    Layer()->DeleteAllShapes();
+    CVQShape* square = Put(Square(0, 0, 100));
+    CVQShape* inscribed = Put(Circle(50, 50, 50));
+    Select({square, inscribed});
+    before = DocBytes();
+    Run(kCmdSubtract);
+    const double corner = (10000 - kPi * 2500) / 4;
+    if (!m_boxes.empty()) {
+        EXPECT_EQ(m_boxes, std::vector<QString>{LoadQString(kMsgOutlineNotCut)});
+        EXPECT_EQ(DocBytes(), before);
+        return;
+    }
+    std::vector<double> areas = Areas();
+    ASSERT_EQ(areas.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(areas[i], corner, 0.5);
+    EXPECT_NEAR(areas[4], kPi * 2500, 1);
+    for (CVQShape* s : Order()) {
+        if (s != inscribed) {
+            EXPECT_TRUE(SoundOutline(*s));
+        }
+    }
+    EXPECT_EQ(LastUndoId(), kUndoSubtract);
+    m_view->UndoHistory().UndoAction();
+    EXPECT_EQ(DocBytes(), before);
 }
