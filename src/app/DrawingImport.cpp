@@ -3,6 +3,7 @@
 #include "app/DrawingReaders.h"
 #include "app/Application.h"
 #include "document/Layer.h"
+#include "document/LayerMeasuring.h"
 #include "document/SolvaneDoc.h"
 #include "exchange/PictureLibrary.h"
 #include "exchange/TiffReader.h"
@@ -236,7 +237,7 @@ bool LoadLayerFromFile(CSolvaneView& view, const QString& path, const LayerChoos
         // Drawn greyed whenever another layer is active.
         layer->m_hidden = 0;
         layer->m_grayed = 1;
-        layer->UpdateMeasureTexts(view);
+        MeasureLayerAgain(*doc, *layer, view);
         doc->OnLayersChanged();
         doc->RecalcPages(true);
         return 1;

@@ -24,6 +24,7 @@
 #include "app/ScaleUnitsDlg.h"
 #include "app/SolvaneApp.h"
 #include "document/Layer.h"
+#include "document/LayerMeasuring.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
@@ -275,8 +276,7 @@ void CMainFrame::OnSetScaleUnits()
     doc->SetModifiedFlag();
     if (const CLayer* active = doc->GetActiveLayer())
         view->SetGridForLayer(active->m_gridIndex);
-    for (int i = 0; i < doc->GetLayerCount(); ++i)
-        doc->GetLayer(i)->UpdateMeasureTexts(*view);
+    MeasureAllLayersAgain(*doc, *view);
     view->ClearResizeShape();
     // Not undoable: the snapshot goes, and with it the redo steps.
     view->UndoHistory().DiscardPendingUndo(false);

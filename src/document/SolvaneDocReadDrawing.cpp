@@ -4,6 +4,7 @@
 #include "document/SolvaneDoc.h"
 
 #include "document/Layer.h"
+#include "document/LayerMeasuring.h"
 #include "document/SavedView.h"
 #include "document/VQReport.h"
 #include "model/ShapeViewServices.h"
@@ -56,10 +57,8 @@ void CSolvaneDoc::FinishReadDrawing(const ReadDrawingFinish& finish)
     if (finish.limitZoom)
         LimitZoomToDrawingSize();
     if (finish.measureTexts) {
-        if (IShapeViewServices* view = FirstViewServices()) {
-            for (CLayer* layer : m_layers)
-                layer->UpdateMeasureTexts(*view);
-        }
+        if (IShapeViewServices* view = FirstViewServices())
+            MeasureAllLayersAgain(*this, *view);
     }
     if (finish.refreshAttributes)
         UpdateAllViews(nullptr, kHintAttributes, nullptr);

@@ -448,8 +448,8 @@ CString CDimUnit::FormatDecimal(double value, int symbol) const
 namespace {
 
 // Whole inches and a reduced fraction of the fractional kinds. A fraction
-// that rounds to 64/64, or at precision 0 to more than 31/64, becomes the
-// next whole inch; precision 0 writes whole inches only.
+// that rounds to 64/64, or at precision 0 one of half an inch or more,
+// becomes the next whole inch; precision 0 writes whole inches only.
 struct InchFraction {
     std::int32_t whole = 0;
     std::int32_t sixtyFourths = 0;
@@ -463,7 +463,10 @@ InchFraction SplitInches(double inches, int divisor, int precision)
     f.sixtyFourths = TruncateToInt((inches - f.whole) * divisor + 0.5);
     f.denominator = divisor;
     if (precision == 0) {
-        if (f.sixtyFourths > 31)
+        // Whole inches round the length itself: the fraction already
+        // rounded to 64ths would round twice (83.4936 is 83 32/64, yet
+        // nearer 83 than 84).
+        if (inches - f.whole >= 0.5)
             ++f.whole;
         f.sixtyFourths = 0;
     } else if (divisor != 0 && f.sixtyFourths / divisor != 0) {

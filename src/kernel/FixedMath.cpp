@@ -822,13 +822,14 @@ bool HitTestEllipse(POINT pt, POINT centre, std::int16_t rx, std::int16_t ry, Fi
         return left <= pt.x && pt.x < right && top <= pt.y && pt.y < bottom;
     }
 
-    // Squeeze the ellipse onto the circle of the shorter radius.
-    const std::int64_t mx = (std::int64_t(pt.x) - centre.x) * r / rx;
-    const std::int64_t my = (std::int64_t(pt.y) - centre.y) * r / ry;
+    // The pen's width as it runs round the ellipse: between its widths
+    // across the two axes once squeezed onto the circle of the shorter
+    // radius.
     const std::int64_t a = std::int64_t(penWidth) * r / rx;
     const std::int64_t b = std::int64_t(penWidth) * r / ry;
     const std::int64_t effective = ((Abs64(a - b) >> 1) + a + b) >> 1;
 
+    // Its reach inside and outside the outline, in pixels.
     std::int64_t inner, outer;
     if (penPosition == kPenCentred) {
         inner = outer = (effective + 1) >> 1;
@@ -842,11 +843,24 @@ bool HitTestEllipse(POINT pt, POINT centre, std::int16_t rx, std::int16_t ry, Fi
     inner = std::max<std::int64_t>(inner, 2);
     outer = std::max<std::int64_t>(outer, 2);
 
-    const std::int64_t d2 = mx * mx + my * my;
-    if (filled && d2 < (outer + r) * (outer + r))
+    // The distance from the outline, measured across it: the ellipse's
+    // level g = |(x / rx, y / ry)| less 1, over how fast g grows there. A
+    // squeeze onto a circle would stretch the tolerance at a long
+    // ellipse's narrow ends.
+    const double x = double(std::int64_t(pt.x) - centre.x);
+    const double y = double(std::int64_t(pt.y) - centre.y);
+    const double ax = double(rx), ay = double(ry);
+    const double g = std::sqrt(x * x / (ax * ax) + y * y / (ay * ay));
+    const double slope = std::sqrt(x * x / (ax * ax * ax * ax) + y * y / (ay * ay * ay * ay));
+    double distance = slope > 0 ? (g * g - g) / slope : -double(r);
+    // A pen reaching in past the centre of a small ellipse covers it whole:
+    // the band is measured from as far out as the pen reaches in.
+    distance -= double(std::max<std::int64_t>(0, inner - r));
+    // The band's limits are whole pixels; the slack takes up rounding.
+    constexpr double kSlack = 1e-6;
+    if (filled && distance <= double(outer) + kSlack)
         return true;
-    const std::int64_t big = std::max(r, inner);
-    return (big - inner) * (big - inner) <= d2 && d2 <= (big + outer) * (big + outer);
+    return -double(inner) - kSlack <= distance && distance <= double(outer) + kSlack;
 }
 
 namespace {

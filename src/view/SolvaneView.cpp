@@ -416,11 +416,10 @@ bool CSolvaneView::SnapValueToGrid(Fixed& value)
         return false;
     const std::int64_t half = MulDiv(0x8000, int(n), int(d));
     const std::int64_t w = std::int64_t(value) + half;
-    std::int64_t v = 0;
-    if (w >= INT_MAX / d)
-        v = (((w / n) * d) & ~std::int64_t(0xFFFF)) / d * n;
-    else
-        v = (((d * w) / n) & ~std::int64_t(0xFFFF)) * n / d;
+    // The number of whole steps, in 64 bits with the multiplication
+    // first: dividing first would drop a remainder that can carry into the
+    // step count, landing large values a whole step off.
+    const std::int64_t v = std::min<std::int64_t>((((d * w) / n) & ~std::int64_t(0xFFFF)) * n / d, INT_MAX);
     value = Fixed(v);
     return true;
 }

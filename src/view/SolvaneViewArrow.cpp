@@ -747,6 +747,45 @@ void MoveShapesBy(CSolvaneView::CSelectionOperations& selecting, CSolvaneDoc& do
     doc.SetModifiedFlag();
 }
 
+// The offset cut short where it would take the selected objects (only the
+// newest with onlyLast) past the pages, or further past them than they
+// already reach: a move keeps the drawing inside the plane it can hold, as
+// drawing and the Move dialog do, and never wraps a coordinate round.
+LongPoint KeepMoveInsidePages(const CSolvaneDoc* doc, const std::vector<CVQShape*>& selection,
+                              const LongPoint& offset, bool onlyLast)
+{
+    if (!doc || selection.empty())
+        return offset;
+    std::int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+    const auto take = [&](const CVQShape* shape) {
+        if (!shape)
+            return;
+        const LongRect e = shape->GetExtents();
+        if (e.right < e.left || e.bottom < e.top)
+            return;
+        left = std::min<std::int64_t>(left, e.left);
+        top = std::min<std::int64_t>(top, e.top);
+        right = std::max<std::int64_t>(right, e.right);
+        bottom = std::max<std::int64_t>(bottom, e.bottom);
+    };
+    if (onlyLast)
+        take(selection.back());
+    else
+        for (const CVQShape* shape : selection)
+            take(shape);
+    if (left > right)
+        return offset;
+    // The pages' edges, or as far as the objects already reach past them.
+    const auto limit = [](Fixed d, std::int64_t low, std::int64_t high, std::int64_t pages) {
+        const std::int64_t least = std::min<std::int64_t>(0, low) - low;
+        const std::int64_t most = std::max<std::int64_t>(pages, high) - high;
+        return Fixed(std::clamp<std::int64_t>(d, least, most));
+    };
+    const std::int64_t width = std::int64_t(doc->PagesAcross()) * doc->PageWidth() * 65536;
+    const std::int64_t height = std::int64_t(doc->PagesDown()) * doc->PageHeight() * 65536;
+    return LongPoint{limit(offset.x, left, right, width), limit(offset.y, top, bottom, height)};
+}
+
 // What a move of the selection moves (MoveSelectionBy): all of it but the
 // objects that stay, or only its last object unless that one stays.
 template <class Stays>
@@ -944,8 +983,9 @@ bool CSolvaneView::Impl::TrackSelectionDrag(int x, int y, bool onlyLast)
     return done;
 }
 
-void CSolvaneView::Impl::DropSelectionMove(const LongPoint& offset, bool onlyLast)
+void CSolvaneView::Impl::DropSelectionMove(const LongPoint& requested, bool onlyLast)
 {
+    const LongPoint offset = KeepMoveInsidePages(m_view.m_pDocument, m_view.m_selection.Items(), requested, onlyLast);
     // Under a deferred snapshot still to be taken, the drop is held as the
     // move where it can be recorded so (the whole selection in one pass);
     // else the snapshot is taken.
@@ -1289,7 +1329,12 @@ void CSolvaneView::Impl::NudgeSelection(int dx, int dy)
         step = Clamped(std::int64_t(m_view.m_gridStep.numerator) * 65536 / m_view.m_gridStep.denominator);
     else
         m_view.m_viewport.Mapper().DPtoLPLength(step, 1);
-    const LongPoint offset{Clamped(std::int64_t(dx) * step), Clamped(std::int64_t(dy) * step)};
+    // At the pages' edge a nudge goes only as far as the edge, or not at all.
+    const LongPoint offset =
+        KeepMoveInsidePages(m_view.m_pDocument, m_view.m_selection.Items(),
+                            LongPoint{Clamped(std::int64_t(dx) * step), Clamped(std::int64_t(dy) * step)}, false);
+    if (offset == LongPoint{})
+        return;
     if (MoveSelectionAsRecordedMove(offset, true)) {
         m_view.m_pResizeShape = nullptr;
         return;

@@ -35,6 +35,7 @@
 #include "tools/TrimSetupDlg.h"
 #include "undo/PendingUndoScope.h"
 
+#include <cstdint>
 #include <unordered_set>
 
 // ---- Fillet -------------------------------------------------------------------------------------------
@@ -176,6 +177,28 @@ bool CSolvaneView::Impl::CommitExtend(CPendingUndoScope& pending, const LongRect
 
 // ---- Move Object --------------------------------------------------------------------------------------
 
+namespace {
+
+// Whether the objects moved by the offset stay within the coordinates a
+// drawing holds, rather than wrap round to the other side of the plane.
+bool MoveStaysInPlane(const std::vector<CVQShape*>& shapes, const LongPoint& offset)
+{
+    for (const CVQShape* shape : shapes) {
+        if (!shape)
+            continue;
+        const LongRect e = shape->GetExtents();
+        if (e.right < e.left || e.bottom < e.top)
+            continue;
+        for (const std::int64_t v : {std::int64_t(e.left) + offset.x, std::int64_t(e.right) + offset.x,
+                                     std::int64_t(e.top) + offset.y, std::int64_t(e.bottom) + offset.y})
+            if (v < INT32_MIN || v > INT32_MAX)
+                return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void CSolvaneView::CSelectionOperations::MoveSelection(const LongPoint& offset, bool copy, int targetLayer)
 {
     CLayer* active = m_view.m_impl->GetActiveLayer();
@@ -184,6 +207,13 @@ void CSolvaneView::CSelectionOperations::MoveSelection(const LongPoint& offset, 
     CLayer* target = m_view.m_pDocument->GetLayer(targetLayer);
     if (!target)
         target = active;
+    // An offset that would carry the objects past the edge of the plane
+    // wraps their coordinates round to the other side, where the check
+    // after the move would not see them: it is refused first.
+    if (!MoveStaysInPlane(m_view.m_selection.Items(), offset)) {
+        AfxMessageBox(kMsgCannotMoveOutside, MB_OK);
+        return;
+    }
     LongRect before;
     m_view.m_pDocument->GetExtents(before, false);
     CPendingUndoScope pending(m_view.UndoHistory());

@@ -174,9 +174,14 @@ double PerUnit(short code)
 TEST_F(DimUnitTest, FormatsEdgeCases)
 {
     const FormatCase cases[] = {
-        // Fractional inches: precision 0 writes whole inches, rounding from 32/64.
+        // Fractional inches: precision 0 writes whole inches, rounding the
+        // length itself from half an inch (not the 64ths it rounds to: 0.4936
+        // is 32/64, yet below the half).
         {kFracIn, 0, false, 0, 0, Op::Length, 1.5, "2" + kInch},
         {kFracIn, 0, false, 0, 0, Op::Length, 1.0 + 31.0 / 64, "1" + kInch},
+        {kFracIn, 0, false, 0, 0, Op::Length, 83.4936, "83" + kInch},
+        {kFracIn, 0, false, 0, 0, Op::Length, 83.4999, "83" + kInch},
+        {kFracIn, 0, false, 0, 0, Op::Length, 83.5, "84" + kInch},
         {kFracIn, 2, false, 0, 0, Op::Length, 1.5, "1-1/2" + kInch},
         {kFracIn, 2, false, 0, 0, Op::Length, 0.999, "1" + kInch},
         {kFracIn, 2, false, 0, 0, Op::Length, 0.375, "3/8" + kInch},

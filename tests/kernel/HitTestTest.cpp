@@ -181,8 +181,20 @@ INSTANTIATE_TEST_SUITE_P(Ellipse, EllipseHitTable, ::testing::Values(
     EllipseCase{"inside: top, too far in", {0, 41}, {0, 0}, 100, 50, 0, 10, 0, false, false},
     EllipseCase{"inside: top, outer", {0, 52}, {0, 0}, 100, 50, 0, 10, 0, false, true},
     EllipseCase{"inside: top, beyond", {0, 53}, {0, 0}, 100, 50, 0, 10, 0, false, false},
-    EllipseCase{"inside: side, inner", {84, 0}, {0, 0}, 100, 50, 0, 10, 0, false, true},
-    EllipseCase{"inside: side, 83 maps to 41", {83, 0}, {0, 0}, 100, 50, 0, 10, 0, false, false},
+    // At the narrow ends the band is as wide as across the long sides: the
+    // distance is measured across the outline, not on the squeezed circle
+    // (where 16 pixels in at the end would map to 8).
+    EllipseCase{"inside: side, inner", {92, 0}, {0, 0}, 100, 50, 0, 10, 0, false, true},
+    EllipseCase{"inside: side, too far in", {91, 0}, {0, 0}, 100, 50, 0, 10, 0, false, false},
+    EllipseCase{"inside: side, 16 in", {84, 0}, {0, 0}, 100, 50, 0, 10, 0, false, false},
+    EllipseCase{"inside: side, outer", {102, 0}, {0, 0}, 100, 50, 0, 10, 0, false, true},
+    EllipseCase{"inside: side, beyond", {103, 0}, {0, 0}, 100, 50, 0, 10, 0, false, false},
+    // A long thin ellipse, 200 x 10, with a thin pen: a click 6 pixels past
+    // the narrow end is no hit, as it is none 6 pixels past the long side.
+    EllipseCase{"long: past the end", {206, 0}, {0, 0}, 200, 10, 0, 1, 1, false, false},
+    EllipseCase{"long: past the side", {0, 16}, {0, 0}, 200, 10, 0, 1, 1, false, false},
+    EllipseCase{"long: at the end", {202, 0}, {0, 0}, 200, 10, 0, 1, 1, false, true},
+    EllipseCase{"long: 3 past the end", {203, 0}, {0, 0}, 200, 10, 0, 1, 1, false, false},
     // Outside: band 48..58.
     EllipseCase{"outside: outer", {0, 58}, {0, 0}, 100, 50, 0, 10, 2, false, true},
     EllipseCase{"outside: beyond", {0, 59}, {0, 0}, 100, 50, 0, 10, 2, false, false},

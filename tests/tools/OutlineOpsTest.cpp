@@ -1504,7 +1504,9 @@ std::vector<PolygonPair> TouchingPolygonPairs()
     // The same far from the origin, where coordinates are near the edge of
     // what the drawing holds.
     const std::size_t plain = pairs.size();
-    for (const auto& [dx, dy] : {std::pair{16500.0, 16500.0}, std::pair{-20000.0, 20000.0}, std::pair{32000.0, -32000.0}}) {
+    for (const std::pair<double, double>& shift :
+         {std::pair{16500.0, 16500.0}, std::pair{-20000.0, 20000.0}, std::pair{32000.0, -32000.0}}) {
+        const double dx = shift.first, dy = shift.second;
         for (std::size_t i = 0; i < plain; ++i) {
             const PolygonPair p = pairs[i];
             pairs.push_back({p.name + " at " + std::to_string(int(dx)) + ", " + std::to_string(int(dy)),

@@ -126,3 +126,47 @@ INSTANTIATE_TEST_SUITE_P(Edits, PageEdgeCases, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The arrow keys move the selection up to the edge of the pages and no
+// further: at the edge a nudge moves what is left of its step, then nothing
+// and records no step. A Move whose offset would carry the objects past the
+// coordinates a drawing holds is refused, not wrapped round to the other
+// side of the plane.
+TEST_F(PageEdge, NudgesStopAtThePagesEdgeAndAMoveOffThePlaneIsRefused)
+{
+    m_view->SetGrid(ScalePair{10, 1}, LongPoint{0, 0});
+    const double width = double(m_doc.PagesAcross()) * m_doc.PageWidth();
+    const double height = double(m_doc.PagesDown()) * m_doc.PageHeight();
+    CVQShape* rect = AddRect(width - 55, 5, width - 15, 45);
+    Select({rect});
+    const auto edges = [&] { return rect->GetExtents(); };
+    const LongRect start = edges();
+    const int steps = m_view->UndoHistory().GetUndoPosition();
+    for (int i = 0; i < 4; ++i)
+        m_view->OnKeyDown(VK_RIGHT, false);
+    EXPECT_EQ(edges().right, Fixed(Pt(width)));
+    EXPECT_EQ(edges().left - start.left, edges().right - start.right);
+    // One step of 10, one of the 5 left, then none.
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), steps + 2);
+    for (int i = 0; i < 3; ++i)
+        m_view->OnKeyDown(VK_UP, false);
+    EXPECT_EQ(edges().top, 0);
+    // A thousand nudges down stop at the bottom of the pages.
+    for (int i = 0; i < 1000 && edges().bottom < Pt(height); ++i)
+        m_view->OnKeyDown(VK_DOWN, false);
+    m_view->OnKeyDown(VK_DOWN, false);
+    EXPECT_EQ(edges().bottom, Fixed(Pt(height)));
+    EXPECT_TRUE(m_boxes.empty());
+
+    const QByteArray before = DocBytes();
+    const int undos = m_view->UndoHistory().GetUndoPosition();
+    m_view->Selecting().MoveSelection(LongPoint{Pt(30000), Pt(30000)}, false, m_doc.ActiveLayerIndex());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], LoadQString(kMsgCannotMoveOutside));
+    EXPECT_EQ(DocBytes(), before);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoPosition(), undos);
+}
+
+}  // namespace

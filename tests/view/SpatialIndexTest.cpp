@@ -387,6 +387,9 @@ TEST_F(SpatialIndex, FollowsUndoAndRedo)
 TEST_F(SpatialIndex, FollowsALayerMovedWhole)
 {
     const ScopedValue<std::size_t> shiftAlways(CShapeIndex::s_shiftMinimum, 1);
+    // Pages reaching past the objects, so that the nudges right and down
+    // keep the drawing inside them.
+    m_doc.SetPageGrid(2, 2);
     Fill(700);
     const auto withIndex = [this](auto&& step) {
         IndexUse use(true);
