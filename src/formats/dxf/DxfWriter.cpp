@@ -6,6 +6,8 @@
 #include "document/SolvaneDoc.h"
 #include "formats/dxf/DxfOutput.h"
 #include "formats/dxf/DxfShapeWriter.h"
+#include "formats/dxf/OpenDWGio.h"
+#include "exchange/DxfReader.h"
 #include "model/VQShape.h"
 #include "platform/AtomicSave.h"
 #include "platform/CodePage.h"
@@ -219,7 +221,19 @@ void WriteDXF(const CSolvaneDoc& doc, CFile& file)
     DxfString(file, 0, "EOF");
 }
 
+bool DXFReadsBack(std::span<const unsigned char> bytes, FileProblem& problem)
+{
+    try {
+        if (ReadDxf(bytes))
+            return true;
+        problem = FileProblem();
+    } catch (const cad::ImportError& e) {
+        problem = FileProblemOfImport(e);
+    }
+    return false;
+}
+
 bool WriteDXFFile(const CSolvaneDoc& doc, const QString& path, FileProblem& problem)
 {
-    return SaveFileAtomically(path, problem, [&](CFile& file) { WriteDXF(doc, file); });
+    return SaveFileAtomically(path, problem, [&](CFile& file) { WriteDXF(doc, file); }, DXFReadsBack);
 }
