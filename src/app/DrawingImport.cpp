@@ -5,6 +5,7 @@
 #include "document/Layer.h"
 #include "document/LayerMeasuring.h"
 #include "document/SolvaneDoc.h"
+#include "exchange/BitmapFileCheck.h"
 #include "exchange/PictureLibrary.h"
 #include "exchange/TiffReader.h"
 #include "formats/FileFormats.h"
@@ -14,6 +15,7 @@
 #include "platform/File.h"
 #include "platform/FileProblem.h"
 #include "platform/MessageBox.h"
+#include "platform/WholeFile.h"
 #include "render/Mapper.h"
 #include "view/SolvaneView.h"
 #include "view/ClipboardOperations.h"
@@ -50,16 +52,33 @@ bool ReadTiff(const QString& path, Dib& picture)
     return false;
 }
 
-// A Windows bitmap; a file that is no file to read is named in a message,
-// any other that does not read is passed over.
+// A Windows bitmap; a file that is no file to read, or one cut short, is
+// named in a message with its cause, any other that does not read is passed
+// over.
 bool ReadBitmap(const QString& path, Dib& picture)
 {
     FileProblem problem;
     if (LoadBitmapFile(path, picture, nullptr, &problem))
         return true;
-    if (problem.m_cause == FileProblem::Cause::NotAFile)
+    using Cause = FileProblem::Cause;
+    if (problem.m_cause == Cause::NotAFile || problem.m_cause == Cause::PictureCutShort
+        || problem.m_cause == Cause::Truncated)
         ShowFileFailure(FileAction::Open, path, problem);
     return false;
+}
+
+// Whether a Windows bitmap (known by its first bytes, whatever its name)
+// holds the rows its headers promise; false with the cause. Any other file
+// passes.
+bool BitmapHoldsItsRows(const QString& path, FileProblem& problem)
+{
+    QFile file(path);
+    FileProblem unopened;
+    if (!OpenRegularFile(file, unopened))
+        return true;
+    const QByteArray head = file.read(qint64(kBitmapHeadBytes));
+    return BitmapFileWhole({reinterpret_cast<const unsigned char*>(head.constData()), std::size_t(head.size())},
+                           (unsigned long long)file.size(), problem);
 }
 
 // Any picture the picture library knows, as 32-bit pixels; false with the
@@ -67,6 +86,8 @@ bool ReadBitmap(const QString& path, Dib& picture)
 // than a bitmap object holds.
 bool LoadWithPictureLibrary(const QString& path, Dib& out, FileProblem& problem)
 {
+    if (!BitmapHoldsItsRows(path, problem))
+        return false;
     QImage image;
     std::string cause;
     switch (LoadPictureWithLibrary(path, kMaxDibSide, kMaxDibPixels, image, &cause)) {

@@ -2,6 +2,7 @@
 
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "exchange/BitmapFileCheck.h"
 #include "formats/FileFormats.h"
 #include "platform/AtomicSave.h"
 #include "platform/DC.h"
@@ -13,11 +14,13 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -123,10 +126,31 @@ QByteArray BitmapFileBytes(const QImage& picture)
     return b;
 }
 
-bool WriteBytes(const QString& path, const QByteArray& bytes, FileProblem& problem)
+// A check of a picture file just written: the picture reader of its kind
+// reads it whole, at the size it was drawn (a bitmap's headers promise
+// no more rows than it holds).
+WrittenFileCheck PictureReadsBack(const char* kind, QSize size)
 {
-    return SaveFileAtomically(path, problem,
-                              [&](CFile& file) { file.Write(bytes.constData(), UINT(bytes.size())); });
+    return [kind, size](std::span<const unsigned char> written, FileProblem& problem) {
+        if (std::string_view(kind) == "bmp" && !BitmapFileWhole(written, written.size(), problem))
+            return false;
+        QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(written.data()),
+                                                   qsizetype(written.size()));
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, kind);
+        QImage image;
+        if (reader.read(&image) && image.size() == size)
+            return true;
+        problem = FileProblem(FileProblem::Cause::NotAPicture);
+        return false;
+    };
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes, const WrittenFileCheck& readBack, FileProblem& problem)
+{
+    return SaveFileAtomically(
+        path, problem, [&](CFile& file) { file.Write(bytes.constData(), UINT(bytes.size())); }, readBack);
 }
 
 } // namespace
@@ -145,7 +169,7 @@ bool SaveDrawingAsBitmap(CSolvaneDoc& document, const QString& path, FileProblem
     QImage picture;
     if (!RenderPicture(document, mapper, pixels, QImage::Format_RGB32, picture, problem))
         return false;
-    return WriteBytes(path, BitmapFileBytes(picture), problem);
+    return WriteBytes(path, BitmapFileBytes(picture), PictureReadsBack("bmp", picture.size()), problem);
 }
 
 bool ExportDrawingPicture(CSolvaneDoc& document, const QString& path, FileProblem& problem)
@@ -187,5 +211,5 @@ bool ExportDrawingPicture(CSolvaneDoc& document, const QString& path, FileProble
         problem = FileProblem(FileProblem::Cause::Unknown);
         return false;
     }
-    return WriteBytes(path, bytes, problem);
+    return WriteBytes(path, bytes, PictureReadsBack(jpeg ? "jpeg" : "png", picture.size()), problem);
 }

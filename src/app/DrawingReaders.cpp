@@ -9,6 +9,7 @@
 #include "ids/StringIds.h"
 
 #include "document/ShapeList.h"
+#include "exchange/BitmapFileCheck.h"
 #include "exchange/TiffReader.h"
 #include "formats/classic/S55File.h"
 #include "formats/dxf/DwgReader.h"
@@ -28,11 +29,13 @@
 
 namespace {
 
-// A drawing that opened although damaged records in it were passed over
-// says how many, naming the file.
+// A drawing that opened although damaged records in it were passed over,
+// or colours in it named no palette entry, says how many, naming the file.
 bool SayWhatWasPassedOver(const QString& path, bool read, FileProblem& problem)
 {
-    if (read && problem.m_cause == FileProblem::Cause::RecordsPassedOver) {
+    if (read
+        && (problem.m_cause == FileProblem::Cause::RecordsPassedOver
+            || problem.m_cause == FileProblem::Cause::ColoursReplaced)) {
         AfxMessageBox(FileProblemText(FileAction::Open, path, problem), MB_OK | MB_ICONWARNING);
         problem = FileProblem();
     }
@@ -52,6 +55,14 @@ bool LoadBitmapFile(const QString& path, Dib& bitmap, bool* tooLarge, FileProble
     if (!OpenRegularFile(file, refused)) {
         if (problem)
             *problem = refused;
+        return false;
+    }
+    // A file cut short is refused, saying how many rows are missing: the
+    // image reader would show the rows it lacks as blank, without a word.
+    FileProblem cut;
+    if (!BitmapFileWhole(FileBytes(file.peek(qint64(kBitmapHeadBytes))), (unsigned long long)file.size(), cut)) {
+        if (problem)
+            *problem = cut;
         return false;
     }
     QImageReader reader(&file, "bmp");
@@ -149,7 +160,7 @@ DrawingReaders DefaultDrawingReaders()
         return ReadVQ60File(document, path, problem);
     };
     readers.readOSV = [](CSolvaneDoc& document, const QString& path, FileProblem& problem) {
-        return ReadOSVFile(document, path, problem);
+        return SayWhatWasPassedOver(path, ReadOSVFile(document, path, problem), problem);
     };
     readers.loadBitmap = [](const QString& path, Dib& bitmap, FileProblem& problem) {
         bool tooLarge = false;

@@ -5,8 +5,9 @@
 // choice is shown that cannot work.
 //
 // Every writer writes to a temporary file beside the target and puts it in
-// the target's place only when all of it was written: a failed save leaves
-// the file that was there as it was.
+// the target's place only when all of it was written and the program's own
+// reader of the format takes it (platform/AtomicSave.h): a failed save
+// leaves the file that was there as it was.
 
 #include "formats/FileFormats.h"
 #include "platform/FileProblem.h"
@@ -33,5 +34,6 @@ struct DrawingWriters {
 DrawingWriters DefaultDrawingWriters();
 
 // Stationery: the drawing's palette-index colours made plain colours, then
-// the archive form of the whole drawing.
+// the archive form of the whole drawing, read back through the archive
+// before the file takes its name.
 bool WriteStationeryFile(CSolvaneDoc& document, const QString& path, FileProblem& problem);

@@ -31,6 +31,7 @@
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/File.h"
+#include "platform/FileProblem.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "undo/UndoHistory.h"
@@ -39,7 +40,6 @@
 
 #include <QCursor>
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -507,6 +507,8 @@ void CMainFrame::OnRevert()
     // read leaves the drawing as it is instead of empty.
     CSolvaneDoc fresh;
     bool read = false;
+    // The archive's reader says why it failed itself: no second word.
+    bool said = false;
     const DrawingReaders& readers = m_app.Readers();
     FileProblem problem;
     if (fresh.OnNewDocument(&m_app.GetDocumentDefaults())) {
@@ -517,7 +519,10 @@ void CMainFrame::OnRevert()
         case FileFormat::VQ60: read = readers.readVQ60 && readers.readVQ60(fresh, path, problem); break;
         case FileFormat::OSV: read = readers.readOSV && readers.readOSV(fresh, path, problem); break;
         case FileFormat::Unknown:
-        case FileFormat::Stationery: read = readers.openArchive && readers.openArchive(fresh, path); break;
+        case FileFormat::Stationery:
+            read = readers.openArchive && readers.openArchive(fresh, path);
+            said = readers.openArchive != nullptr;
+            break;
         default: break;
         }
     }
@@ -528,10 +533,15 @@ void CMainFrame::OnRevert()
             copy.SeekToBegin();
         } catch (const CException&) {
             read = false;
+            said = false;
+            problem = FileProblem();
         }
     }
     if (!read) {
-        AfxMessageBox(LoadQString(kFailedToOpen) + QLatin1Char('\n') + QDir::toNativeSeparators(path), MB_OK);
+        // What the reader found: damaged at a byte, a newer version, no
+        // longer a file.
+        if (!said)
+            ShowFileFailure(FileAction::Open, path, problem);
         return;
     }
     // A text typed in place ends with the drawing it belongs to.

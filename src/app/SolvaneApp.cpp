@@ -26,6 +26,7 @@
 #include "platform/BackgroundLoad.h"
 #include "platform/CodePage.h"
 #include "platform/IdleDriver.h"
+#include "platform/FileNoteStringIds.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
@@ -262,6 +263,86 @@ bool CSolvaneApp::InitInstance(const QStringList& arguments)
     return true;
 }
 
+namespace {
+
+// The most failures one message lists by name; the rest are counted.
+constexpr int kMostFailuresNamed = 20;
+
+// The messages of the files one start names, gathered while they open and
+// shown as one when all have been tried: a start that names thousands of
+// missing files says so once, not once a file. Questions still ask as they
+// come.
+class OneMessageForTheStart {
+public:
+    OneMessageForTheStart()
+    {
+        m_previous = SetMessageBoxHandler([this](const QString& text, UINT type) {
+            if ((type & MB_TYPEMASK) != MB_OK)
+                return Ask(text, type);
+            m_texts.push_back(text);
+            return IDOK;
+        });
+    }
+    ~OneMessageForTheStart()
+    {
+        SetMessageBoxHandler(m_previous);
+        if (m_texts.empty())
+            return;
+        // Texts of one first line ("Failed to open document.") share it;
+        // each then gives its second line, the file's name with the cause.
+        QString text;
+        QString shared;
+        int named = 0;
+        for (const QString& t : m_texts) {
+            const qsizetype cut = t.indexOf(QLatin1Char('\n'));
+            const QString first = cut < 0 ? QString() : t.left(cut);
+            const QString rest = t.mid(cut + 1);
+            if (named == kMostFailuresNamed)
+                break;
+            if (first.isEmpty() || first != shared) {
+                if (!text.isEmpty())
+                    text += QLatin1Char('\n');
+                text += t;
+                shared = first;
+            } else {
+                text += QLatin1Char('\n') + rest;
+            }
+            ++named;
+        }
+        if (std::size_t(named) < m_texts.size())
+            text += QLatin1Char('\n') + LoadQString(kMoreFilesNotOpened).arg(m_texts.size() - std::size_t(named));
+        Ask(text, MB_OK);
+    }
+    OneMessageForTheStart(const OneMessageForTheStart&) = delete;
+    OneMessageForTheStart& operator=(const OneMessageForTheStart&) = delete;
+
+private:
+    int Ask(const QString& text, UINT type)
+    {
+        // Shown as every other box is: through the handler there was.
+        const MessageBoxHandler mine = SetMessageBoxHandler(m_previous);
+        const int answer = AfxMessageBox(text, type);
+        SetMessageBoxHandler(mine);
+        return answer;
+    }
+
+    MessageBoxHandler m_previous;
+    std::vector<QString> m_texts;
+};
+
+}  // namespace
+
+void CSolvaneApp::OpenFilesOfOneStart(const QStringList& files, bool* opened)
+{
+    const OneMessageForTheStart gathered;
+    for (const QString& file : files) {
+        if (file.isEmpty() || file.startsWith(QLatin1Char('-')))
+            continue;
+        if (OpenDocumentFile(file) && opened)
+            *opened = true;
+    }
+}
+
 bool CSolvaneApp::DispatchCommandLine(CCommandLineInfoEx& info)
 {
     if (info.m_nShellCommand == CCommandLineInfo::FileNew) {
@@ -270,10 +351,7 @@ bool CSolvaneApp::DispatchCommandLine(CCommandLineInfoEx& info)
     }
     if (!info.m_files.isEmpty()) {
         bool opened = false;
-        for (const QString& file : info.m_files) {
-            if (OpenDocumentFile(file))
-                opened = true;
-        }
+        OpenFilesOfOneStart(info.m_files, &opened);
         return opened;
     }
     switch (info.m_nShellCommand) {
@@ -323,10 +401,7 @@ void CSolvaneApp::OnHandOver(const QStringList& arguments)
         return;
     }
     BringToFront();
-    for (const QString& argument : arguments) {
-        if (!argument.isEmpty() && !argument.startsWith(QLatin1Char('-')))
-            OpenDocumentFile(argument);
-    }
+    OpenFilesOfOneStart(arguments, nullptr);
 }
 
 QString FileDialogFolder(const QString& preferred)

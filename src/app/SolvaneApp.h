@@ -154,6 +154,10 @@ public:
     // The arguments a second start handed over: each that does not begin
     // with "-" is opened, then the window comes to the front.
     void OnHandOver(const QStringList& arguments);
+    // Opens the files one start names (arguments beginning with "-" are
+    // flags, passed over), with one message for all that fail; opened, when
+    // given, is set when one opened.
+    void OpenFilesOfOneStart(const QStringList& files, bool* opened);
 
     // The commands this class handles.
     static const CCommandMap& CommandMap();

@@ -38,7 +38,7 @@ FileProblem StatusProblem(const QFileInfo& info)
     if (!info.exists())
         return FileProblem(info.dir().exists() ? FileProblem::Cause::NotFound : FileProblem::Cause::BadPath);
     if (!info.isFile())
-        return FileProblem(FileProblem::Cause::NotADrawing);
+        return FileProblem(FileProblem::Cause::NotAFile);
     if (!info.isReadable())
         return FileProblem(FileProblem::Cause::AccessDenied);
     return FileProblem(FileProblem::Cause::Empty);

@@ -16,6 +16,7 @@
 #include "platform/Resources.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 namespace {
@@ -137,8 +138,12 @@ bool CSolvaneDoc::OnOpenDocument(const QString& path, const DocumentDefaultsSour
     CFile file;
     CFileException error(CFileException::none, {});
     if (!file.Open(path, CFile::modeRead, &error)) {
-        DocumentPrompts::Current().ShowFileMessage(
-            FileFailureText(FileAction::Open, path, FileProblem::FromFileException(error)));
+        // A pipe, a device or a folder under the name is said to be one, as
+        // every other reader says it.
+        const QFileInfo info(path);
+        const FileProblem problem = info.exists() && !info.isFile() ? FileProblem(FileProblem::Cause::NotAFile)
+                                                                     : FileProblem::FromFileException(error);
+        DocumentPrompts::Current().ShowFileMessage(FileFailureText(FileAction::Open, path, problem));
         return false;
     }
     if (!ReadArchiveFile(file))

@@ -298,15 +298,14 @@ bool CSymbolLibraryDoc::SaveFile(const QString& path, FileProblem& problem)
         return false;
     }
     // Reported as saved only when what is written reads back.
-    {
+    const auto readsBack = [](std::span<const unsigned char> written, FileProblem& said) {
         CSymbolLibraryDoc check;
-        FileProblem readBack;
-        if (!check.OpenBytes(bytes, readBack)) {
-            problem = FileProblem(FileProblem::Cause::Unknown);
-            return false;
-        }
-    }
-    if (!SaveFileAtomically(path, problem, [&bytes](CFile& out) { out.Write(bytes.constData(), UINT(bytes.size())); }))
+        return check.OpenBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(written.data()),
+                                                       qsizetype(written.size())),
+                               said);
+    };
+    if (!SaveFileAtomically(
+            path, problem, [&bytes](CFile& out) { out.Write(bytes.constData(), UINT(bytes.size())); }, readsBack))
         return false;
     SetModifiedFlag(false);
     return true;

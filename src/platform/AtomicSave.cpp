@@ -8,16 +8,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <new>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
-namespace {
-
-// What the disk that holds the folder of path says of itself when writing
-// there failed: it takes no writing at all, or it has no room left (for
-// this user). Nothing when it says neither, or cannot be asked.
 std::optional<FileProblem> DiskProblem(const QString& path)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
@@ -32,6 +31,8 @@ std::optional<FileProblem> DiskProblem(const QString& path)
         return FileProblem(FileProblem::Cause::DiskFull);
     return std::nullopt;
 }
+
+namespace {
 
 // Why the temporary file beside path could not be made.
 FileProblem CreateProblem(const QString& path, const QSaveFile& save)
@@ -62,9 +63,49 @@ FileProblem WriteProblem(const QString& path, const QSaveFile& save, FileProblem
     return known;
 }
 
+// The bytes of the temporary file as they are on the disk, read through its
+// own descriptor (or, where that was opened for writing alone, through a
+// descriptor of its own); false when they cannot be read whole.
+bool ReadWrittenFile(int handle, QByteArray& bytes)
+{
+    struct stat st {};
+    if (handle < 0 || ::fstat(handle, &st) != 0 || st.st_size < 0 || st.st_size > qint64(0x7FFFFFFF))
+        return false;
+    bytes.resize(qsizetype(st.st_size));
+    int fd = handle;
+    int own = -1;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EBADF && own < 0) {
+            own = ::open(QByteArray("/proc/self/fd/" + QByteArray::number(handle)).constData(), O_RDONLY | O_CLOEXEC);
+            if (own >= 0) {
+                fd = own;
+                continue;
+            }
+        }
+        break;
+    }
+    if (own >= 0)
+        ::close(own);
+    return done == bytes.size();
+}
+
 } // namespace
 
 bool SaveFileAtomically(const QString& path, FileProblem& problem, const std::function<void(CFile&)>& write)
+{
+    return SaveFileAtomically(path, problem, write, WrittenFileCheck());
+}
+
+bool SaveFileAtomically(const QString& path, FileProblem& problem, const std::function<void(CFile&)>& write,
+                        const WrittenFileCheck& readBack)
 {
     QSaveFile save(path);
     if (!save.open(QIODevice::WriteOnly)) {
@@ -93,6 +134,33 @@ bool SaveFileAtomically(const QString& path, FileProblem& problem, const std::fu
         save.cancelWriting();
         problem = FileProblem();
         return false;
+    }
+    if (readBack) {
+        // What the reader takes is what the file holds: the bytes come back
+        // from the disk, not from what the writer meant to write.
+        QByteArray written;
+        FileProblem said;
+        bool taken = false;
+        try {
+            taken = ReadWrittenFile(save.handle(), written)
+                    && readBack({reinterpret_cast<const unsigned char*>(written.constData()),
+                                 std::size_t(written.size())},
+                                said);
+        } catch (const std::bad_alloc&) {
+            said = FileProblem();
+        } catch (const CException&) {
+            said = FileProblem();
+        }
+        if (!taken) {
+            save.cancelWriting();
+            // A reader that gave its words whole (NotReadBack) is taken at
+            // them; any other cause is said as opening the file says it.
+            problem = FileProblem(FileProblem::Cause::NotReadBack);
+            problem.m_kind = said.m_cause == FileProblem::Cause::NotReadBack
+                                 ? said.m_kind
+                                 : FileProblemText(FileAction::Open, path, said).toStdString();
+            return false;
+        }
     }
     if (!save.commit()) {
         problem = WriteProblem(path, save, FileProblem());

@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/NestingLimits.h"
+#include "platform/FileNoteStringIds.h"
 #include "platform/PlatformStringIds.h"
 #include "platform/Resources.h"
 
@@ -123,6 +124,18 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
         break;
     case FileProblem::Cause::Truncated:
         id = kFileTruncated;
+        break;
+    case FileProblem::Cause::NotReadBack:
+        id = kFileNotReadBack;
+        extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
+        break;
+    case FileProblem::Cause::PictureCutShort:
+        id = kFilePictureCutShort;
+        extra = QString::fromLatin1(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
+        break;
+    case FileProblem::Cause::ColoursReplaced:
+        id = kFileColoursReplaced;
+        extra = QString::fromLatin1(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
         break;
     case FileProblem::Cause::CountTooLarge:
         id = !problem.m_offset ? kFileDamaged : problem.m_offsetIsLine ? kFileCountTooLargeAtLine : kFileCountTooLargeAt;

@@ -40,6 +40,8 @@ struct FileProblem {
         NothingToShow,      // a picture of a drawing without objects
         PictureLibraryMissing, // the picture library could not be loaded (m_kind: the loader's words)
         NestedTooDeep,      // groups nested deeper than the program holds (platform/NestingLimits.h)
+        NotReadBack,        // a file written that the program's own reader refuses (m_kind: what it said)
+        PictureCutShort,    // a picture file that ends before its rows do (m_kind: how many are missing)
         // Drawings of other CAD programs refused before anything of them is
         // made (m_kind gives the figure or the name the text names).
         Truncated,           // the file ends before its end marker
@@ -71,6 +73,9 @@ struct FileProblem {
         // Not a failure: a drawing that opened, but passed over m_kind
         // records whose kind word was damaged (their objects are missing).
         RecordsPassedOver,
+        // Not a failure either: a drawing that opened, but m_kind colours in
+        // it named no entry of its palette and were given a real one.
+        ColoursReplaced,
     };
 
     FileProblem() = default;

@@ -193,6 +193,9 @@ HelperResult RunHelper(const HelperRun& run, const std::function<void()>& poll)
     KeepErrors(result.errors, process.readAllStandardError(), run.errorLimit);
     if (process.exitStatus() == QProcess::CrashExit) {
         result.status = HelperResult::Status::Crashed;
+        // What ended it, which the process's own words (often none: a
+        // killed process says nothing) may not tell.
+        result.signal = process.exitCode();
         return result;
     }
     result.status = HelperResult::Status::Finished;

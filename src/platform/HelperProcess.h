@@ -56,6 +56,8 @@ struct HelperResult {
     };
     Status status = Status::NotStarted;
     int exitCode = -1;
+    // The signal that ended it (Crashed), 0 where it is not known.
+    int signal = 0;
     QByteArray output;
     QByteArray errors;
 };

@@ -68,8 +68,12 @@ int AfxMessageBox(const QString& text, UINT type)
 {
     // A box asked in the middle of long work is answered with the arrow.
     const CArrowWhileAsking arrow;
-    if (g_handler)
-        return g_handler(text, type);
+    // A copy runs, so that a handler may put another in its place (and back)
+    // while it answers.
+    if (g_handler) {
+        const MessageBoxHandler handler = g_handler;
+        return handler(text, type);
+    }
     return ShowBox(text, type);
 }
 

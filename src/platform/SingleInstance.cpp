@@ -164,8 +164,9 @@ private:
 }  // namespace
 
 
-// One connection to the running instance: reads one message, within the
-// bounds and the time allowed, answers it and closes.
+// One connection to the running instance: reads one hand-over (one message,
+// or parts and a last message), within the bounds and the time allowed,
+// answers it and closes.
 class SingleInstance::Connection : public QObject {
 public:
     Connection(SingleInstance* owner, int fd) : QObject(owner), m_owner(owner), m_fd(fd), m_notifier(fd, QSocketNotifier::Read)
@@ -211,16 +212,31 @@ private:
     // connection unanswered; a whole message is answered and handed on.
     void Examine()
     {
-        if (m_bytes.size() < kHeaderBytes)
-            return;
-        const std::uint32_t length = ReadU32(m_bytes, 4);
-        if (ReadU32(m_bytes, 0) != kHandOverKind || length > kMaxMessageBytes)
-            return Close();
-        if (m_bytes.size() < kHeaderBytes + qsizetype(length))
-            return;
         QStringList arguments;
-        if (!DecodeHandOver(m_bytes.left(kHeaderBytes + qsizetype(length)), &arguments))
-            return Close();
+        for (;;) {
+            if (m_bytes.size() < kHeaderBytes)
+                return;
+            const std::uint32_t kind = ReadU32(m_bytes, 0);
+            const std::uint32_t length = ReadU32(m_bytes, 4);
+            if ((kind != kHandOverKind && kind != kHandOverPartKind) || length > kMaxMessageBytes)
+                return Close();
+            if (m_bytes.size() < kHeaderBytes + qsizetype(length))
+                return;
+            QStringList part;
+            bool more = false;
+            if (!DecodeHandOverPart(m_bytes.left(kHeaderBytes + qsizetype(length)), &part, &more))
+                return Close();
+            m_received += kHeaderBytes + std::uint64_t(length);
+            if (std::uint64_t(m_gathered.size()) + std::uint64_t(part.size()) > kMaxHandOverArguments
+                || m_received > kMaxHandOverBytes)
+                return Close();
+            m_gathered.append(part);
+            m_bytes.remove(0, kHeaderBytes + qsizetype(length));
+            if (!more)
+                break;
+        }
+        arguments = std::move(m_gathered);
+        m_gathered.clear();
         const QString token = TakeActivationToken(&arguments);
         QByteArray answer;
         AppendU32(answer, kHandOverKind);
@@ -251,6 +267,9 @@ private:
     int m_fd;
     QSocketNotifier m_notifier;
     QByteArray m_bytes;
+    // The arguments of the parts read so far, and the bytes they took.
+    QStringList m_gathered;
+    std::uint64_t m_received = 0;
     bool m_closing = false;
 };
 
@@ -350,6 +369,43 @@ QStringList SingleInstance::AbsoluteArguments(const QStringList& arguments, cons
 
 QByteArray SingleInstance::EncodeHandOver(const QStringList& arguments)
 {
+    return EncodePart(arguments, kHandOverKind);
+}
+
+std::vector<QByteArray> SingleInstance::EncodeHandOverParts(const QStringList& arguments)
+{
+    if (std::uint64_t(arguments.size()) > kMaxHandOverArguments)
+        return {};
+    std::vector<QByteArray> parts;
+    QStringList part;
+    std::uint64_t partBytes = 4;
+    std::uint64_t total = 0;
+    for (const QString& a : arguments) {
+        const std::uint64_t n = std::uint64_t(a.toUtf8().size());
+        if (n > kMaxArgumentBytes)
+            return {};
+        if (!part.isEmpty() && (std::uint32_t(part.size()) == kMaxArguments || partBytes + 4 + n > kMaxMessageBytes)) {
+            parts.push_back(EncodePart(part, kHandOverPartKind));
+            total += std::uint64_t(parts.back().size());
+            part.clear();
+            partBytes = 4;
+        }
+        part.append(a);
+        partBytes += 4 + n;
+    }
+    parts.push_back(EncodePart(part, kHandOverKind));
+    total += std::uint64_t(parts.back().size());
+    for (const QByteArray& message : parts) {
+        if (message.isEmpty())
+            return {};
+    }
+    if (total > kMaxHandOverBytes)
+        return {};
+    return parts;
+}
+
+QByteArray SingleInstance::EncodePart(const QStringList& arguments, std::uint32_t kind)
+{
     if (std::uint32_t(arguments.size()) > kMaxArguments)
         return {};
     QByteArray body;
@@ -364,7 +420,7 @@ QByteArray SingleInstance::EncodeHandOver(const QStringList& arguments)
     if (std::uint32_t(body.size()) > kMaxMessageBytes)
         return {};
     QByteArray message;
-    AppendU32(message, kHandOverKind);
+    AppendU32(message, kind);
     AppendU32(message, std::uint32_t(body.size()));
     message.append(body);
     return message;
@@ -372,11 +428,25 @@ QByteArray SingleInstance::EncodeHandOver(const QStringList& arguments)
 
 bool SingleInstance::DecodeHandOver(const QByteArray& message, QStringList* arguments)
 {
+    bool more = false;
+    if (!DecodeHandOverPart(message, arguments, &more))
+        return false;
+    if (more) {
+        arguments->clear();
+        return false;
+    }
+    return true;
+}
+
+bool SingleInstance::DecodeHandOverPart(const QByteArray& message, QStringList* arguments, bool* more)
+{
     arguments->clear();
+    *more = false;
     if (message.size() < kHeaderBytes + 4)
         return false;
+    const std::uint32_t kind = ReadU32(message, 0);
     const std::uint32_t length = ReadU32(message, 4);
-    if (ReadU32(message, 0) != kHandOverKind || length > kMaxMessageBytes
+    if ((kind != kHandOverKind && kind != kHandOverPartKind) || length > kMaxMessageBytes
         || qsizetype(length) != message.size() - kHeaderBytes)
         return false;
     qsizetype pos = kHeaderBytes;
@@ -402,6 +472,7 @@ bool SingleInstance::DecodeHandOver(const QByteArray& message, QStringList* argu
     if (pos != message.size())
         return false;
     *arguments = out;
+    *more = kind == kHandOverPartKind;
     return true;
 }
 
@@ -463,9 +534,12 @@ SingleInstance::Role SingleInstance::Listen()
 
 SingleInstance::Role SingleInstance::SendTo(int fd, const QStringList& arguments)
 {
-    const QByteArray message = EncodeHandOver(arguments);
-    if (message.isEmpty())
+    const std::vector<QByteArray> parts = EncodeHandOverParts(arguments);
+    if (parts.empty())
         return Role::Standalone;
+    QByteArray message;
+    for (const QByteArray& part : parts)
+        message.append(part);
     QDeadlineTimer deadline(m_answerTimeoutMs);
     qsizetype sent = 0;
     while (sent < message.size()) {

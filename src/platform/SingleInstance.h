@@ -43,6 +43,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QSocketNotifier;
 class QWindow;
@@ -51,6 +52,14 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     static constexpr std::uint32_t kHandOverKind = 1000;
+    // A part of a hand-over too long for one message: the arguments go on
+    // in the next message of the same connection, whose last is of kind
+    // 1000. The running instance gathers the parts and hands the whole list
+    // on at once, so that a start naming ten thousand files is one start.
+    static constexpr std::uint32_t kHandOverPartKind = 1001;
+    // The most arguments, and message bytes, one hand-over gathers.
+    static constexpr std::uint32_t kMaxHandOverArguments = 1u << 20;
+    static constexpr std::uint64_t kMaxHandOverBytes = std::uint64_t(64) << 20;
     static constexpr std::uint32_t kMaxMessageBytes = 1u << 20;
     static constexpr std::uint32_t kMaxArguments = 4096;
     static constexpr std::uint32_t kMaxArgumentBytes = 32768;
@@ -132,15 +141,24 @@ public:
     // The message for a list of arguments; empty when the list exceeds the
     // bounds.
     static QByteArray EncodeHandOver(const QStringList& arguments);
+    // The messages for a list of arguments of any length: parts of kind
+    // 1001 and a last of kind 1000, each within the bounds (one message of
+    // kind 1000 for a list that fits). Empty when an argument alone exceeds
+    // kMaxArgumentBytes or the list the hand-over bounds.
+    static std::vector<QByteArray> EncodeHandOverParts(const QStringList& arguments);
     // Reads a whole message (header included). False, with *arguments left
     // empty, for anything but one well-formed message within the bounds.
     static bool DecodeHandOver(const QByteArray& message, QStringList* arguments);
+    // The same for a message of either kind; *more tells a part (1001).
+    static bool DecodeHandOverPart(const QByteArray& message, QStringList* arguments, bool* more);
 
 private:
     class Connection;
 
     Role Listen();
     Role SendTo(int fd, const QStringList& arguments);
+    // The message of one part, kind given.
+    static QByteArray EncodePart(const QStringList& arguments, std::uint32_t kind);
     void OnNewConnection();
 
     QString m_socketPath;

@@ -104,12 +104,10 @@ bool ReadWholeFile(const QString& path, QByteArray& bytes, FileProblem& problem,
 {
     bytes.clear();
     QFile file(path);
-    if (!OpenRegularFile(file, problem)) {
-        // No drawing a reader opens.
-        if (problem.m_cause == FileProblem::Cause::NotAFile)
-            problem = FileProblem(FileProblem::Cause::NotADrawing);
+    // A pipe, a device or a folder is said to be one, by every reader
+    // alike.
+    if (!OpenRegularFile(file, problem))
         return false;
-    }
     const qint64 size = file.size();
     if (size == 0) {
         problem = FileProblem(FileProblem::Cause::Empty);

@@ -279,6 +279,93 @@ TEST_F(DrawingImport, APipeNamedAsAPictureIsRefusedWithoutBeingRead)
     EXPECT_FALSE(m_doc->IsModified());
 }
 
+// A Windows bitmap cut short is refused whichever way it comes, saying how
+// many of its rows are missing (the picture readers would show the missing
+// rows blank, without a word); the whole file opens. A compressed bitmap
+// cut short is refused as cut short.
+TEST_F(DrawingImport, ABitmapCutShortIsRefusedSayingHowManyRowsAreMissing)
+{
+    const QByteArray whole = [&] {
+        QFile file(Picture("whole.bmp", 6, 20, "BMP"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }();
+    const auto le = [&](int at, int bytes) {
+        std::uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = v << 8 | std::uint8_t(whole[at + i]);
+        return v;
+    };
+    // The rows as the format lays them out: from the pixel offset, each
+    // padded to four bytes.
+    const qsizetype pixelsAt = qsizetype(le(10, 4));
+    const qsizetype stride = qsizetype((6 * le(28, 2) + 31) / 32 * 4);
+    ASSERT_EQ(whole.size(), pixelsAt + 20 * stride);
+    struct Cut {
+        const char* what;
+        qsizetype size;
+        int missing;
+    };
+    const qsizetype atPercent38 = whole.size() * 38 / 100;
+    const Cut cuts[] = {
+        {"at 38% of its bytes", atPercent38, int(20 - (atPercent38 - pixelsAt) / stride)},
+        {"one byte short", whole.size() - 1, 1},
+        {"after its headers", pixelsAt, 20},
+    };
+    enum class Way { Open, ImportPicture, Drop, LoadLayer };
+    for (const Cut& cut : cuts) {
+        for (const Way way : {Way::Open, Way::ImportPicture, Way::Drop, Way::LoadLayer}) {
+            SCOPED_TRACE(std::string(cut.what) + " way " + std::to_string(int(way)));
+            const QString path = WriteFile(m_dir.filePath("cut.bmp"), whole.left(cut.size));
+            m_messages.texts.clear();
+            const int layers = m_doc->GetLayerCount();
+            switch (way) {
+            case Way::Open:
+                EXPECT_EQ(m_app->OpenDocumentFile(path), nullptr);
+                break;
+            case Way::ImportPicture:
+                EXPECT_FALSE(ImportPictureFile(*m_view, path));
+                break;
+            case Way::Drop:
+                DropFilesOnView(*m_view, POINT{30, 40}, {path});
+                break;
+            case Way::LoadLayer:
+                EXPECT_FALSE(LoadLayerFromFile(*m_view, path, {}));
+                break;
+            }
+            EXPECT_EQ(Objects(), 0);
+            EXPECT_EQ(m_doc->GetLayerCount(), layers);
+            ASSERT_EQ(m_messages.texts.size(), 1u);
+            EXPECT_TRUE(m_messages.texts.front().contains(
+                LoadQString(13502).arg(QStringLiteral("cut.bmp"), QString::number(cut.missing))))
+                << m_messages.texts.front().toStdString();
+        }
+    }
+    // An 8-bit run-length bitmap of 4 x 2 pixels whose runs the header
+    // counts as 10 bytes, of which the file holds 6.
+    QByteArray rle("BM", 2);
+    const auto put = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            rle.append(char((v >> (8 * i)) & 0xFF));
+    };
+    put(14 + 40 + 8 + 10, 4), put(0, 4), put(14 + 40 + 8, 4);
+    put(40, 4), put(4, 4), put(2, 4), put(1, 2), put(8, 2), put(1, 4), put(10, 4), put(0, 4), put(0, 4), put(2, 4),
+        put(0, 4);
+    put(0, 4), put(0x00FFFFFF, 4);
+    rle.append(QByteArray("\x04\x01\x00\x00\x04\x00", 6));
+    const QString path = WriteFile(m_dir.filePath("runs.bmp"), rle);
+    m_messages.texts.clear();
+    EXPECT_FALSE(ImportPictureFile(*m_view, path));
+    ASSERT_EQ(m_messages.texts.size(), 1u);
+    EXPECT_TRUE(m_messages.texts.front().contains(LoadQString(62401).arg(QStringLiteral("runs.bmp"))))
+        << m_messages.texts.front().toStdString();
+    // The whole file opens, without a word.
+    m_messages.texts.clear();
+    EXPECT_TRUE(ImportPictureFile(*m_view, WriteFile(m_dir.filePath("whole.bmp"), whole)));
+    EXPECT_NE(m_app->OpenDocumentFile(m_dir.filePath("whole.bmp")), nullptr);
+    EXPECT_TRUE(m_messages.texts.empty());
+}
+
 // Load Layer of a picture: a new layer named after the file, the picture
 // at the drawing's origin; undone as one step with its layer.
 TEST_F(DrawingImport, LoadLayerOfAPicture)

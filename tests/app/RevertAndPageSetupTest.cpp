@@ -174,6 +174,58 @@ TEST_F(DrawingFileCommands, RevertWithoutAReadableFileKeepsTheDrawing)
     EXPECT_EQ(Bytes(*doc), edited);
 }
 
+// A file of each kind damaged since it was opened: Revert says so once,
+// naming the cause as opening the file says it (damaged at its byte), and
+// the drawing stays as it is.
+TEST_F(DrawingFileCommands, RevertOfAFileDamagedSinceSaysItsCauseOnce)
+{
+    const struct {
+        const char* name;
+        FileFormat writer;
+    } cases[] = {{"plan.s55", FileFormat::S55}, {"plan.vq60", FileFormat::VQ60}, {"plan.slf", FileFormat::Stationery}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_dir.filePath(QString::fromLatin1(c.name));
+        CSolvaneDoc* made = m_app->NewDrawing();
+        ASSERT_NE(made, nullptr);
+        for (int x : {10, 100, 200})
+            AddLine(*made, x);
+        FileProblem problem;
+        ASSERT_TRUE(m_app->m_writers.Of(c.writer)(*made, path, problem));
+        made->SetModifiedFlag(false);
+        m_app->GetDrawingTemplate()->CloseDocument(made);
+        auto* doc = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
+        ASSERT_NE(doc, nullptr);
+        AddLine(*doc, 300);
+        doc->SetModifiedFlag();
+        const QByteArray edited = Bytes(*doc);
+
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(file.size() / 2));
+        file.close();
+        // What opening the damaged file says.
+        ASSERT_TRUE(QFile::copy(path, m_dir.filePath(QStringLiteral("copy-") + c.name)));
+        m_messages.texts.clear();
+        EXPECT_EQ(m_app->OpenDocumentFile(m_dir.filePath(QStringLiteral("copy-") + c.name)), nullptr);
+        ASSERT_EQ(m_messages.texts.size(), 1u);
+        const QString opening = m_messages.texts[0];
+        EXPECT_TRUE(opening.contains(QStringLiteral("damaged"))) << opening.toStdString();
+
+        m_messages.texts.clear();
+        m_messages.answers = {IDOK};
+        Run(kCmdRevert);
+        ASSERT_EQ(m_messages.texts.size(), 2u);
+        QString said = opening;
+        said.replace(QStringLiteral("copy-"), QString());
+        EXPECT_EQ(m_messages.texts[1], said);
+        EXPECT_EQ(Bytes(*doc), edited);
+        EXPECT_TRUE(doc->IsModified());
+        doc->SetModifiedFlag(false);
+        m_app->GetDrawingTemplate()->CloseDocument(doc);
+    }
+}
+
 // A text being typed in place when the drawing is reverted: the edit does
 // not outlive the text it was typing into.
 TEST_F(DrawingFileCommands, RevertWhileTypingEndsTheEdit)

@@ -156,7 +156,9 @@ TEST_F(SecondStart, AStartWhoseFilesAllFailEndsAndOneGoodFileIsEnough)
 {
     auto none = StartApp({m_work.filePath("missing.slf"), m_work.filePath("gone.slf")}, 0, AcceptEveryDrawing);
     EXPECT_FALSE(none);
-    EXPECT_EQ(m_messages.texts.size(), 2u);
+    // One message for the start, naming each file with its cause.
+    EXPECT_EQ(m_messages.texts, std::vector<QString>{LoadQString(61697) + "\n" + LoadQString(62100).arg("missing.slf")
+                                                     + "\n" + LoadQString(62100).arg("gone.slf")});
 
     m_messages.texts.clear();
     auto some = StartApp({m_work.filePath("missing.slf"), m_a}, 0, AcceptEveryDrawing);
@@ -166,6 +168,25 @@ TEST_F(SecondStart, AStartWhoseFilesAllFailEndsAndOneGoodFileIsEnough)
               std::vector<QString>{LoadQString(61697) + "\n" + LoadQString(62100).arg("missing.slf")});
     // A start that named files runs no start-up action.
     EXPECT_EQ(some->GetDrawingTemplate()->GetDocuments().size(), 1u);
+}
+
+// A start naming many files that cannot be opened says so in one message:
+// the first line once, the first twenty files with their causes, and how
+// many more there were; a file that opens among them still opens.
+TEST_F(SecondStart, ManyFilesThatFailAreNamedInOneMessage)
+{
+    QStringList files;
+    for (int i = 0; i < 30; ++i)
+        files.append(m_work.filePath(QString("missing-%1.slf").arg(i)));
+    files.insert(5, m_a);
+    auto app = StartApp(files, 0, AcceptEveryDrawing);
+    ASSERT_TRUE(app);
+    EXPECT_EQ(OpenPaths(*app), QStringList{m_a});
+    QString expected = LoadQString(61697);
+    for (int i = 0; i < 20; ++i)
+        expected += "\n" + LoadQString(62100).arg(QString("missing-%1.slf").arg(i));
+    expected += "\n" + LoadQString(13504).arg(10);
+    EXPECT_EQ(m_messages.texts, std::vector<QString>{expected});
 }
 
 // One start of the application, as a second process of the tests above.

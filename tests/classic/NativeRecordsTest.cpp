@@ -678,7 +678,6 @@ const RecordCase kRecordCases[] = {
     {"CompoundOutline", &CompoundOutlineRecords, 4, &CheckCompoundOutline},
     {"Group", &GroupRecords, 3, &CheckGroup},
     {"DimensionLine", &DimensionLineRecords, 2, &CheckDimensionLine},
-    {"PaletteBeyond256", &FarPaletteRecords, 1, &CheckFarPalette},
     {"LinearDimension", &LinearDimensionRecords, 1, &CheckLinearDimension},
     // The owner lies behind its label: its record comes first.
     {"AreaLabelInFront", [] {
@@ -692,6 +691,24 @@ const RecordCase kRecordCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NativeRecordsTest, ::testing::ValuesIn(kRecordCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A palette number past 256 names its entry whole, read and written, in a
+// drawing whose palette holds that entry.
+TEST(NativeRecordPaletteTest, ANumberPast256IsReadAndWrittenWhole)
+{
+    SetInterfaceLanguage(UiLanguage::English);
+    const Bytes records = FarPaletteRecords();
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(doc, BuildDrawing({LayerBlock{records, 1}}), problem)) << int(problem.m_cause);
+    CheckFarPalette(*doc.GetLayer(0));
+    std::vector<PALETTEENTRY> entries(320, PALETTEENTRY{10, 20, 30, 0});
+    doc.Tables().m_palette.GetPaletteEntries(0, UINT(doc.Tables().m_palette.GetEntryCount()), entries.data());
+    doc.SetPaletteEntries(entries.data(), int(entries.size()));
+    const Bytes written = WriteToBytes(doc);
+    EXPECT_EQ(LayerRecords(written, 0), records);
+}
 
 // A label whose records come before its owner's (it lies behind the
 // object it measures) finds its owner once the layer is read.

@@ -97,14 +97,14 @@ TEST(S55FileReach, EveryReaderRefusesAPipeAtOnce)
         FileProblem problem;
         ASSERT_TRUE(c.read);
         EXPECT_FALSE(c.read(doc, path, problem));
-        EXPECT_EQ(problem.m_cause, FileProblem::Cause::NotADrawing);
+        EXPECT_EQ(problem.m_cause, FileProblem::Cause::NotAFile);
     }
     const QString dwg = dir.filePath("plan.dwg");
     ASSERT_EQ(::mkfifo(QFile::encodeName(dwg).constData(), 0600), 0);
     FileProblem problem;
     ASSERT_TRUE(readers.checkImport);
     EXPECT_FALSE(readers.checkImport(dwg, FileFormat::DWG, problem));
-    EXPECT_EQ(problem.m_cause, FileProblem::Cause::NotADrawing);
+    EXPECT_EQ(problem.m_cause, FileProblem::Cause::NotAFile);
 }
 
 // A drawing of several megabytes, its records and its picture each past

@@ -437,6 +437,174 @@ TEST_F(S55RoundTripTest, FileOnDiskRoundTripsAndAFailedWriteKeepsTheOldFile)
     EXPECT_EQ(file.readAll(), before);
 }
 
+// A paint naming an entry past the drawing's palette names no colour and is
+// drawn black: both classic formats write it as black, a real entry of the
+// file's palette, and the file opens (never a palette number past the
+// palette, which the reader refuses as damage).
+TEST_F(S55RoundTripTest, APaletteIndexPastThePaletteIsWrittenAsTheBlackItShows)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        bool (*write)(CSolvaneDoc&, const QString&, FileProblem&);
+        bool (*read)(CSolvaneDoc&, const QString&, bool, FileProblem&);
+    };
+    const Case cases[] = {{"plan.s55", WriteS55File, ReadS55File}, {"plan.vqd", WriteVQDFile, ReadVQDFile}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        const int entries = doc.Tables().m_palette.GetEntryCount();
+        ASSERT_GT(entries, 0);
+        auto* rect = new CVQRectangle(CVQRectangle::kCornerDrawn);
+        for (int i = 0; i < 4; ++i)
+            rect->SetShapePoint(i, P(i == 1 || i == 2 ? 4 : 0, i >= 2 ? 3 : 0));
+        FillModel fill;
+        fill.m_kind = kPaintColor;
+        fill.m_value = std::int32_t(0x0100FFFF);
+        rect->SetFillModel(fill);
+        PenModel pen = rect->GetPenModel();
+        pen.m_kind = kPaintColor;
+        pen.m_value = std::int32_t(0x01000000 + entries);
+        rect->CopyPenModelFrom(pen);
+        rect->UpdateExtents();
+        doc.AddShape(rect);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        FileProblem problem;
+        ASSERT_TRUE(c.write(doc, path, problem)) << FileProblemText(FileAction::Save, path, problem).toStdString();
+        CSolvaneDoc read;
+        NewDrawing(read);
+        ASSERT_TRUE(c.read(read, path, false, problem)) << FileProblemText(FileAction::Open, path, problem).toStdString();
+        const CVQShape& again = *read.GetLayer(read.ActiveLayerIndex())->m_shapes[0];
+        const CPalette& palette = read.Tables().m_palette;
+        for (const std::int32_t value : {again.GetFillModel().m_value, again.GetPenModel().m_value}) {
+            EXPECT_EQ(palette.ResolveColor(COLORREF(value)), RGB(0, 0, 0));
+            if (COLORREF(value) >= 0x01000000) {
+                EXPECT_LT(int(value & 0xFFFFFF), palette.GetEntryCount());
+            }
+        }
+    }
+}
+
+// Turned rounded rectangles (turned by the user, at angles of every kind,
+// large and small, far from the origin) through ten saves in each classic
+// format: from the first reading on, their corners stay where they are,
+// and each file saved from a reading is the same as the one before (the
+// first file, saved from the drawing made, also stores the datum that its
+// drawing kept at the centre). The first save keeps each
+// corner within three units (of 1/65536 point) of where it was.
+TEST_F(S55RoundTripTest, TurnedRoundedRectanglesKeepTheirCornersThroughTenSaves)
+{
+    struct Format {
+        const char* name;
+        void (*write)(CSolvaneDoc&, CFile&);
+        bool (*read)(CSolvaneDoc&, std::span<const BYTE>, bool, FileProblem&);
+    };
+    const Format formats[] = {{"s55", WriteS55, ReadS55}, {"vqd", WriteVQD, ReadVQD}};
+    const double angles[] = {30, 45, 17.3, 120.5, 359.99, 200, 0.01, 89.7};
+    const auto cornersOf = [](const CSolvaneDoc& doc) {
+        std::vector<LongPoint> out;
+        const CLayer& layer = *doc.GetLayer(0);
+        for (int i = 0; i < layer.m_shapes.GetSize(); ++i) {
+            for (int k = 0; k < 4; ++k)
+                out.push_back(layer.m_shapes[i]->GetShapePoint(k));
+        }
+        return out;
+    };
+    for (const Format& f : formats) {
+        SCOPED_TRACE(f.name);
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        int n = 0;
+        for (const double degrees : angles) {
+            for (const LongPoint at : {P(1, 2), P(3000, -2500)}) {
+                auto* rect = new CVQRndRectangle(n % 3);
+                const LongPoint far{at.x + n * 0x10000, at.y + n * 0x8000};
+                const LongPoint size = n % 2 ? P(40, 13) : LongPoint{0x23456, 0x1789A};
+                rect->SetShapePoint(0, far);
+                rect->SetShapePoint(1, {far.x + size.x, far.y});
+                rect->SetShapePoint(2, {far.x + size.x, far.y + size.y});
+                rect->SetShapePoint(3, {far.x, far.y + size.y});
+                rect->m_radii = LongPoint{0x18000, 0x10000};
+                rect->Rotate(Fixed(std::lround(degrees * 65536)), CVQShape::kPivotCenter, {});
+                rect->UpdateExtents();
+                doc.AddShape(rect);
+                ++n;
+            }
+        }
+        const std::vector<LongPoint> drawn = cornersOf(doc);
+        CSolvaneDoc* current = &doc;
+        std::vector<std::unique_ptr<CSolvaneDoc>> reads;
+        std::vector<LongPoint> first;
+        QByteArray previous;
+        for (int save = 0; save < 10; ++save) {
+            SCOPED_TRACE(save);
+            CMemFile file;
+            f.write(*current, file);
+            const QByteArray bytes = file.Detach();
+            if (save > 1 && bytes != previous) {
+                qsizetype at = 0;
+                while (at < std::min(bytes.size(), previous.size()) && bytes[at] == previous[at])
+                    ++at;
+                ADD_FAILURE() << "the file changed at byte " << at << " of " << bytes.size();
+            }
+            previous = bytes;
+            auto read = std::make_unique<CSolvaneDoc>();
+            NewDrawing(*read);
+            FileProblem problem;
+            ASSERT_TRUE(f.read(*read, std::span<const BYTE>(reinterpret_cast<const BYTE*>(bytes.constData()),
+                                                             std::size_t(bytes.size())),
+                               false, problem));
+            const std::vector<LongPoint> corners = cornersOf(*read);
+            ASSERT_EQ(corners.size(), drawn.size());
+            if (save == 0) {
+                first = corners;
+                for (std::size_t i = 0; i < corners.size(); ++i) {
+                    EXPECT_LE(std::abs(corners[i].x - drawn[i].x), 3) << i;
+                    EXPECT_LE(std::abs(corners[i].y - drawn[i].y), 3) << i;
+                }
+            } else {
+                EXPECT_EQ(corners, first);
+            }
+            current = read.get();
+            reads.push_back(std::move(read));
+        }
+    }
+}
+
+// The check every save makes of its file: the reader of the format takes a
+// whole file and refuses one cut short, saying why.
+TEST_F(S55RoundTripTest, TheReadBackOfEachClassicFormatRefusesACutFile)
+{
+    CSolvaneDoc doc;
+    FillDrawing(doc);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        bool (*write)(CSolvaneDoc&, const QString&, FileProblem&);
+        bool (*readsBack)(std::span<const BYTE>, FileProblem&);
+    };
+    const Case cases[] = {{"plan.s55", WriteS55File, S55ReadsBack}, {"plan.vqd", WriteVQDFile, VQDReadsBack}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        FileProblem problem;
+        ASSERT_TRUE(c.write(doc, path, problem)) << FileProblemText(FileAction::Save, path, problem).toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const auto span = [](const QByteArray& b, qsizetype n) {
+            return std::span<const BYTE>(reinterpret_cast<const BYTE*>(b.constData()), std::size_t(n));
+        };
+        EXPECT_TRUE(c.readsBack(span(bytes, bytes.size()), problem));
+        problem = FileProblem();
+        EXPECT_FALSE(c.readsBack(span(bytes, bytes.size() / 2), problem));
+        EXPECT_NE(problem.m_cause, FileProblem::Cause::Unknown);
+    }
+}
+
 // A kind derived from one the formats write, without a record of its own,
 // is refused by both formats, whether its base is written alike by both or
 // each its own way; the file on disk stays as it was.

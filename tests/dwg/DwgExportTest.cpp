@@ -30,6 +30,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileProblem.h"
 #include "platform/Language.h"
+#include "platform/Resources.h"
 #include "platform/WholeFile.h"
 #include "support/ChildTestRun.h"
 #include "support/EveryKindDrawing.h"
@@ -1127,6 +1128,9 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"other exit", "echo 'oops' >&2\nexit 9", Cause::DwgWriterFailed, ": oops"},
         EndCase{"crashed", "echo 'segmentation fault' >&2\nkill -SEGV $$", Cause::DwgWriterFailed,
                 ": segmentation fault"},
+        // Killed without a word: the signal that ended it is said.
+        EndCase{"killed", "kill -KILL $$", Cause::DwgWriterFailed,
+                "The DWG writer failed on \"Site plan.dwg\": it was ended by signal 9 (SIGKILL)"},
         // Node.js out of its heap: its fatal error, after the state of its heap.
         EndCase{"out of memory",
                 "printf '\\n<--- Last few GCs --->\\n[1:0x1]  100 ms: Mark-Compact\\n\\nFATAL ERROR: Reached heap limit "
@@ -1476,6 +1480,38 @@ TEST(DwgExport, AFullDiskIsNamedAsSuch)
     }
 }
 
+// A disk that takes no writing is named as every other save names it: the
+// disk is read-only, not a permission denied; the file there stays.
+TEST(DwgExport, AReadOnlyDiskIsNamedAsTheOtherSavesNameIt)
+{
+    const CodePageScope codePage(CodePage::Western);
+    FakeWriter fake;
+    fake.Node("printf 'AC1027' > \"$4\"; head -c 200 /dev/zero >> \"$4\"");
+    QTemporaryDir dir;
+    const QString small = dir.filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(small));
+    const SmallDisk disk(small, "64k");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "this process may not mount a small file system (needs root, outside a container that "
+                        "forbids mounts)";
+    const QString path = QDir(small).filePath(QStringLiteral("plan.dwg"));
+    WriteAll(path, "the older drawing");
+    if (::mount(nullptr, QFile::encodeName(small).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        GTEST_SKIP() << "the disk cannot be made read-only here";
+    for (const QString& target : {path, QDir(small).filePath(QStringLiteral("new.dwg"))}) {
+        SCOPED_TRACE(target.toStdString());
+        CSolvaneDoc doc;
+        SmallDrawing(doc);
+        ScriptedImportHost host;
+        FileProblem problem;
+        EXPECT_FALSE(ExportDWG(doc, target, host, problem, &fake.Setup()));
+        EXPECT_EQ(problem.m_cause, Cause::ReadOnlyDisk);
+        EXPECT_EQ(FileProblemText(FileAction::Save, target, problem),
+                  LoadQString(13062).arg(QFileInfo(target).fileName()));
+    }
+    EXPECT_EQ(ReadAll(path), QByteArray("the older drawing"));
+}
+
 // A layer without a name (which the DXF keeps) goes into the DWG under a
 // name no layer of the drawing has, compared without case as a DWG compares
 // them; every other layer keeps its own, and each object its layer.
@@ -1674,6 +1710,9 @@ TEST(DwgExport, AFileTheUserMayNotWriteIsRefused)
         env.insert(QStringLiteral("SOLVANE_TEST_READ_ONLY_TARGET"), path);
         env.insert(QStringLiteral("TMPDIR"), folder);
         env.insert(QStringLiteral("HOME"), folder);
+        // The case alone runs there, whichever shard of the tests this is.
+        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
         run.setProcessEnvironment(env);
         run.start(setpriv, asNobody + QStringList{QStringLiteral("--gtest_filter=DwgExport.AFileTheUserMayNotWriteIsRefused")});
         ASSERT_TRUE(run.waitForFinished(120000));

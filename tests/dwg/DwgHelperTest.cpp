@@ -234,6 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"reader not loaded", "exit 3", Cause::DwgReaderMissing, nullptr},
         RunCase{"other exit", "echo 'oops' >&2\nexit 7", Cause::DwgReaderFailed, "oops"},
         RunCase{"crashed", "echo 'abort' >&2\nkill -SEGV $$", Cause::DwgReaderFailed, "abort"},
+        // Killed without a word: the signal that ended it is said.
+        RunCase{"killed", "kill -KILL $$", Cause::DwgReaderFailed, "it was ended by signal 9 (SIGKILL), as a program is when it runs out of memory or is "
+                "stopped from outside."},
         // Node.js out of its heap: its fatal error, not the state of its heap before it.
         RunCase{"out of memory",
                 "printf '\\n<--- Last few GCs --->\\n[1:0x1]  100 ms: Mark-Compact\\n\\nFATAL ERROR: Reached heap "

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <string>
 
 #include <sys/mount.h>
@@ -193,6 +194,71 @@ TEST(AtomicSave, AFileSystemWithoutBlocksIsNotCalledFull)
     EXPECT_NE(problem.m_cause, FileProblem::Cause::DiskFull);
     EXPECT_EQ(problem.m_cause, FileProblem::Cause::AccessDenied);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// The reader sees the file as it lies on the disk, patched header and all,
+// before it takes the target's name; a file it refuses never does: the old
+// file stays, no temporary file is left, and the message gives the reader's
+// own cause after saying that the file was not saved.
+TEST(AtomicSave, TheReaderTakesTheFileBeforeItTakesItsName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("plan.s55");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("old"), 3);
+    }
+    // Written as the drawing writers write: the body, then the header over
+    // its place at the start.
+    const auto write = [](CFile& file) {
+        file.Write("....body of the drawing", 23);
+        file.Seek(0, CFile::begin);
+        file.Write("HEAD", 4);
+        file.Seek(0, CFile::end);
+        file.Write("!", 1);
+    };
+    const QByteArray expected("HEADbody of the drawing!");
+    QByteArray seen;
+    bool onDisk = false;
+    const auto reader = [&](bool takes) {
+        return [&, takes](std::span<const unsigned char> bytes, FileProblem& problem) {
+            seen = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+            // Not yet in place: the target still holds the old file.
+            onDisk = Contents(path) == "old";
+            if (takes)
+                return true;
+            problem = FileProblem(FileProblem::Cause::Damaged);
+            problem.m_offset = 810;
+            return false;
+        };
+    };
+
+    FileProblem problem;
+    const UiLanguage language = InterfaceLanguage();
+    for (const UiLanguage shown : {UiLanguage::English, UiLanguage::Japanese}) {
+        SetInterfaceLanguage(shown);
+        seen.clear();
+        onDisk = false;
+        EXPECT_FALSE(SaveFileAtomically(path, problem, write, reader(false)));
+        EXPECT_EQ(seen, expected);
+        EXPECT_TRUE(onDisk);
+        EXPECT_EQ(Contents(path), "old");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plan.s55"});
+        EXPECT_EQ(problem.m_cause, FileProblem::Cause::NotReadBack);
+        const QString text = FileProblemText(FileAction::Save, path, problem);
+        const QString said = LoadQString(62106).arg(QStringLiteral("plan.s55"), QStringLiteral("810"));
+        EXPECT_EQ(text, LoadQString(13500).arg(QStringLiteral("plan.s55"), said)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("810")));
+    }
+    SetInterfaceLanguage(language);
+
+    seen.clear();
+    EXPECT_TRUE(SaveFileAtomically(path, problem, write, reader(true)));
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(Contents(path), expected);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plan.s55"});
 }
 
 } // namespace

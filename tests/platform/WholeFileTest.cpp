@@ -169,9 +169,9 @@ TEST(WholeFile, WhatIsNotARegularFileIsRefusedWithoutWaiting)
         QByteArray bytes;
         FileProblem problem;
         EXPECT_FALSE(ReadWholeFile(path, bytes, problem, never));
-        EXPECT_EQ(problem.m_cause, FileProblem::Cause::NotADrawing);
+        EXPECT_EQ(problem.m_cause, FileProblem::Cause::NotAFile);
         EXPECT_FALSE(ReadWholeFile(path, bytes, problem, {}));
-        EXPECT_EQ(problem.m_cause, FileProblem::Cause::NotADrawing);
+        EXPECT_EQ(problem.m_cause, FileProblem::Cause::NotAFile);
         // The archive drawings' files are opened as plainly.
         CFile file;
         CFileException error(CFileException::none, {});

@@ -766,6 +766,44 @@ TEST_F(Instance, TheLargestHandOverArrivesWholeAndOneByteMoreIsRefused)
     EXPECT_EQ(received.size(), 1u);
 }
 
+// A start naming more files than one message holds (10,000 names, and
+// more bytes than the largest message) hands them all over in parts of one
+// connection: the running instance gets them whole, in order, as one
+// hand-over, and the start ends handed over.
+TEST_F(Instance, AStartNamingTenThousandFilesHandsThemAllOverAsOne)
+{
+    SingleInstance first(m_socket);
+    std::vector<QStringList> received;
+    first.SetHandOverHandler([&](const QStringList& args) { received.push_back(args); });
+    ASSERT_EQ(first.Start({}), SingleInstance::Role::Primary);
+
+    for (const int count : {10000, 40}) {
+        SCOPED_TRACE(count);
+        QStringList names;
+        // Long names when few, so that they pass the bytes of one message.
+        const int length = count > 1000 ? 40 : 30000;
+        for (int i = 0; i < count; ++i)
+            names.append(QString("/plans/%1-").arg(i) + QString(length, QLatin1Char('a' + i % 26)));
+        names.append("--activation-token=abc");
+        ASSERT_GT(SingleInstance::EncodeHandOverParts(names).size(), 1u);
+        ASSERT_TRUE(SingleInstance::EncodeHandOver(names).isEmpty());
+        received.clear();
+        std::atomic<int> role{-1};
+        std::thread start([&] {
+            SingleInstance second(m_socket);
+            role = int(second.Start(names));
+        });
+        EXPECT_TRUE(RunUntil([&] { return role >= 0; }));
+        start.join();
+        EXPECT_EQ(role, int(SingleInstance::Role::HandedOver));
+        EXPECT_TRUE(RunUntil([&] { return !received.empty(); }));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(received.size(), 1u);
+        names.removeLast();
+        EXPECT_TRUE(received[0] == names);
+    }
+}
+
 // Starts one after another, many more than the connections kept at once,
 // each sending its message in two pieces: every one is answered and handed
 // on, in order.

@@ -468,9 +468,11 @@ TEST_F(VQ60FileTest, TextComesBackWithItsRunsAndAlignment)
 
 // Each run of a text reads back with the character set its font was
 // written with: "m" with a superscript two typed under a Western keyboard
-// stays a Western run, whatever the code page of the reader. A file whose
-// font table gives no character sets (as Tovrine writes it)
-// reads every run with character set 128.
+// stays a Western run, whatever the code page of the reader. The sets live
+// in a slot the format keeps reserved, so that the font table is the
+// format's own for any reader; a file without them (as Tovrine writes it)
+// reads every run with character set 128, and a file of an earlier version
+// (the sets after the font table's names) reads them still.
 TEST_F(VQ60FileTest, TextRunsKeepTheCharacterSetTheirFontWasWrittenWith)
 {
     CSolvaneDoc original;
@@ -515,37 +517,63 @@ TEST_F(VQ60FileTest, TextRunsKeepTheCharacterSetTheirFontWasWrittenWith)
     };
     EXPECT_EQ(charSets(bytes), (std::vector<int>{ANSI_CHARSET, SHIFTJIS_CHARSET, 2}));
 
-    // The same file with its font table cut back to the names alone.
-    const auto u32 = [&](std::size_t at) {
-        return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 | std::uint32_t(bytes[at + 2]) << 8
-               | bytes[at + 3];
+    const auto u32 = [](const Bytes& file, std::size_t at) {
+        return std::uint32_t(file[at]) << 24 | std::uint32_t(file[at + 1]) << 16 | std::uint32_t(file[at + 2]) << 8
+               | file[at + 3];
     };
-    const std::size_t offset = u32(1072);
-    const std::size_t length = u32(1076);
-    ASSERT_LE(offset + length, bytes.size());
-    const Bytes tag{'C', 'S', 'E', 'T'};
-    const auto found = std::search(bytes.begin() + std::ptrdiff_t(offset),
-                                   bytes.begin() + std::ptrdiff_t(offset + length), tag.begin(), tag.end());
-    ASSERT_NE(found, bytes.begin() + std::ptrdiff_t(offset + length));
-    const std::uint32_t names = std::uint32_t(found - bytes.begin()) - std::uint32_t(offset);
-    bytes[1076] = std::uint8_t(names >> 24);
-    bytes[1077] = std::uint8_t(names >> 16);
-    bytes[1078] = std::uint8_t(names >> 8);
-    bytes[1079] = std::uint8_t(names);
-    EXPECT_EQ(charSets(bytes), (std::vector<int>{SHIFTJIS_CHARSET, SHIFTJIS_CHARSET, SHIFTJIS_CHARSET}));
-
-    // The table whole again, but with more character sets counted than the
-    // section holds (the table is the file's last section, so that they
-    // would run past the file too): the count is no count of this
-    // program's, and the runs read as without it.
-    bytes = WriteToBytes(original);
-    ASSERT_EQ(offset + length, bytes.size()) << "the font table is the last section";
-    const std::size_t count = offset + names + 4;
-    for (const std::uint32_t sets : {std::uint32_t(offset + length - count - 4 + 1), std::uint32_t(0x10000)}) {
-        SCOPED_TRACE(sets);
-        Bytes damaged = bytes;
+    const auto put32 = [](Bytes& file, std::size_t at, std::uint32_t v) {
         for (int k = 0; k < 4; ++k)
-            damaged[count + std::size_t(k)] = std::uint8_t(sets >> (24 - 8 * k));
+            file[at + std::size_t(k)] = std::uint8_t(v >> (24 - 8 * k));
+    };
+
+    // A reader that knows only the sections the format defines finds the
+    // font table as the format has it: a count, then per font an id, a
+    // length and the name, and nothing after the last name.
+    const std::size_t tableAt = u32(bytes, VQ60Directory::FontTable);
+    const std::size_t tableLength = u32(bytes, VQ60Directory::FontTable + 4);
+    ASSERT_LE(tableAt + tableLength, bytes.size());
+    std::size_t at = tableAt + 4;
+    for (std::uint32_t i = 0, n = u32(bytes, tableAt); i < n; ++i) {
+        ASSERT_LE(at + 3, tableAt + tableLength);
+        at += 3 + bytes[at + 2];
+    }
+    EXPECT_EQ(at, tableAt + tableLength) << "bytes after the font table's last name";
+    // The character sets are in a slot the format keeps reserved.
+    const std::size_t setsAt = u32(bytes, VQ60Directory::FontCharSets);
+    const std::size_t setsLength = u32(bytes, VQ60Directory::FontCharSets + 4);
+    ASSERT_GE(setsLength, 8u);
+    ASSERT_LE(setsAt + setsLength, bytes.size());
+    EXPECT_EQ(Bytes(bytes.begin() + std::ptrdiff_t(setsAt), bytes.begin() + std::ptrdiff_t(setsAt + 4)),
+              (Bytes{'C', 'S', 'E', 'T'}));
+
+    // Without that section (as Tovrine writes its files) every run reads
+    // with character set 128.
+    Bytes without = bytes;
+    put32(without, VQ60Directory::FontCharSets + 4, 0);
+    EXPECT_EQ(charSets(without), (std::vector<int>{SHIFTJIS_CHARSET, SHIFTJIS_CHARSET, SHIFTJIS_CHARSET}));
+
+    // A file of an earlier version, whose font table held the character
+    // sets after the names, still reads them: the table and the sets are
+    // put together at the file's end, the table's slot names them, and the
+    // reserved slot is empty.
+    Bytes earlier = without;
+    const std::size_t joinedAt = earlier.size();
+    earlier.insert(earlier.end(), bytes.begin() + std::ptrdiff_t(tableAt),
+                   bytes.begin() + std::ptrdiff_t(tableAt + tableLength));
+    earlier.insert(earlier.end(), bytes.begin() + std::ptrdiff_t(setsAt),
+                   bytes.begin() + std::ptrdiff_t(setsAt + setsLength));
+    put32(earlier, VQ60Directory::FontTable, std::uint32_t(joinedAt));
+    put32(earlier, VQ60Directory::FontTable + 4, std::uint32_t(tableLength + setsLength));
+    EXPECT_EQ(charSets(earlier), (std::vector<int>{ANSI_CHARSET, SHIFTJIS_CHARSET, 2}));
+
+    // There, more character sets counted than the table holds (and than
+    // the file, whose last section it is): the count is no count of this
+    // program's, and the runs read as without it.
+    const std::size_t count = joinedAt + tableLength + 4;
+    for (const std::uint32_t sets : {std::uint32_t(earlier.size() - count - 4 + 1), std::uint32_t(0x10000)}) {
+        SCOPED_TRACE(sets);
+        Bytes damaged = earlier;
+        put32(damaged, count, sets);
         EXPECT_EQ(charSets(damaged), (std::vector<int>{SHIFTJIS_CHARSET, SHIFTJIS_CHARSET, SHIFTJIS_CHARSET}));
     }
 }

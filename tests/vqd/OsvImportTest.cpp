@@ -4,6 +4,14 @@
 
 #include "VqdTestFile.h"
 
+#include "app/DrawingWriters.h"
+#include "formats/classic/S55File.h"
+#include "formats/vq60/VQ60File.h"
+#include "platform/Resources.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
 #include "document/Layer.h"
 #include "model/VQCubicShape.h"
 #include "model/VQGroupShape.h"
@@ -32,6 +40,7 @@ struct OsvObject {
     unsigned type;
     Bytes fields;            // from offset 60 on
     bool closed = false;
+    std::uint16_t penColour = 5;
 };
 
 // The pen of every object: 2 points, kind code 1 (colour), position 1,
@@ -45,7 +54,7 @@ Bytes Record(const OsvObject& o)
     w.le32(std::uint32_t(o.next)).le32(0).le32(std::uint32_t(o.group)).le32(0xFFFFFFFF).le16(0);
     w.le32(0).le32(0).le32(10 * kOne).le32(10 * kOne);           // extents
     w.le32(0);                                                    // rotation
-    w.le32(2 * kOne).le16(kPenWord1).le16(kPenWord2).le16(5);    // pen
+    w.le32(2 * kOne).le16(kPenWord1).le16(kPenWord2).le16(o.penColour);    // pen
     w.le16(0);
     w.le16(o.type | (o.closed ? 0x2000 : 0) | 0x1000);          // locked
     w.lept(kOne, kOne);                                           // datum
@@ -482,3 +491,111 @@ TEST_F(OsvImportTest, GroupsNamingEachOtherDoNotNest)
 }
 
 } // namespace
+
+namespace {
+
+// A rectangle whose pen is colour 0 and whose fill word names colour 0
+// (value 0, code 1), and a line whose pen is colour 200, past the 83
+// entries of the drawing's palette: none of the three names an entry.
+std::vector<OsvLayerSpec> ColoursNamingNoEntry()
+{
+    OsvLayerSpec plan{"Plan", 0x13, 0, {}};
+    ByteWriter corners;
+    for (const LongPoint& p : {P(0, 0), P(4, 0), P(4, 3), P(0, 3)})
+        corners.lept(p.x, p.y);
+    OsvObject rect{0, 100, -1, 6, ByteWriter().le16(0x0001).bytes(corners.b).b};
+    rect.penColour = 0;
+    OsvObject line{100, -1, -1, 129, LineFields(0, 0, 5, 0)};
+    line.penColour = 200;
+    plan.objects = {rect, line};
+    return {plan};
+}
+
+// The colour a paint shows: the palette's entry for a palette reference.
+COLORREF Shown(const CSolvaneDoc& doc, BYTE kind, std::int32_t value)
+{
+    EXPECT_EQ(kind, kPaintColor);
+    return doc.Tables().m_palette.ResolveColor(COLORREF(value));
+}
+
+}  // namespace
+
+// Colour numbers that name no palette entry name the entry nearest to black
+// (entry 0 of the file's palette, red 3, green 2, blue 1), and the import
+// says how many did.
+TEST_F(OsvImportTest, ColoursNamingNoPaletteEntryNameARealOneAndAreCounted)
+{
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    FileProblem problem;
+    ASSERT_TRUE(Import(doc, BuildOsv(ColoursNamingNoEntry()), problem));
+    EXPECT_EQ(problem.m_cause, FileProblem::Cause::ColoursReplaced);
+    EXPECT_EQ(problem.m_kind, "3");
+    EXPECT_EQ(FileProblemText(FileAction::Open, QStringLiteral("/x/plan.osv"), problem),
+              LoadQString(13501).arg(QStringLiteral("plan.osv"), QStringLiteral("3")));
+    const CLayer& plan = *doc.GetLayer(0);
+    ASSERT_EQ(plan.m_shapes.GetSize(), 2);
+    const int entries = doc.Tables().m_palette.GetEntryCount();
+    for (int i = 0; i < 2; ++i) {
+        const CVQShape& shape = *plan.m_shapes[i];
+        EXPECT_EQ(shape.GetPenModel().m_value, 0x01000000);
+        EXPECT_LT(shape.GetPenModel().m_value & 0xFFFFFF, entries);
+        EXPECT_EQ(Shown(doc, shape.GetPenModel().m_kind, shape.GetPenModel().m_value), RGB(3, 2, 1));
+    }
+    EXPECT_EQ(plan.m_shapes[1]->GetFillModel().m_value, 0x01000000);
+    // A file whose colours all name entries says nothing.
+    CSolvaneDoc plain;
+    NewDrawing(plain);
+    problem = FileProblem();
+    ASSERT_TRUE(Import(plain, BuildOsv(ChainAndGroup()), problem));
+    EXPECT_EQ(problem.m_cause, FileProblem::Cause::Unknown);
+}
+
+// The drawing imported is saved in each of the program's own formats and
+// opened again: every save is reported only for a file that opens, and the
+// colours come back as they were shown.
+TEST_F(OsvImportTest, ADrawingWithColourZeroIsSavedInEveryFormatAndReopened)
+{
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    FileProblem problem;
+    ASSERT_TRUE(Import(doc, BuildOsv(ColoursNamingNoEntry()), problem));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    using Writer = bool (*)(CSolvaneDoc&, const QString&, FileProblem&);
+    using Reader = bool (*)(CSolvaneDoc&, const QString&, FileProblem&);
+    struct Case {
+        const char* name;
+        Writer write;
+        Reader read;
+    };
+    const Case cases[] = {
+        {"plan.s55", WriteS55File,
+         [](CSolvaneDoc& d, const QString& path, FileProblem& p) { return ReadS55File(d, path, false, p); }},
+        {"plan.vqd", WriteVQDFile,
+         [](CSolvaneDoc& d, const QString& path, FileProblem& p) { return ReadVQDFile(d, path, false, p); }},
+        {"plan.vq60", WriteVQ60File, ReadVQ60File},
+        {"plan.sls", WriteStationeryFile,
+         [](CSolvaneDoc& d, const QString& path, FileProblem&) { return d.OnOpenDocument(path, nullptr, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QDir(dir.path()).filePath(QString::fromLatin1(c.name));
+        problem = FileProblem();
+        ASSERT_TRUE(c.write(doc, path, problem)) << FileProblemText(FileAction::Save, path, problem).toStdString();
+        CSolvaneDoc again;
+        NewDrawing(again);
+        problem = FileProblem();
+        ASSERT_TRUE(c.read(again, path, problem)) << FileProblemText(FileAction::Open, path, problem).toStdString();
+        EXPECT_EQ(problem.m_cause, FileProblem::Cause::Unknown);
+        ASSERT_EQ(again.GetLayerCount(), 1);
+        const CLayer& plan = *again.GetLayer(0);
+        ASSERT_EQ(plan.m_shapes.GetSize(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const PenModel& pen = plan.m_shapes[i]->GetPenModel();
+            EXPECT_EQ(Shown(again, pen.m_kind, pen.m_value), RGB(3, 2, 1)) << i;
+        }
+        const FillModel& fill = plan.m_shapes[1]->GetFillModel();
+        EXPECT_EQ(Shown(again, fill.m_kind, fill.m_value), RGB(3, 2, 1));
+    }
+}

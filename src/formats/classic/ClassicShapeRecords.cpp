@@ -975,13 +975,94 @@ std::unique_ptr<CVQShape> ReadRectangle(ClassicRecordIn& in)
     return rect;
 }
 
+// The stored corners that the reader turns onto the corners given: it turns
+// each stored corner by the rotation about the middle of stored corners 1
+// and 3, so the four are chosen together, the middle with them, near the
+// corners turned back. Always the same choice for the same corners; false
+// when none lies near (corners no reading gave).
+bool ReadingCorners(const std::array<LongPoint, 4>& corners, Fixed rotation, std::array<LongPoint, 4>& stored)
+{
+    const LongPoint middle = MidPoint(corners[1], corners[3]);
+    for (std::size_t i = 0; i < 4; ++i)
+        stored[i] = RotatePointAbout(corners[i], -rotation, middle);
+    const SinCosTerms turn(rotation);
+    const auto readsBack = [&](const LongPoint& point, const LongPoint& centre, std::size_t i) {
+        return RotatePointAboutBySinCos(point, turn, centre) == corners[i];
+    };
+    const LongPoint guess = MidPoint(stored[1], stored[3]);
+    bool all = true;
+    for (std::size_t i = 0; i < 4 && all; ++i)
+        all = readsBack(stored[i], guess, i);
+    if (all)
+        return true;
+    // Nearest first: the offsets of a 5 x 5 square by their distance.
+    static const std::vector<LongPoint> kOffsets = [] {
+        std::vector<LongPoint> offsets;
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx)
+                offsets.push_back(LongPoint{dx, dy});
+        }
+        std::stable_sort(offsets.begin(), offsets.end(), [](const LongPoint& a, const LongPoint& b) {
+            return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y;
+        });
+        return offsets;
+    }();
+    for (const LongPoint& dm : kOffsets) {
+        const LongPoint centre{WrapAdd(guess.x, dm.x), WrapAdd(guess.y, dm.y)};
+        // The stored points near each corner turned back about this middle
+        // that the reader turns onto the corner.
+        std::array<std::vector<LongPoint>, 4> found;
+        bool every = true;
+        for (std::size_t i = 0; i < 4 && every; ++i) {
+            const LongPoint back = RotatePointAbout(corners[i], -rotation, centre);
+            for (const LongPoint& d : kOffsets) {
+                const LongPoint p{WrapAdd(back.x, d.x), WrapAdd(back.y, d.y)};
+                if (readsBack(p, centre, i))
+                    found[i].push_back(p);
+            }
+            every = !found[i].empty();
+        }
+        if (!every)
+            continue;
+        for (const LongPoint& p1 : found[1]) {
+            for (const LongPoint& p3 : found[3]) {
+                if (MidPoint(p1, p3) == centre) {
+                    stored = {found[0].front(), p1, found[2].front(), p3};
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// The corners a turned rounded rectangle is stored with, chosen so that a
+// reading gives corners whose save stores the very same ones again: the
+// reader's turn truncates, and corners turned back each on its own would
+// move by a unit or so at every save. Corners no reading gave are stored as
+// the corners a reading of them turned back gives, the nearest there are.
+std::array<LongPoint, 4> StoredRoundedCorners(const std::array<LongPoint, 4>& corners, Fixed rotation)
+{
+    if (rotation == 0)
+        return corners;
+    std::array<LongPoint, 4> stored{};
+    if (ReadingCorners(corners, rotation, stored))
+        return stored;
+    const LongPoint middle = MidPoint(stored[1], stored[3]);
+    std::array<LongPoint, 4> read{};
+    for (std::size_t i = 0; i < 4; ++i)
+        read[i] = RotatePointAbout(stored[i], rotation, middle);
+    std::array<LongPoint, 4> again{};
+    return ReadingCorners(read, rotation, again) ? again : stored;
+}
+
 int WriteRoundedRectangle(const CVQShape& shape, ClassicRecordOut& out)
 {
     const auto& rect = static_cast<const CVQRndRectangle&>(shape);
     RoundedRectangleFields f;
-    const LongPoint middle = MidPoint(rect.m_corners[1], rect.m_corners[3]);
-    for (std::size_t i = 0; i < 4; ++i)
-        f.corners[i] = RotatePointAbout(rect.m_corners[i], -rect.m_rotation, middle);
+    std::array<LongPoint, 4> corners{};
+    std::copy(std::begin(rect.m_corners), std::end(rect.m_corners), corners.begin());
+    f.corners = StoredRoundedCorners(corners, rect.m_rotation);
     f.mode = BYTE(3 - std::clamp(rect.m_cornerMode, 0, 2));
     f.oval = LongPoint{WrapShiftLeft(rect.m_radii.x, 1), WrapShiftLeft(rect.m_radii.y, 1)};
     return WriteFields(out, rect, ClassicKind::kRoundedRectangle, true, f);

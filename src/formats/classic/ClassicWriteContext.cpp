@@ -60,6 +60,15 @@ bool HasInfo(const CVQShape& shape)
     return false;
 }
 
+// The colour a paint is written as: a palette index past the drawing's
+// entries names nothing and is drawn black, so it is written as black.
+COLORREF ColourWritten(COLORREF colour, std::size_t entries)
+{
+    if (colour >= kPaletteIndexFlag && std::size_t(colour & 0x00FFFFFF) >= entries)
+        return RGB(0, 0, 0);
+    return colour;
+}
+
 const CVQShape* AreaLabelOf(const CVQShape& shape)
 {
     const CVQDimStr* label = shape.GetAttachedLabel();
@@ -75,6 +84,7 @@ ClassicWriteContext::ClassicWriteContext(CSolvaneDoc& doc, CFile& output) : m_do
     if (entries > 0)
         doc.Tables().m_palette.GetPaletteEntries(0, UINT(entries), m_palette.data());
     m_originalPaletteSize = m_palette.size();
+    m_documentEntries = m_palette.size();
     for (size_t i = 0; i < m_palette.size(); ++i)
         m_paletteIndex.Add(RgbOf(m_palette[i]), int(i));
     m_itemCount = int(doc.Tables().m_packedItems.size());
@@ -279,6 +289,10 @@ void ClassicWriteContext::ExportNativeCommon(const CVQShape& shape)
 
 std::uint16_t ClassicWriteContext::PaletteNumber(COLORREF color)
 {
+    // An index past the drawing's palette names no colour, and is drawn
+    // black: it is written as black, never as a number past the file's
+    // palette, which no reader would take.
+    color = ColourWritten(color, m_documentEntries);
     int index = 0;
     if (color >= kPaletteIndexFlag) {
         // The whole index: palettes grow past 256 entries.
@@ -308,38 +322,42 @@ std::uint16_t ClassicWriteContext::PaletteNumber(COLORREF color)
 
 namespace {
 
-// The plain colours of a pen or fill that the palette must take.
+// The plain colours of a pen or fill that the palette must take (an index
+// past the drawing's entries goes in as the black it is drawn with).
 template <class Model>
-void AddPlainColour(const Model& model, std::unordered_set<COLORREF>& colours)
+void AddPlainColour(const Model& model, std::size_t entries, std::unordered_set<COLORREF>& colours)
 {
-    if (model.m_kind == kPaintColor && COLORREF(model.m_value) < kPaletteIndexFlag)
-        colours.insert(COLORREF(model.m_value) & 0x00FFFFFF);
+    if (model.m_kind != kPaintColor)
+        return;
+    const COLORREF colour = ColourWritten(COLORREF(model.m_value), entries);
+    if (colour < kPaletteIndexFlag)
+        colours.insert(colour & 0x00FFFFFF);
 }
 
 // The plain colours of an object's records: its pen and fill, a parallel
 // band's fill, its attached label's, a group's own pen and its members'.
 // None is taken that the records do not write (a dimension's own fill, an
 // empty text), so that no drawing the palette can take is refused.
-void AddObjectColours(const CVQShape& shape, std::unordered_set<COLORREF>& colours)
+void AddObjectColours(const CVQShape& shape, std::size_t entries, std::unordered_set<COLORREF>& colours)
 {
     if (const auto* group = ShapeAs<CVQGroupShape>(&shape)) {
-        AddPlainColour(group->m_pen, colours);
+        AddPlainColour(group->m_pen, entries, colours);
         for (const CVQShape* member : group->GetMembers()) {
             if (member)
-                AddObjectColours(*member, colours);
+                AddObjectColours(*member, entries, colours);
         }
         return;
     }
     if (const auto* text = ShapeAs<CVQText>(&shape); text && text->GetBody().IsEmpty())
         return;
-    AddPlainColour(shape.GetPenModel(), colours);
+    AddPlainColour(shape.GetPenModel(), entries, colours);
     if (IsShapeKind<CVQFillShape>(shape) && !IsShapeKind<CVQAssocDim>(shape))
-        AddPlainColour(shape.GetFillModel(), colours);
+        AddPlainColour(shape.GetFillModel(), entries, colours);
     if (shape.IsParallel())
-        AddPlainColour(shape.GetParallelAttr().m_fill, colours);
+        AddPlainColour(shape.GetParallelAttr().m_fill, entries, colours);
     if (const CVQDimStr* label = shape.GetAttachedLabel()) {
-        AddPlainColour(label->GetPenModel(), colours);
-        AddPlainColour(label->GetFillModel(), colours);
+        AddPlainColour(label->GetPenModel(), entries, colours);
+        AddPlainColour(label->GetFillModel(), entries, colours);
     }
 }
 
@@ -347,14 +365,15 @@ void AddObjectColours(const CVQShape& shape, std::unordered_set<COLORREF>& colou
 
 void ClassicWriteContext::CheckPalette() const
 {
+    const std::size_t entries = m_documentEntries;
     std::unordered_set<COLORREF> colours;
-    AddPlainColour(m_doc.DefaultFill(), colours);
-    AddPlainColour(m_doc.DefaultPen(), colours);
-    AddPlainColour(m_doc.DefaultParallel().m_fill, colours);
+    AddPlainColour(m_doc.DefaultFill(), entries, colours);
+    AddPlainColour(m_doc.DefaultPen(), entries, colours);
+    AddPlainColour(m_doc.DefaultParallel().m_fill, entries, colours);
     for (const CLayer* layer : m_doc.Layers()) {
         for (int i = 0; i < layer->m_shapes.GetSize(); ++i) {
             if (const CVQShape* shape = layer->m_shapes[i])
-                AddObjectColours(*shape, colours);
+                AddObjectColours(*shape, entries, colours);
         }
     }
     std::size_t added = 0;

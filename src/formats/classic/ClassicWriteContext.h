@@ -104,8 +104,10 @@ public:
     // The 0-based position of the face and character set in the font table,
     // added when no entry has both.
     int AddFont(const CString& face, BYTE charSet);
-    // The number of a colour: its palette entry + 1. A colour the palette
-    // has no room for ends the write (ClassicWriteLimit).
+    // The number of a colour: its palette entry + 1. An index past the
+    // drawing's palette is written as the black it is drawn with, never as a
+    // number past the palette. A colour the palette has no room for ends the
+    // write (ClassicWriteLimit).
     std::uint16_t PaletteNumber(COLORREF color);
     // Refuses (ClassicWriteLimit) a drawing whose plain colours the palette
     // cannot take, before anything is written.
@@ -176,6 +178,9 @@ private:
     };
     ColourEntries m_paletteIndex;
     std::size_t m_originalPaletteSize = 0;
+    // The drawing's palette entries when the write began: an index at or
+    // past them names no colour.
+    std::size_t m_documentEntries = 0;
     int m_itemCount = 0;
     int m_documentPatterns = 0;
     std::uint32_t m_firstOwnNumber = 0;

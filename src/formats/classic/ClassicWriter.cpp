@@ -219,9 +219,10 @@ void WriteClassic(CSolvaneDoc& doc, CFile& file, const ClassicFileWriting& layou
     resources.WriteTrailer();
 }
 
-bool WriteClassicFile(CSolvaneDoc& doc, const QString& path, const ClassicFileWriting& layout, FileProblem& problem)
+bool WriteClassicFile(CSolvaneDoc& doc, const QString& path, const ClassicFileWriting& layout, FileProblem& problem,
+                      const WrittenFileCheck& readBack)
 {
     if (!DrawingNestingFits(doc, problem))
         return false;
-    return SaveFileAtomically(path, problem, [&](CFile& file) { WriteClassic(doc, file, layout); });
+    return SaveFileAtomically(path, problem, [&](CFile& file) { WriteClassic(doc, file, layout); }, readBack);
 }

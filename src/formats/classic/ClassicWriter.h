@@ -3,6 +3,7 @@
 // what the layouts do differently is data, one row per layout, as the
 // record tables are.
 
+#include "platform/AtomicSave.h"
 #include "platform/FileProblem.h"
 
 #include <QString>
@@ -41,5 +42,7 @@ struct ClassicFileWriting {
 void WriteClassic(CSolvaneDoc& doc, CFile& file, const ClassicFileWriting& layout);
 
 // Writes the drawing in the layout to path through a temporary file beside
-// it; false with the cause in problem, the file that was there unchanged.
-bool WriteClassicFile(CSolvaneDoc& doc, const QString& path, const ClassicFileWriting& layout, FileProblem& problem);
+// it, which takes the target's place only when readBack takes what it holds;
+// false with the cause in problem, the file that was there unchanged.
+bool WriteClassicFile(CSolvaneDoc& doc, const QString& path, const ClassicFileWriting& layout, FileProblem& problem,
+                      const WrittenFileCheck& readBack);

@@ -21,7 +21,8 @@
 class CFile;
 class CSolvaneDoc;
 
-// Writes the drawing to path; false with the cause in problem when the file
+// Writes the drawing to path, and reads the file back (S55ReadsBack) before
+// it takes the target's place; false with the cause in problem when the file
 // could not be made or written (then nothing at path has changed). A cause
 // of not found, bad path or denied access means the file could not be
 // created ("Incorrect filename."), any other one that writing it failed
@@ -29,6 +30,10 @@ class CSolvaneDoc;
 // the drawing uses and did not hold yet, as the format numbers colours by
 // their palette entries.
 bool WriteS55File(CSolvaneDoc& doc, const QString& path, FileProblem& problem);
+
+// Whether the bytes of a .s55 file read back whole (every save checks the
+// file it wrote so before the file takes its name); false with the cause.
+bool S55ReadsBack(std::span<const BYTE> bytes, FileProblem& problem);
 
 // The same into any file, for memory files; throws what the write meets
 // (CFileException, ClassicWriteLimit, NativeKindUnknown).

@@ -7,6 +7,7 @@
 #include "formats/dxf/DwgImportHost.h"
 #include "formats/dxf/DwgWriter.h"
 #include "formats/dxf/DxfWriter.h"
+#include "platform/AtomicSave.h"
 #include "platform/Exceptions.h"
 #include "platform/File.h"
 
@@ -21,6 +22,7 @@
 #include <csignal>
 #include <cstdio>
 #include <new>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -108,11 +110,15 @@ QString SaveTarget(const QString& path)
     return info.absoluteFilePath();
 }
 
-// Why no file could be made at target.
+// Why no file could be made at target: a disk that takes no writing is
+// named as the other writers name it.
 FileProblem CreateProblem(const QFileInfo& target)
 {
     if (!target.dir().exists())
         return FileProblem(FileProblem::Cause::BadPath);
+    if (const std::optional<FileProblem> disk = DiskProblem(target.absoluteFilePath());
+        disk && disk->m_cause == FileProblem::Cause::ReadOnlyDisk)
+        return *disk;
     if (target.isDir() || (target.exists() && !target.isWritable()) || !QFileInfo(target.absolutePath()).isWritable())
         return FileProblem(FileProblem::Cause::AccessDenied);
     return FileProblem();
@@ -271,7 +277,8 @@ bool COpenDWGio::Export(CSolvaneDoc& doc, const QString& path, const DwgWriterSe
                         QFile::encodeName(target.absoluteFilePath()).constData())
             != 0) {
             const int error = errno;
-            problem = FileProblem(error == EACCES || error == EPERM || error == EROFS ? FileProblem::Cause::AccessDenied
+            problem = FileProblem(error == EROFS                                  ? FileProblem::Cause::ReadOnlyDisk
+                                  : error == EACCES || error == EPERM           ? FileProblem::Cause::AccessDenied
                                   : error == ENAMETOOLONG                             ? FileProblem::Cause::DwgNameTooLong
                                   : IsDiskFull(error)                                 ? FileProblem::Cause::DwgDiskFull
                                                                                       : FileProblem::Cause::Unknown);

@@ -3,6 +3,9 @@
 #include "exchange/DxfReader.h"
 #include "formats/dxf/OpenDWGio.h"
 #include "platform/HelperProcess.h"
+#include "platform/FileNoteStringIds.h"
+#include "platform/PlatformStringIds.h"
+#include "platform/Resources.h"
 #include "platform/WholeFile.h"
 
 #include <QCoreApplication>
@@ -13,6 +16,8 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+
+#include <string.h>
 
 // The source tree's reader, as the build recorded it.
 #ifndef SOLVANE_DWG_READER_DIR
@@ -119,6 +124,17 @@ DwgSignature SniffDwg(std::span<const unsigned char> head)
         s.passwordProtected = (flags & kEncryptedData) != 0;
     }
     return s;
+}
+
+std::string HelperCrashWords(const HelperResult& result)
+{
+    std::string words = HelperWords(result.errors);
+    if (!words.empty())
+        return words;
+    const char* name = result.signal > 0 ? ::sigabbrev_np(result.signal) : nullptr;
+    return LoadQString(kHelperEndedBySignal)
+        .arg(QString::number(result.signal), name ? QStringLiteral("SIG") + QString::fromLatin1(name) : QStringLiteral("?"))
+        .toStdString();
 }
 
 std::string HelperWords(const QByteArray& errors)
@@ -309,7 +325,7 @@ std::unique_ptr<cad::Database> ReadDwg(const QString& path, std::span<const unsi
     case HelperResult::Status::OutputTooLarge:
         Refuse(Cause::DwgOutputTooLarge, std::to_string((bounds.outputLimit + (1u << 20) - 1) >> 20));
     case HelperResult::Status::Crashed:
-        Refuse(Cause::DwgReaderFailed, HelperWords(result.errors));
+        Refuse(Cause::DwgReaderFailed, HelperCrashWords(result));
     case HelperResult::Status::Finished:
         break;
     }

@@ -25,6 +25,8 @@
 #include <span>
 #include <string>
 
+struct HelperResult;
+
 // What the first bytes of a file say about it as a DWG drawing.
 struct DwgSignature {
     bool isDwg = false;              // begins with a DWG version ("AC10..")
@@ -43,6 +45,9 @@ inline constexpr std::size_t kDwgHeadSize = 128;
 // which comes after lines of its heap's state; without control characters,
 // at most 300 characters.
 std::string HelperWords(const QByteArray& errors);
+// The words for a helper that broke down (ended by a signal): its own, or,
+// when it said nothing (as a killed process does), the signal that ended it.
+std::string HelperCrashWords(const HelperResult& result);
 
 // The environment variables that would steer what Node.js loads or runs:
 // the DWG helpers run without them.

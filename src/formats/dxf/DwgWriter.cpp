@@ -156,7 +156,7 @@ bool WriteDwgFromDxf(const QString& dxfPath, const QString& dwgPath, const QStri
                       FileProblemText(FileAction::Open, shownAs, FileProblemOfImport(said)).toStdString());
     }
     case HelperResult::Status::Crashed:
-        return Refuse(problem, Cause::DwgWriterFailed, HelperWords(result.errors));
+        return Refuse(problem, Cause::DwgWriterFailed, HelperCrashWords(result));
     case HelperResult::Status::Finished:
         break;
     }

@@ -5,8 +5,10 @@
 #include "dims/VQAssocDim.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "exchange/DxfReader.h"
 #include "formats/dxf/DxfOutput.h"
 #include "formats/dxf/DxfShapeWriter.h"
+#include "formats/dxf/OpenDWGio.h"
 #include "model/ShapeVisitor.h"
 #include "model/VQDimStr.h"
 #include "model/VQGroupShape.h"
@@ -293,7 +295,19 @@ void WriteDXF(const CSolvaneDoc& doc, CFile& file)
     DxfString(file, 0, "EOF");
 }
 
+bool DXFReadsBack(std::span<const unsigned char> bytes, FileProblem& problem)
+{
+    try {
+        if (ReadDxf(bytes))
+            return true;
+        problem = FileProblem();
+    } catch (const cad::ImportError& e) {
+        problem = FileProblemOfImport(e);
+    }
+    return false;
+}
+
 bool WriteDXFFile(const CSolvaneDoc& doc, const QString& path, FileProblem& problem)
 {
-    return SaveFileAtomically(path, problem, [&](CFile& file) { WriteDXF(doc, file); });
+    return SaveFileAtomically(path, problem, [&](CFile& file) { WriteDXF(doc, file); }, DXFReadsBack);
 }

@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +35,10 @@ std::string_view DxfCodePageName(int codePage);
 // created ("Incorrect filename."), any other that writing it failed ("Failed
 // to save document.").
 bool WriteDXFFile(const CSolvaneDoc& doc, const QString& path, FileProblem& problem);
+// Whether the bytes of a DXF file are read by our DXF reader, as every save
+// checks the file it wrote before the file takes its name; false with the
+// cause the import would give.
+bool DXFReadsBack(std::span<const unsigned char> bytes, FileProblem& problem);
 
 // The same into any file; throws CFileException on a write error and
 // CInvalidArgException when the active layer names no layer.

@@ -202,10 +202,13 @@ public:
     int FontId(const CString& face, std::uint8_t charSet);
     const std::vector<CString>& FontFaces() { return Tables().m_fontFaces; }
     const std::vector<std::uint8_t>& FontCharSets() { return Tables().m_fontCharSets; }
-    // The character set of each font, by id, where the file's font table
-    // gives it: this program writes them after the fonts' names, under the
-    // tag below, so that text typed under one language reads the same
-    // under another. A font without one is read with character set 128.
+    // The character set of each font, by id, where the file gives it: this
+    // program writes them in a section of their own (the reserved slot
+    // VQ60Directory::FontCharSets), the tag below, a count and one byte per
+    // font id from 0, so that text typed under one language reads the same
+    // under another. Files of earlier versions hold the same after the font
+    // table's names, and are read so still. A font without one is read with
+    // character set 128.
     std::map<std::uint16_t, std::uint8_t>& FontCharSetsRead() { return Tables().m_fontCharSetsRead; }
     static constexpr std::uint32_t kFontCharSetsTag = 0x43534554;   // "CSET"
 

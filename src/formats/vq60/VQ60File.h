@@ -28,9 +28,12 @@ class CSolvaneDoc;
 class CVQShape;
 class VQ60Archive;
 
-// Writes the drawing to path; false with the cause in problem (nothing at
+// Writes the drawing to path, and reads the file back (VQ60ReadsBack) before
+// it takes the target's place; false with the cause in problem (nothing at
 // path has changed then).
 bool WriteVQ60File(CSolvaneDoc& doc, const QString& path, FileProblem& problem);
+// Whether the bytes of a .vq60 file read back whole; false with the cause.
+bool VQ60ReadsBack(std::span<const BYTE> bytes, FileProblem& problem);
 // The same into any file; throws what the write meets.
 void WriteVQ60(CSolvaneDoc& doc, CFile& file);
 

@@ -113,6 +113,11 @@ struct VQ60Directory {
         PrintSettings = 1048,
         FontTable = 1072,
         LayersInfo = 1080,
+        // A slot the format keeps reserved, which its readers pass over:
+        // this program's own addition, the fonts' character sets
+        // (VQ60Archive::kFontCharSetsTag), lives there, so that the font
+        // table stays as every reader of the format expects it.
+        FontCharSets = 1088,
     };
     static constexpr int kFirstSlot = 960;
     static constexpr int kSlotCount = 25;

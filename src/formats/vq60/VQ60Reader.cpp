@@ -1012,6 +1012,25 @@ bool PageFormatSection(std::span<const BYTE> bytes, VQ60Archive& ar, ReadPlace& 
     return true;
 }
 
+// The fonts' character sets where the stream stands, when this program
+// wrote them there: a tag, a count, one byte per font id from 0. Anything
+// else is left unread.
+void ReadFontCharSets(VQ60Stream& s, VQ60Archive& full)
+{
+    if (s.Remaining() < 8)
+        return;
+    const std::uint8_t* at = s.m_cur;
+    const auto u32 = [](const std::uint8_t* p) {
+        return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+    };
+    const std::uint32_t sets = u32(at + 4);
+    if (u32(at) != VQ60Archive::kFontCharSetsTag || sets > s.Remaining() - 8 || sets > 0x10000)
+        return;
+    for (std::uint32_t i = 0; i < sets; ++i)
+        full.FontCharSetsRead()[std::uint16_t(i)] = at[8 + i];
+    s.Skip(8 + sets);
+}
+
 StagedDrawing Parse(std::span<const BYTE> bytes, CSolvaneDoc& doc, VQ60Archive& full, ReadPlace& place)
 {
     StagedDrawing staged;
@@ -1058,22 +1077,15 @@ StagedDrawing Parse(std::span<const BYTE> bytes, CSolvaneDoc& doc, VQ60Archive& 
             full.FontNames()[id] = CString(reinterpret_cast<const char*>(s.m_cur), length);
             s.Skip(length);
         }
-        // The fonts' character sets, when the file was written by this
-        // program: a tag, a count, one byte per font id from 0. Anything
-        // else after the names is left unread.
-        if (s.Remaining() >= 8) {
-            const std::uint8_t* at = s.m_cur;
-            const auto u32 = [](const std::uint8_t* p) {
-                return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-            };
-            const std::uint32_t sets = u32(at + 4);
-            if (u32(at) == VQ60Archive::kFontCharSetsTag && sets <= s.Remaining() - 8 && sets <= 0x10000) {
-                for (std::uint32_t i = 0; i < sets; ++i)
-                    full.FontCharSetsRead()[std::uint16_t(i)] = at[8 + i];
-                s.Skip(8 + sets);
-            }
-        }
+        // The fonts' character sets after the names, as earlier versions
+        // of this program wrote them. Anything else after the names is left
+        // unread.
+        ReadFontCharSets(s, full);
     }
+    // The fonts' character sets in their own section, as this program
+    // writes them.
+    if (section(VQ60Directory::FontCharSets, ar))
+        ReadFontCharSets(ar.GetStream(), full);
     if (section(VQ60Directory::Palette, ar)) {
         VQ60Stream& s = ar.GetStream();
         if (s.ReadQuad() != 0) {
@@ -1327,6 +1339,7 @@ namespace {
 constexpr int kParsedSlots[] = {
     VQ60Directory::PageFormat, VQ60Directory::FontTable,   VQ60Directory::Palette,  VQ60Directory::PatternTable,
     VQ60Directory::BitmapTable, VQ60Directory::Reports,    VQ60Directory::LayerTable, VQ60Directory::FieldNames,
+    VQ60Directory::FontCharSets,
 };
 
 } // namespace

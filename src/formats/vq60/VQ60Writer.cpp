@@ -9,6 +9,7 @@
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "document/ZoomCode.h"
+#include "formats/DrawingReadBack.h"
 #include "formats/vq60/DocumentRecords.h"
 #include "formats/vq60/PageFormatPlist.h"
 #include "formats/vq60/VQ60Archive.h"
@@ -577,10 +578,14 @@ bool WriteVQ60Once(CSolvaneDoc& doc, CFile& file, std::vector<std::uint32_t>& ow
             ar.SerializeByte(length);
             ar.SerializeBytes(reinterpret_cast<std::uint8_t*>(name.data()), name.size());
         }
-        // Each font's character set after the names, for this program's
-        // reader: the text's bytes are read in the code page they were
-        // written in.
+    });
+    // Each font's character set, for this program's reader (the text's
+    // bytes are read in the code page they were written in), in a slot the
+    // format's readers pass over.
+    section(VQ60Directory::FontCharSets, [&](VQ60Archive& ar, CMemFile&) {
         const std::vector<std::uint8_t>& charSets = objects.FontCharSets();
+        if (charSets.empty())
+            return;
         std::uint32_t tag = VQ60Archive::kFontCharSetsTag;
         std::uint32_t sets = std::uint32_t(charSets.size());
         ar.SerializeLong(tag);
@@ -617,6 +622,11 @@ void WriteVQ60(CSolvaneDoc& doc, CFile& file)
         throw CInvalidArgException("own patterns that changed between two writes");
 }
 
+bool VQ60ReadsBack(std::span<const BYTE> bytes, FileProblem& problem)
+{
+    return DrawingReadsBack(bytes, ReadVQ60, problem);
+}
+
 bool WriteVQ60File(CSolvaneDoc& doc, const QString& path, FileProblem& problem)
 {
     if (!DrawingNestingFits(doc, problem))
@@ -631,5 +641,5 @@ bool WriteVQ60File(CSolvaneDoc& doc, const QString& path, FileProblem& problem)
             // pattern of a depth it has no element for).
             throw UnwritableContent(e.what(), e.what());
         }
-    });
+    }, VQ60ReadsBack);
 }

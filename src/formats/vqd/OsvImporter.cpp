@@ -120,10 +120,48 @@ std::int64_t MulDivRounded(std::int64_t a, std::int64_t b, std::int64_t c)
     return negative ? -q : q;
 }
 
+// The palette references of the file's colour numbers. A number that names
+// no entry of the drawing's palette (colour 0 of the file, or one past its
+// colours) would be drawn black, saved as a number no reader takes, or
+// turned black by another save: it names the palette's entry nearest to
+// black instead, and the import says how many did.
+class PaletteRefs {
+public:
+    // The palette the drawing ends with, entry by entry.
+    void SetPalette(const std::vector<PALETTEENTRY>& palette)
+    {
+        m_entries = palette.size();
+        std::int64_t best = -1;
+        for (std::size_t i = 0; i < palette.size(); ++i) {
+            const PALETTEENTRY& e = palette[i];
+            const std::int64_t d = std::int64_t(e.peRed) * e.peRed + std::int64_t(e.peGreen) * e.peGreen
+                                   + std::int64_t(e.peBlue) * e.peBlue;
+            if (best < 0 || d < best) {
+                best = d;
+                m_black = i;
+            }
+        }
+    }
+    // The reference of palette index (the file's number - 1, unsigned).
+    std::int32_t Of(std::uint16_t index)
+    {
+        if (index < m_entries)
+            return std::int32_t(kPaletteIndexFlag + index);
+        ++m_replaced;
+        return std::int32_t(kPaletteIndexFlag + m_black);
+    }
+    std::size_t Replaced() const { return m_replaced; }
+
+private:
+    std::size_t m_entries = 0;
+    std::size_t m_black = 0;
+    std::size_t m_replaced = 0;
+};
+
 // The fill word: bits 0-1 the code, the rest the value + 1. Pattern values
 // are pattern-table indices here; the import's end turns them into item
 // positions.
-FillModel DecodeFill(std::uint16_t word)
+FillModel DecodeFill(std::uint16_t word, PaletteRefs& colours)
 {
     FillModel fill;
     const std::int32_t v = std::int32_t(word >> 2) - 1;
@@ -135,7 +173,7 @@ FillModel DecodeFill(std::uint16_t word)
     case 1:
     case 3:
         fill.m_kind = kPaintColor;
-        fill.m_value = std::int32_t(kPaletteIndexFlag + std::uint16_t(v));
+        fill.m_value = colours.Of(std::uint16_t(v));
         break;
     default:
         fill.m_kind = kPaintPattern;
@@ -145,7 +183,7 @@ FillModel DecodeFill(std::uint16_t word)
     return fill;
 }
 
-PenModel DecodePen(Fixed width, std::uint16_t word1, std::uint16_t word2, std::uint16_t colour)
+PenModel DecodePen(Fixed width, std::uint16_t word1, std::uint16_t word2, std::uint16_t colour, PaletteRefs& colours)
 {
     PenModel pen;
     switch ((word1 >> 10) & 3) {
@@ -155,7 +193,7 @@ PenModel DecodePen(Fixed width, std::uint16_t word1, std::uint16_t word2, std::u
     case 1:
     case 2:
         pen.m_kind = kPaintColor;
-        pen.m_value = std::int32_t(kPaletteIndexFlag + std::uint16_t(colour - 1));
+        pen.m_value = colours.Of(std::uint16_t(colour - 1));
         break;
     default:
         pen.m_kind = kPaintPattern;
@@ -191,14 +229,20 @@ struct OsvDrawing {
     std::vector<OsvLayer> layers;
     int activeLayer = 0;
     std::array<BYTE, 64> dashes{};
+    // The drawing's palette after the import: the file's colours, then
+    // white up to entry 82, then the drawing's own, within its size.
     std::vector<PALETTEENTRY> palette;
+    // How many colour numbers named no entry of it.
+    std::size_t coloursReplaced = 0;
     // Patterns 0 to 71, by index (none where the file has fewer).
     std::vector<Dib> patterns;
 };
 
 class OsvParser {
 public:
-    explicit OsvParser(std::span<const BYTE> file) : m_bytes(file) {}
+    // The file, and the palette of the drawing it is imported into.
+    OsvParser(std::span<const BYTE> file, std::vector<PALETTEENTRY> palette)
+        : m_bytes(file), m_documentPalette(std::move(palette)) {}
     std::unique_ptr<OsvDrawing> Parse();
 
 private:
@@ -217,6 +261,8 @@ private:
     void ReadPatterns();
 
     OsvBytes m_bytes;
+    std::vector<PALETTEENTRY> m_documentPalette;
+    PaletteRefs m_colours;
     std::unique_ptr<OsvDrawing> m_drawing;
     std::uint64_t m_bitmapTable = 0;
     // The layer entries and object blocks read so far: each layer has its
@@ -249,8 +295,12 @@ std::unique_ptr<OsvDrawing> OsvParser::Parse()
     d.pagesAcross = pages(std::int64_t(drawing.right) - drawing.left, pageW);
     d.pagesDown = pages(std::int64_t(drawing.bottom) - drawing.top, pageH);
 
-    d.fill = DecodeFill(b.U16(184));
-    d.pen = DecodePen(b.S32(186), b.U16(190), b.U16(192), b.U16(194));
+    // The palette first: the colour numbers of the objects are checked
+    // against it.
+    ReadPalette();
+    m_colours.SetPalette(d.palette);
+    d.fill = DecodeFill(b.U16(184), m_colours);
+    d.pen = DecodePen(b.S32(186), b.U16(190), b.U16(192), b.U16(194), m_colours);
     d.rulersShown = b.U16(206) != 0;
     d.standardRulers = b.U16(216) != 0;
     d.hidePageBreaks = b.U16(218) != 0;
@@ -271,8 +321,8 @@ std::unique_ptr<OsvDrawing> OsvParser::Parse()
     }
 
     std::memcpy(d.dashes.data(), b.Data(b.U32(174), d.dashes.size()), d.dashes.size());
-    ReadPalette();
     ReadPatterns();
+    d.coloursReplaced = m_colours.Replaced();
     return std::move(m_drawing);
 }
 
@@ -581,8 +631,8 @@ std::unique_ptr<CVQShape> OsvParser::ReadObject(std::uint64_t at, std::uint64_t 
     }
 
     if (IsShapeKind<CVQFillShape>(*object))
-        object->SetFillModel(DecodeFill(b.U16(at + 60)));
-    object->CopyPenModelFrom(DecodePen(b.S32(at + 38), b.U16(at + 42), b.U16(at + 44), b.U16(at + 46)));
+        object->SetFillModel(DecodeFill(b.U16(at + 60), m_colours));
+    object->CopyPenModelFrom(DecodePen(b.S32(at + 38), b.U16(at + 42), b.U16(at + 44), b.U16(at + 46), m_colours));
     object->m_locked = (typeWord & 0x1000) ? 1 : 0;
     object->m_rotation = NormalizeFixedAngle(b.S32(at + 34));
     object->SetDatumPoint(b.Point(at + 52));
@@ -629,13 +679,20 @@ void OsvParser::ReadPalette()
 {
     const std::size_t count = m_bytes.U16(166);
     const BYTE* colours = m_bytes.Data(m_bytes.U32(304), 3 * std::uint64_t(count));
-    m_drawing->palette.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        PALETTEENTRY& e = m_drawing->palette[i];
-        e.peBlue = colours[3 * i];
-        e.peGreen = colours[3 * i + 1];
-        e.peRed = colours[3 * i + 2];
-        e.peFlags = 0;
+    // The file's colours, then white up to entry 82, within the palette's
+    // size; entries past both keep the drawing's own.
+    std::vector<PALETTEENTRY>& palette = m_drawing->palette;
+    palette = m_documentPalette;
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        PALETTEENTRY& e = palette[i];
+        if (i < count) {
+            e.peBlue = colours[3 * i];
+            e.peGreen = colours[3 * i + 1];
+            e.peRed = colours[3 * i + 2];
+            e.peFlags = 0;
+        } else if (i <= std::size_t(kWhiteUpTo)) {
+            e = PALETTEENTRY{255, 255, 255, 0};
+        }
     }
 }
 
@@ -702,20 +759,9 @@ void Apply(OsvDrawing& d, CSolvaneDoc& doc)
     static_assert(std::is_trivially_copyable_v<DashStyle> && 4 * sizeof(DashStyle) == 64);
     std::memcpy(doc.Tables().m_dashTable.data(), d.dashes.data(), d.dashes.size());
 
-    // The palette: the file's colours, then white up to entry 82, within
-    // the palette's size.
-    const int size = doc.Tables().m_palette.GetEntryCount();
-    if (size > 0) {
-        std::vector<PALETTEENTRY> entries(static_cast<std::size_t>(size));
-        doc.Tables().m_palette.GetPaletteEntries(0, UINT(size), entries.data());
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (i < d.palette.size())
-                entries[i] = d.palette[i];
-            else if (i <= std::size_t(kWhiteUpTo))
-                entries[i] = PALETTEENTRY{255, 255, 255, 0};
-        }
-        doc.SetPaletteEntries(entries.data(), size);
-    }
+    // The palette as the parser made it from the file's and the drawing's.
+    if (!d.palette.empty())
+        doc.SetPaletteEntries(d.palette.data(), int(d.palette.size()));
 
     // Patterns 0 to 71 replace the document's own; their hashes follow, so
     // that finding a pattern by its pixels keeps working.
@@ -766,8 +812,12 @@ bool ReadOSV(CSolvaneDoc& doc, std::span<const BYTE> bytes, FileProblem& problem
         return false;
     }
     std::unique_ptr<OsvDrawing> drawing;
+    const int entries = std::max(doc.Tables().m_palette.GetEntryCount(), 0);
+    std::vector<PALETTEENTRY> palette(static_cast<std::size_t>(entries));
+    if (entries > 0)
+        doc.Tables().m_palette.GetPaletteEntries(0, UINT(entries), palette.data());
     try {
-        drawing = OsvParser(bytes).Parse();
+        drawing = OsvParser(bytes, std::move(palette)).Parse();
     } catch (const ClassicFileDamaged& e) {
         problem = FileProblem(FileProblem::Cause::Damaged);
         problem.m_offset = e.m_offset;
@@ -791,6 +841,11 @@ bool ReadOSV(CSolvaneDoc& doc, std::span<const BYTE> bytes, FileProblem& problem
     } catch (const CException&) {
         problem = FileProblem(FileProblem::Cause::Damaged);
         return false;
+    }
+    // Opened, with a word on the colours that named no palette entry.
+    if (drawing->coloursReplaced > 0) {
+        problem = FileProblem(FileProblem::Cause::ColoursReplaced);
+        problem.m_kind = std::to_string(drawing->coloursReplaced);
     }
     return true;
 }

@@ -26,11 +26,14 @@
 class CFile;
 class CSolvaneDoc;
 
-// Writes the drawing to path; false with the cause in problem (nothing at
+// Writes the drawing to path, and reads the file back (VQDReadsBack) before
+// it takes the target's place; false with the cause in problem (nothing at
 // path has changed then). The document's palette takes the colours the
 // drawing uses and did not hold yet, as the format numbers colours by their
 // palette entries.
 bool WriteVQDFile(CSolvaneDoc& doc, const QString& path, FileProblem& problem);
+// Whether the bytes of a .vqd file read back whole; false with the cause.
+bool VQDReadsBack(std::span<const BYTE> bytes, FileProblem& problem);
 // The same into any file; throws what the write meets (CFileException,
 // ClassicWriteLimit, VqdKindUnknown).
 void WriteVQD(CSolvaneDoc& doc, CFile& file);

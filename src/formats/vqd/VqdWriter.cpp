@@ -5,6 +5,7 @@
 
 #include "formats/vqd/VqdFile.h"
 
+#include "formats/DrawingReadBack.h"
 #include "formats/classic/ClassicWriter.h"
 #include "formats/vqd/VqdHeader.h"
 #include "formats/vqd/VqdRecords.h"
@@ -38,7 +39,14 @@ void WriteVQD(CSolvaneDoc& doc, CFile& file)
     WriteClassic(doc, file, kVqdWriting);
 }
 
+bool VQDReadsBack(std::span<const BYTE> bytes, FileProblem& problem)
+{
+    return DrawingReadsBack(
+        bytes, [](CSolvaneDoc& doc, std::span<const BYTE> file, FileProblem& said) { return ReadVQD(doc, file, false, said); },
+        problem);
+}
+
 bool WriteVQDFile(CSolvaneDoc& doc, const QString& path, FileProblem& problem)
 {
-    return WriteClassicFile(doc, path, kVqdWriting, problem);
+    return WriteClassicFile(doc, path, kVqdWriting, problem, VQDReadsBack);
 }
