@@ -3,7 +3,10 @@
 #include "LinesAndPolygons.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "model/VQBezierShape.h"
 #include "model/VQCircle.h"
+#include "model/VQGroupShape.h"
+#include "model/VQText.h"
 #include "model/VQRectangle.h"
 #include "platform/HeapPages.h"
 #include "platform/KeyState.h"
@@ -61,10 +64,53 @@ void Scatter(CSolvaneDoc& doc, const LargeDrawingSpec& spec, int layers)
     const double width = pages * double(kPageWidth), height = pages * double(kPageHeight);
     std::mt19937 random(spec.seed);
     std::uniform_real_distribution<double> x(2, width - 16), y(2, height - 16), size(2, 14), unit(0, 1);
+    static constexpr int kMixedKinds[4] = {0, 4, 5, 6};
+    static const char* const kWords[] = {"Door", "Wall A", "Room 12", "N", "Stair up", "Duct"};
     for (int i = 0; i < spec.objects; ++i) {
         const double x0 = x(random), y0 = y(random), w = size(random), h = size(random);
         CVQShape* shape = nullptr;
-        switch (i % 4) {
+        // The kind of this object among the kinds asked for: 0-3 the plain
+        // ones, 4 a curve, 5 a text, 6 a group.
+        int kind = i % 4;
+        if (spec.kinds == LargeDrawingKinds::kCurves)
+            kind = 4;
+        else if (spec.kinds == LargeDrawingKinds::kTexts)
+            kind = 5;
+        else if (spec.kinds == LargeDrawingKinds::kMixed)
+            kind = kMixedKinds[i % 4];
+        switch (kind) {
+        case 4: {
+            const int points = i % 8 < 5 ? 4 : 7;
+            auto* curve = new CVQBezierShape(points);
+            for (int k = 0; k < points; ++k)
+                curve->SetShapePoint(k, Units(x0 + w * k / (points - 1), y0 + h * unit(random)));
+            shape = curve;
+            break;
+        }
+        case 5: {
+            auto* text = new CVQText(i % 8 < 3 ? CVQText::kFixedFrame : CVQText::kAutoResize);
+            const LongPoint corners[4] = {Units(x0, y0), Units(x0 + 2 * w, y0), Units(x0 + 2 * w, y0 + h),
+                                          Units(x0, y0 + h)};
+            for (int k = 0; k < 4; ++k)
+                text->SetShapePoint(k, corners[k]);
+            CStyledTextStyle style;
+            style.m_font = text->GetTextParams().m_font;
+            style.m_font.lfHeight = -8;
+            const char* word = kWords[i % 6];
+            text->GetBody().AppendChars(word, int(std::strlen(word)), style);
+            TextParams params = text->GetTextParams();
+            params.m_font = style.m_font;
+            text->SetTextParams(params);
+            shape = text;
+            break;
+        }
+        case 6: {
+            auto* group = new CVQGroupShape(std::vector<CVQShape*>{
+                new CVQLineShape(Units(x0, y0), Units(x0 + w, y0), 0),
+                new CVQLineShape(Units(x0, y0 + h), Units(x0 + w, y0 + h / 2), 0)});
+            shape = group;
+            break;
+        }
         case 0:
             shape = new CVQLineShape(Units(x0, y0), Units(x0 + w, y0 + h * (unit(random) - 0.5)), 0);
             break;
@@ -85,13 +131,14 @@ void Scatter(CSolvaneDoc& doc, const LargeDrawingSpec& spec, int layers)
             shape = rect;
             break;
         }
-        default: {
+        case 3: {
             auto* circle = new CVQCircle(CVQCircle::kCentreRadius);
             circle->SetShapePoint(0, Units(x0, y0));
             circle->SetShapePoint(1, Units(x0 + w / 2, y0));
             shape = circle;
             break;
         }
+        default: break;
         }
         shape->m_pen.m_widthCode = 1;
         shape->UpdateExtents();

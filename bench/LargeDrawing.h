@@ -21,6 +21,14 @@ class CSolvaneView;
 //   size.
 enum class LargeDrawingLayout { kRows, kScattered };
 
+// The kinds of the scattered layout's objects, in turn:
+//   kPlain: as above;
+//   kCurves: Bézier curves of one and of two segments;
+//   kTexts: texts of a word or two, of fixed size (a dotted frame among
+//   their handles) and resizing alone;
+//   kMixed: a line, a curve, a text and a group of two lines.
+enum class LargeDrawingKinds { kPlain, kCurves, kTexts, kMixed };
+
 struct LargeDrawingSpec {
     int objects = 100000;
     // Object i goes to layer i % layers; layer 0 is active.
@@ -31,6 +39,7 @@ struct LargeDrawingSpec {
     // a busy plan, else this many pages across and down whatever the count
     // (a dense drawing).
     int pages = 0;
+    LargeDrawingKinds kinds = LargeDrawingKinds::kPlain;
 };
 
 // A new drawing holding the objects, unmodified, its extents up to date.

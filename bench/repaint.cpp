@@ -3,7 +3,9 @@
 // objects) in a 1920 x 1080 window, at the zoom that fits the drawing and
 // at 4x in its middle, on a drawing of usual density (the scattered layout
 // of LargeDrawing.h: 13 x 13 pages at a million) and a dense one (rows on
-// 4 x 4 pages):
+// 4 x 4 pages), and drawings of the usual density of Bézier curves, of
+// texts, and of lines, curves, texts and groups in turn (whose handles draw
+// lines among their squares):
 //   - a whole repaint with nothing selected, and with everything selected
 //     (the handles), their handle squares gathered or drawn one by one,
 //     after a first repaint that showed the selection;
@@ -60,9 +62,22 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-enum Density { kUsual, kDense };
+// The usual and dense drawings of lines, polygons, rectangles and circles,
+// and drawings of the usual density of curves, of texts and of lines,
+// curves, texts and groups mixed.
+enum Density { kUsual, kDense, kCurves, kTexts, kMixed };
 enum Zoom { kFit, k4x };
-const char* const kDensityNames[] = {"usual", "dense"};
+const char* const kDensityNames[] = {"usual", "dense", "curves", "texts", "mixed"};
+
+LargeDrawingSpec SpecOf(int objects, Density density)
+{
+    LargeDrawingSpec spec{objects, 1, 1, density == kDense ? LargeDrawingLayout::kRows : LargeDrawingLayout::kScattered};
+    spec.kinds = density == kCurves ? LargeDrawingKinds::kCurves
+                 : density == kTexts ? LargeDrawingKinds::kTexts
+                 : density == kMixed ? LargeDrawingKinds::kMixed
+                                     : LargeDrawingKinds::kPlain;
+    return spec;
+}
 const char* const kZoomNames[] = {"fit", "4x"};
 
 // One object as raw QPainter draws it: points in points, its pen's width
@@ -142,8 +157,7 @@ Scene& TheScene(int objects, Density density, Zoom zoom)
             g_scene->view.reset();
         g_scene.reset();
         g_scene = std::make_unique<Scene>();
-        const LargeDrawingLayout layout = density == kUsual ? LargeDrawingLayout::kScattered : LargeDrawingLayout::kRows;
-        g_scene->doc = MakeLargeDrawing(LargeDrawingSpec{objects, 1, 1, layout});
+        g_scene->doc = MakeLargeDrawing(SpecOf(objects, density));
         g_scene->view = MakeLargeDrawingView(*g_scene->doc, kWidth, kHeight);
         g_objects = objects;
         g_density = density;
@@ -405,8 +419,7 @@ void BM_FirstSelectAll(benchmark::State& state)
     g_scene.reset();
     for (auto _ : state) {
         state.PauseTiming();
-        const LargeDrawingLayout layout = density == kUsual ? LargeDrawingLayout::kScattered : LargeDrawingLayout::kRows;
-        std::unique_ptr<CSolvaneDoc> doc = MakeLargeDrawing(LargeDrawingSpec{objects, 1, 1, layout});
+        std::unique_ptr<CSolvaneDoc> doc = MakeLargeDrawing(SpecOf(objects, density));
         std::unique_ptr<CSolvaneView> view = MakeLargeDrawingView(*doc, kWidth, kHeight);
         view->UpdateWindow();
         state.ResumeTiming();
@@ -479,7 +492,7 @@ void Register(int objects)
     auto timed = [million](benchmark::internal::Benchmark* b, int iterations) {
         b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(million ? iterations : iterations * 3);
     };
-    for (int density : {kUsual, kDense}) {
+    for (int density : {kUsual, kDense, kCurves, kTexts, kMixed}) {
         for (int zoom : {kFit, k4x}) {
             timed(benchmark::RegisterBenchmark("BM_RawPainter", BM_RawPainter)->Args({objects, density, zoom}), 3);
             for (int what : {0, 1, 2})

@@ -229,6 +229,8 @@ public:
     // Without grow: whether the drawing lies inside the page grid. With
     // grow: the grid grows to hold it (true).
     bool RecalcPages(bool grow);
+    // Whether RecalcPages with grow would grow the grid now.
+    bool PagesWouldGrow() const;
     // Whether a change kept the drawing inside the page grid: true when the
     // drawing lies inside it now, or reaches past an edge no further than
     // it did before the change (before: GetExtents with pens, taken then).

@@ -52,6 +52,14 @@ bool CSolvaneDoc::RecalcPages(bool grow)
            wholePoints(extents.bottom) <= std::int64_t(m_pagesDown) * m_pageHeight;
 }
 
+bool CSolvaneDoc::PagesWouldGrow() const
+{
+    LongRect extents;
+    GetExtents(extents, false);
+    return wholePoints(extents.right) > std::int64_t(m_pagesAcross) * m_pageWidth ||
+           wholePoints(extents.bottom) > std::int64_t(m_pagesDown) * m_pageHeight;
+}
+
 bool CSolvaneDoc::KeptInsidePages(const LongRect& before) const
 {
     LongRect after;

@@ -155,6 +155,14 @@ const HGDIOBJ& CDC::GetCurrentPen() const
     return d->pen;
 }
 
+int CDC::GetCurrentPenWidth() const
+{
+    const PenData* pd = d->penData();
+    if (!pd || pd->IsNull())
+        return 0;
+    return std::max(pd->width, 1);
+}
+
 const HGDIOBJ& CDC::GetCurrentBrush() const
 {
     return d->brush;

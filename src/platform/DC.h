@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CBitmap;
 class CBrush;
@@ -68,6 +69,9 @@ public:
     HGDIOBJ SelectGdiObject(HGDIOBJ&& handle);
     HGDIOBJ SelectPalette(CPalette* palette, BOOL forceBackground);
     const HGDIOBJ& GetCurrentPen() const;
+    // The selected pen's width in pixels (1 for a cosmetic pen, 0 without
+    // one): how far its strokes reach beside their points.
+    int GetCurrentPenWidth() const;
     const HGDIOBJ& GetCurrentBrush() const;
     const HGDIOBJ& GetCurrentBitmap() const;
     // The 8 x 8 checkerboard of alternate pixels.
@@ -173,6 +177,17 @@ public:
     BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource,
                     int widthSource, int heightSource, DWORD rop);
     COLORREF GetPixel(int x, int y) const;
+    // The pixels of a rectangle (logical) of a 32-bit image target, row by
+    // row: false, with nothing read, elsewhere or when the rectangle does
+    // not lie wholly in the image.
+    bool ReadPixels(const RECT& rect, std::vector<std::uint32_t>& out) const;
+    // Whether the visible pixels of a rectangle (logical) within the
+    // pixels read of box (ReadPixels) are those: only where the clip
+    // shows them.
+    bool SamePixelsShown(const RECT& rect, const RECT& box, const std::vector<std::uint32_t>& pixels);
+    // Sets the visible pixels of a rectangle (logical) within box to those
+    // read of it.
+    void WritePixelsShown(const RECT& rect, const RECT& box, const std::vector<std::uint32_t>& pixels);
     COLORREF SetPixel(int x, int y, COLORREF color);
 
     // --- text: bytes in the system code page --------------------------------

@@ -174,6 +174,71 @@ void CDC::PatInvertMask(int x, int y, int width, int height, const std::uint64_t
     }
 }
 
+namespace {
+
+QRect DeviceRect(const RECT& rect, POINT origin)
+{
+    return QRect(rect.left + origin.x, rect.top + origin.y, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+} // namespace
+
+bool CDC::ReadPixels(const RECT& rect, std::vector<std::uint32_t>& out) const
+{
+    if (!d->direct32())
+        return false;
+    const QRect device = DeviceRect(rect, d->vporg);
+    const QImage& image = *d->image;
+    if (device.isEmpty() || !image.rect().contains(device))
+        return false;
+    out.resize(std::size_t(device.width()) * std::size_t(device.height()));
+    for (int y = 0; y < device.height(); ++y)
+        std::memcpy(out.data() + std::size_t(y) * std::size_t(device.width()),
+                    reinterpret_cast<const QRgb*>(image.constScanLine(device.top() + y)) + device.left(),
+                    std::size_t(device.width()) * sizeof(QRgb));
+    return true;
+}
+
+bool CDC::SamePixelsShown(const RECT& rect, const RECT& box, const std::vector<std::uint32_t>& pixels)
+{
+    const QRect kept = DeviceRect(box, d->vporg);
+    if (!d->direct32() || pixels.size() != std::size_t(std::max(kept.width(), 0)) * std::size_t(std::max(kept.height(), 0)))
+        return false;
+    const QRect area = DeviceRect(rect, d->vporg);
+    if (!kept.contains(area))
+        return false;
+    const QImage& image = *d->image;
+    for (const QRect& c : d->visibleRects()) {
+        const QRect r = c.intersected(area);
+        for (int y = r.top(); y <= r.bottom() && !r.isEmpty(); ++y) {
+            const std::uint32_t* from = pixels.data() + std::size_t(y - kept.top()) * std::size_t(kept.width()) +
+                                        std::size_t(r.left() - kept.left());
+            if (std::memcmp(reinterpret_cast<const QRgb*>(image.constScanLine(y)) + r.left(), from,
+                            std::size_t(r.width()) * sizeof(QRgb)) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+void CDC::WritePixelsShown(const RECT& rect, const RECT& box, const std::vector<std::uint32_t>& pixels)
+{
+    const QRect kept = DeviceRect(box, d->vporg);
+    if (!d->direct32() || pixels.size() != std::size_t(std::max(kept.width(), 0)) * std::size_t(std::max(kept.height(), 0)))
+        return;
+    const QRect area = DeviceRect(rect, d->vporg).intersected(kept);
+    uchar* bits = d->image->bits();
+    const qsizetype stride = d->image->bytesPerLine();
+    for (const QRect& c : d->visibleRects()) {
+        const QRect r = c.intersected(area);
+        for (int y = r.top(); y <= r.bottom() && !r.isEmpty(); ++y)
+            std::memcpy(reinterpret_cast<QRgb*>(bits + stride * y) + r.left(),
+                        pixels.data() + std::size_t(y - kept.top()) * std::size_t(kept.width()) +
+                            std::size_t(r.left() - kept.left()),
+                        std::size_t(r.width()) * sizeof(QRgb));
+    }
+}
+
 BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource, DWORD rop)
 {
     const BYTE table = BYTE(rop >> 16);

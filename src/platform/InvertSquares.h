@@ -32,12 +32,22 @@ public:
         if (cx < 0 || cy < 0 || cx >= m_width || cy >= m_height)
             return;
         m_bits[std::size_t(cy) * m_words + std::size_t(cx >> 6)] ^= std::uint64_t(1) << (cx & 63);
+        m_dirty[std::size_t(cy >> kTileShift) * m_words + std::size_t(cx >> 6)] = 1;
         m_pending = true;
         m_covered.known = false;
     }
 
     // Whether any square was flipped since the last Reset or Clear.
     bool Pending() const { return m_pending; }
+    // Whether a square flipped since may cover a pixel of the rectangle
+    // (logical): cheap, and never false for one that does.
+    bool PendingWithin(const RECT& rect) const;
+    // PATINVERT of the squares flipped since that cover a pixel of the
+    // rectangle, with the brush selected into dc, as FlushSquares draws
+    // them; they are then forgotten, the others kept. Drawn before a line
+    // over the rectangle, they lie under it as if each had been drawn at
+    // its turn: the squares kept cover none of the line's pixels.
+    void FlushWithin(CDC& dc, const RECT& rect);
     // Forgets the flipped squares, keeping the bounds.
     void Clear();
     // Flips here every square flipped in other, gathered over the same
@@ -64,6 +74,14 @@ private:
     std::int64_t m_height = 0;
     std::size_t m_words = 0;
     std::vector<std::uint64_t> m_bits;
+    // Which tiles of the corners' plane (a word across, 1 << kTileShift
+    // rows down) may hold a flipped corner.
+    static constexpr int kTileShift = 6;
+    std::vector<std::uint8_t> m_dirty;
+    // The corners (plane columns and rows, inclusive) of the squares that
+    // cover a pixel of the rectangle; false when there are none.
+    bool CornersMeeting(const RECT& rect, std::int64_t& x0, std::int64_t& y0, std::int64_t& x1,
+                        std::int64_t& y1) const;
     bool m_pending = false;
     struct Covered {
         bool known = false;

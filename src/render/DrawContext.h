@@ -205,6 +205,8 @@ public:
     void DrawHandle(const LongPoint& p, bool locked);
     // While set, DrawHandle gathers its squares there (HandleSquares.h);
     // null draws them at once again.
+    // A line drawn meanwhile (LineTo) first draws the squares gathered under
+    // it, so that it lies over them as over squares drawn one by one.
     void GatherHandles(CHandleSquares* squares) { m_pHandleSquares = squares; }
     // The 7 x 9 bitmap resource inverted at the point.
     void DrawMarkerBitmap(const LongPoint& p, unsigned int bitmapId);
@@ -309,6 +311,9 @@ private:
     POINT ToDevice(const LongPoint& p) const;
     void MoveDeviceTo(POINT p);
     std::int16_t ResolveMark(std::int16_t mark, bool start) const;
+    // The gathered handle squares that a line from one point to the other
+    // may draw over, drawn before it.
+    void FlushHandlesUnder(const LongPoint& from, const LongPoint& to, std::int16_t startMark, std::int16_t endMark);
     void FillRegionPatternImpl(const Gdiplus::Region& region, CBitmap* pattern, int gradient, int opacity);
     // The pattern bitmap of an own bitmap, and of a pattern of an item list
     // (on screen the item's picture at the opacity, printed its own bitmap).

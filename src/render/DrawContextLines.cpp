@@ -21,6 +21,7 @@
 #include "render/RenderOptions.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -286,6 +287,8 @@ void CDrawContext::LineTo(const LongPoint& p, std::int16_t startMark, std::int16
 {
     CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
     CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
+    if (m_pHandleSquares)
+        FlushHandlesUnder(m_current, p, startMark, endMark);
     StrokeLineTo(p, ResolveMark(startMark, true), ResolveMark(endMark, false), extend);
 }
 
@@ -910,6 +913,22 @@ bool CDrawContext::EndPathAsUnion(CRgn* region)
     const bool made = EndPath(region);
     m_pDC->SetPolyFillMode(saved);
     return made;
+}
+
+void CDrawContext::FlushHandlesUnder(const LongPoint& from, const LongPoint& to, std::int16_t startMark,
+                                     std::int16_t endMark)
+{
+    // The line's pixels lie within the pen's reach of its ends (a pixel
+    // more for rounding); end marks and a wide pen's own band reach further.
+    const POINT a = ToDevice(from), b = ToDevice(to);
+    std::int64_t reach = std::int64_t(m_pDC->GetCurrentPenWidth()) + m_pMapper->PenWidthPixels(m_pen.m_widthCode) + 2;
+    if (ResolveMark(startMark, true) != 0 || ResolveMark(endMark, false) != 0)
+        reach = INT_MAX;
+    const auto clamp = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); };
+    const RECT around{clamp(std::int64_t(std::min(a.x, b.x)) - reach), clamp(std::int64_t(std::min(a.y, b.y)) - reach),
+                      clamp(std::int64_t(std::max(a.x, b.x)) + reach + 1),
+                      clamp(std::int64_t(std::max(a.y, b.y)) + reach + 1)};
+    m_pHandleSquares->FlushAround(*m_pDC, around);
 }
 
 void CDrawContext::DrawHandle(const LongPoint& p, bool locked)

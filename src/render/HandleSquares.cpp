@@ -24,6 +24,19 @@ void CHandleSquares::Flush(CDC& dc)
             squares->Clear();
 }
 
+void CHandleSquares::FlushAround(CDC& dc, const RECT& rect)
+{
+    for (const bool locked : {false, true}) {
+        CInvertSquares& squares = locked ? m_locked : m_plain;
+        if (!squares.PendingWithin(rect))
+            continue;
+        CGDIBackColor back(&dc, RGB(255, 255, 255));
+        CGDITextColor text(&dc, locked ? RGB(0, 0, 0) : RGB(255, 255, 255));
+        CGDIObject<CBrush> halftone(&dc, CDC::GetHalftoneBrush());
+        squares.FlushWithin(dc, rect);
+    }
+}
+
 void CHandleSquares::Draw(CDC& dc) const
 {
     for (const bool locked : {false, true}) {

@@ -7,9 +7,9 @@
 // paint's clip box with the pixels of one blit per handle. A paint of a
 // whole drawing's selection costs what the window holds.
 //
-// Only squares may be gathered between flushes: anything else drawn meanwhile
-// (a control polygon, a dotted frame) must come after the squares before it,
-// so the batch is flushed first.
+// Anything else drawn meanwhile (a control polygon, a dotted frame) must come
+// after the squares before it: the squares gathered under it are flushed
+// first (FlushAround), the rest stay gathered.
 
 #include "platform/InvertSquares.h"
 #include "platform/Win32.h"
@@ -41,6 +41,9 @@ public:
     void Merge(const CHandleSquares& other);
     // Draws what is gathered as that many handles draw, then forgets it.
     void Flush(CDC& dc);
+    // The same for the squares gathered that cover a pixel of the rectangle
+    // (logical), before something else is drawn there.
+    void FlushAround(CDC& dc, const RECT& rect);
     // Draws what is gathered, keeping it: drawn again over the same
     // picture, the squares look the same (the picture under them is what
     // they invert, not what an earlier Draw left).

@@ -249,6 +249,10 @@ struct CSolvaneView::Impl {
     struct KeptHandles {
         HandleSource source;
         std::optional<CHandleSquares> squares;
+        // Handles that draw lines among their squares: the box's pixels
+        // before and after them, shown again over the same pixels.
+        std::vector<std::uint32_t> before;
+        std::vector<std::uint32_t> after;
     };
     std::optional<KeptHandles> m_keptHandles;
     // Moves with every invalidation of an object's area and every change

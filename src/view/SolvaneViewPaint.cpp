@@ -917,12 +917,12 @@ void CSolvaneView::Impl::DrawSelectionHandles(CDC* dc)
         return;
     }
     // Past a few handles the squares are gathered and drawn in one pass over
-    // the window (HandleSquares.h), flushed before an object that draws
-    // lines among its handles so that those lines come after the squares
-    // before them, as one by one. Between two such objects the order of the
-    // squares does not count, so a long run of objects gathers its squares
-    // on a few threads, each into a batch of its own, and the batches are
-    // put together.
+    // the window (HandleSquares.h); the lines that an object draws among its
+    // handles come after the squares before them, as one by one, as each
+    // line first draws the gathered squares it may cover. Between two such
+    // objects the order of the squares does not count, so a long run of
+    // objects gathers its squares on a few threads, each into a batch of
+    // its own, and the batches are put together.
     RECT clip;
     dc->GetClipBox(&clip);
     DocDeviceScale scale;
@@ -939,8 +939,15 @@ void CSolvaneView::Impl::DrawSelectionHandles(CDC* dc)
     source.box = clip;
     const bool keepable = maps && !m_view.m_bEditing && m_trackingLoops == 0;
     if (keepable && m_keptHandles && m_keptHandles->source.Serves(source)) {
-        m_keptHandles->squares->Draw(*dc);
-        return;
+        if (m_keptHandles->squares) {
+            m_keptHandles->squares->Draw(*dc);
+            return;
+        }
+        // Lines over squares: what they made of the same pixels.
+        if (dc->SamePixelsShown(clip, m_keptHandles->source.box, m_keptHandles->before)) {
+            dc->WritePixelsShown(clip, m_keptHandles->source.box, m_keptHandles->after);
+            return;
+        }
     }
     m_keptHandles.reset();
     CHandleSquares squares(clip);
@@ -953,7 +960,7 @@ void CSolvaneView::Impl::DrawSelectionHandles(CDC* dc)
             return;
         }
         squares.Draw(*dc);
-        m_keptHandles.emplace(KeptHandles{source, std::move(squares)});
+        m_keptHandles.emplace(KeptHandles{source, std::move(squares), {}, {}});
     };
     context.GatherHandles(&squares);
     // The objects whose handles show, in selection order; then which of them
@@ -1048,21 +1055,26 @@ void CSolvaneView::Impl::DrawSelectionHandles(CDC* dc)
             if (batch)
                 squares.Merge(*batch);
     };
+    // With lines among the squares, the picture under them, to be kept with
+    // what they make of it.
+    std::vector<std::uint32_t> before;
+    const bool keepPixels = keepable && !drawnAlone.empty() && dc->ReadPixels(clip, before);
     std::size_t begin = 0;
     for (const std::size_t alone : drawnAlone) {
         gatherRun(begin, alone);
-        squares.Flush(*dc);
-        context.GatherHandles(nullptr);
         shown[alone]->DrawHandles(context);
-        context.GatherHandles(&squares);
         begin = alone + 1;
     }
     gatherRun(begin, shown.size());
     context.GatherHandles(nullptr);
-    if (drawnAlone.empty())
+    if (drawnAlone.empty()) {
         drawAndKeep();
-    else
-        squares.Flush(*dc);
+        return;
+    }
+    squares.Flush(*dc);
+    std::vector<std::uint32_t> after;
+    if (keepPixels && dc->ReadPixels(clip, after))
+        m_keptHandles.emplace(KeptHandles{source, std::nullopt, std::move(before), std::move(after)});
 }
 
 bool CSolvaneView::Impl::HandleSource::Serves(const HandleSource& now) const

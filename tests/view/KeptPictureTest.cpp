@@ -17,6 +17,7 @@
 #include "model/VQText.h"
 #include "view/DragPictureBands.h"
 #include "view/SelectionOperations.h"
+#include "view/commands/ViewEditor.h"
 #include "platform/ScriptedTrackSource.h"
 
 #include <QPainter>
@@ -215,6 +216,49 @@ TEST_P(KeptPictureSeeds, GatheredHandlesHaveThePixelsOfEachDrawnAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, KeptPictureSeeds, ::testing::Values(3u, 4u));
+
+// Handles among which their objects draw lines (curves, splines, framed
+// texts), kept over repaints while nothing under them changed: a whole
+// repaint, a part of the window and the overlay alone show what each
+// handle drawn alone shows; once the pixels under them change (the Edit
+// Datum tool's cross, drawn before the handles) they are drawn anew.
+TEST_F(KeptPicture, KeptLinedHandlesShowWhatEachDrawnAloneShows)
+{
+    Make(6, 400);
+    for (const bool fit : {false, true}) {
+        SCOPED_TRACE(fit ? "fit zoom" : "4x");
+        Zoom(fit);
+        SendCommand(*m_view, kCmdSelectAll);
+        const std::vector<CVQShape*> all = m_view->GetSelection();
+        for (std::size_t i = 0; i < all.size(); i += 11)
+            m_view->Services().DeselectShape(all[i], false);
+        const auto alone = [&] {
+            const HandlesGatheredFrom from(SIZE_MAX);
+            return Fresh();
+        };
+        const QImage first = alone();
+        const HandlesGatheredFrom from(0);
+        EXPECT_TRUE(Fresh() == first);
+        m_view->Invalidate();
+        EXPECT_TRUE(Updated() == first);
+        const RECT part{90, 70, 310, 260};
+        m_view->InvalidateRect(&part);
+        EXPECT_TRUE(Updated() == first);
+        m_view->InvalidateOverlay(nullptr);
+        EXPECT_TRUE(Updated() == first);
+        m_view->InvalidateOverlay(&part);
+        EXPECT_TRUE(Updated() == first);
+        // The cross at the first selected object's datum, under the handles.
+        m_view->Editor().SetCurrentTool(kToolDatumEdit);
+        m_view->InvalidateOverlay(nullptr);
+        const QImage crossed = Updated();
+        EXPECT_FALSE(crossed == first);
+        EXPECT_TRUE(crossed == alone());
+        m_view->Editor().SetCurrentTool(kToolArrow);
+        m_view->InvalidateOverlay(nullptr);
+        EXPECT_TRUE(Updated() == first);
+    }
+}
 
 // A polygon draws a handle at each vertex and, as a plain or parallel
 // polygon, at the middle of each edge (the closing one when closed): the

@@ -8,8 +8,8 @@
 // that stood on it. Deletes (Clear, Cut) are recorded the same way where
 // nothing else refers to the objects: the level keeps the objects themselves,
 // Undo puts the same objects back in their places and Redo takes them out
-// again. The outline drags (Ctrl, Ctrl and Alt) are recorded as the move or
-// as the copies added, which Undo takes out and Redo puts back.
+// again. The outline drags (Ctrl, Ctrl and Alt) and Duplicate are recorded as
+// the move or as the copies added, which Undo takes out and Redo puts back.
 
 #include "ViewTestSupport.h"
 #include "SnapshotBytes.h"
@@ -28,12 +28,14 @@ using namespace classictest;
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
 #include "model/VQDimStr.h"
+#include "model/VQBezierShape.h"
 #include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
 #include "model/ShapeIndex.h"
 #include "model/VQShapeArray.h"
+#include "model/VQText.h"
 #include "platform/ScriptedTrackSource.h"
 #include "undo/DeferredPieces.h"
 #include "undo/MoveLevel.h"
@@ -1406,6 +1408,157 @@ TEST(MoveLevel, AnOutlineDragIsRecordedAsTheMoveOrTheObjectsAdded)
     }
 }
 
+
+// Duplicate (Ctrl+D, with Alt leaving the locked objects behind, with Shift
+// in place) of lines, curves, texts and groups is recorded as the copies
+// added; an object with its area label, a layer with links and copies that
+// grow the pages by bytes. Each against the bytes-only history: the same
+// drawing, selection, modified mark and index answers after the command and
+// each Undo and Redo, Undo giving back the drawing before and Redo the one
+// after.
+TEST(MoveLevel, DuplicateIsRecordedAsTheObjectsAddedWhereTheyComeOutExactly)
+{
+    const ScopedValue<int> indexed(CVQShapeArray::s_indexMinimum, 0);
+    const ScopedValue<std::size_t> shifted(CShapeIndex::s_shiftMinimum, 2);
+    enum class Extra { None, AreaLabel, Link, AtThePageEdge };
+    struct Case {
+        const char* name;
+        bool everything;
+        bool alt;
+        bool shift;
+        Extra extra;
+        bool byBytes;
+    };
+    const Case cases[] = {
+        {"everything", true, false, false, Extra::None, false},
+        {"a curve, a text and the group", false, false, false, Extra::None, false},
+        {"everything, with Alt beside a locked line", true, true, false, Extra::None, false},
+        {"everything in place", true, false, true, Extra::None, false},
+        {"everything with an area label", true, false, false, Extra::AreaLabel, true},
+        {"everything on a layer with links", true, false, false, Extra::Link, true},
+        {"copies beyond the pages", true, false, false, Extra::AtThePageEdge, true},
+    };
+    struct Keys {
+        ~Keys()
+        {
+            for (UINT vk : {VK_SHIFT, VK_MENU})
+                KeyState().SetDown(vk, false);
+        }
+    } keys;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Scene {
+            CSolvaneDoc doc;
+            std::unique_ptr<DraggedView> view;
+            std::vector<CVQShape*> picked;
+        };
+        Scene moves;
+        Scene bytes;
+        for (Scene* d : {&moves, &bytes}) {
+            MakeMetricDrawing(d->doc);
+            CLayer& layer = *d->doc.GetActiveLayer();
+            for (int i = 0; i < 4; ++i)
+                d->doc.AddShape(new CVQLineShape(At(100, 100 + 20 * i), At(300, 110 + 20 * i), 0));
+            auto* curve = new CVQBezierShape(7);
+            for (int k = 0; k < 7; ++k)
+                curve->SetShapePoint(k, At(120 + 25 * k, 200 + (k % 3) * 30));
+            curve->m_locked = c.alt ? 0 : 1;
+            curve->UpdateExtents();
+            d->doc.AddShape(curve);
+            auto* text = new CVQText(CVQText::kFixedFrame);
+            const LongPoint corners[4] = {At(320, 100), At(420, 100), At(420, 140), At(320, 140)};
+            for (int k = 0; k < 4; ++k)
+                text->SetShapePoint(k, corners[k]);
+            text->UpdateExtents();
+            d->doc.AddShape(text);
+            auto* group = new CVQGroupShape(std::vector<CVQShape*>{
+                new CVQLineShape(At(400, 300), At(600, 300), 0), new CVQLineShape(At(400, 340), At(600, 360), 0)});
+            group->UpdateExtents();
+            d->doc.AddShape(group);
+            auto* locked = new CVQLineShape(At(50, 50), At(80, 90), 0);
+            locked->m_locked = 1;
+            d->doc.AddShape(locked);
+            d->view = std::make_unique<DraggedView>(&d->doc);
+            d->view->resize(800, 600);
+            d->view->OnInitialUpdate();
+            if (c.extra == Extra::AreaLabel) {
+                auto* square = new CVQRectangle(CVQRectangle::kCornerDrawn);
+                const LongRect box{IntToFixed(450), IntToFixed(150), IntToFixed(520), IntToFixed(220)};
+                for (int k = 0; k < 4; ++k)
+                    square->SetShapePoint(k, box.GetCorner(k));
+                square->UpdateExtents();
+                d->doc.AddShape(square);
+                square->ShowAreaLabel(true, *d->view);
+            }
+            if (c.extra == Extra::Link) {
+                const std::int32_t key = ++layer.m_lastLinkKey;
+                layer.m_links.AddTail(new CLinkVertex(key, layer.m_shapes.GetAt(layer.m_shapes.GetSize() - 1), 1));
+                layer.m_links.AddTail(new CLinkVertex(key, layer.m_shapes.GetAt(layer.m_shapes.GetSize() - 2), 0));
+            }
+            if (c.extra == Extra::AtThePageEdge) {
+                const int right = d->doc.PagesAcross() * d->doc.PageWidth();
+                d->doc.AddShape(new CVQLineShape(At(right - 60, 30), At(right - 1, 40), 0));
+            }
+            if (c.everything) {
+                d->view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+            } else {
+                d->view->Selecting().ClearSelectionList();
+                for (CVQShape* shape : {static_cast<CVQShape*>(text), static_cast<CVQShape*>(curve),
+                                        static_cast<CVQShape*>(group)})
+                    d->view->Services().SelectShape(shape, true, false);
+            }
+            d->picked = d->view->GetSelection();
+            d->doc.SetModifiedFlag(false);
+        }
+        ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view));
+        const QByteArray original = DrawingSnapshotBytes(moves.doc);
+        const int pagesBefore = moves.doc.PagesAcross();
+        const int before = moves.doc.GetActiveLayer()->m_shapes.GetSize();
+        for (Scene* d : {&moves, &bytes}) {
+            const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
+            KeyState().SetDown(VK_MENU, c.alt);
+            KeyState().SetDown(VK_SHIFT, c.shift);
+            d->view->OnCmdMsg(kCmdDuplicate, CCmdTarget::Code::Command, nullptr);
+            for (UINT vk : {VK_SHIFT, VK_MENU})
+                KeyState().SetDown(vk, false);
+            ASSERT_EQ(d->view->UndoHistory().GetUndoCount(), 1);
+            EXPECT_EQ(d->view->UndoHistory().ActionOfLevel(0), kUndoDuplicate);
+        }
+        const CUndoHistory& history = moves.view->UndoHistory();
+        EXPECT_EQ(history.GetUndoItem(0).HasBytes(), c.byBytes);
+        if (!c.byBytes) {
+            EXPECT_TRUE(bool(history.GetUndoItem(0).m_deleteToNext));
+        }
+        const QByteArray duplicated = SnapshotOf(*moves.view);
+        ASSERT_EQ(duplicated, SnapshotOf(*bytes.view));
+        // Every object picked copied, but the locked ones with Alt; the
+        // copies selected and unlocked.
+        std::size_t copied = moves.picked.size();
+        if (c.alt)
+            copied -= std::size_t(std::count_if(moves.picked.begin(), moves.picked.end(),
+                                                [](const CVQShape* shape) { return shape->m_locked != 0; }));
+        EXPECT_EQ(moves.doc.GetActiveLayer()->m_shapes.GetSize(), before + int(copied));
+        EXPECT_EQ(moves.view->GetSelection().size(), copied);
+        for (const CVQShape* shape : moves.view->GetSelection())
+            EXPECT_EQ(shape->m_locked, 0);
+        EXPECT_EQ(moves.doc.PagesAcross() > pagesBefore, c.extra == Extra::AtThePageEdge);
+        const auto same = [&](int step) { ExpectSameSelectionAndIndex(moves, bytes, step, 22, 40, 420); };
+        same(-1);
+        EXPECT_TRUE(moves.doc.IsModified());
+        for (int step = 0; step < 4; ++step) {
+            StepBoth(moves, bytes, step % 2 == 0);
+            const QByteArray now = SnapshotOf(*moves.view);
+            ASSERT_EQ(now, SnapshotOf(*bytes.view)) << step;
+            if (step % 2 == 0) {
+                EXPECT_EQ(DrawingSnapshotBytes(moves.doc), original) << step;
+                EXPECT_EQ(moves.doc.PagesAcross(), pagesBefore) << step;
+            } else {
+                EXPECT_EQ(now, duplicated) << step;
+            }
+            same(step);
+        }
+    }
+}
 
 // Copies held for a pending step (as a copy dropped by the outline drag
 // holds them): taking the snapshot after all takes the drawing and the

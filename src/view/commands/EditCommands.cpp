@@ -50,6 +50,7 @@
 #include "render/DrawingPreferences.h"
 #include "tools/ToolTable.h"
 #include "tools/ToolViewServices.h"
+#include "undo/MoveLevel.h"
 #include "undo/PendingUndoScope.h"
 #include "undo/UndoHistory.h"
 #include "view/AttributeOperations.h"
@@ -336,18 +337,40 @@ void CEditCommands::OnUpdateEditPasteUnscaled(CCmdUI* ui)
 
 void CEditCommands::OnEditDuplicate()
 {
-    m_editor.PushUndo(kUndoDuplicate);
+    const bool alt = Held(VK_MENU);
     // With Alt the locked objects stay behind; without, they are copied too
-    // and the copies come unlocked.
-    if (Held(VK_MENU)) {
+    // and the copies come unlocked. With Alt and nothing unlocked the step
+    // is recorded (the selection it prunes), and nothing is copied.
+    if (alt && std::all_of(m_editor.Selection().begin(), m_editor.Selection().end(),
+                           [](const CVQShape* shape) { return shape->m_locked != 0; })) {
+        m_editor.PushUndo(kUndoDuplicate);
         m_editor.Selecting().PruneSelection(1);
-        if (m_editor.Selection().Empty()) {
-            MessageBeep(MB_ICONERROR);
-            return;
-        }
+        MessageBeep(MB_ICONERROR);
+        return;
     }
+    CUndoHistory& history = m_editor.UndoHistory();
+    CSolvaneDoc& doc = *m_editor.Document();
+    // The copies are recorded as the objects added where taking them out
+    // again gives back the drawing exactly, as for a copy dropped by a drag
+    // (objects that refer to no other and that none refers to, on a layer
+    // without links, in a drawing of the current archive version, its
+    // tables and pages as they were); else the drawing's snapshot is taken.
+    CPendingUndoScope pending(history, true);
+    const std::vector<CVQShape*> before(m_editor.Selection().begin(), m_editor.Selection().end());
+    std::unique_ptr<CUndoHistory::CUndoItem> level;
+    if (doc.Tables().m_archiveVersion == 2 &&
+        std::all_of(before.begin(), before.end(),
+                    [](const CVQShape* shape) { return shape && movelevel::TakenOutExactly(*shape); }))
+        level = history.PlanAdd(doc.ActiveLayerIndex(), before);
+    if (!level)
+        history.TakeDeferredPendingSnapshot();
+    if (alt)
+        m_editor.Selecting().PruneSelection(1);
     const QByteArray data = m_editor.Clipboard().BuildShapeList(false);
     const LongPoint offset = m_editor.DuplicateOffset();
+    const DrawingTables& tables = doc.Tables();
+    const int patterns = tables.m_patternCount, gradients = tables.m_gradientCount;
+    const std::size_t items = tables.m_packedItems.size();
     m_editor.Selecting().DeselectAll();
     POINT shift{0, 0};
     if (!Held(VK_SHIFT)) {
@@ -355,13 +378,27 @@ void CEditCommands::OnEditDuplicate()
         shift.y = m_editor.Viewport().Mapper().LPtoDPLength(offset.y);
     }
     m_editor.Clipboard().PasteShapes(data, true, &shift, true);
+    if (level) {
+        // The copies are the selection the paste left; a table that grew
+        // or pages about to grow are not undone by taking them out, so the
+        // snapshot (of the drawing without them) is taken after all.
+        if (!history.NoteAdded(*level, m_editor.Selection().Items()))
+            history.TakeDeferredPendingSnapshot();
+        else {
+            history.HoldPendingAdd(std::move(level));
+            if (tables.m_patternCount != patterns || tables.m_gradientCount != gradients ||
+                tables.m_packedItems.size() != items || doc.PagesWouldGrow())
+                history.TakeDeferredPendingSnapshot();
+        }
+    }
     for (CVQShape* shape : m_editor.Selection()) {
         if (shape->m_locked) {
             shape->m_locked = 0;
             m_editor.Services().InvalidateShape(shape, true);
         }
     }
-    m_editor.Document()->RecalcPages(true);
+    doc.RecalcPages(true);
+    pending.Commit(kUndoDuplicate);
     // The paste reset the offset; the next Duplicate repeats this one.
     m_editor.KeepDuplicateOffset(offset);
 }
