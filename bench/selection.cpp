@@ -984,6 +984,72 @@ struct ScopedRecordMoves {
     bool was;
 };
 
+// Duplicate (Ctrl+D) of everything on a drawing of lines, curves, texts and
+// groups, with its undo level, then Undo and Redo of it (each step alone,
+// without a repaint): ms, undo_ms, redo_ms, undo_x_redo. kept: recorded as
+// the objects added; without, by the drawing's bytes (the way it was
+// recorded before, in the same run: x_bytes the command against it). The
+// copies are checked after each step.
+void Duplicate(benchmark::State& state, bool kept)
+{
+    const ScopedRecordMoves record(kept);
+    const int objects = int(state.range(0));
+    double seconds = 0, undoSeconds = 0, redoSeconds = 0;
+    bool wrong = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        LargeDrawingSpec spec{objects, 1, 1, LargeDrawingLayout::kScattered};
+        spec.kinds = LargeDrawingKinds::kMixed;
+        Scene scene;
+        scene.doc = MakeLargeDrawing(spec);
+        scene.view = MakeView(*scene.doc);
+        scene.view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        scene.view->OnCmdMsg(kCmdDuplicate, CCmdTarget::Code::Command, nullptr);
+        seconds += Seconds(start);
+        state.PauseTiming();
+        const int layerSize = scene.doc->GetActiveLayer()->m_shapes.GetSize();
+        wrong = wrong || layerSize != 2 * objects || scene.view->GetSelection().size() != std::size_t(objects);
+        state.ResumeTiming();
+        start = std::chrono::steady_clock::now();
+        scene.view->UndoHistory().UndoAction();
+        undoSeconds += Seconds(start);
+        state.PauseTiming();
+        wrong = wrong || scene.doc->GetActiveLayer()->m_shapes.GetSize() != objects;
+        state.ResumeTiming();
+        start = std::chrono::steady_clock::now();
+        scene.view->UndoHistory().RedoAction();
+        redoSeconds += Seconds(start);
+        state.PauseTiming();
+        wrong = wrong || scene.doc->GetActiveLayer()->m_shapes.GetSize() != 2 * objects;
+        scene.view.reset();
+        scene.doc.reset();
+        state.ResumeTiming();
+    }
+    const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    if (kept)
+        Report(state, objects, seconds, "duplicate_bytes");
+    else
+        SetBaseline(state, objects, seconds, "duplicate_bytes");
+    state.counters["undo_ms"] = undoSeconds / n * 1000.0;
+    state.counters["redo_ms"] = redoSeconds / n * 1000.0;
+    if (redoSeconds > 0)
+        state.counters["undo_x_redo"] = undoSeconds / redoSeconds;
+    if (wrong)
+        state.SkipWithError("the copies were not all made, taken out or put back");
+}
+
+void BM_DuplicateByBytes(benchmark::State& state)
+{
+    Duplicate(state, false);
+}
+
+void BM_Duplicate(benchmark::State& state)
+{
+    Duplicate(state, true);
+}
+
 // Delete of everything as the user does it: the pointer over the drawing
 // (as it is when the key is pressed), Select All, then the Delete command,
 // which records the undo level and deletes the objects (ms, until the
@@ -1567,6 +1633,8 @@ void Register(int objects)
     add("BM_PressOutlineDragAndDrop", BM_PressOutlineDragAndDrop, million ? 3 : 5);
     add("BM_PressOutlineCopyAndDrop", BM_PressOutlineCopyAndDrop, million ? 3 : 5);
     add("BM_SelectAllAndDragStartScattered", BM_SelectAllAndDragStartScattered, million ? 3 : 5);
+    add("BM_DuplicateByBytes", BM_DuplicateByBytes, million ? 1 : 3);
+    add("BM_Duplicate", BM_Duplicate, million ? 1 : 3);
     add("BM_DeleteAll", BM_DeleteAll, million ? 2 : 3);
     add("BM_ClearCommand", BM_ClearCommand, million ? 2 : 3);
     add("BM_ClearCommandByBytes", BM_ClearCommandByBytes, million ? 2 : 3);

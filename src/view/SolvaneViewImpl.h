@@ -242,15 +242,16 @@ struct CSolvaneView::Impl {
         // clip box within this one's asks for a part of the same squares).
         bool Serves(const HandleSource& now) const;
     };
-    // The squares of the last paint of a large selection whose objects
-    // draw squares only, kept while their source stands: a repaint that
-    // changed none of it (another part of the picture, the overlay, an
-    // expose) draws them again without visiting every selected object.
+    // The handles of the last paint of a large selection, kept while their
+    // source stands: a repaint that changed none of it (another part of the
+    // picture, the overlay, an expose) draws them again without visiting
+    // every selected object. Squares alone are kept as squares.
     struct KeptHandles {
         HandleSource source;
         std::optional<CHandleSquares> squares;
-        // Handles that draw lines among their squares: the box's pixels
-        // before and after them, shown again over the same pixels.
+        // Handles with lines among their squares: the box's pixels before
+        // and after them, shown again where the pixels under them are the
+        // same (the lines cover what is under them; the squares invert it).
         std::vector<std::uint32_t> before;
         std::vector<std::uint32_t> after;
     };

@@ -853,7 +853,11 @@ TEST(MoveLevel, ALevelDroppedForAFailedCompressionTakesTheDeleteStandingOnIt)
             d->view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
             (void)d->view->UndoHistory().GetSnapshotCacheBytes();
             CDeferredPieces::s_failures = 1;
-            d->view->OnCmdMsg(kCmdDuplicate, CCmdTarget::Code::Command, nullptr);
+            {
+                // A step recorded by the drawing's bytes, whose compression fails.
+                const ScopedValue<bool> bytesOnly(CUndoHistory::s_recordMoves, false);
+                d->view->OnCmdMsg(kCmdDuplicate, CCmdTarget::Code::Command, nullptr);
+            }
             EXPECT_THROW(d->view->UndoHistory().UndoAction(), std::bad_alloc);
             EXPECT_EQ(CDeferredPieces::s_failures, 0);
         }
