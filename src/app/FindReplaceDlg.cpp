@@ -220,25 +220,51 @@ void CFindReplaceDlg::Unbind()
     m_pSource = nullptr;
 }
 
-std::array<CString, 5> CFindReplaceDlg::Texts(const std::array<QLineEdit*, 5>& edits) const
+CFindReplaceDlg::FieldTexts CFindReplaceDlg::Texts(const std::array<QLineEdit*, 5>& edits) const
 {
-    std::array<CString, 5> texts;
-    for (size_t i = 0; i < edits.size(); ++i)
-        texts[i] = CString(CodePage::FromQString(edits[i]->text()));
-    return texts;
+    FieldTexts out;
+    for (size_t i = 0; i < edits.size(); ++i) {
+        const QString typed = edits[i]->text();
+        out.texts[i] = CString(CodePage::FromQString(typed));
+        out.notHeld[i] = CodePage::NotHeld(typed);
+    }
+    return out;
 }
+
+namespace {
+
+void AddCharacters(QString& to, const QString& characters)
+{
+    for (qsizetype i = 0; i < characters.size();) {
+        const qsizetype units = characters.at(i).isHighSurrogate() && i + 1 < characters.size() ? 2 : 1;
+        const QString character = characters.mid(i, units);
+        i += units;
+        if (!to.contains(character))
+            to += character;
+    }
+}
+
+} // namespace
 
 void CFindReplaceDlg::Search()
 {
     m_found.clear();
     m_gone.clear();
     m_current = -1;
+    m_findNotHeld.clear();
     CSolvaneDoc* doc = m_pView && m_pViewWindow ? m_pView->GetDocument() : nullptr;
     if (doc) {
         std::array<bool, 5> use{};
-        for (size_t i = 0; i < use.size(); ++i)
+        const FieldTexts find = Texts(m_find);
+        for (size_t i = 0; i < use.size(); ++i) {
             use[i] = m_use[i]->isChecked();
-        m_found = FindByFields(*doc, m_pAllLayers->isChecked(), use, Texts(m_find));
+            if (use[i])
+                AddCharacters(m_findNotHeld, find.notHeld[i]);
+        }
+        // A text the fields cannot hold would match a '?' that stands for
+        // some other character: it finds nothing.
+        if (m_findNotHeld.isEmpty())
+            m_found = FindByFields(*doc, m_pAllLayers->isChecked(), use, find.texts);
     }
     LookUpReplaceSource();
     UpdateStatus();
@@ -247,11 +273,16 @@ void CFindReplaceDlg::Search()
 void CFindReplaceDlg::LookUpReplaceSource()
 {
     m_pSource = nullptr;
+    m_replaceNotHeld.clear();
     CSolvaneDoc* doc = m_pView && m_pViewWindow ? m_pView->GetDocument() : nullptr;
     if (!doc)
         return;
-    const std::array<CString, 5> texts = Texts(m_replace);
-    if (std::all_of(texts.begin(), texts.end(), [](const CString& t) { return t.empty(); }))
+    const FieldTexts replace = Texts(m_replace);
+    for (const QString& notHeld : replace.notHeld)
+        AddCharacters(m_replaceNotHeld, notHeld);
+    const std::array<CString, 5>& texts = replace.texts;
+    if (!m_replaceNotHeld.isEmpty() ||
+        std::all_of(texts.begin(), texts.end(), [](const CString& t) { return t.empty(); }))
         return;
     std::array<bool, 5> all;
     all.fill(true);
@@ -270,11 +301,17 @@ void CFindReplaceDlg::UpdateStatus()
 {
     const int count = int(m_found.size());
     const int remaining = m_current > 0 ? count - m_current : count;
-    m_pStatus->setText(remaining > 0 ? LoadQString(kFound).replace(QStringLiteral("%d"), QString::number(remaining))
-                                     : LoadQString(kNoneFound));
+    QString status = remaining > 0 ? LoadQString(kFound).replace(QStringLiteral("%d"), QString::number(remaining))
+                                   : LoadQString(kNoneFound);
+    QString notHeld = m_findNotHeld;
+    AddCharacters(notHeld, m_replaceNotHeld);
+    if (!notHeld.isEmpty())
+        status += QLatin1Char('\n') + LoadQString(kFieldCharactersNotHeld).arg(notHeld);
+    m_pStatus->setText(status);
     const bool bound = m_pView && m_pViewWindow;
     const int mode = m_pMode->currentIndex();
-    const bool canReplace = bound && (mode == kDataOnly || m_pSource);
+    // Replacement texts the fields cannot hold are never written.
+    const bool canReplace = bound && m_replaceNotHeld.isEmpty() && (mode == kDataOnly || m_pSource);
     m_pFindNext->setEnabled(bound && remaining > 0);
     m_pReplace->setEnabled(canReplace && remaining > 0 && m_current >= 0);
     m_pReplaceAll->setEnabled(canReplace && remaining > 0);
@@ -301,9 +338,15 @@ void CFindReplaceDlg::OnFindNext()
     UpdateStatus();
 }
 
+bool CFindReplaceDlg::ReplacementHeld() const
+{
+    const FieldTexts replace = Texts(m_replace);
+    return std::all_of(replace.notHeld.begin(), replace.notHeld.end(), [](const QString& n) { return n.isEmpty(); });
+}
+
 void CFindReplaceDlg::OnReplace()
 {
-    if (!m_pView || !m_pViewWindow || m_current < 0 || m_current >= int(m_found.size()))
+    if (!m_pView || !m_pViewWindow || m_current < 0 || m_current >= int(m_found.size()) || !ReplacementHeld())
         return;
     m_pView->UndoHistory().PushUndo(kUndoReplace);
     m_pUndo->setEnabled(true);
@@ -312,7 +355,7 @@ void CFindReplaceDlg::OnReplace()
 
 void CFindReplaceDlg::OnReplaceAll()
 {
-    if (!m_pView || !m_pViewWindow || m_found.empty())
+    if (!m_pView || !m_pViewWindow || m_found.empty() || !ReplacementHeld())
         return;
     m_pView->UndoHistory().PushUndo(kUndoReplace);
     m_pUndo->setEnabled(true);
@@ -336,7 +379,8 @@ void CFindReplaceDlg::ReplaceCurrent()
         return;
     }
     const int mode = m_pMode->currentIndex();
-    const std::array<CString, 5> replacement = Texts(m_replace);
+    const FieldTexts replace = Texts(m_replace);
+    const std::array<CString, 5>& replacement = replace.texts;
     CVQShape::InfoArray values = object->GetInfoArray();
     if (mode != kObjectOnly) {
         for (size_t i = 0; i < replacement.size(); ++i) {

@@ -96,13 +96,25 @@ private:
     void UpdateStatus();
     void ReplaceCurrent();
     void FillFromView();
-    std::array<CString, 5> Texts(const std::array<QLineEdit*, 5>& edits) const;
+    // The fields' texts in the system code page, and for each the typed
+    // characters the code page cannot hold (no stored field holds them: such
+    // a text matches nothing, and is never written into a field).
+    struct FieldTexts {
+        std::array<CString, 5> texts;
+        std::array<QString, 5> notHeld;
+    };
+    FieldTexts Texts(const std::array<QLineEdit*, 5>& edits) const;
+    bool ReplacementHeld() const;
 
     std::function<CSolvaneView*()> m_activeView;
     QPointer<QWidget> m_pViewWindow;
     CSolvaneView* m_pView = nullptr;
     CVQShape* m_pSource = nullptr;
     std::vector<FoundObject> m_found;
+    // Typed characters of the checked Find texts and of the Replace texts
+    // that no field can hold.
+    QString m_findNotHeld;
+    QString m_replaceNotHeld;
     // Found objects a replacement took away (the object, its area label).
     std::unordered_set<const CVQShape*> m_gone;
     int m_current = -1;

@@ -354,6 +354,9 @@ void CMainFrame::OnEditFieldNames()
     dialog.SetNames(names);
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
+    // A '?' standing for a typed character is never stored.
+    if (!dialog.NotHeld().isEmpty())
+        return;
     names = dialog.GetNames();
     for (int i = 0; i < CFieldNamesDlg::kFieldCount; ++i)
         doc->SetFieldName(size_t(i), CodePage::FromQString(names[size_t(i)]));

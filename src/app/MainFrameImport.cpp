@@ -8,6 +8,7 @@
 #include "app/LoadLayerDlg.h"
 #include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
+#include "formats/FileFormats.h"
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "platform/CmdUI.h"
@@ -145,7 +146,14 @@ void CMainFrame::OnExportFile()
             return;
         // A name of a kind it does not write: nothing was written.
         if (problem.m_cause == FileProblem::Cause::TypeNotSupported) {
-            AfxMessageBox(kUnknownPictureKind, MB_OK);
+            // A drawing type's name is no unknown kind: the user is sent to
+            // where it is written.
+            const FileFormat named = FileKindOfName(path).Format();
+            if (named == FileFormat::DXF || named == FileFormat::DWG)
+                AfxMessageBox(LoadQString(kExportDrawingTypeUnderSaveAs).arg(QFileInfo(path).suffix().toUpper()),
+                              MB_OK);
+            else
+                AfxMessageBox(kUnknownPictureKind, MB_OK);
             continue;
         }
         ShowFileFailure(FileAction::Save, path, problem);

@@ -2,6 +2,8 @@
 
 #include "widgets/DialogText.h"
 #include "ids/StringIds.h"
+#include "platform/CodePage.h"
+#include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 #include "platform/Resources.h"
 
@@ -265,6 +267,24 @@ std::array<QString, CFieldNamesDlg::kFieldCount> CFieldNamesDlg::GetNames() cons
     for (int i = 1; i < kFieldCount; ++i)
         names[size_t(i)] = m_pEdits[size_t(i - 1)]->text();
     return names;
+}
+
+QString CFieldNamesDlg::NotHeld() const
+{
+    QString typed;
+    for (const QLineEdit* edit : m_pEdits)
+        typed += edit->text();
+    return CodePage::NotHeld(typed);
+}
+
+void CFieldNamesDlg::accept()
+{
+    const QString notHeld = NotHeld();
+    if (!notHeld.isEmpty()) {
+        AfxMessageBox(LoadQString(kFieldNameCharactersNotHeld).arg(notHeld), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    QDialog::accept();
 }
 
 // ---- the colour picker ----------------------------------------------------------------------

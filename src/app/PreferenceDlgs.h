@@ -86,6 +86,10 @@ public:
     void SetNames(const std::array<QString, kFieldCount>& names);
     // Field 1 comes back as it was shown.
     std::array<QString, kFieldCount> GetNames() const;
+    // The typed characters the drawing's names cannot hold (its system code
+    // page); OK with one says which and leaves the dialog open.
+    QString NotHeld() const;
+    void accept() override;
 
     QLabel* m_pFirst;
     std::array<QLineEdit*, kFieldCount - 1> m_pEdits{};

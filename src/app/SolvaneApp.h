@@ -210,7 +210,8 @@ private:
     // Writes the drawing with the writer of the format to path, reporting
     // a failure; then what a save in that format changes in the document.
     bool WriteDrawing(CSolvaneDoc& document, FileFormat format, const QString& path);
-    bool SaveDrawingAs(CSolvaneDoc& document);
+    // asVq60: the dialog proposes a .vq60 drawing of the drawing's name.
+    bool SaveDrawingAs(CSolvaneDoc& document, bool asVq60 = false);
     // The titles of every window of the drawing.
     void UpdateDrawingTitles(CSolvaneDoc& document);
     // The file a document was read from or written to, as it was on disk

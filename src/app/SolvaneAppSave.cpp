@@ -9,6 +9,7 @@
 #include "app/MainFrame.h"
 #include "document/SolvaneDoc.h"
 #include "formats/FileFormats.h"
+#include "formats/classic/ClassicWriter.h"
 #include "platform/ModalDialog.h"
 #include "platform/CmdUI.h"
 #include "platform/DocTemplate.h"
@@ -19,6 +20,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace {
 
@@ -33,6 +35,36 @@ const CSolvaneApp::SaveAsType* TypeOfExtension(const std::vector<CSolvaneApp::Sa
             return &t;
     }
     return nullptr;
+}
+
+// Before a .s55 or .vqd save, which keeps names in the system code page
+// and in slots of their own: the names that would lose characters are
+// said, and a .vq60 save, which keeps them, is offered.
+enum class NamesAnswer { Write, AsVq60, Stop };
+NamesAnswer AskAboutNamesNotKept(const CSolvaneDoc& document, FileFormat format)
+{
+    if (format != FileFormat::S55 && format != FileFormat::VQD)
+        return NamesAnswer::Write;
+    const std::vector<ClassicNameNotKept> names = ClassicNamesNotKept(document);
+    if (names.empty())
+        return NamesAnswer::Write;
+    QStringList lines;
+    for (const ClassicNameNotKept& n : names) {
+        const UINT label = n.kind == ClassicNameNotKept::kLayer       ? kNotKeptLayerName
+                           : n.kind == ClassicNameNotKept::kFieldName ? kNotKeptFieldName
+                                                                      : kNotKeptReportName;
+        lines << LoadQString(label).arg(n.name);
+    }
+    const QString text = LoadQString(kNamesNotKeptInType)
+                             .arg(FileFormatExtension(format), lines.join(QLatin1Char('\n')));
+    switch (AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONWARNING)) {
+    case IDYES:
+        return NamesAnswer::AsVq60;
+    case IDNO:
+        return NamesAnswer::Write;
+    default:
+        return NamesAnswer::Stop;
+    }
 }
 
 }  // namespace
@@ -89,10 +121,18 @@ bool CSolvaneApp::SaveDrawing(CSolvaneDoc& document, bool saveAs)
     const FileFormat format = named.Serves(kSavedInPlace) ? named.Format() : FileFormat::S55;
     if (!m_writers.Of(format))
         return SaveDrawingAs(document);
+    switch (AskAboutNamesNotKept(document, format)) {
+    case NamesAnswer::Stop:
+        return false;
+    case NamesAnswer::AsVq60:
+        return SaveDrawingAs(document, true);
+    case NamesAnswer::Write:
+        break;
+    }
     return WriteDrawing(document, format, path);
 }
 
-bool CSolvaneApp::SaveDrawingAs(CSolvaneDoc& document)
+bool CSolvaneApp::SaveDrawingAs(CSolvaneDoc& document, bool asVq60)
 {
     const std::vector<SaveAsType> types = SaveAsTypes();
     if (types.empty()) {
@@ -105,6 +145,8 @@ bool CSolvaneApp::SaveDrawingAs(CSolvaneDoc& document)
     // In the drawing's own folder, else where the last file was opened or
     // saved.
     QString proposed = ProposedSaveName(document);
+    if (asVq60 && m_writers.Of(FileFormat::VQ60))
+        proposed = QFileInfo(proposed).completeBaseName() + FileFormatExtension(FileFormat::VQ60);
     const QString folder = document.GetPathName().isEmpty() ? QString()
                                                             : QFileInfo(document.GetPathName()).absolutePath();
     proposed = QDir(FileDialogFolder(folder)).filePath(proposed);
@@ -131,6 +173,14 @@ bool CSolvaneApp::SaveDrawingAs(CSolvaneDoc& document)
         type = typed;
     const QString target = FullDocumentPath(chosen);
     KeepFileDialogFolder(target);
+    switch (AskAboutNamesNotKept(document, type->format)) {
+    case NamesAnswer::Stop:
+        return false;
+    case NamesAnswer::AsVq60:
+        return SaveDrawingAs(document, true);
+    case NamesAnswer::Write:
+        break;
+    }
     // A file another window has open is replaced only when the user says
     // so, and that window then goes: left open it would show, and save
     // over, what the file no longer holds.

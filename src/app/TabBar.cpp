@@ -3,7 +3,6 @@
 #include "app/ArrowButton.h"
 #include "app/ChildFrame.h"
 #include "platform/Brush.h"
-#include "platform/CodePage.h"
 #include "platform/DC.h"
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
@@ -147,8 +146,11 @@ SIZE CTabBar::MeasureTitle(const QString& title) const
 {
     CGDIBitmapDC dc(nullptr, nullptr);
     dc.SelectObject(const_cast<CFont*>(&m_font));
-    const std::string bytes = CodePage::FromQString(title);
-    return dc.GetTextExtent(bytes.data(), int(bytes.size()));
+    // Titles are drawn from their Unicode form, as the window's title bar
+    // shows them: a name of any script, whatever the interface's code page.
+    dc.SetTextCodePage(CDC::kUtf8Text);
+    const QByteArray bytes = title.toUtf8();
+    return dc.GetTextExtent(bytes.constData(), int(bytes.size()));
 }
 
 bool CTabBar::GetTabRect(int index, RECT& rect)
@@ -284,9 +286,11 @@ void CTabBar::DrawTab(CDC& dc, int index, bool active)
     dc.SelectObject(&m_font);
     dc.SetTextColor(ink);
     dc.SetTextAlign(TA_LEFT | TA_TOP);
-    const std::string bytes = CodePage::FromQString(ShownTitle(index, active, r));
-    const SIZE size = dc.GetTextExtent(bytes.data(), int(bytes.size()));
-    dc.TextOut(r.left + kTitleOffset, r.top + (r.bottom - r.top - size.cy) / 2, bytes.data(), int(bytes.size()));
+    const int codePage = dc.SetTextCodePage(CDC::kUtf8Text);
+    const QByteArray bytes = ShownTitle(index, active, r).toUtf8();
+    const SIZE size = dc.GetTextExtent(bytes.constData(), int(bytes.size()));
+    dc.TextOut(r.left + kTitleOffset, r.top + (r.bottom - r.top - size.cy) / 2, bytes.constData(), int(bytes.size()));
+    dc.SetTextCodePage(codePage);
     dc.SelectClipRgn(nullptr);
     // The close cross, in the close box at the tab's left end.
     CPen cross(PS_SOLID, 1, ink);
@@ -333,10 +337,7 @@ QString CTabBar::FitTitle(const QString& title, int width) const
 {
     if (MeasureTitle(title).cx <= width)
         return title;
-    // The ellipsis character where the code page has one, else three dots.
-    QString ellipsis(QChar(0x2026));
-    if (CodePage::ToQString(CodePage::FromQString(ellipsis)) != ellipsis)
-        ellipsis = QStringLiteral("...");
+    const QString ellipsis(QChar(0x2026));
     // The longest start of the title that fits with the ellipsis after it,
     // found by halving (a longer start is never narrower); a surrogate pair
     // stays whole.

@@ -19,6 +19,7 @@ constexpr UINT kStrNewLibraryTitle = 65014;       // "Create new Library"
 constexpr UINT kStrLibraryExists = 65015;         // "A library with this name already exists ... (%1) ..."
 constexpr UINT kStrLibraryNameLabel = 65016;      // "&Library:"
 constexpr UINT kStrDeleteItemsQuestion = 64510;   // "Are you sure you want to delete the selected items? ..."
+constexpr UINT kLibraryDropNeedsFolder = 13307;   // "Items cannot be dropped on this library: it has no library ..."
 constexpr UINT kStrMenuNewLibrary = 65020;        // the footer menu's items
 constexpr UINT kStrMenuOpenLibrary = 65021;
 constexpr UINT kStrMenuRenameItem = 65022;

@@ -751,6 +751,17 @@ constexpr UINT kFirstSizeLabel = 820;   // + label kind: "X = " ...
 // ---- view: TypedText
 constexpr UINT kCharactersNotKept = 13040;   // "Not kept in the text (no Western or Japanese form): %1"
 
+// ---- names and fields typed in the system code page
+constexpr UINT kFieldCharactersNotHeld = 13300;   // "Information fields cannot hold these characters ...: %1"
+constexpr UINT kFieldNameCharactersNotHeld = 13309;   // "Information field names cannot hold these characters ...: %1"
+constexpr UINT kReportNameCharactersNotHeld = 13301;   // "Report names cannot hold these characters ...: %1"
+constexpr UINT kReportCellCharactersNotHeld = 13302;   // "Report cells cannot hold these characters ...: %1"
+constexpr UINT kNamesNotKeptInType = 13303;   // "Some names in this drawing hold characters that a %1 file ..."
+constexpr UINT kNotKeptLayerName = 13304;   // "Layer: %1"
+constexpr UINT kNotKeptFieldName = 13305;   // "Information field: %1"
+constexpr UINT kNotKeptReportName = 13306;   // "Report: %1"
+constexpr UINT kExportDrawingTypeUnderSaveAs = 13308;   // "Export File writes PNG and JPEG pictures. A %1 drawing ..."
+
 // ---- widgets: AttributeOptions
 constexpr UINT kApplyTitle = 6111;   // "Apply Attributes"
 constexpr UINT kApplyButton = 6112;   // "Apply"

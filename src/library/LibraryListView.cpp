@@ -597,16 +597,26 @@ bool CLibraryListView::TakesDrop(const QMimeData* data, const QObject* source) c
     return source != this && TakesDroppedItems() && CLibraryDragDrop::IsOwnItem(data, source);
 }
 
+bool CLibraryListView::RefusesForWantOfFolder(const QMimeData* data, const QObject* source) const
+{
+    return source != this && CanUseLibrary() && !IsLibraryFolder(m_pLibrary->GetFolder()) &&
+           CLibraryDragDrop::IsOwnItem(data, source);
+}
+
 bool CLibraryListView::DropItem(const QMimeData* data, const QObject* source)
 {
-    if (!TakesDrop(data, source))
+    if (!TakesDrop(data, source)) {
+        if (RefusesForWantOfFolder(data, source))
+            AfxMessageBox(kLibraryDropNeedsFolder, MB_OK | MB_ICONINFORMATION);
         return false;
+    }
     return AddDroppedItem(CLibraryDragDrop::TakeItem(data, source));
 }
 
 void CLibraryListView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (TakesDrop(event->mimeData(), CLibraryDragDrop::SourceOf(*event)))
+    const QObject* source = CLibraryDragDrop::SourceOf(*event);
+    if (TakesDrop(event->mimeData(), source) || RefusesForWantOfFolder(event->mimeData(), source))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -614,7 +624,8 @@ void CLibraryListView::dragEnterEvent(QDragEnterEvent* event)
 
 void CLibraryListView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (TakesDrop(event->mimeData(), CLibraryDragDrop::SourceOf(*event)))
+    const QObject* source = CLibraryDragDrop::SourceOf(*event);
+    if (TakesDrop(event->mimeData(), source) || RefusesForWantOfFolder(event->mimeData(), source))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -623,11 +634,11 @@ void CLibraryListView::dragMoveEvent(QDragMoveEvent* event)
 void CLibraryListView::dropEvent(QDropEvent* event)
 {
     const QObject* source = CLibraryDragDrop::SourceOf(*event);
-    if (!TakesDrop(event->mimeData(), source)) {
+    if (TakesDrop(event->mimeData(), source))
+        event->acceptProposedAction();
+    else
         event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
+    // A drop refused for want of a library folder says so.
     DropItem(event->mimeData(), source);
 }
 

@@ -115,6 +115,10 @@ public:
     bool TakesDrop(const QMimeData* data, const QObject* source) const;
     // Takes such an item; false when it is not one or was not kept.
     bool DropItem(const QMimeData* data, const QObject* source);
+    // An item of ours brought onto a library that has no library folder yet
+    // (the library folders' root, shown before any New Library): the drag
+    // comes in so that the drop can say why it is refused and what to do.
+    bool RefusesForWantOfFolder(const QMimeData* data, const QObject* source) const;
 
     // ---- CView
     void OnUpdate(CView* sender, long hint, void* object) override {}

@@ -344,4 +344,20 @@ std::string FromUtf8(std::string_view utf8, int codePage)
     return FromQString(QString::fromUtf8(QByteArrayView(utf8.data(), qsizetype(utf8.size()))), codePage);
 }
 
+QString NotHeld(const QString& text, int codePage)
+{
+    QString notHeld;
+    if (ToQString(FromQString(text, codePage), codePage) == text)
+        return notHeld;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype units =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString character = text.mid(i, units);
+        i += units;
+        if (ToQString(FromQString(character, codePage), codePage) != character && !notHeld.contains(character))
+            notHeld += character;
+    }
+    return notHeld;
+}
+
 } // namespace CodePage

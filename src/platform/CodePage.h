@@ -42,4 +42,9 @@ std::string ToUtf8(std::string_view bytes, int codePage = System());
 // Malformed UTF-8 becomes '?'.
 std::string FromUtf8(std::string_view utf8, int codePage = System());
 
+// The characters of text that the code page does not hold as themselves
+// (they would be written '?' or as a likeness), each once, in the order they
+// come. Empty when text converts and reads back unchanged.
+QString NotHeld(const QString& text, int codePage = System());
+
 } // namespace CodePage

@@ -195,7 +195,9 @@ public:
     HGDIOBJ SelectObject(CFont* font);
     const HGDIOBJ& GetCurrentFont() const;
     // The code page in which the bytes of the text calls below are read: 0
-    // (the start) for the system code page. Answers the one set before.
+    // (the start) for the system code page, kUtf8Text for UTF-8 (names kept
+    // in Unicode, such as window titles). Answers the one set before.
+    static constexpr int kUtf8Text = 65001;
     int SetTextCodePage(int codePage);
     BOOL GetTextMetrics(TEXTMETRIC* out) const;
     // The advance of the text and the font's cell height; the advance is the

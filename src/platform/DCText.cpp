@@ -106,6 +106,8 @@ QString textOf(const FontData& font, const char* text, int count, int codePage)
     const std::string_view bytes(text, size_t(count));
     if (isSymbolFont(font.logFont))
         return symbolFontText(bytes);
+    if (codePage == CDC::kUtf8Text)
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
     return codePage ? CodePage::ToQString(bytes, codePage) : CodePage::ToQString(bytes);
 }
 

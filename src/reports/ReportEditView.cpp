@@ -18,10 +18,12 @@
 #include "reports/ReportClone.h"
 #include "widgets/WidgetPaint.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStatusTipEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -946,7 +948,21 @@ void CReportEditView::OnCellTextChanged(const QString& text)
 {
     if (!m_pEdit || !m_pReport || m_editRow < 0 || m_editRow >= int(m_pReport->m_rows.size()))
         return;
-    m_pReport->m_rows[size_t(m_editRow)]->m_cells[size_t(m_editColumn)] = CodePage::FromQString(text);
+    CString& cell = m_pReport->m_rows[size_t(m_editRow)]->m_cells[size_t(m_editColumn)];
+    // A cell holds the system code page: an edit that brings in a character
+    // it cannot hold is not taken (it would be a '?'), and the status bar
+    // says which.
+    const QString notHeld = CodePage::NotHeld(text);
+    if (!notHeld.isEmpty()) {
+        const QString kept = CodePage::ToQString(cell);
+        const int cursor = m_pEdit->cursorPosition() - int(text.size() - kept.size());
+        m_pEdit->setText(kept);
+        m_pEdit->setCursorPosition(std::clamp(cursor, 0, int(kept.size())));
+        QStatusTipEvent tip(LoadQString(kReportCellCharactersNotHeld).arg(notHeld));
+        QCoreApplication::sendEvent(window(), &tip);
+        return;
+    }
+    cell = CodePage::FromQString(text);
     SetModified();
 }
 

@@ -198,6 +198,13 @@ void CReportFormatsDlg::OnRename()
     if (!m_pDocument || index < 0 || size_t(index) >= m_pDocument->Reports().size())
         return;
     CVQReport& report = *m_pDocument->Reports()[size_t(index)];
+    // A name holds the system code page: a character it cannot hold would
+    // be a '?', which the spreadsheet refuses in a sheet's name.
+    const QString notHeld = CodePage::NotHeld(m_pName->text());
+    if (!notHeld.isEmpty()) {
+        AfxMessageBox(LoadQString(kReportNameCharactersNotHeld).arg(notHeld), MB_OK);
+        return;
+    }
     const CString name = CodePage::FromQString(m_pName->text());
     if (name == report.m_name)
         return;

@@ -6,6 +6,7 @@
 #include "model/VQDimStr.h"
 #include "model/VQShape.h"
 #include "platform/CodePage.h"
+#include "platform/MessageBox.h"
 #include "platform/Resources.h"
 
 #include <QDialogButtonBox>
@@ -38,8 +39,29 @@ CObjectInfoDlg::CObjectInfoDlg(CSolvaneDoc& document, const std::vector<CVQShape
     layout->addWidget(buttons);
 }
 
+QString CObjectInfoDlg::NotHeld() const
+{
+    QString all;
+    for (const QLineEdit* edit : m_values)
+        all += edit->text();
+    return CodePage::NotHeld(all);
+}
+
+void CObjectInfoDlg::accept()
+{
+    const QString notHeld = NotHeld();
+    if (!notHeld.isEmpty()) {
+        AfxMessageBox(LoadQString(kFieldCharactersNotHeld).arg(notHeld), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    QDialog::accept();
+}
+
 bool CObjectInfoDlg::Apply() const
 {
+    // A '?' standing for a typed character is never stored.
+    if (!NotHeld().isEmpty())
+        return false;
     std::array<CString, 5> typed;
     for (size_t i = 0; i < typed.size(); ++i)
         typed[i] = CString(CodePage::FromQString(m_values[i]->text()));

@@ -5,6 +5,9 @@
 // too; with several the fields start empty and OK sets on each only the
 // fields typed, keeping each object's own where nothing was typed.
 // Dimension texts keep their fields: they show the measure, not data.
+// The fields hold the system code page: OK with a character typed that it
+// cannot hold says which and leaves the dialog open, and nothing is set
+// while one is there.
 
 #include "platform/CString.h"
 
@@ -27,6 +30,10 @@ public:
     // Sets the typed values on the targets as said above; true when any
     // object's fields changed.
     bool Apply() const;
+    // The typed characters the fields cannot hold, each once.
+    QString NotHeld() const;
+
+    void accept() override;
 
     QLineEdit* ValueEdit(int field) const { return m_values[size_t(field)]; }
 

@@ -162,7 +162,7 @@ bool SelectSpecialMatcher::Matches(const CVQShape& shape) const
     if (m_anyField) {
         const CVQShape::InfoArray& info = shape.GetInfoArray();
         for (std::size_t i = 0; i < c.fieldOn.size(); ++i) {
-            if (c.fieldOn[i] && !(info[i] == c.fieldText[i]))
+            if (c.fieldOn[i] && (c.fieldNotHeld[i] || !(info[i] == c.fieldText[i])))
                 return false;
         }
     }

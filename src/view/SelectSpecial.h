@@ -39,7 +39,11 @@ struct SelectSpecialCriteria {
     bool styleOn = false;
     int styleValue = 0;    // dash style index
     std::array<bool, 5> fieldOn{};
+    // In the system code page; where fieldNotHeld is set, the text as typed
+    // in UTF-8, which the code page cannot hold: no field holds it, so it
+    // matches no object (never a '?' standing for another character).
     std::array<CString, 5> fieldText{};
+    std::array<bool, 5> fieldNotHeld{};
 };
 
 // The criteria, ready for a walk of a whole layer.

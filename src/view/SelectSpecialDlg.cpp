@@ -369,7 +369,10 @@ CSelectObjectInfoDlg::CSelectObjectInfoDlg(CSolvaneDoc& document, const SelectSp
     for (int i = 0; i < 5; ++i) {
         m_use[i] = new QCheckBox(this);
         m_use[i]->setChecked(start.fieldOn[size_t(i)]);
-        m_text[i] = new QLineEdit(CodePage::ToQString(start.fieldText[size_t(i)]), this);
+        const CString& text = start.fieldText[size_t(i)];
+        m_text[i] = new QLineEdit(start.fieldNotHeld[size_t(i)] ? QString::fromStdString(text)
+                                                                : CodePage::ToQString(text),
+                                  this);
         grid->addWidget(m_use[i], i, 0);
         grid->addWidget(new QLabel(FieldName(document, i) + QLatin1Char(':'), this), i, 1);
         grid->addWidget(m_text[i], i, 2);
@@ -386,6 +389,9 @@ void CSelectObjectInfoDlg::TakeFields(SelectSpecialCriteria& criteria) const
 {
     for (int i = 0; i < 5; ++i) {
         criteria.fieldOn[size_t(i)] = m_use[i]->isChecked();
-        criteria.fieldText[size_t(i)] = CString(CodePage::FromQString(m_text[i]->text()));
+        const QString typed = m_text[i]->text();
+        const bool held = CodePage::NotHeld(typed).isEmpty();
+        criteria.fieldNotHeld[size_t(i)] = !held;
+        criteria.fieldText[size_t(i)] = CString(held ? CodePage::FromQString(typed) : typed.toStdString());
     }
 }

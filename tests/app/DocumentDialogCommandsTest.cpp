@@ -21,7 +21,9 @@
 #include "model/VQLineShape.h"
 #include "platform/Archive.h"
 #include "platform/CmdUI.h"
+#include "platform/CodePage.h"
 #include "platform/File.h"
+#include "support/InterfaceScope.h"
 #include "view/SolvaneView.h"
 #include "undo/UndoHistory.h"
 #include "platform/ModalDialog.h"
@@ -228,6 +230,48 @@ TEST_F(DocumentDialogCommands, FieldNamesOnOkOnly)
     });
     ASSERT_TRUE(Run(kCmdEditFieldNames));
     EXPECT_EQ(m_doc->FieldNames()[1], "Maker");
+}
+
+// Field names hold the drawing's code page: a name it holds is kept as typed,
+// Western or Japanese; OK with a character it cannot hold says which and
+// leaves the dialog open, and no name takes a '?' for it.
+TEST_F(DocumentDialogCommands, FieldNamesKeepWhatTheCodePageHoldsAndSayWhatItCannot)
+{
+    const struct {
+        UiLanguage language;
+        int codePage;
+        const char* typed;
+        const char* notHeld;
+    } cases[] = {
+        {UiLanguage::English, CodePage::Western, "\u90E8\u5C4B Room", "\u90E8\u5C4B"},
+        {UiLanguage::English, CodePage::Western, "Pi\u00E8ce", ""},
+        {UiLanguage::Japanese, CodePage::Japanese, "\u90E8\u5C4B Room", ""},
+        {UiLanguage::Japanese, CodePage::Japanese, "Pi\u00E8ce", "\u00E8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const InterfaceScope scope(c.language, c.codePage);
+        m_doc->SetFieldName(1, CString("Maker"));
+        m_messages.texts.clear();
+        const QString typed = QString::fromUtf8(c.typed);
+        bool accepted = false;
+        Answer<CFieldNamesDlg>([&](CFieldNamesDlg& d) {
+            d.m_pEdits[0]->setText(typed);
+            d.accept();
+            accepted = d.result() == QDialog::Accepted;
+            return int(QDialog::Accepted);
+        });
+        ASSERT_TRUE(Run(kCmdEditFieldNames));
+        const QString notHeld = QString::fromUtf8(c.notHeld);
+        EXPECT_EQ(accepted, notHeld.isEmpty());
+        if (notHeld.isEmpty()) {
+            EXPECT_TRUE(m_messages.texts.empty());
+            EXPECT_EQ(CodePage::ToQString(m_doc->FieldNames()[1]), typed);
+        } else {
+            EXPECT_EQ(m_messages.texts, (std::vector<QString>{LoadQString(kFieldNameCharactersNotHeld).arg(notHeld)}));
+            EXPECT_EQ(m_doc->FieldNames()[1], "Maker");
+        }
+    }
 }
 
 TEST_F(DocumentDialogCommands, LayerSetupAndTheLayersWindowFollowTheDrawing)

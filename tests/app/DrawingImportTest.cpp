@@ -14,6 +14,7 @@
 #include "exchange/TiffBuilder.h"
 #include "formats/classic/S55File.h"
 #include "ids/CommandIds.h"
+#include "ids/StringIds.h"
 #include "model/VQBitmap.h"
 #include "model/VQLineShape.h"
 #include "platform/ModalDialog.h"
@@ -450,6 +451,32 @@ TEST_F(DrawingImport, ExportFileAsksAgainForAnUnknownKind)
     EXPECT_TRUE(m_messages.texts.front().contains("PNG or JPEG"));
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("plan.gif")));
     EXPECT_FALSE(QImage(m_dir.filePath("plan.PNG"), "PNG").isNull());
+}
+
+// A name of a drawing type is no unknown kind: Export File says that DXF
+// and DWG drawings are written by Save As, writes nothing, and asks again.
+TEST_F(DrawingImport, ExportFileSendsDxfAndDwgNamesToSaveAs)
+{
+    auto* line = new CVQLineShape(LongPoint{0, 0}, LongPoint{50 * 0x10000, 0}, 0);
+    line->UpdateExtents();
+    m_doc->AddShape(line);
+    const QStringList answers{m_dir.filePath("plan.dxf"), m_dir.filePath("plan.DWG"), m_dir.filePath("plan.gif")};
+    int asked = 0;
+    SetModalDialogRunner([&](QDialog& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        if (!files || asked >= answers.size())
+            return int(QDialog::Rejected);
+        files->selectFile(answers[asked++]);
+        return int(QDialog::Accepted);
+    });
+    m_app->GetRouter().Execute(kCmdExportFile);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(m_messages.texts, (std::vector<QString>{LoadQString(kExportDrawingTypeUnderSaveAs).arg("DXF"),
+                                                      LoadQString(kExportDrawingTypeUnderSaveAs).arg("DWG"),
+                                                      LoadQString(kUnknownPictureKind)}));
+    EXPECT_TRUE(m_messages.texts.front().contains("Save As"));
+    for (const QString& answer : answers)
+        EXPECT_FALSE(QFileInfo::exists(answer)) << answer.toStdString();
 }
 
 // The exported picture says in its header the resolution it is drawn at,

@@ -10,8 +10,12 @@
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
+#include "ids/StringIds.h"
 #include "model/VQLineShape.h"
 #include "model/VQRectangle.h"
+#include "platform/CodePage.h"
+#include "platform/Resources.h"
+#include "support/InterfaceScope.h"
 #include "undo/UndoHistory.h"
 #include "view/SolvaneView.h"
 
@@ -167,6 +171,64 @@ TEST_F(FindReplace, DataOnlyChangesOnlyTheTypedFieldsInOneUndoStep)
     EXPECT_EQ(empty, 1);
     EXPECT_EQ(dialog->Found().size(), 2u);
     EXPECT_FALSE(dialog->UndoButton()->isEnabled());
+}
+
+// A term the fields cannot hold under the interface's code page finds only
+// what truly holds it: never the '?' or likeness another character became
+// when it was typed. Each case: what was typed into the object's name (it
+// went through the code page), the term typed, whether it is found.
+TEST_F(FindReplace, ATermTheFieldsCannotHoldFindsOnlyWhatTrulyHoldsIt)
+{
+    const struct {
+        UiLanguage language;
+        int codePage;
+        const char* storedAsTyped;
+        const char* term;
+        bool found;
+    } cases[] = {
+        {UiLanguage::English, CodePage::Western, "\u5BDD\u5BA4 Bedroom", "\u53F0\u6240 Bedroom", false},
+        {UiLanguage::English, CodePage::Western, "\u5BDD\u5BA4 Bedroom", "\u5BDD\u5BA4 Bedroom", false},
+        {UiLanguage::English, CodePage::Western, "Caf\u00E9", "Caf\u00E9", true},
+        {UiLanguage::Japanese, CodePage::Japanese, "\u53F0\u6240 Bedroom", "\u53F0\u6240 Bedroom", true},
+        {UiLanguage::Japanese, CodePage::Japanese, "Wande O", "W\u00E4nde \u00D8", false},
+    };
+    CVQRectangle* rect = AddRect(0, 10, "");
+    CFindReplaceDlg* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    for (const auto& c : cases) {
+        const InterfaceScope scope(c.language, c.codePage);
+        rect->SetInfo(CString(CodePage::FromUtf8(c.storedAsTyped)), CString(), CString(), CString(), CString());
+        Type(dialog->FindEdit(0), c.term);
+        EXPECT_EQ(dialog->Found().size(), c.found ? 1u : 0u) << c.storedAsTyped << " / " << c.term;
+        // What cannot be held is named beside the count.
+        const QString notHeld = CodePage::NotHeld(QString::fromUtf8(c.term));
+        EXPECT_EQ(dialog->StatusText()->text().contains(LoadQString(kFieldCharactersNotHeld).arg(notHeld)),
+                  !notHeld.isEmpty())
+            << c.term;
+    }
+}
+
+// A replacement the fields cannot hold is never written into them.
+TEST_F(FindReplace, AReplacementTheFieldsCannotHoldIsNotWritten)
+{
+    const InterfaceScope scope(UiLanguage::English, CodePage::Western);
+    CVQRectangle* rect = AddRect(0, 10, "Bedroom", "Oak");
+    CFindReplaceDlg* dialog = Open();
+    Type(dialog->FindEdit(0), "Bedroom");
+    ASSERT_EQ(dialog->Found().size(), 1u);
+    dialog->ModeBox()->setCurrentIndex(CFindReplaceDlg::kDataOnly);
+    emit dialog->ModeBox()->activated(CFindReplaceDlg::kDataOnly);
+    Type(dialog->ReplaceEdit(1), "\u6A9C Hinoki");
+    EXPECT_FALSE(dialog->ReplaceAllButton()->isEnabled());
+    EXPECT_TRUE(dialog->StatusText()->text().contains(LoadQString(kFieldCharactersNotHeld).arg(QString(QChar(0x6A9C)))));
+    dialog->OnReplaceAll();
+    EXPECT_EQ(Name(rect, 1), "Oak");
+    EXPECT_FALSE(m_doc->IsModified());
+    // Held, it is written.
+    Type(dialog->ReplaceEdit(1), "Hinoki");
+    EXPECT_TRUE(dialog->ReplaceAllButton()->isEnabled());
+    dialog->OnReplaceAll();
+    EXPECT_EQ(Name(rect, 1), "Hinoki");
 }
 
 TEST_F(FindReplace, ObjectOnlyPutsCopiesOfTheSourceAtEachDatumKeepingTheFields)

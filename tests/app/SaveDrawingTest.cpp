@@ -11,6 +11,7 @@
 #include "app/MainFrame.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "document/VQReport.h"
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "model/VQLineShape.h"
@@ -18,7 +19,9 @@
 #include "model/VQText.h"
 #include "platform/DocTemplate.h"
 #include "platform/FileProblem.h"
+#include "platform/CodePage.h"
 #include "platform/Profile.h"
+#include "support/InterfaceScope.h"
 #include "platform/WaitCursor.h"
 #include "undo/UndoHistory.h"
 #include "view/SnapshotBytes.h"
@@ -1242,3 +1245,71 @@ TEST_F(SaveDrawing, FileDialogsStartWhereTheUserWorksNotInTheWorkingFolder)
         qputenv("XDG_CONFIG_HOME", oldConfig);
     EXPECT_TRUE(m_messages.texts.empty()) << m_messages.texts.front().toStdString();
 }
+
+// A .s55 or .vqd file keeps names in the system code page and in slots of
+// their own: before such a save the names that would lose characters are
+// named and a .vq60 save is offered. Cancel writes nothing, No writes as
+// asked.
+TEST_F(SaveDrawing, ASaveThatWouldLoseCharactersOfNamesSaysWhichAndOffersVq60)
+{
+    const struct {
+        UiLanguage language;
+        int codePage;
+        const char* lost;   // a layer name the code page does not hold
+        const char* kept;   // one it holds
+    } cases[] = {
+        {UiLanguage::English, CodePage::Western, "Walls \u58C1", "W\u00E4nde \u00D8"},
+    };
+    for (const auto& c : cases) {
+        const InterfaceScope scope(c.language, c.codePage);
+        SCOPED_TRACE(c.lost);
+        CSolvaneDoc* doc = NewDrawingWithObjects();
+        ASSERT_NE(doc, nullptr);
+        doc->GetLayer(0)->m_name = c.lost;
+        doc->AddLayer(c.kept);
+        // Cut to the room the file has: a field's name over 30 bytes, a
+        // report's over 63.
+        const std::string longField = "Finish, supplier and order code";
+        doc->SetFieldName(2, CString(longField));
+        doc->SetFieldName(3, CString("Finish"));
+        const std::string longReport(64, 'R');
+        doc->AddReport(longReport.c_str());
+        doc->AddReport("Rooms");
+        for (const char* extension : {"s55", "vqd"}) {
+            SCOPED_TRACE(extension);
+            const QString base = m_dir.filePath(QStringLiteral("plan-%1").arg(extension));
+            const QString path = base + QLatin1Char('.') + QLatin1String(extension);
+            const QString pattern = QStringLiteral("*.") + QLatin1String(extension);
+
+            // Cancel: the question names the three, and nothing is written.
+            m_messages.texts.clear();
+            m_messages.answers = {IDCANCEL};
+            DialogSeen seen;
+            AnswerSaveDialog(seen, Choose(base, pattern));
+            Run(kCmdFileSaveAs);
+            ASSERT_TRUE(seen.shown);
+            ASSERT_EQ(m_messages.texts.size(), 1u);
+            const QString asked = m_messages.texts.front();
+            EXPECT_TRUE(asked.contains(LoadQString(kNotKeptLayerName).arg(QString::fromUtf8(c.lost))))
+                << asked.toStdString();
+            EXPECT_FALSE(asked.contains(QString::fromUtf8(c.kept))) << asked.toStdString();
+            EXPECT_TRUE(asked.contains(LoadQString(kNotKeptFieldName).arg(QString::fromStdString(longField))));
+            EXPECT_FALSE(asked.contains(LoadQString(kNotKeptFieldName).arg(QStringLiteral("Finish\n"))));
+            EXPECT_TRUE(asked.contains(LoadQString(kNotKeptReportName).arg(QString::fromStdString(longReport))));
+            EXPECT_FALSE(asked.contains(QStringLiteral("Rooms")));
+            EXPECT_TRUE(asked.contains(QStringLiteral(".") + QLatin1String(extension)));
+            EXPECT_FALSE(QFileInfo::exists(path));
+
+            // No: written as asked, with what the file keeps of each name.
+            m_messages.texts.clear();
+            m_messages.answers = {IDNO};
+            AnswerSaveDialog(seen, Choose(base, pattern));
+            Run(kCmdFileSaveAs);
+            EXPECT_EQ(m_messages.texts.size(), 1u);
+            ASSERT_TRUE(QFileInfo::exists(path));
+            EXPECT_EQ(doc->GetPathName(), FullDocumentPath(path));
+        }
+        doc->SetModifiedFlag(false);
+    }
+}
+

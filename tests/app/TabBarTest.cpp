@@ -12,9 +12,12 @@
 #include "ids/CommandIds.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "platform/CodePage.h"
+#include "support/InterfaceScope.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QMdiArea>
 #include <QTest>
 
@@ -153,6 +156,48 @@ TEST_F(TabBarTest, ALongTitleIsCutWithAnEllipsis)
     a->OnUpdateFrameTitle(true);
     Idle();
     EXPECT_EQ(Bar().GetShownTitle(0), a->windowTitle());
+}
+
+// A tab draws its drawing's and layer's names from their Unicode form, as
+// the title bar shows them, under either interface: a character the
+// interface's code page lacks is drawn as itself, not as the '?' or the
+// likeness the code page would give it.
+TEST_F(TabBarTest, TabsDrawNamesOfEveryScriptAsTyped)
+{
+    CChildFrame* a = NewDrawing();
+    CChildFrame* b = NewDrawing();
+    ASSERT_TRUE(a && b);
+    // The picture of the first tab (inactive, then active) under a title.
+    auto tabPicture = [&](const QString& title, bool active) {
+        Frame().MDIClient()->setActiveSubWindow(active ? a : b);
+        a->GetDocument()->SetTitle(title);
+        a->OnUpdateFrameTitle(true);
+        Idle();
+        RECT r;
+        EXPECT_TRUE(Bar().GetTabRect(0, r));
+        EXPECT_EQ(Bar().GetShownTitle(0), a->windowTitle());
+        return Bar().grab().toImage().copy(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
+    };
+    const struct {
+        UiLanguage language;
+        int codePage;
+        const char* typed;
+        const char* lost;   // what the code page makes of it
+    } cases[] = {
+        {UiLanguage::English, CodePage::Western, "\u58C1_en.vq60", "?_en.vq60"},
+        {UiLanguage::English, CodePage::Western, "\u58C1_en.vq60", "\u5E8A_en.vq60"},
+        {UiLanguage::Japanese, CodePage::Japanese, "W\u00E4nde \u00D8.vq60", "Wande O.vq60"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const InterfaceScope scope(c.language, c.codePage);
+        for (bool active : {false, true}) {
+            const QImage typed = tabPicture(QString::fromUtf8(c.typed), active);
+            const QImage lost = tabPicture(QString::fromUtf8(c.lost), active);
+            ASSERT_FALSE(typed.isNull());
+            EXPECT_NE(typed, lost) << (active ? "active" : "inactive");
+        }
+    }
 }
 
 TEST_F(TabBarTest, TheCrossClosesAWindowAndACancelledSaveBringsItsTabBackAtTheEnd)

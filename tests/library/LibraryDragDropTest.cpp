@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -437,6 +438,51 @@ TEST_F(LibraryDragDrop, AnItemDraggedUpIntoTheTreeOverEmptySpaceDropsOnTheLibrar
     EXPECT_EQ(ItemFolders(m_tables), 1);
     EXPECT_EQ(tree.currentItem(), tables);
     EXPECT_TRUE(m_boxes.empty());
+}
+
+// The grid opens on the library folders' root, which is no library folder
+// until New Library makes one: the selection dropped there is refused with
+// a word on why and what to do, and nothing is written; in a library
+// folder the same drop is taken without a word.
+TEST_F(LibraryDragDrop, ADropOnTheRootBeforeAnyLibrarySaysToMakeOne)
+{
+    ScriptedDrags drags;
+    AddSelectedLine("Sofa");
+    auto root = Grid(Path("root"));
+    ASSERT_TRUE(root->GetLibrary() && root->GetLibrary()->m_loaded);
+    ASSERT_FALSE(root->TakesDroppedItems());
+    const int shown = root->GetLibrary()->GetCount();
+    std::vector<bool> answers;
+    drags.drop = [&](QWidget*, QMimeData* data) {
+        DragEvents events{root->viewport(), data};
+        answers.push_back(events.Enter(QPoint(20, 20)));
+        answers.push_back(events.Move(QPoint(30, 30)));
+        const bool dropped = events.Drop(QPoint(30, 30));
+        answers.push_back(dropped);
+        if (!dropped)
+            events.Leave();
+        return dropped;
+    };
+    EXPECT_FALSE(CLibraryDragDrop::DragItem(m_view.get(), CLibraryDragDrop::ItemOf(m_view->Selecting().MakeSelectionDrawing()),
+                                            QPoint(2, 2)));
+    // The drag comes in, and the drop is refused with the reason.
+    EXPECT_EQ(answers, (std::vector<bool>{true, true, false}));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], LoadQString(kLibraryDropNeedsFolder));
+    EXPECT_EQ(root->GetLibrary()->GetCount(), shown);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("root/" + std::string(kItemsFolderName)))));
+
+    // A library folder takes it without a word.
+    m_boxes.clear();
+    auto tables = Grid(m_tables);
+    drags.drop = [&](QWidget*, QMimeData* data) {
+        DragEvents events{tables->viewport(), data};
+        return events.Enter(QPoint(20, 20)) && events.Drop(QPoint(20, 20));
+    };
+    EXPECT_TRUE(CLibraryDragDrop::DragItem(m_view.get(), CLibraryDragDrop::ItemOf(m_view->Selecting().MakeSelectionDrawing()),
+                                           QPoint(2, 2)));
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(ItemFolders(m_tables), 1);
 }
 
 TEST_F(LibraryDragDrop, OneFolderDroppedOnTheTreeShowsInIt)

@@ -229,6 +229,28 @@ TEST(CodePageJapanese, UnmappableCharactersTakeTheirBestFitOrBecomeQuestionMarks
     EXPECT_EQ(dropped, 1u);
 }
 
+TEST(CodePageHeld, NamesEachCharacterThatIsNeitherItselfNorKept)
+{
+    struct Case {
+        const char* text;
+        int codePage;
+        const char* notHeld;
+    };
+    const Case cases[] = {
+        {"Walls", CodePage::Western, ""},
+        {"Caf\u00E9 \u00D8 ?", CodePage::Western, ""},               // Latin-1 and a typed '?'
+        {"\u5BDD\u5BA4 Bedroom \u5BDD", CodePage::Western, "\u5BDD\u5BA4"},  // each once, in order
+        {"\u5BDD\u5BA4 Bedroom", CodePage::Japanese, ""},
+        {"\u58C1 W\u00E4nde \u00D8", CodePage::Japanese, "\u00E4\u00D8"},  // likenesses are losses too
+        {"m\u00B2", CodePage::Japanese, "\u00B2"},
+        {"a\U0001F600b", CodePage::Western, "\U0001F600"},          // a pair of units is one character
+        {"\u00B1\u00D7", CodePage::Japanese, ""},
+        {"", CodePage::Western, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CodePage::NotHeld(QString::fromUtf8(c.text), c.codePage), QString::fromUtf8(c.notHeld)) << c.text;
+}
+
 TEST_F(SystemCodePage, DefaultsFollowTheSystemCodePage)
 {
     const std::string hiragana = "\x82\xA0";

@@ -5,7 +5,11 @@
 
 #include "widgets/MacButton.h"
 #include "platform/WidgetTrackSource.h"
+#include "ids/StringIds.h"
+#include "platform/CodePage.h"
 #include "platform/DC.h"
+#include "platform/Resources.h"
+#include "support/InterfaceScope.h"
 #include "platform/Font.h"
 #include "reports/ReportCells.h"
 #include "reports/ReportEditFrame.h"
@@ -15,6 +19,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -94,6 +99,60 @@ TEST_F(ReportEditorTest, AccentsOnCapitalsAreNotCutOff)
     const QImage shown = edit->grab().toImage();
     EXPECT_EQ(inkRows(shown, shown.rect()), inkRows(freeEdit, freeEdit.rect()));
     m_view->EndCellEdit();
+}
+
+// A cell holds the interface's code page: characters it holds are kept as
+// typed, Western or Japanese; a key whose character it cannot hold is not
+// taken, and the status bar says which, so the spreadsheet never gets a '?'
+// in their place.
+TEST_F(ReportEditorTest, ACellKeepsWhatTheCodePageHoldsAndSaysWhatItCannot)
+{
+    class StatusTips : public QObject {
+    public:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::StatusTip)
+                tips.push_back(static_cast<QStatusTipEvent*>(event)->tip());
+            return false;
+        }
+        std::vector<QString> tips;
+    } status;
+    m_view->installEventFilter(&status);
+    const struct {
+        UiLanguage language;
+        int codePage;
+        const char* keys;   // one character a key
+        const char* kept;
+        const char* notHeld;
+    } cases[] = {
+        {UiLanguage::English, CodePage::Western, "\u5BDD\u5BA4 B\u00E9d", " B\u00E9d", "\u5BDD\u5BA4"},
+        {UiLanguage::Japanese, CodePage::Japanese, "\u5BDD\u5BA4 Bed", "\u5BDD\u5BA4 Bed", ""},
+        {UiLanguage::Japanese, CodePage::Japanese, "\u5BDD\u00E9", "\u5BDD", "\u00E9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const InterfaceScope scope(c.language, c.codePage);
+        status.tips.clear();
+        Row(0).m_cells[0].clear();
+        m_view->m_editRow = 0;
+        m_view->m_editColumn = 0;
+        m_view->StartCellEdit();
+        auto* edit = m_view->findChild<QLineEdit*>(QStringLiteral("cellEdit"));
+        ASSERT_NE(edit, nullptr);
+        const QString keys = QString::fromUtf8(c.keys);
+        for (const QChar key : keys) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(key));
+            QCoreApplication::sendEvent(edit, &press);
+        }
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.kept));
+        EXPECT_EQ(CodePage::ToQString(Row(0).m_cells[0]), QString::fromUtf8(c.kept));
+        std::vector<QString> expected;
+        for (const QChar character : QString::fromUtf8(c.notHeld))
+            expected.push_back(LoadQString(kReportCellCharactersNotHeld).arg(character));
+        EXPECT_EQ(status.tips, expected);
+        m_view->EndCellEdit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(ReportEditorTest, PaintsHeadersRowSelectionAndResultCells)

@@ -6,7 +6,10 @@
 #include "ReportTestSupport.h"
 
 #include "../app/AppTestSupport.h"
+#include "ids/StringIds.h"
+#include "platform/CodePage.h"
 #include "platform/File.h"
+#include "support/InterfaceScope.h"
 #include "reports/ReportFormatsDlg.h"
 
 #include <QLineEdit>
@@ -138,6 +141,46 @@ TEST_F(ReportFormats, RenameKeepsNamesUnique)
         if (renamed) {
             EXPECT_EQ(dialog.GetList()->currentRow(), 1);
             EXPECT_FALSE(dialog.GetRenameButton()->isEnabled());
+        }
+    }
+}
+
+// A report's name holds the interface's code page: a name it holds is kept
+// as typed, Western or Japanese; one it cannot hold is refused with the
+// characters named, never kept with a '?' for them.
+TEST_F(ReportFormats, RenameKeepsWhatTheCodePageHoldsAndSaysWhatItCannot)
+{
+    const struct {
+        UiLanguage language;
+        int codePage;
+        const char* name;
+        const char* notHeld;
+    } cases[] = {
+        {UiLanguage::English, CodePage::Western, "\u90E8\u5C4B Rooms", "\u90E8\u5C4B"},
+        {UiLanguage::English, CodePage::Western, "Pi\u00E8ces", ""},
+        {UiLanguage::Japanese, CodePage::Japanese, "\u90E8\u5C4B Rooms", ""},
+        {UiLanguage::Japanese, CodePage::Japanese, "Pi\u00E8ces \u90E8\u5C4B", "\u00E8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const InterfaceScope scope(c.language, c.codePage);
+        m_doc.Reports()[1]->m_name = "Plan";
+        m_doc.SetModifiedFlag(false);
+        m_messages.texts.clear();
+        CReportFormatsDlg dialog(&m_doc);
+        dialog.GetList()->setCurrentRow(1);
+        dialog.GetNameEdit()->setText(QString::fromUtf8(c.name));
+        dialog.OnRename();
+        const QString notHeld = QString::fromUtf8(c.notHeld);
+        if (notHeld.isEmpty()) {
+            EXPECT_TRUE(m_messages.texts.empty());
+            EXPECT_EQ(CodePage::ToQString(m_doc.Reports()[1]->m_name), QString::fromUtf8(c.name));
+            EXPECT_TRUE(m_doc.IsModified());
+        } else {
+            ASSERT_EQ(m_messages.texts.size(), 1u);
+            EXPECT_EQ(m_messages.texts[0], LoadQString(kReportNameCharactersNotHeld).arg(notHeld));
+            EXPECT_EQ(m_doc.Reports()[1]->m_name, "Plan");
+            EXPECT_FALSE(m_doc.IsModified());
         }
     }
 }

@@ -5,7 +5,11 @@
 #include "CommandTestSupport.h"
 
 #include "model/VQDimStr.h"
+#include "ids/StringIds.h"
+#include "platform/CodePage.h"
 #include "platform/ModalDialog.h"
+#include "platform/Resources.h"
+#include "support/InterfaceScope.h"
 #include "undo/UndoHistory.h"
 #include "view/ObjectInfoDlg.h"
 
@@ -155,4 +159,49 @@ TEST_F(ObjectInfoCommand, IsEnabledWithAnUnlockedObjectSelected)
     EXPECT_TRUE(Enabled(kCmdEditObjectInfo));
 }
 
+// The fields hold the interface's code page: what it holds is kept as
+// typed, Western or Japanese; OK with a character it cannot hold says which
+// and leaves the dialog open, and no field takes a '?' for it.
+TEST_F(ObjectInfoCommand, TypedFieldsKeepWhatTheCodePageHoldsAndSayWhatItCannot)
+{
+    const struct {
+        UiLanguage language;
+        int codePage;
+        const char* typed;
+        const char* notHeld;
+    } cases[] = {
+        {UiLanguage::English, CodePage::Western, "\u5BDD\u5BA4 Bedroom", "\u5BDD\u5BA4"},
+        {UiLanguage::English, CodePage::Western, "Caf\u00E9 \u00D8", ""},
+        {UiLanguage::Japanese, CodePage::Japanese, "\u5BDD\u5BA4 Bedroom", ""},
+        {UiLanguage::Japanese, CodePage::Japanese, "\u58C1 W\u00E4nde", "\u00E4"},
+    };
+    CVQRectangle* rect = AddRect(1, 1, 2, 2);
+    Select({rect});
+    for (const auto& c : cases) {
+        const InterfaceScope scope(c.language, c.codePage);
+        SetFields(*rect, "Door", "", "");
+        m_boxes.clear();
+        const QString typed = QString::fromUtf8(c.typed);
+        bool acceptedAsTyped = false;
+        m_type = [&](CObjectInfoDlg& dialog) {
+            dialog.ValueEdit(1)->setText(typed);
+            dialog.accept();
+            acceptedAsTyped = dialog.result() == QDialog::Accepted;
+        };
+        Run(kCmdEditObjectInfo);
+        const bool held = QString::fromUtf8(c.notHeld).isEmpty();
+        EXPECT_EQ(acceptedAsTyped, held) << c.typed;
+        if (held) {
+            EXPECT_TRUE(m_boxes.empty());
+            EXPECT_EQ(CodePage::ToQString(rect->GetInfoArray()[1]), typed);
+        } else {
+            ASSERT_EQ(m_boxes.size(), 1u) << c.typed;
+            EXPECT_EQ(m_boxes.front(), LoadQString(kFieldCharactersNotHeld).arg(QString::fromUtf8(c.notHeld)));
+            // Even taken past the dialog's OK, nothing is set.
+            EXPECT_EQ(Fields(*rect), (std::array<std::string, 5>{"Door", "", "", "", ""}));
+        }
+    }
+}
+
 } // namespace
+

@@ -19,7 +19,9 @@
 #include "model/VQRndRectangle.h"
 #include "model/VQText.h"
 #include "platform/ModalDialog.h"
+#include "platform/CodePage.h"
 #include "platform/OwnerDrawMenu.h"
+#include "support/InterfaceScope.h"
 #include "view/SelectSpecial.h"
 #include "view/SelectSpecialDlg.h"
 
@@ -449,6 +451,43 @@ TEST_F(SelectSpecialCommand, FieldCriteriaComeFromTheObjectInformationDialog)
     EXPECT_EQ(taken.fieldText[0], CString("Door"));
     EXPECT_TRUE(taken.fieldOn[2]);
     EXPECT_FALSE(taken.fieldOn[1]);
+}
+
+// A name typed under one interface is kept in its code page; a term the code
+// page cannot hold selects nothing, where before it went through the code
+// page and matched the '?' or likeness another lost character had become.
+TEST_F(SelectSpecialCommand, ATermTheFieldsCannotHoldSelectsOnlyWhatTrulyHoldsIt)
+{
+    const struct {
+        UiLanguage language;
+        int codePage;
+        const char* storedAsTyped;  // went through the code page when typed
+        const char* term;
+        bool matches;
+    } cases[] = {
+        {UiLanguage::English, CodePage::Western, "\u5BDD\u5BA4 Bedroom", "\u53F0\u6240 Bedroom", false},
+        {UiLanguage::English, CodePage::Western, "\u5BDD\u5BA4 Bedroom", "\u5BDD\u5BA4 Bedroom", false},
+        {UiLanguage::English, CodePage::Western, "Caf\u00E9 \u00D8", "Caf\u00E9 \u00D8", true},
+        {UiLanguage::Japanese, CodePage::Japanese, "\u53F0\u6240 Bedroom", "\u53F0\u6240 Bedroom", true},
+        {UiLanguage::Japanese, CodePage::Japanese, "\u53F0\u6240 Bedroom", "\u5BDD\u5BA4 Bedroom", false},
+        {UiLanguage::Japanese, CodePage::Japanese, "W\u00E4nde \u00D8", "W\u00E4nde \u00D8", false},
+        {UiLanguage::Japanese, CodePage::Japanese, "Wande O", "W\u00E4nde \u00D8", false},
+    };
+    for (const auto& c : cases) {
+        const InterfaceScope scope(c.language, c.codePage);
+        auto line = std::make_unique<CVQLineShape>();
+        line->SetInfo(CString(CodePage::FromUtf8(c.storedAsTyped)), CString(), CString(), CString(), CString());
+        C start;
+        CSelectObjectInfoDlg dialog(m_doc, start);
+        dialog.UseBox(0)->setChecked(true);
+        dialog.TextEdit(0)->setText(QString::fromUtf8(c.term));
+        C taken;
+        dialog.TakeFields(taken);
+        EXPECT_EQ(SelectSpecialMatcher(taken, false).Matches(*line), c.matches) << c.storedAsTyped << " / " << c.term;
+        // The dialog opens again on the term as it was typed.
+        CSelectObjectInfoDlg again(m_doc, taken);
+        EXPECT_EQ(again.TextEdit(0)->text(), QString::fromUtf8(c.term));
+    }
 }
 
 } // namespace

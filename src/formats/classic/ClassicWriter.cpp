@@ -56,6 +56,10 @@ CString LayerFileName(const CString& utf8)
     return name.substr(0, end);
 }
 
+// Bytes of a field name and of a report name that their slots hold.
+constexpr std::size_t kFieldNameBytes = kFieldNameSlot - 2;
+constexpr std::size_t kReportNameBytes = 63;
+
 std::uint32_t FilePosition(CFile& file)
 {
     const ULONGLONG position = file.GetPosition();
@@ -71,6 +75,27 @@ void WriteBytes(CFile& file, const std::vector<BYTE>& bytes)
 }
 
 } // namespace
+
+std::vector<ClassicNameNotKept> ClassicNamesNotKept(const CSolvaneDoc& doc)
+{
+    std::vector<ClassicNameNotKept> out;
+    for (int index = 0; index < doc.GetLayerCount(); ++index) {
+        const CString& name = doc.GetLayer(index)->m_name;
+        if (CodePage::ToUtf8(LayerFileName(name)) != name)
+            out.push_back({ClassicNameNotKept::kLayer, QString::fromStdString(name)});
+    }
+    // The first field's name is the program's own; the file has no room for it.
+    for (std::size_t i = 1; i < doc.FieldNames().size(); ++i) {
+        const CString& name = doc.FieldNames()[i];
+        if (name.size() > kFieldNameBytes)
+            out.push_back({ClassicNameNotKept::kFieldName, CodePage::ToQString(name)});
+    }
+    for (const CVQReport* report : doc.Reports()) {
+        if (report->m_name.size() > kReportNameBytes)
+            out.push_back({ClassicNameNotKept::kReport, CodePage::ToQString(report->m_name)});
+    }
+    return out;
+}
 
 void WriteClassic(CSolvaneDoc& doc, CFile& file, const ClassicFileWriting& layout)
 {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class CFile;
 class CSolvaneDoc;
@@ -46,3 +47,15 @@ void WriteClassic(CSolvaneDoc& doc, CFile& file, const ClassicFileWriting& layou
 // false with the cause in problem, the file that was there unchanged.
 bool WriteClassicFile(CSolvaneDoc& doc, const QString& path, const ClassicFileWriting& layout, FileProblem& problem,
                       const WrittenFileCheck& readBack);
+
+// A name of the drawing that a classic file cannot keep as it is: the file
+// holds it in the system code page, which lacks some of its characters
+// (they would be written '?' or as a likeness), or cut to the room the file
+// gives it. As typed, in the order the file holds them: the layers, the
+// information fields' names, the reports.
+struct ClassicNameNotKept {
+    enum Kind { kLayer, kFieldName, kReport };
+    Kind kind;
+    QString name;
+};
+std::vector<ClassicNameNotKept> ClassicNamesNotKept(const CSolvaneDoc& doc);
