@@ -1,8 +1,8 @@
 // A drawing that cannot be read names its cause, the same one however the
 // path fails to lead to a file: a name that is not there, and a path that
 // goes through a plain file as if it were a folder (ENOTDIR), are both a
-// file not found; a folder and a pipe hold no drawing (the pipe never
-// waited on).
+// file not found; a folder and a pipe are not files that can be read (the
+// pipe never waited on).
 
 #include "platform/FileProblem.h"
 #include "platform/WholeFile.h"
@@ -40,8 +40,8 @@ TEST(FileCauses, APathThatLeadsToNoFileNamesWhy)
         {"a name that is not there", dir.filePath(QStringLiteral("gone.s55")), FileProblem::Cause::NotFound},
         {"through a plain file as if a folder", plain + QStringLiteral("/inner.s55"), FileProblem::Cause::NotFound},
         {"through a plain file, deeper", plain + QStringLiteral("/a/b.s55"), FileProblem::Cause::NotFound},
-        {"a folder", dir.filePath(QStringLiteral("folder.s55")), FileProblem::Cause::NotADrawing},
-        {"a pipe", pipe, FileProblem::Cause::NotADrawing},
+        {"a folder", dir.filePath(QStringLiteral("folder.s55")), FileProblem::Cause::NotAFile},
+        {"a pipe", pipe, FileProblem::Cause::NotAFile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
