@@ -121,14 +121,8 @@ bool CSolvaneApp::SaveDrawing(CSolvaneDoc& document, bool saveAs)
     const FileFormat format = named.Serves(kSavedInPlace) ? named.Format() : FileFormat::S55;
     if (!m_writers.Of(format))
         return SaveDrawingAs(document);
-    switch (AskAboutNamesNotKept(document, format)) {
-    case NamesAnswer::Stop:
-        return false;
-    case NamesAnswer::AsVq60:
-        return SaveDrawingAs(document, true);
-    case NamesAnswer::Write:
-        break;
-    }
+    if (const NamesAnswer names = AskAboutNamesNotKept(document, format); names != NamesAnswer::Write)
+        return names == NamesAnswer::AsVq60 && SaveDrawingAs(document, true);
     return WriteDrawing(document, format, path);
 }
 
@@ -173,14 +167,8 @@ bool CSolvaneApp::SaveDrawingAs(CSolvaneDoc& document, bool asVq60)
         type = typed;
     const QString target = FullDocumentPath(chosen);
     KeepFileDialogFolder(target);
-    switch (AskAboutNamesNotKept(document, type->format)) {
-    case NamesAnswer::Stop:
-        return false;
-    case NamesAnswer::AsVq60:
-        return SaveDrawingAs(document, true);
-    case NamesAnswer::Write:
-        break;
-    }
+    if (const NamesAnswer names = AskAboutNamesNotKept(document, type->format); names != NamesAnswer::Write)
+        return names == NamesAnswer::AsVq60 && SaveDrawingAs(document, true);
     // A file another window has open is replaced only when the user says
     // so, and that window then goes: left open it would show, and save
     // over, what the file no longer holds.
